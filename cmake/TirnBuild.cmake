@@ -1,0 +1,115 @@
+# Shared build rules: warnings, sanitizers, ccache, and the helpers that every
+# subsystem uses to declare its libraries, tests and benchmarks.
+
+find_program(TIRN_CCACHE ccache)
+if(TIRN_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${TIRN_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${TIRN_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                    -Wno-missing-field-initializers)
+
+if(TIRN_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TIRN_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT TIRN_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "TIRN_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# In the ThreadSanitizer build only the suites marked THREADED are built and
+# run: everything else is covered by the AddressSanitizer build.
+set(TIRN_TSAN_ONLY OFF)
+if(TIRN_SANITIZE STREQUAL "thread")
+  set(TIRN_TSAN_ONLY ON)
+endif()
+
+# tirn_add_shared_library(<target> SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
+# A shared library of the product. Its headers are included from the source
+# root ("eventports/MemoryHolder.h"); it exports through its own macro.
+function(tirn_add_shared_library target)
+  cmake_parse_arguments(ARG "MODULE" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  if(ARG_MODULE)
+    add_library(${target} MODULE ${ARG_SOURCES})
+    set_target_properties(${target} PROPERTIES PREFIX "")
+  else()
+    add_library(${target} SHARED ${ARG_SOURCES})
+  endif()
+  target_include_directories(${target} PUBLIC
+      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+      $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} PUBLIC ${ARG_PUBLIC_LIBS})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+  if(TIRN_TSAN_ONLY)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
+# tirn_add_gtest(<target> SOURCES ... LIBS ... [THREADED] [QT])
+# One GoogleTest program; each of its tests becomes a CTest test. THREADED
+# suites also run in the ThreadSanitizer build; QT suites get the offscreen
+# platform and a fixed DPI.
+set_property(GLOBAL PROPERTY TIRN_TSAN_TESTS "")
+function(tirn_add_gtest target)
+  if(NOT TIRN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "THREADED;QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(TIRN_TSAN_ONLY AND NOT ARG_THREADED)
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+  set(env "")
+  if(ARG_QT)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen" "QT_FONT_DPI=96")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(labels unit)
+  if(ARG_THREADED)
+    list(APPEND labels threaded)
+  endif()
+  gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+  if(TIRN_TSAN_ONLY)
+    set_property(GLOBAL APPEND PROPERTY TIRN_TSAN_TESTS ${target})
+  endif()
+endfunction()
+
+# tirn_add_benchmark(<target> SOURCES ... LIBS ...)
+# A Google Benchmark program, built only with TIRN_BUILD_BENCHMARKS.
+function(tirn_add_benchmark target)
+  if(NOT TIRN_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+  set_property(GLOBAL APPEND PROPERTY TIRN_BENCHMARKS ${target})
+endfunction()
+
+# Aggregate targets: 'tirn_tsan_tests' builds the threaded suites of the
+# ThreadSanitizer build, 'tirn_benchmarks' every benchmark program.
+function(tirn_finish_test_groups)
+  get_property(tsan GLOBAL PROPERTY TIRN_TSAN_TESTS)
+  add_custom_target(tirn_tsan_tests)
+  if(tsan)
+    add_dependencies(tirn_tsan_tests ${tsan})
+  endif()
+  get_property(benches GLOBAL PROPERTY TIRN_BENCHMARKS)
+  add_custom_target(tirn_benchmarks)
+  if(benches)
+    add_dependencies(tirn_benchmarks ${benches})
+  endif()
+endfunction()
