@@ -1,0 +1,45 @@
+#include "core/midi/ParameterChange.h"
+
+namespace N4VEditorMidi {
+
+namespace {
+
+constexpr unsigned char kRequestKind = 0x40;
+
+} // namespace
+
+CParameterChange::CParameterChange()
+{
+    CParameterChange::initialize();
+}
+
+void CParameterChange::insertData(unsigned char b)
+{
+    m_bytes.insert(m_bytes.end() - 1, b);
+    ++m_length;
+}
+
+void CParameterChange::setData(unsigned char b, int i)
+{
+    const int pos = dataPos() + i;
+    if (i < 0 || pos >= m_length - 1)
+        return;
+    m_bytes[pos] = b;
+}
+
+unsigned char CParameterChange::msgBase(int index) const
+{
+    return templateByte(kMsgBase, sizeof kMsgBase, index, size());
+}
+
+CParameterChangeRequest::CParameterChangeRequest()
+{
+    m_bytes[devNumPos()] = kRequestKind;
+}
+
+unsigned char CParameterChangeRequest::msgBase(int index) const
+{
+    return index == devNumPos() ? kRequestKind : CParameterChange::msgBase(index);
+}
+
+} // namespace N4VEditorMidi

@@ -1,0 +1,52 @@
+#pragma once
+
+// Parameter change (F0 43 1n 7F 1C 00 ah am al data... F7) and parameter
+// change request (the same with 4n: "change it and report back").
+//
+// Both start as 10 bytes without data; insertData appends data bytes in
+// front of the F7. Data bytes are placed as given: the caller encodes the
+// value (7-bit groups, most significant first).
+
+#include "core/console_export.h"
+#include "core/midi/MessageSuperClass.h"
+
+#include <cstdint>
+
+namespace N4VEditorMidi {
+
+class CONSOLE_API CParameterChange : public MessageSuperClass {
+public:
+    // The kind's template: F0 43 10, zeros, F7.
+    static constexpr unsigned char kMsgBase[10] = {0xF0, 0x43, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7};
+
+    CParameterChange();
+
+    int size() const override { return m_length; }
+
+    // Appends b as the last data byte; the message grows by one.
+    void insertData(unsigned char b);
+    // Overwrites data byte i (0 = the first after the address). An index
+    // outside the inserted data bytes changes nothing, so the F7 and the
+    // header stay intact.
+    void setData(unsigned char b, int i);
+
+protected:
+    int devNumPos() const override { return 2; }
+    int addressPos() const override { return 6; }
+    int idPos() const override { return 3; }
+    unsigned char msgBase(int index) const override;
+    virtual int dataPos() const { return 9; }
+
+    std::int32_t m_length = 10;
+};
+
+class CONSOLE_API CParameterChangeRequest : public CParameterChange {
+public:
+    CParameterChangeRequest();
+
+protected:
+    // A request keeps its kind across a second initialize().
+    unsigned char msgBase(int index) const override;
+};
+
+} // namespace N4VEditorMidi

@@ -1,0 +1,76 @@
+#include "core/midi/SysExRecognisers.h"
+
+#include "core/midi/BulkCheckSum.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kBulkMinimumLength = 13;
+constexpr int kAddressPos = 8;
+
+struct BlockAddress {
+    unsigned char hi, mid, lo;
+};
+
+constexpr std::array<BlockAddress, 11> kListedBlocks = {{
+    {0x00, 0x20, 0x00},
+    {0x00, 0x21, 0x00},
+    {0x00, 0x03, 0x00},
+    {0x00, 0x04, 0x00},
+    {0x00, 0x40, 0x00},
+    {0x00, 0x50, 0x00},
+    {0x00, 0x51, 0x00},
+    {0x00, 0x52, 0x00},
+    {0x00, 0x53, 0x00},
+    {0x00, 0x54, 0x00},
+    {0x00, 0x55, 0x00},
+}};
+
+} // namespace
+
+bool isBulkDumpMessage(int length, const unsigned char* bytes)
+{
+    return bytes != nullptr && length >= kBulkMinimumLength && bytes[0] == 0xF0 && bytes[1] == 0x43 &&
+           (bytes[2] & 0xF0) == 0x00;
+}
+
+bool isBulkCheckSumValid(int length, const unsigned char* bytes)
+{
+    if (bytes == nullptr || length < 2)
+        return false;
+    return bytes[length - 2] == N4VEditorMidi::detail::bulkCheckSum(length, bytes);
+}
+
+bool isBulkHeaderFooter(int length, const unsigned char* bytes)
+{
+    return isBulkDumpMessage(length, bytes) && bytes[5] == 0x00 && bytes[6] == 0x04 && bytes[12] == 0xF7 &&
+           bytes[kAddressPos] == 0x0F;
+}
+
+bool isFavoritesFlagBulkDump(int length, const unsigned char* bytes)
+{
+    return isBulkDumpMessage(length, bytes) && bytes[kAddressPos] == 0x71;
+}
+
+bool isBlock0CBulkDump(int length, const unsigned char* bytes)
+{
+    return isBulkDumpMessage(length, bytes) && bytes[kAddressPos] == 0x0C;
+}
+
+bool isListedBulkBlock(int length, const unsigned char* bytes)
+{
+    if (!isBulkDumpMessage(length, bytes))
+        return false;
+    const unsigned char* address = bytes + kAddressPos;
+    return std::any_of(kListedBlocks.begin(), kListedBlocks.end(), [address](const BlockAddress& block) {
+        return address[0] == block.hi && address[1] == block.mid && address[2] == block.lo;
+    });
+}
+
+bool isAcknowledgeMessage(int length, const unsigned char* bytes)
+{
+    return bytes != nullptr && length == 5 && bytes[0] == 0xF0 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x60 &&
+           bytes[3] == 0x02 && bytes[4] == 0xF7;
+}
