@@ -18,8 +18,7 @@ Bytes bytesOf(const MessageSuperClass& message)
     return {message.msg(), message.msg() + message.size()};
 }
 
-template <class Kind>
-std::shared_ptr<MessageSuperClass> templateAt(Address address)
+template <class Kind> std::shared_ptr<MessageSuperClass> templateAt(Address address)
 {
     auto message = std::make_shared<Kind>();
     message->setAddress(address);
@@ -217,6 +216,7 @@ TEST(SysExMessages, TemplatesMatchKindAndAddress)
         bool kind;
         bool address;
     } cases[] = {
+        // clang-format off
         {"other device, alternative model ID", templateAt<CParameterChange>(pc),
          {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x01, 0x70, 0x01, 0x00, 0x05, 0xF7}, true, true},
         {"unknown model ID", templateAt<CParameterChange>(pc),
@@ -260,6 +260,7 @@ TEST(SysExMessages, TemplatesMatchKindAndAddress)
          {0xF0, 0x43, 0x00, 0x7F, 0x1C, 0x00, 0x04, 0x00, 0x0F, 0x00, 0x00, 0x71}, false, false},
         {"a parameter change is not a bulk dump", templateAt<CBulkDump>({0x0F, 0x00, 0x00}),
          {0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00, 0x04, 0x00, 0x0F, 0x00, 0x00, 0x71, 0xF7}, false, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const Received received(c.received, c.received.size());
@@ -271,8 +272,7 @@ TEST(SysExMessages, TemplatesMatchKindAndAddress)
 TEST(SysExMessages, AddressIsReadAtTheKindsPosition)
 {
     const Bytes change = {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x01, 0x70, 0x01, 0x00, 0x05, 0xF7};
-    EXPECT_EQ(CParameterChange().getAddress(static_cast<int>(change.size()), change.data()),
-              Address(0x70, 0x01, 0x00));
+    EXPECT_EQ(CParameterChange().getAddress(static_cast<int>(change.size()), change.data()), Address(0x70, 0x01, 0x00));
     EXPECT_EQ(CBulkDump().getAddress(static_cast<int>(kGoldenBulk.size()), kGoldenBulk.data()),
               Address(0x0F, 0x00, 0x00));
 
@@ -293,11 +293,14 @@ TEST(SysExMessages, TruncatedReceivedMessagesAreNotThisMessage)
     } cases[] = {
         {templateAt<CParameterChange>({0x70, 0x01, 0x00}), change, 9},
         {templateAt<CParameterChangeRequest>({0x70, 0x01, 0x00}),
-         {0xF0, 0x43, 0x40, 0x7F, 0x1C, 0x00, 0x70, 0x01, 0x00, 0xF7}, 9},
+         {0xF0, 0x43, 0x40, 0x7F, 0x1C, 0x00, 0x70, 0x01, 0x00, 0xF7},
+         9},
         {templateAt<CParameterRequest>({0x70, 0x01, 0x00}),
-         {0xF0, 0x43, 0x30, 0x7F, 0x1C, 0x00, 0x70, 0x01, 0x00, 0xF7}, 9},
+         {0xF0, 0x43, 0x30, 0x7F, 0x1C, 0x00, 0x70, 0x01, 0x00, 0xF7},
+         9},
         {templateAt<CBulkDumpRequest>({0x70, 0x01, 0x00}),
-         {0xF0, 0x43, 0x20, 0x7F, 0x1C, 0x00, 0x70, 0x01, 0x00, 0xF7}, 9},
+         {0xF0, 0x43, 0x20, 0x7F, 0x1C, 0x00, 0x70, 0x01, 0x00, 0xF7},
+         9},
         {templateAt<CBulkDump>({0x0F, 0x00, 0x00}), kGoldenBulk, 11},
     };
     for (const auto& c : cases) {

@@ -11,8 +11,7 @@ using Bytes = std::vector<unsigned char>;
 
 // Runs check on a heap copy of exactly the first length bytes, so that
 // AddressSanitizer sees any read past the end.
-template <class Check>
-bool onCopy(const Bytes& bytes, std::size_t length, Check check)
+template <class Check> bool onCopy(const Bytes& bytes, std::size_t length, Check check)
 {
     std::unique_ptr<unsigned char[]> copy(new unsigned char[length]);
     std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), copy.get());
@@ -77,6 +76,7 @@ TEST(SysExRecognisers, AcknowledgeIsExactlyFiveBytes)
         Bytes bytes;
         bool acknowledge;
     } cases[] = {
+        // clang-format off
         {{0xF0, 0x43, 0x65, 0x02, 0xF7}, true},
         {{0xF0, 0x43, 0x60, 0x02, 0xF7}, true},
         {{0xF0, 0x43, 0x6F, 0x02, 0xF7}, true},
@@ -87,6 +87,7 @@ TEST(SysExRecognisers, AcknowledgeIsExactlyFiveBytes)
         {{0xF0, 0x43, 0x60, 0x03, 0xF7}, false},
         {{0xF0, 0x42, 0x60, 0x02, 0xF7}, false},
         {{0xF0, 0x43, 0x60, 0x02, 0x00}, false},
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_EQ(onCopy(c.bytes, c.bytes.size(), isAcknowledgeMessage), c.acknowledge) << c.bytes.size();
