@@ -1,0 +1,593 @@
+#include "platform/winmm/MidiApi.h"
+
+#include "platform/winmm/MidiBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+
+using namespace WinMM::detail;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic_ref<std::uint32_t> flagsOf(MIDIHDR* header)
+{
+    return std::atomic_ref<std::uint32_t>(header->dwFlags);
+}
+
+void setFlags(MIDIHDR* header, std::uint32_t set, std::uint32_t clear)
+{
+    auto flags = flagsOf(header);
+    std::uint32_t value = flags.load(std::memory_order_relaxed);
+    flags.store((value & ~clear) | set, std::memory_order_release);
+}
+
+bool validHeader(const MIDIHDR* header, std::uint32_t size)
+{
+    return header != nullptr && size >= sizeof(MIDIHDR) && header->lpData != nullptr
+        && header->dwBufferLength > 0;
+}
+
+// Devices of one direction in their listed order.
+std::vector<PortInfo> devices(bool output)
+{
+    std::vector<PortInfo> all;
+    listSequencerPorts(all);
+    listLoopbackPorts(all);
+    std::vector<PortInfo> chosen;
+    for (auto& port : all)
+        if (output ? port.writable : port.readable)
+            chosen.push_back(std::move(port));
+    std::stable_sort(chosen.begin(), chosen.end(), [](const PortInfo& a, const PortInfo& b) {
+        return std::tie(a.name, a.source, a.client, a.port)
+            < std::tie(b.name, b.source, b.client, b.port);
+    });
+    return chosen;
+}
+
+void copyName(const std::string& name, char16_t* target)
+{
+    // Device names are UTF-8; cut to the record on a character boundary.
+    int out = 0;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        std::uint32_t code = lead;
+        std::size_t extra = 0;
+        if (lead >= 0xF0) {
+            code = lead & 0x07;
+            extra = 3;
+        } else if (lead >= 0xE0) {
+            code = lead & 0x0F;
+            extra = 2;
+        } else if (lead >= 0xC0) {
+            code = lead & 0x1F;
+            extra = 1;
+        } else if (lead >= 0x80) {
+            code = 0xFFFD;
+        }
+        if (i + extra >= name.size() + (extra == 0 ? 1 : 0) && extra > 0) {
+            code = 0xFFFD;
+            extra = name.size() - i - 1;
+        } else {
+            for (std::size_t k = 1; k <= extra; ++k)
+                code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        }
+        i += 1 + extra;
+        const int units = code >= 0x10000 ? 2 : 1;
+        if (out + units > MAXPNAMELEN - 1)
+            break;
+        if (units == 2) {
+            code -= 0x10000;
+            target[out++] = static_cast<char16_t>(0xD800 + (code >> 10));
+            target[out++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            target[out++] = static_cast<char16_t>(code);
+        }
+    }
+    target[out] = 0;
+}
+
+// Live handles, so that a stale or foreign pointer is refused.
+std::mutex g_handleLock;
+std::set<const void*> g_handles;
+
+void addHandle(const void* handle)
+{
+    std::lock_guard<std::mutex> guard(g_handleLock);
+    g_handles.insert(handle);
+}
+
+void removeHandle(const void* handle)
+{
+    std::lock_guard<std::mutex> guard(g_handleLock);
+    g_handles.erase(handle);
+}
+
+bool knownHandle(const void* handle)
+{
+    std::lock_guard<std::mutex> guard(g_handleLock);
+    return handle != nullptr && g_handles.count(handle) != 0;
+}
+
+} // namespace
+
+// One open input: the source's thread queues what arrives, the handle's own
+// thread hands it to the callback.
+struct MidiInDevice : InputSink {
+    struct Incoming {
+        bool isShort = true;
+        std::uint32_t packed = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    MidiInCallback callback = nullptr;
+    DWORD_PTR instance = 0;
+    std::unique_ptr<InputLink> link;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<MIDIHDR*> buffers;
+    std::deque<Incoming> incoming;
+    bool started = false;
+    bool delivering = false;
+    bool stopping = false;
+    Clock::time_point startTime;
+    std::thread worker;
+
+    void notify(std::uint32_t message, DWORD_PTR param1, DWORD_PTR param2)
+    {
+        if (callback != nullptr)
+            callback(this, message, instance, param1, param2);
+    }
+
+    void shortMessage(std::uint32_t packed) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!started)
+            return;
+        incoming.push_back(Incoming{true, packed, {}});
+        changed.notify_all();
+    }
+
+    void sysexData(const std::uint8_t* data, std::size_t length) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!started)
+            return;
+        incoming.push_back(Incoming{false, 0, std::vector<std::uint8_t>(data, data + length)});
+        changed.notify_all();
+    }
+
+    DWORD_PTR timeStamp() const
+    {
+        return static_cast<DWORD_PTR>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startTime).count());
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            changed.wait(guard, [&] { return stopping || (!incoming.empty() && started); });
+            if (stopping)
+                return;
+            Incoming item = std::move(incoming.front());
+            incoming.pop_front();
+            delivering = true;
+            if (item.isShort) {
+                const DWORD_PTR stamp = timeStamp();
+                guard.unlock();
+                notify(MIM_DATA, item.packed, stamp);
+                guard.lock();
+            } else {
+                std::size_t offset = 0;
+                while (offset < item.bytes.size() && started && !buffers.empty()) {
+                    MIDIHDR* header = buffers.front();
+                    buffers.pop_front();
+                    const DWORD_PTR stamp = timeStamp();
+                    guard.unlock();
+                    const std::size_t n =
+                        std::min<std::size_t>(header->dwBufferLength, item.bytes.size() - offset);
+                    std::memcpy(header->lpData, item.bytes.data() + offset, n);
+                    offset += n;
+                    header->dwBytesRecorded = static_cast<std::uint32_t>(n);
+                    setFlags(header, MHDR_DONE, MHDR_INQUEUE);
+                    notify(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header), stamp);
+                    guard.lock();
+                }
+            }
+            delivering = false;
+            changed.notify_all();
+        }
+    }
+
+    // Waits until the worker is between deliveries (the lock is held).
+    void quiesce(std::unique_lock<std::mutex>& guard)
+    {
+        changed.wait(guard, [&] { return !delivering; });
+    }
+};
+
+// One open output: long messages are sent in order on the handle's thread.
+struct MidiOutDevice {
+    MidiOutCallback callback = nullptr;
+    DWORD_PTR instance = 0;
+    std::unique_ptr<OutputLink> link;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<MIDIHDR*> queue;  // handed over and not yet done, in order
+    std::size_t sent = 0;        // how many at the front were given to the device
+    std::uint64_t ticket = 0;    // of the message at the front, once sent
+    bool sendFailed = false;
+    bool touching = false;       // the worker reads a header or runs its callback
+    bool stopping = false;
+    std::thread worker;
+
+    void notify(std::uint32_t message, DWORD_PTR param1)
+    {
+        if (callback != nullptr)
+            callback(this, message, instance, param1, 0);
+    }
+
+    void complete(MIDIHDR* header)
+    {
+        // The header is done only after its callback: whoever sees the flag
+        // may reuse it while nothing here touches it any more.
+        notify(MOM_DONE, reinterpret_cast<DWORD_PTR>(header));
+        setFlags(header, MHDR_DONE, MHDR_INQUEUE);
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            changed.wait_for(guard, std::chrono::milliseconds(1),
+                             [&] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            if (queue.empty())
+                continue;
+            MIDIHDR* header = queue.front();
+            if (sent == 0) {
+                touching = true;
+                guard.unlock();
+                std::uint64_t newTicket = 0;
+                const bool ok = link->sendLong(reinterpret_cast<const std::uint8_t*>(header->lpData),
+                                               header->dwBufferLength, header, newTicket);
+                guard.lock();
+                touching = false;
+                changed.notify_all();
+                if (queue.empty() || queue.front() != header)
+                    continue; // reset took it meanwhile
+                sent = 1;
+                ticket = newTicket;
+                sendFailed = !ok; // a refused message is done: its data is lost
+            }
+            const bool finished = sendFailed || link->longFinished(ticket);
+            if (!finished) {
+                changed.wait_for(guard, std::chrono::milliseconds(1));
+                continue;
+            }
+            queue.pop_front();
+            sent = 0;
+            touching = true;
+            guard.unlock();
+            complete(header);
+            guard.lock();
+            touching = false;
+            changed.notify_all();
+        }
+    }
+};
+
+std::uint32_t timeGetTime()
+{
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+            .count());
+}
+
+std::uint32_t midiInGetNumDevs()
+{
+    return static_cast<std::uint32_t>(devices(false).size());
+}
+
+std::uint32_t midiOutGetNumDevs()
+{
+    return static_cast<std::uint32_t>(devices(true).size());
+}
+
+MMRESULT midiInGetDevCapsW(std::uintptr_t deviceId, MIDIINCAPSW* caps, std::uint32_t size)
+{
+    if (caps == nullptr || size < sizeof(MIDIINCAPSW))
+        return MMSYSERR_INVALPARAM;
+    const auto list = devices(false);
+    if (deviceId >= list.size())
+        return MMSYSERR_BADDEVICEID;
+    std::memset(caps, 0, sizeof(MIDIINCAPSW));
+    caps->vDriverVersion = 0x0100;
+    copyName(list[deviceId].name, caps->szPname);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutGetDevCapsW(std::uintptr_t deviceId, MIDIOUTCAPSW* caps, std::uint32_t size)
+{
+    if (caps == nullptr || size < sizeof(MIDIOUTCAPSW))
+        return MMSYSERR_INVALPARAM;
+    const auto list = devices(true);
+    if (deviceId >= list.size())
+        return MMSYSERR_BADDEVICEID;
+    std::memset(caps, 0, sizeof(MIDIOUTCAPSW));
+    caps->vDriverVersion = 0x0100;
+    copyName(list[deviceId].name, caps->szPname);
+    caps->wTechnology = MOD_MIDIPORT;
+    caps->wChannelMask = 0xFFFF;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback callback,
+                    DWORD_PTR instance, std::uint32_t flags)
+{
+    if (handle == nullptr)
+        return MMSYSERR_INVALPARAM;
+    *handle = nullptr;
+    if (flags != CALLBACK_FUNCTION && flags != CALLBACK_NULL)
+        return MMSYSERR_INVALFLAG;
+    const auto list = devices(false);
+    if (deviceId >= list.size())
+        return MMSYSERR_BADDEVICEID;
+    auto device = std::make_unique<MidiInDevice>();
+    device->callback = flags == CALLBACK_FUNCTION ? callback : nullptr;
+    device->instance = instance;
+    const PortInfo& port = list[deviceId];
+    device->link = port.source == PortInfo::Source::Loopback
+        ? connectLoopbackInput(port, device.get())
+        : connectSequencerInput(port, device.get());
+    if (!device->link)
+        return MMSYSERR_NODRIVER;
+    MidiInDevice* raw = device.release();
+    raw->worker = std::thread([raw] { raw->run(); });
+    addHandle(raw);
+    *handle = raw;
+    raw->notify(MIM_OPEN, 0, 0);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInClose(HMIDIIN handle)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    {
+        std::lock_guard<std::mutex> guard(handle->lock);
+        if (!handle->buffers.empty())
+            return MIDIERR_STILLPLAYING;
+    }
+    removeHandle(handle);
+    handle->link.reset(); // no input follows
+    {
+        std::lock_guard<std::mutex> guard(handle->lock);
+        handle->stopping = true;
+        handle->changed.notify_all();
+    }
+    handle->worker.join();
+    handle->notify(MIM_CLOSE, 0, 0);
+    delete handle;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (!validHeader(header, size))
+        return MMSYSERR_INVALPARAM;
+    setFlags(header, MHDR_PREPARED, 0);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (header == nullptr || size < sizeof(MIDIHDR))
+        return MMSYSERR_INVALPARAM;
+    if (midiHeaderFlags(*header) & MHDR_INQUEUE)
+        return MIDIERR_STILLPLAYING;
+    setFlags(header, 0, MHDR_PREPARED);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (!validHeader(header, size))
+        return MMSYSERR_INVALPARAM;
+    const std::uint32_t flags = midiHeaderFlags(*header);
+    if (!(flags & MHDR_PREPARED))
+        return MIDIERR_UNPREPARED;
+    if (flags & MHDR_INQUEUE)
+        return MIDIERR_STILLPLAYING;
+    std::lock_guard<std::mutex> guard(handle->lock);
+    header->dwBytesRecorded = 0;
+    setFlags(header, MHDR_INQUEUE, MHDR_DONE);
+    handle->buffers.push_back(header);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInStart(HMIDIIN handle)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    std::lock_guard<std::mutex> guard(handle->lock);
+    if (!handle->started) {
+        handle->started = true;
+        handle->startTime = Clock::now();
+    }
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInStop(HMIDIIN handle)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    std::unique_lock<std::mutex> guard(handle->lock);
+    handle->started = false;
+    handle->incoming.clear();
+    handle->quiesce(guard);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiInReset(HMIDIIN handle)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    std::deque<MIDIHDR*> returned;
+    {
+        std::unique_lock<std::mutex> guard(handle->lock);
+        handle->started = false;
+        handle->incoming.clear();
+        handle->quiesce(guard);
+        returned.swap(handle->buffers);
+    }
+    for (MIDIHDR* header : returned) {
+        setFlags(header, MHDR_DONE, MHDR_INQUEUE);
+        handle->notify(MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header), 0);
+    }
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback callback,
+                     DWORD_PTR instance, std::uint32_t flags)
+{
+    if (handle == nullptr)
+        return MMSYSERR_INVALPARAM;
+    *handle = nullptr;
+    if (flags != CALLBACK_FUNCTION && flags != CALLBACK_NULL)
+        return MMSYSERR_INVALFLAG;
+    const auto list = devices(true);
+    if (deviceId >= list.size())
+        return MMSYSERR_BADDEVICEID;
+    auto device = std::make_unique<MidiOutDevice>();
+    device->callback = flags == CALLBACK_FUNCTION ? callback : nullptr;
+    device->instance = instance;
+    const PortInfo& port = list[deviceId];
+    device->link = port.source == PortInfo::Source::Loopback ? connectLoopbackOutput(port)
+                                                             : connectSequencerOutput(port);
+    if (!device->link)
+        return MMSYSERR_NODRIVER;
+    MidiOutDevice* raw = device.release();
+    raw->worker = std::thread([raw] { raw->run(); });
+    addHandle(raw);
+    *handle = raw;
+    raw->notify(MOM_OPEN, 0);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutClose(HMIDIOUT handle)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    {
+        std::lock_guard<std::mutex> guard(handle->lock);
+        if (!handle->queue.empty())
+            return MIDIERR_STILLPLAYING;
+        handle->stopping = true;
+        handle->changed.notify_all();
+    }
+    removeHandle(handle);
+    handle->worker.join();
+    handle->link.reset();
+    handle->notify(MOM_CLOSE, 0);
+    delete handle;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (!validHeader(header, size))
+        return MMSYSERR_INVALPARAM;
+    setFlags(header, MHDR_PREPARED, MHDR_DONE);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (header == nullptr || size < sizeof(MIDIHDR))
+        return MMSYSERR_INVALPARAM;
+    if (midiHeaderFlags(*header) & MHDR_INQUEUE)
+        return MIDIERR_STILLPLAYING;
+    setFlags(header, 0, MHDR_PREPARED);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutLongMsg(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (!validHeader(header, size))
+        return MMSYSERR_INVALPARAM;
+    const std::uint32_t flags = midiHeaderFlags(*header);
+    if (!(flags & MHDR_PREPARED))
+        return MIDIERR_UNPREPARED;
+    if (flags & MHDR_INQUEUE)
+        return MIDIERR_STILLPLAYING;
+    if (!handle->link->alive())
+        return MMSYSERR_NODRIVER;
+    std::lock_guard<std::mutex> guard(handle->lock);
+    setFlags(header, MHDR_INQUEUE, MHDR_DONE);
+    handle->queue.push_back(header);
+    handle->changed.notify_all();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutShortMsg(HMIDIOUT handle, std::uint32_t message)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    const auto status = static_cast<std::uint8_t>(message);
+    if (status < 0x80)
+        return MMSYSERR_INVALPARAM;
+    std::size_t length = 1;
+    if (status < 0xF0)
+        length = (status & 0xE0) == 0xC0 ? 2 : 3;
+    else if (status == 0xF2)
+        length = 3;
+    else if (status == 0xF1 || status == 0xF3)
+        length = 2;
+    const std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>(message >> 8),
+                                   static_cast<std::uint8_t>(message >> 16)};
+    if (!handle->link->sendShort(bytes, length))
+        return MMSYSERR_NODRIVER;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutReset(HMIDIOUT handle)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    std::deque<MIDIHDR*> returned;
+    {
+        std::unique_lock<std::mutex> guard(handle->lock);
+        handle->changed.wait(guard, [&] { return !handle->touching; });
+        returned.swap(handle->queue);
+        handle->sent = 0;
+    }
+    for (MIDIHDR* header : returned)
+        handle->complete(header);
+    return MMSYSERR_NOERROR;
+}

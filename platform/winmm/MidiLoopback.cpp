@@ -1,0 +1,304 @@
+#include "platform/winmm/MidiLoopback.h"
+
+#include "platform/winmm/MidiBackend.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <regex>
+
+namespace WinMM {
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    const auto begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return {};
+    const auto end = text.find_last_not_of(" \t");
+    return text.substr(begin, end - begin + 1);
+}
+
+// "(24:0)" and "[24:0]": client and port numbers, which change on re-plug.
+std::string withoutNumbers(const std::string& text)
+{
+    static const std::regex numbers(R"(\s*[\(\[]\d+:\d+[\)\]])");
+    return trimmed(std::regex_replace(text, numbers, ""));
+}
+
+} // namespace
+
+std::string midiDeviceName(const std::string& clientName, const std::string& portName)
+{
+    const std::string client = withoutNumbers(clientName);
+    const std::string port = withoutNumbers(portName);
+    if (client.empty())
+        return port;
+    if (port.empty())
+        return client;
+    if (port.compare(0, client.size(), client) == 0)
+        return port;
+    return client + ": " + port;
+}
+
+class LoopbackPort {
+public:
+    LoopbackPort(std::string deviceName, int client, int port)
+        : name(std::move(deviceName)), clientNumber(client), portNumber(port)
+    {
+    }
+
+    const std::string name;
+    const int clientNumber;
+    const int portNumber;
+
+    mutable std::mutex lock;
+    mutable std::condition_variable changed;
+    bool plugged = true;
+    std::vector<detail::InputSink*> inputs;
+    std::vector<LoopbackDevice::Received> log;
+    std::chrono::milliseconds delay{0};
+    bool hold = false;
+};
+
+namespace {
+
+struct Registry {
+    std::mutex lock;
+    std::vector<std::shared_ptr<LoopbackPort>> ports;
+    int nextClient = 128;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+class LoopbackInputLink : public detail::InputLink {
+public:
+    LoopbackInputLink(std::shared_ptr<LoopbackPort> port, detail::InputSink* sink)
+        : m_port(std::move(port)), m_sink(sink)
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        m_port->inputs.push_back(m_sink);
+    }
+    ~LoopbackInputLink() override
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        auto& inputs = m_port->inputs;
+        inputs.erase(std::remove(inputs.begin(), inputs.end(), m_sink), inputs.end());
+    }
+
+private:
+    std::shared_ptr<LoopbackPort> m_port;
+    detail::InputSink* m_sink;
+};
+
+class LoopbackOutputLink : public detail::OutputLink {
+public:
+    explicit LoopbackOutputLink(std::shared_ptr<LoopbackPort> port) : m_port(std::move(port)) {}
+
+    bool alive() const override
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        return m_port->plugged;
+    }
+
+    bool sendShort(const std::uint8_t* data, std::size_t length) override
+    {
+        return record(data, length, false, nullptr, nullptr);
+    }
+
+    bool sendLong(const std::uint8_t* data, std::size_t length, const void* header,
+                  std::uint64_t& ticket) override
+    {
+        return record(data, length, true, header, &ticket);
+    }
+
+    bool longFinished(std::uint64_t ticket) override
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        if (ticket >= m_port->log.size())
+            return true;
+        auto& entry = m_port->log[ticket];
+        if (entry.done)
+            return true;
+        if (m_port->hold)
+            return false;
+        const auto now = LoopbackDevice::Clock::now();
+        if (now < entry.handedOver + m_port->delay)
+            return false;
+        entry.done = true;
+        entry.completed = now;
+        m_port->changed.notify_all();
+        return true;
+    }
+
+private:
+    bool record(const std::uint8_t* data, std::size_t length, bool longMessage,
+                const void* header, std::uint64_t* ticket)
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        if (!m_port->plugged)
+            return false;
+        LoopbackDevice::Received entry;
+        entry.bytes.assign(data, data + length);
+        entry.longMessage = longMessage;
+        entry.header = header;
+        entry.handedOver = LoopbackDevice::Clock::now();
+        entry.done = !longMessage;
+        entry.completed = entry.handedOver;
+        if (ticket != nullptr)
+            *ticket = m_port->log.size();
+        m_port->log.push_back(std::move(entry));
+        m_port->changed.notify_all();
+        return true;
+    }
+
+    std::shared_ptr<LoopbackPort> m_port;
+};
+
+} // namespace
+
+namespace detail {
+
+void listLoopbackPorts(std::vector<PortInfo>& ports)
+{
+    std::lock_guard<std::mutex> guard(registry().lock);
+    for (const auto& port : registry().ports) {
+        PortInfo info;
+        info.source = PortInfo::Source::Loopback;
+        info.client = port->clientNumber;
+        info.port = port->portNumber;
+        info.name = port->name;
+        info.readable = true;
+        info.writable = true;
+        info.loopback = port;
+        ports.push_back(std::move(info));
+    }
+}
+
+std::unique_ptr<InputLink> connectLoopbackInput(const PortInfo& port, InputSink* sink)
+{
+    if (!port.loopback)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(port.loopback->lock);
+        if (!port.loopback->plugged)
+            return nullptr;
+    }
+    return std::make_unique<LoopbackInputLink>(port.loopback, sink);
+}
+
+std::unique_ptr<OutputLink> connectLoopbackOutput(const PortInfo& port)
+{
+    if (!port.loopback)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(port.loopback->lock);
+        if (!port.loopback->plugged)
+            return nullptr;
+    }
+    return std::make_unique<LoopbackOutputLink>(port.loopback);
+}
+
+} // namespace detail
+
+LoopbackDevice::LoopbackDevice(const std::string& clientName, const std::string& portName,
+                               int clientNumber, int portNumber)
+{
+    std::lock_guard<std::mutex> guard(registry().lock);
+    if (clientNumber < 0)
+        clientNumber = registry().nextClient++;
+    m_port = std::make_shared<LoopbackPort>(midiDeviceName(clientName, portName), clientNumber,
+                                            portNumber);
+    registry().ports.push_back(m_port);
+}
+
+LoopbackDevice::~LoopbackDevice()
+{
+    {
+        std::lock_guard<std::mutex> guard(registry().lock);
+        auto& ports = registry().ports;
+        ports.erase(std::remove(ports.begin(), ports.end(), m_port), ports.end());
+    }
+    std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->plugged = false;
+    m_port->inputs.clear();
+    m_port->changed.notify_all();
+}
+
+std::string LoopbackDevice::name() const
+{
+    return m_port->name;
+}
+
+int LoopbackDevice::clientNumber() const
+{
+    return m_port->clientNumber;
+}
+
+void LoopbackDevice::sendShort(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.empty() || bytes.size() > 3)
+        return;
+    std::uint32_t packed = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    std::lock_guard<std::mutex> guard(m_port->lock);
+    for (detail::InputSink* sink : m_port->inputs)
+        sink->shortMessage(packed);
+}
+
+void LoopbackDevice::sendSysex(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return;
+    std::lock_guard<std::mutex> guard(m_port->lock);
+    for (detail::InputSink* sink : m_port->inputs)
+        sink->sysexData(bytes.data(), bytes.size());
+}
+
+std::vector<LoopbackDevice::Received> LoopbackDevice::received() const
+{
+    std::lock_guard<std::mutex> guard(m_port->lock);
+    return m_port->log;
+}
+
+void LoopbackDevice::clearReceived()
+{
+    std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->log.clear();
+}
+
+bool LoopbackDevice::waitForReceived(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> guard(m_port->lock);
+    return m_port->changed.wait_for(guard, timeout, [&] { return m_port->log.size() >= count; });
+}
+
+bool LoopbackDevice::waitForCompleted(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> guard(m_port->lock);
+    return m_port->changed.wait_for(guard, timeout, [&] {
+        return std::count_if(m_port->log.begin(), m_port->log.end(),
+                             [](const Received& entry) { return entry.done; })
+            >= static_cast<std::ptrdiff_t>(count);
+    });
+}
+
+void LoopbackDevice::setCompletionDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->delay = delay;
+}
+
+void LoopbackDevice::setHoldCompletions(bool hold)
+{
+    std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->hold = hold;
+}
+
+} // namespace WinMM
