@@ -1,0 +1,405 @@
+#include "content/Utility.h"
+
+#include "content/Data.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+using namespace ContSrv;
+
+struct Utility::_DIR {
+    ::DIR* handle = nullptr;
+    struct ::dirent* pending = nullptr; // the entry found by opendir, not yet returned
+    std::string name;
+    Utility::dirent entry;
+};
+
+namespace {
+
+constexpr std::size_t PieceSize = 4096;
+
+// The path with one trailing "/" removed; empty for a null path.
+std::string withoutTrailingSlash(const char* path)
+{
+    std::string p = path != nullptr ? path : "";
+    if (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, const unsigned char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A new file beside target that will replace it: same permissions as the
+// file it replaces, else rw-r--r--. Answers the descriptor (or -1) and its
+// path in tempPath.
+int createReplacement(const std::string& target, std::string& tempPath)
+{
+    std::string pattern = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    tempPath = name.data();
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    return fd;
+}
+
+// Closes fd and renames the replacement over target, or removes it.
+std::uint32_t finishReplacement(int fd, const std::string& tempPath, const std::string& target, std::uint32_t result)
+{
+    if (::close(fd) != 0 && result == ContRes_Success)
+        result = ContRes_WriteError;
+    if (result == ContRes_Success && ::rename(tempPath.c_str(), target.c_str()) != 0)
+        result = ContRes_RenameError;
+    if (result != ContRes_Success)
+        ::unlink(tempPath.c_str());
+    return result;
+}
+
+} // namespace
+
+bool Utility::isRelativePath(const char* path)
+{
+    if (path == nullptr || std::strlen(path) < 2)
+        return false;
+    if (path[0] == '/')
+        return false;
+    return path[1] != ':';
+}
+
+std::uint32_t Utility::smbmount(const char*, const char*, const void*)
+{
+    return ContRes_MountError;
+}
+
+std::uint32_t Utility::umount(const char*)
+{
+    return ContRes_MountError;
+}
+
+std::uint32_t Utility::symlink(const char*, const char*)
+{
+    return ContRes_SymlinkError;
+}
+
+std::uint32_t Utility::mkdir(const char* path, int)
+{
+    if (path == nullptr || *path == '\0')
+        return ContRes_MakeDirError;
+    // The process's file-creation mask stays in force: no folder is made
+    // writable for others behind the user's back.
+    return ::mkdir(path, 0777) == 0 ? ContRes_Success : ContRes_MakeDirError;
+}
+
+std::uint32_t Utility::chmod(const char* path, int mode)
+{
+    const std::string p = withoutTrailingSlash(path);
+    if (p.empty())
+        return ContRes_ChmodError;
+    return ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0 ? ContRes_Success : ContRes_ChmodError;
+}
+
+std::uint32_t Utility::rename(const char* from, const char* to)
+{
+    if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0')
+        return ContRes_RenameError;
+    return ::rename(from, to) == 0 ? ContRes_Success : ContRes_RenameError;
+}
+
+std::uint32_t Utility::remove(const char* path)
+{
+    const std::string p = withoutTrailingSlash(path);
+    if (p.empty())
+        return ContRes_RemoveError;
+    if (::unlink(p.c_str()) == 0 || ::rmdir(p.c_str()) == 0)
+        return ContRes_Success;
+    return ContRes_RemoveError;
+}
+
+std::uint32_t Utility::stat(const char* path, struct stat* status)
+{
+    const std::string p = withoutTrailingSlash(path);
+    if (p.empty() || status == nullptr)
+        return ContRes_StatError;
+    return ::stat(p.c_str(), status) == 0 ? ContRes_Success : ContRes_StatError;
+}
+
+std::uint32_t Utility::lstat(const char* path, struct stat* status)
+{
+    const std::string p = withoutTrailingSlash(path);
+    if (p.empty() || status == nullptr)
+        return ContRes_StatError;
+    return ::lstat(p.c_str(), status) == 0 ? ContRes_Success : ContRes_StatError;
+}
+
+Utility::_DIR* Utility::opendir(const char* path, std::uint32_t& result)
+{
+    if (path == nullptr || *path == '\0') {
+        result = ContRes_OpenError;
+        return nullptr;
+    }
+    auto* dir = new _DIR;
+    dir->handle = ::opendir(path);
+    if (dir->handle != nullptr)
+        dir->pending = ::readdir(dir->handle);
+    if (dir->pending == nullptr) {
+        if (dir->handle != nullptr)
+            ::closedir(dir->handle);
+        delete dir;
+        result = ContRes_OpenError;
+        return nullptr;
+    }
+    dir->name = dir->pending->d_name;
+    return dir;
+}
+
+Utility::dirent* Utility::readdir(_DIR* dir)
+{
+    if (dir == nullptr || dir->handle == nullptr)
+        return nullptr;
+    if (dir->pending != nullptr) {
+        dir->pending = nullptr;
+    } else {
+        struct ::dirent* next = ::readdir(dir->handle);
+        if (next == nullptr)
+            return nullptr;
+        dir->name = next->d_name;
+    }
+    dir->entry.d_name = dir->name.c_str();
+    return &dir->entry;
+}
+
+std::uint32_t Utility::closedir(_DIR* dir)
+{
+    if (dir == nullptr)
+        return ContRes_CloseError;
+    std::uint32_t result = ContRes_Success;
+    if (dir->handle == nullptr || ::closedir(dir->handle) != 0)
+        result = ContRes_CloseError;
+    delete dir;
+    return result;
+}
+
+std::uint32_t Utility::copy(const char* from, const char* to)
+{
+    if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0')
+        return ContRes_OpenError;
+    const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return ContRes_OpenError;
+    struct stat source {};
+    struct stat target {};
+    if (::fstat(in, &source) == 0 && ::stat(to, &target) == 0 && source.st_dev == target.st_dev
+        && source.st_ino == target.st_ino) {
+        // A file copied onto itself already holds what the copy would write.
+        ::close(in);
+        return ContRes_Success;
+    }
+    std::string tempPath;
+    const int out = createReplacement(to, tempPath);
+    if (out < 0) {
+        ::close(in);
+        return ContRes_OpenError;
+    }
+    std::uint32_t result = ContRes_Success;
+    unsigned char piece[PieceSize];
+    for (;;) {
+        const ssize_t n = ::read(in, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result = ContRes_ReadError;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, piece, static_cast<std::size_t>(n))) {
+            result = ContRes_WriteError;
+            break;
+        }
+    }
+    ::close(in);
+    return finishReplacement(out, tempPath, to, result);
+}
+
+int Utility::mkstemp(std::string& templ)
+{
+    const auto slash = templ.rfind('/');
+    std::string pattern = slash == std::string::npos ? std::string("XXXXXX") : templ.substr(0, slash) + "/XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    templ = name.data();
+    return fd;
+}
+
+std::uint32_t Utility::readWholeFile(const char* path, Data*& data)
+{
+    data = nullptr;
+    if (path == nullptr || *path == '\0')
+        return ContRes_OpenError;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ContRes_FileNotFound : ContRes_OpenError;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ContRes_OpenError;
+    }
+    // Buffers are addressed with 32 bits, and files of the content service
+    // stay below 2 GiB.
+    if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > 0x7FFFFFFFu - 64) {
+        ::close(fd);
+        return ContRes_BadFileFormat;
+    }
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    auto* buffer = new Data(OpenMode_Read, size);
+    std::uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer->getData() + done, static_cast<std::size_t>(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+    if (done != size) {
+        delete buffer;
+        return ContRes_ReadError;
+    }
+    data = buffer;
+    return ContRes_Success;
+}
+
+std::uint32_t Utility::writeWholeFile(const char* path, const Data& data)
+{
+    if (path == nullptr || *path == '\0')
+        return ContRes_OpenError;
+    std::string tempPath;
+    const int fd = createReplacement(path, tempPath);
+    if (fd < 0)
+        return ContRes_OpenError;
+    std::uint32_t result = ContRes_Success;
+    if (!writeAll(fd, data.getData(), static_cast<std::size_t>(data.getSize())) || ::fsync(fd) != 0)
+        result = ContRes_WriteError;
+    return finishReplacement(fd, tempPath, path, result);
+}
+
+// ---------------------------------------------------------------------------
+// Netpath
+
+namespace ContSrv {
+namespace {
+
+constexpr const char* Marker = "__smb";
+constexpr std::size_t MarkerLength = 5;
+
+} // namespace
+
+int Netpath::generate(const char* f1, const char* f2, const char* f3, const char* f4, std::string& out)
+{
+    const char* fields[4] = {f1 ? f1 : "", f2 ? f2 : "", f3 ? f3 : "", f4 ? f4 : ""};
+    for (char separator = 'A'; separator <= 'Z'; ++separator) {
+        bool used = false;
+        for (const char* field : fields)
+            used = used || std::strchr(field, separator) != nullptr;
+        if (used)
+            continue;
+        out += Marker;
+        for (const char* field : fields) {
+            out += separator;
+            out += field;
+        }
+        return 0;
+    }
+    return -1;
+}
+
+int Netpath::parse(const char* token, std::string& f1, std::string& f2, std::string& f3, std::string& f4)
+{
+    if (token == nullptr || *token == '\0')
+        return -1;
+    const char* p = std::strstr(token, Marker);
+    if (p == nullptr)
+        return -1;
+    p += MarkerLength;
+    const char separator = *p;
+    if (separator == '\0')
+        return -1;
+    ++p;
+    std::string* fields[3] = {&f1, &f2, &f3};
+    for (std::string* field : fields) {
+        const char* next = std::strchr(p, separator);
+        if (next == nullptr)
+            return -1;
+        field->assign(p, next);
+        p = next + 1;
+    }
+    f4 = p;
+    return 0;
+}
+
+int Netpath::is_netpath(const char* path)
+{
+    return path != nullptr && std::strstr(path, Marker) != nullptr ? 1 : 0;
+}
+
+int Netpath::to_dispstr(const char* path, std::string& out)
+{
+    if (path == nullptr || *path == '\0')
+        return -1;
+    const char* token = std::strstr(path, Marker);
+    if (token == nullptr) {
+        out = path;
+        return -1;
+    }
+    std::string f1, f2, f3, f4;
+    if (parse(token, f1, f2, f3, f4) != 0) {
+        out = path;
+        return 0;
+    }
+    out.append(path, token);
+    out += f3;
+    out += '_';
+    out += f4;
+    return 0;
+}
+
+} // namespace ContSrv
