@@ -1,0 +1,48 @@
+#include "eventports/CarrierManager.h"
+#include "eventports/DirectCarrier.h"
+#include "eventports/EventPortManager.h"
+
+#include <array>
+#include <mutex>
+
+namespace EvtSrv {
+namespace {
+
+CarrierManager* createDirectCarrierManager(EventPortManager* manager, std::uint32_t)
+{
+    return new DirectCarrierManager(manager);
+}
+
+// Indexed by _CarrierKind. A transport that is not built here has no entry,
+// so a port manager never creates it.
+std::array<CarrierManagerFactory, 6> factories = {
+    nullptr,                    // none
+    createDirectCarrierManager, // direct
+    nullptr,                    // thread
+    nullptr,                    // mailslot
+    nullptr,                    // socket
+    nullptr,                    // brokered
+};
+std::mutex factoriesMutex;
+
+} // namespace
+
+CarrierManagerFactory setCarrierManagerFactory(_CarrierKind kind, CarrierManagerFactory factory)
+{
+    if (kind <= CarrierKind_None || kind >= static_cast<int>(factories.size()))
+        return nullptr;
+    std::lock_guard<std::mutex> guard(factoriesMutex);
+    const CarrierManagerFactory previous = factories[kind];
+    factories[kind] = factory;
+    return previous;
+}
+
+CarrierManagerFactory getCarrierManagerFactory(_CarrierKind kind)
+{
+    if (kind <= CarrierKind_None || kind >= static_cast<int>(factories.size()))
+        return nullptr;
+    std::lock_guard<std::mutex> guard(factoriesMutex);
+    return factories[kind];
+}
+
+} // namespace EvtSrv
