@@ -30,6 +30,7 @@
 #include "eventports/MemoryHolder.h"
 #include "eventports/cvlsyssrv_export.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -200,7 +201,7 @@ private:
     MemoryHolder m_waitHolder;
     std::deque<QueuedEvent> m_waitReturnQueue;
     std::deque<QueuedEvent> m_suspendQueue;
-    bool m_inSelect = false;
+    std::atomic<bool> m_inSelect{false};
     std::unique_ptr<Win32::Event> m_exitEvent;
     std::unique_ptr<Win32::CriticalSection> m_lock;
     int m_connectRetryTimes = 10;
