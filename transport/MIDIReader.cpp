@@ -1,0 +1,4 @@
+#include "transport/MIDIReader.h"
+
+TMIDIReaderRefConInterface::~TMIDIReaderRefConInterface() = default;
+TMIDIProxyInOut::~TMIDIProxyInOut() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+// The thread that drains a transport's input: waits for the wake-up event,
+// then runs the transport's reader face read(0, null, true, false), until
+// asked to stop.
+
+#include <QThread>
+
+#include <atomic>
+
+class TMIDITransport;
+
+class TMIDIEventPushThread : public QThread {
+public:
+    explicit TMIDIEventPushThread(TMIDITransport* transport) : m_transport(transport) {}
+    void requestStop() { m_stop = true; }
+
+protected:
+    void run() override;
+
+private:
+    TMIDITransport* m_transport;
+    std::atomic<bool> m_stop{false};
+};

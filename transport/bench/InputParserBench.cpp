@@ -1,0 +1,102 @@
+// Throughput of the input parser on what a device delivers: channel
+// messages between the pieces of system-exclusive dumps.
+
+#include "transport/TMIDITransport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+class CountingReader : public TMIDIReaderRefConInterface {
+public:
+    int read(int length, const void*, bool, bool) override
+    {
+        bytes += static_cast<std::uint64_t>(length);
+        return 0;
+    }
+    std::uint64_t bytes = 0;
+};
+
+class ParserTransport : public TMIDITransport {
+public:
+    ParserTransport() : TMIDITransport(nullptr) {}
+    int numberOfInputs() override { return 0; }
+    int numberOfOutputs() override { return 0; }
+    QUuid getInpPortDescriptor(int) override { return {}; }
+    QUuid getOutPortDescriptor(int) override { return {}; }
+    void* openInput(int) override { return nullptr; }
+    int closeInput() override { return -1; }
+    void* openOutput(int) override { return nullptr; }
+    int closeOutput() override { return -1; }
+    bool outputData(int, const void*) override { return false; }
+    int feed(const std::vector<unsigned char>& chunk)
+    {
+        return read(static_cast<int>(chunk.size()), chunk.data(), true, false);
+    }
+};
+
+// One round: a dump of pieceCount pieces of pieceSize bytes, each followed
+// by shortsPerPiece channel messages, as a driver hands them over.
+std::vector<std::vector<unsigned char>> mixedStream(int pieceSize, int pieceCount, int shortsPerPiece)
+{
+    std::vector<std::vector<unsigned char>> chunks;
+    for (int p = 0; p < pieceCount; ++p) {
+        std::vector<unsigned char> piece(static_cast<std::size_t>(pieceSize), 0x55);
+        if (p == 0)
+            piece.front() = 0xF0;
+        if (p == pieceCount - 1)
+            piece.back() = 0xF7;
+        chunks.push_back(piece);
+        for (int s = 0; s < shortsPerPiece; ++s) {
+            chunks.push_back({0x90, static_cast<unsigned char>(0x30 + s), 0x64});
+            chunks.push_back({0xB0, 0x07, static_cast<unsigned char>(s)});
+            chunks.push_back({0xC0, static_cast<unsigned char>(s)});
+        }
+    }
+    return chunks;
+}
+
+void runStream(benchmark::State& state, const std::vector<std::vector<unsigned char>>& chunks)
+{
+    ParserTransport transport;
+    CountingReader reader;
+    transport.registerMIDIobserver(&reader);
+    std::int64_t bytes = 0;
+    for (const auto& chunk : chunks)
+        bytes += static_cast<std::int64_t>(chunk.size());
+    for (auto _ : state) {
+        for (const auto& chunk : chunks)
+            transport.feed(chunk);
+        benchmark::DoNotOptimize(reader.bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// Pieces of 256 bytes (a typical USB driver's buffer), 8 channel messages between them.
+void BM_InputParser_Mixed(benchmark::State& state)
+{
+    runStream(state, mixedStream(256, 32, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_InputParser_Mixed)->Arg(2)->Arg(8);
+
+// Full input buffers of a bulk dump.
+void BM_InputParser_SysexBuffers(benchmark::State& state)
+{
+    runStream(state, mixedStream(4096, 16, 0));
+}
+BENCHMARK(BM_InputParser_SysexBuffers);
+
+// Channel messages only, one per chunk: the worst case per byte.
+void BM_InputParser_ChannelOnly(benchmark::State& state)
+{
+    std::vector<std::vector<unsigned char>> chunks;
+    for (int i = 0; i < 1024; ++i)
+        chunks.push_back({0x90, static_cast<unsigned char>(i & 0x7F), 0x64});
+    runStream(state, chunks);
+}
+BENCHMARK(BM_InputParser_ChannelOnly);
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "transport/TMIDITransport.h"
+
+#include "platform/cvljstd/JDebug.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Message {
+    Bytes bytes;
+    bool fromDevice;
+    bool isShortMessage;
+    bool operator==(const Message&) const = default;
+};
+
+class Reader : public TMIDIReaderRefConInterface {
+public:
+    int read(int length, const void* data, bool fromDevice, bool isShortMessage) override
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        messages.push_back(Message{Bytes(p, p + length), fromDevice, isShortMessage});
+        return 0;
+    }
+    std::vector<Message> messages;
+};
+
+// The parser alone: the device operations are never called.
+class ParserTransport : public TMIDITransport {
+public:
+    ParserTransport() : TMIDITransport(nullptr) {}
+    int numberOfInputs() override { return 0; }
+    int numberOfOutputs() override { return 0; }
+    QUuid getInpPortDescriptor(int) override { return {}; }
+    QUuid getOutPortDescriptor(int) override { return {}; }
+    void* openInput(int) override { return nullptr; }
+    int closeInput() override { return -1; }
+    void* openOutput(int) override { return nullptr; }
+    int closeOutput() override { return -1; }
+    bool outputData(int, const void*) override { return false; }
+
+    int feed(const Bytes& chunk, bool fromDevice = true)
+    {
+        return read(static_cast<int>(chunk.size()), chunk.data(), fromDevice, false);
+    }
+};
+
+class InputParser : public ::testing::Test {
+protected:
+    InputParser()
+    {
+        transport.registerMIDIobserver(&first);
+        transport.registerMIDIobserver(&second);
+        transport.registerMIDIobserver(&first);
+    }
+    ParserTransport transport;
+    Reader first;
+    Reader second;
+};
+
+Message sysex(const Bytes& bytes, bool fromDevice = true)
+{
+    return Message{bytes, fromDevice, false};
+}
+
+} // namespace
+
+TEST(MidiMessageLength, FollowsTheStatusTables)
+{
+    const std::pair<unsigned char, int> cases[] = {
+        {0x90, 3}, {0xC5, 2}, {0x40, 1}, {0xF2, 3}, {0xF3, 2}, {0xF8, 1}, {0xF1, 1},
+        {0x80, 3}, {0xB0, 3}, {0xD7, 2}, {0xE0, 3}, {0xF0, 1}, {0xF7, 1}, {0x00, 1},
+    };
+    for (const auto& [status, length] : cases)
+        EXPECT_EQ(TMIDITransport::midi_msg_length(status), length) << std::hex << int(status);
+}
+
+TEST_F(InputParser, ChannelChunksReachEveryReaderOnceAsMessages)
+{
+    EXPECT_EQ(transport.feed({0x90, 0x3C, 0x64}), 3);
+    // Two messages in one chunk, then one cut short at the chunk's end.
+    transport.feed({0xC5, 0x07, 0xB0, 0x07, 0x64, 0x90, 0x40});
+    const std::vector<Message> expected = {
+        {{0x90, 0x3C, 0x64}, true, true},
+        {{0xC5, 0x07}, true, true},
+        {{0xB0, 0x07, 0x64}, true, true},
+    };
+    EXPECT_EQ(first.messages, expected); // registered twice, called once
+    EXPECT_EQ(second.messages, expected);
+}
+
+TEST_F(InputParser, SysexInPiecesIsDeliveredWholeAfterTheLastPiece)
+{
+    transport.feed({0xF0, 0x43, 0x10});
+    transport.feed({0x4C, 0x00});
+    EXPECT_TRUE(first.messages.empty());
+    transport.feed({0x00, 0x7E, 0x00, 0xF7});
+    const std::vector<Message> expected = {sysex({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7})};
+    EXPECT_EQ(first.messages, expected);
+    EXPECT_EQ(second.messages, expected);
+
+    transport.feed({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, false);
+    EXPECT_EQ(first.messages.back(), sysex({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, false));
+}
+
+TEST_F(InputParser, StartsAreCheckedOnlyForDeviceInput)
+{
+    transport.feed({0x01, 0x02, 0xF7}); // device: a continuation without start
+    EXPECT_TRUE(first.messages.empty());
+    transport.feed({0x01, 0x02, 0xF7}, false);
+    ASSERT_EQ(first.messages.size(), 1u);
+    EXPECT_EQ(first.messages[0], sysex({0x01, 0x02, 0xF7}, false));
+    transport.feed({0x10, 0x20}, false); // starts a message without F0
+    transport.feed({0x30, 0xF7}, false);
+    EXPECT_EQ(first.messages.back(), sysex({0x10, 0x20, 0x30, 0xF7}, false));
+}
+
+TEST_F(InputParser, ANewStartDropsTheUnfinishedMessage)
+{
+    transport.feed({0xF0, 0x43, 0x10, 0x4C}); // never finished
+    transport.feed({0xF0, 0x43, 0x20, 0xF7});
+    transport.feed({0xF0, 0x01});
+    transport.feed({0xF2, 0x10, 0x20}); // a system common status ends it too
+    transport.feed({0x02, 0xF7});
+    EXPECT_EQ(first.messages, (std::vector<Message>{sysex({0xF0, 0x43, 0x20, 0xF7})}));
+}
+
+TEST_F(InputParser, RealTimeBytesInsideAMessageLeaveItAlone)
+{
+    transport.feed({0xF0, 0x43, 0x10});
+    transport.feed({0xF8});
+    transport.feed({0x90, 0x3C, 0x64}); // a channel message between pieces
+    transport.feed({0xFE});
+    transport.feed({0x4C, 0xF7});
+    EXPECT_EQ(first.messages, (std::vector<Message>{
+                                  {{0x90, 0x3C, 0x64}, true, true},
+                                  sysex({0xF0, 0x43, 0x10, 0x4C, 0xF7}),
+                              }));
+    transport.feed({0xF8}); // from the device and outside a message: dropped
+    EXPECT_EQ(first.messages.size(), 2u);
+}
+
+TEST_F(InputParser, AnOversizedMessageIsDroppedWhole)
+{
+    JSTD::JDebug::Capture capture;
+    Bytes piece(64 * 1024, 0x11);
+    piece[0] = 0xF0;
+    transport.feed(piece);
+    piece[0] = 0x11;
+    for (std::size_t sent = piece.size(); sent <= TMIDITransport::MaxSysexSize; sent += piece.size())
+        transport.feed(piece);
+    transport.feed({0x22, 0xF7}, false); // the tail of the oversized message
+    EXPECT_TRUE(first.messages.empty());
+    EXPECT_NE(capture.text().find("longer than"), std::string::npos);
+    transport.feed({0xF0, 0x01, 0xF7});
+    EXPECT_EQ(first.messages, (std::vector<Message>{sysex({0xF0, 0x01, 0xF7})}));
+}
+
+TEST_F(InputParser, NothingIsDeliveredAfterTerminate)
+{
+    transport.feed({0xF0, 0x01});
+    transport.terminate();
+    transport.feed({0x02, 0xF7});
+    transport.feed({0x90, 0x3C, 0x64});
+    EXPECT_TRUE(first.messages.empty());
+    TMIDIEvent event{QByteArray("\xF0\x7F\xF7", 3)};
+    transport.doEvent(event); // doEvent ignores the flag
+    ASSERT_EQ(first.messages.size(), 1u);
+    EXPECT_EQ(first.messages[0], sysex({0xF0, 0x7F, 0xF7}));
+}
+
+TEST(TransportReference, LastReleaseEndsTheTransport)
+{
+    auto* transport = new ParserTransport;
+    EXPECT_TRUE(transport->valid());
+    EXPECT_EQ(transport->AddRef(), 2u);
+    EXPECT_EQ(transport->Release(), 1u);
+    EXPECT_EQ(transport->Release(), 0u); // deleted; the sanitizer watches the rest
+}

@@ -1,0 +1,220 @@
+#include "transport/TWinMIDI.h"
+#include "transport/tests/SettingsSandbox.h"
+
+#include "platform/cvljstd/JDebug.h"
+#include "platform/winmm/MidiLoopback.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Collects what the push thread delivers.
+class Reader : public TMIDIReaderRefConInterface {
+public:
+    struct Message {
+        Bytes bytes;
+        bool isShortMessage;
+        bool operator==(const Message&) const = default;
+    };
+
+    int read(int length, const void* data, bool, bool isShortMessage) override
+    {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_messages.push_back(Message{Bytes(p, p + length), isShortMessage});
+        m_changed.notify_all();
+        return 0;
+    }
+
+    std::vector<Message> waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait_for(guard, 5s, [&] { return m_messages.size() >= count; });
+        return m_messages;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Message> m_messages;
+};
+
+// A transport with one loopback instrument behind both its ports.
+class WinMIDI : public ::testing::Test {
+protected:
+    WinMIDI()
+        : instrument("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1")
+        , accessor(MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application()))
+        , transport(static_cast<TWinMIDI&>(MIDITransportInstance(accessor)))
+    {
+        const QUuid in = accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", false);
+        const QUuid out = accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", true);
+        inPort = transport.getInpDescriptorPort(in);
+        outPort = transport.getOutDescriptorPort(out);
+    }
+    ~WinMIDI() override
+    {
+        transport.Release();
+        accessor->Release();
+    }
+
+    static Bytes sysexOf(std::size_t size)
+    {
+        Bytes message(size);
+        std::iota(message.begin(), message.end(), 0);
+        for (auto& byte : message)
+            byte &= 0x7F;
+        message.front() = 0xF0;
+        message.back() = 0xF7;
+        return message;
+    }
+
+    SettingsSandbox sandbox;
+    WinMM::LoopbackDevice instrument;
+    IMIDIPortAccessor* accessor;
+    TWinMIDI& transport;
+    int inPort = 0;
+    int outPort = 0;
+};
+
+} // namespace
+
+TEST_F(WinMIDI, LongMessageLeavesInPacedChunksOnTheFirstFreeBuffer)
+{
+    ASSERT_EQ(outPort, 1);
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    instrument.setCompletionDelay(30ms);
+    const Bytes message = sysexOf(10000);
+    ASSERT_TRUE(transport.outputData(static_cast<int>(message.size()), message.data()));
+    const auto returned = Clock::now();
+
+    ASSERT_TRUE(instrument.waitForCompleted(3, 5s));
+    const auto chunks = instrument.received();
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].bytes.size(), 4096u);
+    EXPECT_EQ(chunks[1].bytes.size(), 4096u);
+    EXPECT_EQ(chunks[2].bytes.size(), 1808u);
+    Bytes joined;
+    for (const auto& chunk : chunks) {
+        EXPECT_TRUE(chunk.longMessage);
+        EXPECT_EQ(chunk.header, chunks[0].header); // the first buffer was free each time
+        joined.insert(joined.end(), chunk.bytes.begin(), chunk.bytes.end());
+    }
+    EXPECT_EQ(joined, message);
+    EXPECT_EQ(chunks[1].bytes.front(), message[4096]); // a piece, not a new message
+    EXPECT_GE(chunks[1].handedOver - chunks[0].completed, 100ms);
+    EXPECT_GE(chunks[2].handedOver - chunks[1].completed, 100ms);
+    EXPECT_LT(returned, chunks[2].completed); // the last chunk is not waited for
+}
+
+TEST_F(WinMIDI, SingleChunkIsNotWaitedForAndTheNextTakesAnotherBuffer)
+{
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    transport.setCompletionTimeout(300ms);
+    instrument.setHoldCompletions(true);
+    const Bytes message = sysexOf(4096);
+    // A wait would run into the timeout and fail.
+    ASSERT_TRUE(transport.outputData(4096, message.data()));
+    ASSERT_TRUE(transport.outputData(4096, message.data()));
+    // The first still plays, so the second went onto the next buffer.
+    instrument.setHoldCompletions(false);
+    ASSERT_TRUE(instrument.waitForCompleted(2, 5s));
+    const auto chunks = instrument.received();
+    EXPECT_EQ(chunks[0].bytes, message);
+    EXPECT_LT(chunks[0].header, chunks[1].header);
+}
+
+TEST_F(WinMIDI, NothingToSendOrNowhereToSendIsRefused)
+{
+    const Bytes note = {0xF0, 0x01, 0xF7};
+    EXPECT_FALSE(transport.outputData(3, note.data())); // no output open
+    EXPECT_EQ(transport.closeOutput(), -1);
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    EXPECT_FALSE(transport.outputData(0, note.data()));
+    EXPECT_FALSE(transport.outputData(-5, note.data()));
+    EXPECT_TRUE(instrument.received().empty());
+    EXPECT_EQ(transport.openOutput(0), transport.openOutput(-1));
+    EXPECT_EQ(transport.closeOutput(), 0);
+    EXPECT_EQ(transport.openOutput(outPort + 1), nullptr); // no such device
+}
+
+TEST_F(WinMIDI, AStuckDeviceFailsTheSendInBoundedTimeAndIsReset)
+{
+    JSTD::JDebug::Capture capture;
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    transport.setCompletionTimeout(200ms);
+    instrument.setHoldCompletions(true);
+    const Bytes message = sysexOf(5000);
+    const auto start = Clock::now();
+    EXPECT_FALSE(transport.outputData(5000, message.data()));
+    EXPECT_GE(Clock::now() - start, 200ms);
+    EXPECT_EQ(instrument.received().size(), 1u); // stopped at the stuck chunk
+    EXPECT_NE(capture.text().find("reset"), std::string::npos);
+
+    // The reset gave every buffer back: the device works again.
+    instrument.setHoldCompletions(false);
+    instrument.clearReceived();
+    EXPECT_TRUE(transport.outputData(5000, message.data()));
+    EXPECT_TRUE(instrument.waitForReceived(2, 5s));
+}
+
+TEST_F(WinMIDI, InputReachesReadersAsMessages)
+{
+    Reader reader;
+    transport.registerMIDIobserver(&reader);
+    ASSERT_EQ(inPort, 1);
+    void* handle = transport.openInput(inPort);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(transport.openInput(0), handle);
+
+    instrument.sendShort({0x90, 0x3C, 0x64});
+    instrument.sendShort({0xC5, 0x07});
+    instrument.sendSysex({0xF0, 0x43, 0x10});
+    instrument.sendSysex({0x4C, 0x00});
+    instrument.sendSysex({0x00, 0x7E, 0xF7});
+    const Bytes dump = sysexOf(6000); // larger than one input buffer
+    instrument.sendSysex(dump);
+    const auto messages = reader.waitFor(4);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0], (Reader::Message{{0x90, 0x3C, 0x64}, true}));
+    EXPECT_EQ(messages[1], (Reader::Message{{0xC5, 0x07}, true}));
+    EXPECT_EQ(messages[2], (Reader::Message{{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0xF7}, false}));
+    EXPECT_EQ(messages[3], (Reader::Message{dump, false}));
+
+    EXPECT_EQ(transport.closeInput(), 0);
+    EXPECT_EQ(transport.closeInput(), -1);
+    EXPECT_EQ(transport.openInput(0), nullptr);
+
+    // Opened again, the buffers are all back at the new device.
+    ASSERT_NE(transport.openInput(inPort), nullptr);
+    instrument.sendSysex(dump);
+    EXPECT_EQ(reader.waitFor(5).size(), 5u);
+}
+
+TEST(WinMIDIWithoutDevices, OpensNothingAndFailsNothing)
+{
+    SettingsSandbox sandbox;
+    IMIDIPortAccessor* accessor =
+        MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application());
+    TMIDITransport& first = MIDITransportInstance(accessor);
+    TMIDITransport& second = MIDITransportInstance(accessor);
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(first.numberOfInputs(), 0);
+    EXPECT_EQ(first.numberOfOutputs(), 0);
+    EXPECT_EQ(first.openInput(1), nullptr);
+    EXPECT_EQ(first.openOutput(1), nullptr);
+    EXPECT_EQ(first.closeInput(), -1);
+    EXPECT_EQ(first.Release(), 0u);
+    EXPECT_EQ(second.Release(), 0u);
+    accessor->Release();
+}
