@@ -1,4 +1,5 @@
 #include "eventports/Carrier.h"
+#include "eventports/CarrierManager.h"
 #include "eventports/EventPort.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/tests/PortTestSupport.h"
@@ -489,4 +490,103 @@ TEST(EventPortLife, ManagerThatDiesFirstFinishesItsPorts)
     EXPECT_EQ(server.getEventPortManager(), nullptr);
     EXPECT_EQ(client.getCarriersSum(), 0u);
     EXPECT_EQ(server.getCarriersSum(), 0u);
+}
+
+namespace {
+
+// A transport whose server carriers have a debug port attached: it records
+// every debug event as (type, text, first value).
+struct DebugRecord {
+    std::uint32_t type;
+    std::string text;
+    std::uint32_t value;
+};
+
+class DebugCarrier : public Carrier {
+public:
+    DebugCarrier(EventPort* port, const char* name, std::vector<DebugRecord>& log)
+        : Carrier(port, name)
+        , m_log(log)
+    {
+    }
+    std::uint32_t connect(const char*, MemoryHolder*, MemoryHolder*, std::uint32_t) override
+    {
+        return EvtRes_LpcPortError;
+    }
+    std::uint32_t disconnect(MemoryHolder*) override { return EvtRes_LpcPortError; }
+    std::uint32_t makePublic(MemoryHolder*) override { return EvtRes_Success; }
+    std::uint32_t getDebugCarriersSum() override { return 1; }
+    std::uint32_t sendDebugCarrier(std::uint32_t type, MemoryHolder* holder) override
+    {
+        MemoryHolder copy(*holder);
+        std::string text;
+        std::uint32_t value = 0;
+        if (type != EvtTyp_Debug_Receive && type != EvtTyp_Debug_PortReturn && readString(copy, text))
+            readULong(copy, value);
+        m_log.push_back({type, text, value});
+        return EvtRes_Success;
+    }
+
+private:
+    std::vector<DebugRecord>& m_log;
+};
+
+class DebugCarrierManager : public CarrierManager {
+public:
+    explicit DebugCarrierManager(std::vector<DebugRecord>& log)
+        : m_log(log)
+    {
+    }
+    Carrier* createCarrier(EventPort* port, const char* name) override { return new DebugCarrier(port, name, m_log); }
+    bool canConnectCarrier(const char*, std::uint32_t) override { return false; }
+
+private:
+    std::vector<DebugRecord>& m_log;
+};
+
+} // namespace
+
+TEST_F(DirectPorts, DebugPortSeesThePictureAndTheTraffic)
+{
+    std::vector<DebugRecord> log;
+    manager.addCarrierManager(new DebugCarrierManager(log));
+    connectClient();
+    EXPECT_TRUE(log.empty()) << "nothing is sent before a debug port arrives";
+
+    server.receiveDebugConnection();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].type, EvtTyp_Debug_RegisteredPort);
+    EXPECT_EQ(log[0].text, std::string("C", 2)) << "the name with its terminating zero";
+    EXPECT_EQ(log[0].value, static_cast<std::uint32_t>(CarrierKind_Direct));
+    EXPECT_EQ(log[1].type, EvtTyp_Debug_Activate);
+
+    log.clear();
+    MemoryHolder request = holderWith(1), reply;
+    client.sendServerPort(0, 12, &request, &reply, EvtBehave_Void);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].type, EvtTyp_Debug_Receive);
+    EXPECT_EQ(log[1].type, EvtTyp_Debug_ReceiveResult);
+    EXPECT_EQ(log[1].text, "C");
+    EXPECT_EQ(log[1].value, 12u);
+    EXPECT_EQ(log[2].type, EvtTyp_Debug_PortReturn);
+
+    log.clear();
+    server.sendClientPort(0, 13, &request, nullptr, EvtBehave_Void);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.front().type, EvtTyp_Debug_SendRegisteredPort);
+    EXPECT_EQ(log.back().type, EvtTyp_Debug_SendRegisteredPortResult);
+    EXPECT_EQ(log.back().text, "C");
+    EXPECT_EQ(log.back().value, 13u);
+
+    log.clear();
+    server.holdReceive();
+    server.releaseReceive();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].type, EvtTyp_Debug_Hold);
+    EXPECT_EQ(log[1].type, EvtTyp_Debug_Activate);
+
+    server.receiveDebugDisconnection();
+    log.clear();
+    server.holdReceive();
+    EXPECT_TRUE(log.empty()) << "the debug port left";
 }

@@ -222,6 +222,7 @@ TEST(ReceiveLoopTimeOut, NoReplyWithinTheSyncTimeOut)
     EXPECT_EQ(manager.waitReturnEvent(reply), EvtRes_TimeOut);
     EXPECT_GE(Win32::getTickCount() - start, 30u);
     EXPECT_EQ(queue->executed.size(), 1u);
+    manager.executeWaitReturnEvent();
 }
 
 TEST(ReceiveLoopTimeOut, WithoutLimitTheWaitLastsUntilTheReply)
