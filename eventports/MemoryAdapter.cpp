@@ -17,8 +17,8 @@ std::uint64_t regionSizeFor(std::uint64_t size)
 {
     if (size > MaxRegionSize)
         return size;
-    return (size + MemoryAdapter::HeaderSize + MemoryAdapter::PageSize - 1) / MemoryAdapter::PageSize
-           * MemoryAdapter::PageSize;
+    return (size + MemoryAdapter::HeaderSize + MemoryAdapter::PageSize - 1) / MemoryAdapter::PageSize *
+           MemoryAdapter::PageSize;
 }
 
 void storeKey(void* region, std::int32_t key)
@@ -28,14 +28,13 @@ void storeKey(void* region, std::int32_t key)
 
 std::int32_t loadKey(const void* region)
 {
-    return static_cast<std::int32_t>(
-        detail::loadOrdered(static_cast<const unsigned char*>(region), 4, false));
+    return static_cast<std::int32_t>(detail::loadOrdered(static_cast<const unsigned char*>(region), 4, false));
 }
 
 // Maps a named region for an adapter: creates it or opens it, and reports a
 // failure with the region's name.
-std::unique_ptr<Win32::SharedMemory> mapRegion(const std::string& prefix, const std::string& name,
-                                               std::uint64_t& size, bool creator)
+std::unique_ptr<Win32::SharedMemory> mapRegion(const std::string& prefix, const std::string& name, std::uint64_t& size,
+                                               bool creator)
 {
     const std::string regionName = name.empty() ? name : prefix + name;
     std::unique_ptr<Win32::SharedMemory> region;

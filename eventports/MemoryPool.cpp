@@ -85,10 +85,8 @@ MemoryPool::MemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create, 
 {
     void* base = m_adapter ? m_adapter->createMemory(size, create ? 1 : 0) : nullptr;
     const std::uint64_t regionSize = m_adapter ? m_adapter->getMemorySize() : 0;
-    if (base == nullptr || regionSize < MemoryAdapter::HeaderSize
-        || firstId > MemoryId_Invalid - regionSize) {
-        JSTD::JDebug::dumpError("MemoryPool:: failed : create memory [ size = %d ].\n",
-                                static_cast<int>(regionSize));
+    if (base == nullptr || regionSize < MemoryAdapter::HeaderSize || firstId > MemoryId_Invalid - regionSize) {
+        JSTD::JDebug::dumpError("MemoryPool:: failed : create memory [ size = %d ].\n", static_cast<int>(regionSize));
         return;
     }
     m_first = static_cast<unsigned char*>(base) + MemoryAdapter::HeaderSize;
@@ -118,8 +116,8 @@ void* MemoryPool::getPointer(std::uint64_t id) const
 bool MemoryPool::isEnablePointer(void* const p) const
 {
     const auto at = reinterpret_cast<std::uintptr_t>(p);
-    return m_first != nullptr && at >= reinterpret_cast<std::uintptr_t>(m_first)
-           && at < reinterpret_cast<std::uintptr_t>(m_end);
+    return m_first != nullptr && at >= reinterpret_cast<std::uintptr_t>(m_first) &&
+           at < reinterpret_cast<std::uintptr_t>(m_end);
 }
 
 std::uint64_t MemoryPool::getObjectId(void* const p) const
@@ -170,8 +168,8 @@ bool MemoryPool::extendFor(std::uint64_t need)
 
 // ---- dynamic pool
 
-DynamicMemoryPool::DynamicMemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create,
-                                     bool enableExtend, std::uint64_t firstId)
+DynamicMemoryPool::DynamicMemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create, bool enableExtend,
+                                     std::uint64_t firstId)
     : MemoryPool(adapter, size, create, enableExtend, firstId)
 {
     DynamicMemoryPool::reset();
@@ -258,8 +256,8 @@ void* DynamicMemoryPool::allocateAtHere(std::uint64_t size, std::uint64_t id, bo
         if (extension() == nullptr) {
             // A creator only grows when the next extension will hold the id;
             // an opener maps whatever region the creator chained next.
-            if (isCreatorPool() && (id - getIdEnd() >= getExtendMemorySize()
-                                    || a > getExtendMemorySize() - (id - getIdEnd())))
+            if (isCreatorPool() &&
+                (id - getIdEnd() >= getExtendMemorySize() || a > getExtendMemorySize() - (id - getIdEnd())))
                 return nullptr;
             if (!mayGrow || !extendFor(a))
                 return nullptr;
@@ -364,8 +362,8 @@ void* DynamicMemoryPool::reallocate(void* p, std::uint64_t size)
 
 // ---- static pool
 
-StaticMemoryPool::StaticMemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create,
-                                   bool enableExtend, std::uint64_t firstId)
+StaticMemoryPool::StaticMemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create, bool enableExtend,
+                                   std::uint64_t firstId)
     : MemoryPool(adapter, size, create, enableExtend, firstId)
     , m_cursor(firstId)
 {

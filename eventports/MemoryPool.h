@@ -50,8 +50,7 @@ public:
 
     // Takes ownership of adapter (may be null: an empty pool) and asks it
     // for a region of size bytes.
-    MemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create, bool enableExtend,
-               std::uint64_t firstId);
+    MemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create, bool enableExtend, std::uint64_t firstId);
     virtual ~MemoryPool();
     MemoryPool(const MemoryPool&) = delete;
     MemoryPool& operator=(const MemoryPool&) = delete;
@@ -139,8 +138,7 @@ private:
 // Hands out blocks one after another and never takes them back.
 class CVLSYSSRV_API StaticMemoryPool : public MemoryPool {
 public:
-    StaticMemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create, bool enableExtend,
-                     std::uint64_t firstId);
+    StaticMemoryPool(MemoryAdapter* adapter, std::uint64_t size, bool create, bool enableExtend, std::uint64_t firstId);
 
     void* allocateAt(std::uint64_t size, std::uint64_t id) override;
     void* allocate(std::uint64_t size) override;

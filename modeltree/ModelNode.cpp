@@ -27,9 +27,8 @@ ModelPart* takePending(std::vector<ModelPart*>& pending, std::uint16_t childId)
 
 ModelPart* takePending(std::vector<ModelPart*>& pending, const std::string& childName)
 {
-    auto it = std::find_if(pending.begin(), pending.end(), [&childName](ModelPart* p) {
-        return p->getName() != nullptr && childName == p->getName();
-    });
+    auto it = std::find_if(pending.begin(), pending.end(),
+                           [&childName](ModelPart* p) { return p->getName() != nullptr && childName == p->getName(); });
     if (it == pending.end())
         return nullptr;
     ModelPart* child = *it;
@@ -175,8 +174,8 @@ std::uint32_t ModelNode::deserialize(const void* image, std::uint16_t, ModelRoot
 {
     std::uint32_t offset = 0;
     for (ModelPart* child : children)
-        offset += round4(child->deserialize(static_cast<const unsigned char*>(image) + offset, ModelPartIndex_All,
-                                            root, force));
+        offset += round4(
+            child->deserialize(static_cast<const unsigned char*>(image) + offset, ModelPartIndex_All, root, force));
     return offset;
 }
 
@@ -225,8 +224,7 @@ std::uint32_t ModelNode::serialize(std::ostream& stream, std::uint16_t)
         if (child->getName() != nullptr)
             stream.put(static_cast<char>(PartTagTyp_Name)).put(delmtr) << child->getName() << delmtr;
         else
-            stream.put(static_cast<char>(PartTagTyp_Id)).put(delmtr) << static_cast<unsigned>(child->getId())
-                                                                     << delmtr;
+            stream.put(static_cast<char>(PartTagTyp_Id)).put(delmtr) << static_cast<unsigned>(child->getId()) << delmtr;
         result = child->serialize(stream, ModelPartIndex_All);
         if (result != ModelRes_Success)
             break;

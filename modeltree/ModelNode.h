@@ -53,8 +53,7 @@ public:
     std::uint32_t serialize(EvtSrv::MemoryHolder& holder, std::uint16_t index) override;
     std::uint32_t serialize(void* image, std::uint16_t index) override;
     std::uint32_t deserialize(std::istream& stream, std::uint16_t index, ModelRoot* root, bool force) override;
-    std::uint32_t deserialize(EvtSrv::MemoryHolder& holder, std::uint16_t index, ModelRoot* root,
-                              bool force) override;
+    std::uint32_t deserialize(EvtSrv::MemoryHolder& holder, std::uint16_t index, ModelRoot* root, bool force) override;
     std::uint32_t deserialize(const void* image, std::uint16_t index, ModelRoot* root, bool force) override;
     void notifyConnectionFromClient(std::uint16_t subscriberId) override;
     void notifyDisconnectionFromClient(std::uint16_t subscriberId) override;

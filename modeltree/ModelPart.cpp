@@ -92,9 +92,13 @@ void ModelPart::fin()
     memory = nullptr;
 }
 
-void ModelPart::connect(ModelRoot*) {}
+void ModelPart::connect(ModelRoot*)
+{
+}
 
-void ModelPart::disconnect(ModelRoot*) {}
+void ModelPart::disconnect(ModelRoot*)
+{
+}
 
 std::uint16_t ModelPart::getId()
 {
@@ -253,8 +257,8 @@ namespace {
 
 // Stores a value that has just been read into buffer (steps 3 and 4 of
 // every deserialize form).
-void storeValue(ModelPart& part, std::vector<unsigned char>& buffer, std::uint16_t index, ModelRoot* root,
-                bool force, void (*reject)())
+void storeValue(ModelPart& part, std::vector<unsigned char>& buffer, std::uint16_t index, ModelRoot* root, bool force,
+                void (*reject)())
 {
     void* target = part.getMemory(index);
     if (!part.correctMemory(buffer.data(), index) || target == nullptr) {
@@ -281,8 +285,7 @@ std::uint32_t ModelPart::deserialize(std::istream& stream, std::uint16_t index, 
     return result;
 }
 
-std::uint32_t ModelPart::deserialize(EvtSrv::MemoryHolder& holder, std::uint16_t index, ModelRoot* root,
-                                     bool force)
+std::uint32_t ModelPart::deserialize(EvtSrv::MemoryHolder& holder, std::uint16_t index, ModelRoot* root, bool force)
 {
     const std::uint32_t size = getMemorySize(index);
     if (size == 0)
@@ -305,8 +308,7 @@ std::uint32_t ModelPart::deserialize(const void* image, std::uint16_t index, Mod
     return size;
 }
 
-std::uint32_t ModelPart::sendUpdate(const void* value, std::uint16_t index, ModelRoot* root,
-                                    std::uint16_t subscriberId)
+std::uint32_t ModelPart::sendUpdate(const void* value, std::uint16_t index, ModelRoot* root, std::uint16_t subscriberId)
 {
     const auto* list = subscriberIds.get();
     const auto hasServer = [list] {
@@ -316,9 +318,8 @@ std::uint32_t ModelPart::sendUpdate(const void* value, std::uint16_t index, Mode
         return hasServer() ? update(value, index) : ModelRes_DoNothing;
     if (subscriberId == SubscriberId_Void) {
         const std::uint32_t result = update(value, index);
-        const bool noClient =
-            list == nullptr
-            || std::all_of(list->begin(), list->end(), [](std::uint16_t s) { return s == SubscriberId_Server; });
+        const bool noClient = list == nullptr || std::all_of(list->begin(), list->end(),
+                                                             [](std::uint16_t s) { return s == SubscriberId_Server; });
         if (noClient)
             return result;
     }
@@ -335,9 +336,13 @@ std::uint32_t ModelPart::update(const void*, std::uint16_t)
     return ModelRes_DoNothing;
 }
 
-void ModelPart::notifyConnectionFromClient(std::uint16_t) {}
+void ModelPart::notifyConnectionFromClient(std::uint16_t)
+{
+}
 
-void ModelPart::notifyDisconnectionFromClient(std::uint16_t) {}
+void ModelPart::notifyDisconnectionFromClient(std::uint16_t)
+{
+}
 
 std::uint32_t ModelPart::notifyIncreaseFromServer(std::uint16_t, std::uint64_t)
 {
@@ -429,8 +434,7 @@ std::uint32_t ModelPart::getFromServer(void* value, std::uint16_t index, ModelRo
     return root->getFromServer(this, value, index);
 }
 
-std::uint32_t ModelPart::subscribeToServer(ModelRoot* root, std::uint8_t behave, const void* value,
-                                           std::uint16_t index)
+std::uint32_t ModelPart::subscribeToServer(ModelRoot* root, std::uint8_t behave, const void* value, std::uint16_t index)
 {
     if (root == nullptr)
         return ModelRes_StructureFailed;
@@ -451,8 +455,7 @@ std::uint32_t ModelPart::unsubscribeToServer(ModelRoot* root)
     return root->unsubscribeToServer(this);
 }
 
-std::uint32_t ModelPart::requestUpdateToServer(ModelRoot* root, std::uint16_t index, bool toAll,
-                                               const void* value)
+std::uint32_t ModelPart::requestUpdateToServer(ModelRoot* root, std::uint16_t index, bool toAll, const void* value)
 {
     if (root == nullptr)
         return ModelRes_StructureFailed;

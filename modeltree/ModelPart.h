@@ -124,8 +124,7 @@ public:
     // Copies the value into image; answers the byte count.
     virtual std::uint32_t serialize(void* image, std::uint16_t index);
     virtual std::uint32_t deserialize(std::istream& stream, std::uint16_t index, ModelRoot* root, bool force);
-    virtual std::uint32_t deserialize(EvtSrv::MemoryHolder& holder, std::uint16_t index, ModelRoot* root,
-                                      bool force);
+    virtual std::uint32_t deserialize(EvtSrv::MemoryHolder& holder, std::uint16_t index, ModelRoot* root, bool force);
     // Stores a value from image; answers the byte count taken from it
     // (also when the value was rejected).
     virtual std::uint32_t deserialize(const void* image, std::uint16_t index, ModelRoot* root, bool force);

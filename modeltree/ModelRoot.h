@@ -54,21 +54,17 @@ public:
     virtual std::uint32_t subscribeToServer(ModelPart* part, std::uint8_t behave, const void* value,
                                             std::uint16_t index);
     virtual std::uint32_t unsubscribeToServer(ModelPart* part);
-    virtual std::uint32_t requestUpdateToServer(ModelPart* part, std::uint16_t index, bool toAll,
-                                                const void* value);
+    virtual std::uint32_t requestUpdateToServer(ModelPart* part, std::uint16_t index, bool toAll, const void* value);
     // Fills image (resized with realloc) and size with the server's flat
     // image of part.
-    virtual std::uint32_t serializeFromServer(ModelPart* part, void*& image, std::uint32_t& size,
-                                              std::uint16_t index);
-    virtual std::uint32_t serializeFromServer(ModelPart* part, EvtSrv::MemoryHolder& holder,
-                                              std::uint16_t index);
+    virtual std::uint32_t serializeFromServer(ModelPart* part, void*& image, std::uint32_t& size, std::uint16_t index);
+    virtual std::uint32_t serializeFromServer(ModelPart* part, EvtSrv::MemoryHolder& holder, std::uint16_t index);
     virtual std::uint32_t serializeFromServer(ModelPart* part, std::ostream& stream, std::uint16_t index);
     virtual std::uint32_t deserializeToServer(ModelPart* part, const void* image, std::uint32_t size,
                                               std::uint16_t index, bool force);
-    virtual std::uint32_t deserializeToServer(ModelPart* part, EvtSrv::MemoryHolder& holder,
-                                              std::uint16_t index, bool force);
-    virtual std::uint32_t deserializeToServer(ModelPart* part, std::istream& stream, std::uint16_t index,
+    virtual std::uint32_t deserializeToServer(ModelPart* part, EvtSrv::MemoryHolder& holder, std::uint16_t index,
                                               bool force);
+    virtual std::uint32_t deserializeToServer(ModelPart* part, std::istream& stream, std::uint16_t index, bool force);
     virtual std::uint32_t requestDeserializeFromServer(ModelPart* part, std::uint16_t index, bool force);
 
     // ---- server side: reports to the clients that subscribed to part

@@ -200,11 +200,21 @@ int Thread::getThreadPriority(int, _PriorityType priority, int priorityOffset) c
 {
     std::int64_t sum;
     switch (priority) {
-    case Priority_Lowest: sum = 1; break;
-    case Priority_Low: sum = 25; break;
-    case Priority_High: sum = 75; break;
-    case Priority_Highest: sum = 99; break;
-    default: sum = 50; break;
+    case Priority_Lowest:
+        sum = 1;
+        break;
+    case Priority_Low:
+        sum = 25;
+        break;
+    case Priority_High:
+        sum = 75;
+        break;
+    case Priority_Highest:
+        sum = 99;
+        break;
+    default:
+        sum = 50;
+        break;
     }
     sum += priorityOffset;
     if (sum >= 99)
@@ -222,11 +232,16 @@ Thread::_PriorityType Thread::getPriority(int, int platformPriority, int& priori
 {
     priorityOffset = 0;
     switch (platformPriority) {
-    case -2: return Priority_Lowest;
-    case -1: return Priority_Low;
-    case 1: return Priority_High;
-    case 2: return Priority_Highest;
-    default: return Priority_Normal;
+    case -2:
+        return Priority_Lowest;
+    case -1:
+        return Priority_Low;
+    case 1:
+        return Priority_High;
+    case 2:
+        return Priority_Highest;
+    default:
+        return Priority_Normal;
     }
 }
 

@@ -60,8 +60,7 @@ public:
     // Starts start(argument) and sets its priority from priority and offset.
     // When the thread cannot be created the failure is printed and the
     // object stays not alive.
-    Thread(StartRoutine start, void* argument, _PolicyType policy, _PriorityType priority,
-           std::int32_t priorityOffset);
+    Thread(StartRoutine start, void* argument, _PolicyType policy, _PriorityType priority, std::int32_t priorityOffset);
     // Starts start(argument) at the priority it inherits, and reads that
     // priority back.
     Thread(StartRoutine start, void* argument);

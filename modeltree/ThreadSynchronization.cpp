@@ -25,8 +25,8 @@ Thread::_ThreadResult ThreadSynchronization::timedWait(int milliseconds)
     // caller has just looked at the state it guards.
     m_signalled = false;
     m_mutex.unlock();
-    const bool signalled = m_eventChanged.wait_for(event, std::chrono::milliseconds(milliseconds),
-                                                   [this] { return m_signalled; });
+    const bool signalled =
+        m_eventChanged.wait_for(event, std::chrono::milliseconds(milliseconds), [this] { return m_signalled; });
     m_signalled = false;
     event.unlock();
     m_mutex.lock();

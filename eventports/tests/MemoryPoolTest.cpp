@@ -1,5 +1,5 @@
-#include "eventports/MemoryHolder.h"
 #include "eventports/MemoryPool.h"
+#include "eventports/MemoryHolder.h"
 #include "platform/cvljstd/JDebug.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,7 @@ namespace {
 constexpr std::uint64_t FirstId = 1000;
 
 // Opens the protected view of a pool for the tests.
-template <typename Pool>
-class Open : public Pool {
+template <typename Pool> class Open : public Pool {
 public:
     Open(std::uint64_t size, bool extend, std::uint64_t firstId = FirstId)
         : Pool(MemoryPool::HeapMemory(), size, true, extend, firstId)
@@ -243,11 +242,10 @@ TEST(MemoryPool, RegionThatCannotBeHadLeavesAnEmptyPool)
 {
     JSTD::JDebug::Capture capture;
     DynamicMemoryPool pool(MemoryPool::SharedMemory(0x7ffffff0), 100, false, false, 0);
-    EXPECT_EQ(capture.text(),
-              "SharedMemoryAdapter:: failed : map memory [ size = 4096 key = " +
-                  SharedMemoryAdapter::keyName(0x7ffffff0) +
-                  " ].\n"
-                  "MemoryPool:: failed : create memory [ size = 4096 ].\n");
+    EXPECT_EQ(capture.text(), "SharedMemoryAdapter:: failed : map memory [ size = 4096 key = " +
+                                  SharedMemoryAdapter::keyName(0x7ffffff0) +
+                                  " ].\n"
+                                  "MemoryPool:: failed : create memory [ size = 4096 ].\n");
     EXPECT_EQ(pool.allocate(4), nullptr);
     EXPECT_EQ(pool.getPointer(0), nullptr);
 }

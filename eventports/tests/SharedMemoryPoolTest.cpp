@@ -15,8 +15,7 @@ namespace {
 
 // Runs body in a child process and answers its exit status (0..255), or
 // -1 when it did not exit normally.
-template <typename Body>
-int inChildProcess(Body body)
+template <typename Body> int inChildProcess(Body body)
 {
     const pid_t child = fork();
     if (child == 0)

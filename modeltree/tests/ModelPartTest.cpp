@@ -55,9 +55,9 @@ TEST(ModelPart, SendUpdateReachesUpdatersAndClients)
 {
     Tree tree;
     tree.a.addSubscriber(SubscriberId_Server);
-    EXPECT_EQ(tree.a.sendUpdate(tree.a.getMemory(ModelPartIndex_All), ModelPartIndex_All, &tree.root,
-                                SubscriberId_Void),
-              ModelRes_Success);
+    EXPECT_EQ(
+        tree.a.sendUpdate(tree.a.getMemory(ModelPartIndex_All), ModelPartIndex_All, &tree.root, SubscriberId_Void),
+        ModelRes_Success);
     EXPECT_EQ(tree.a.updates, 1);
     EXPECT_EQ(tree.root.clientUpdates, "");
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <type_traits>
 
-using UtilSrv::Thread;
 using UtilSrv::theThreadManager;
+using UtilSrv::Thread;
 
 static_assert(!std::is_copy_constructible_v<Thread> && !std::is_copy_assignable_v<Thread>,
               "a Thread stands for one running thread: a copy would be a second owner");
@@ -93,12 +93,18 @@ TEST(Thread, PriorityMappingTable)
         int level;
     };
     const Case cases[] = {
-        {Thread::Priority_Normal, 49, 2},   {Thread::Priority_Normal, 48, 1},
-        {Thread::Priority_Normal, 17, 1},   {Thread::Priority_Normal, 16, 0},
-        {Thread::Priority_Normal, -16, 0},  {Thread::Priority_Normal, -17, -1},
-        {Thread::Priority_Lowest, 0, -2},   {Thread::Priority_Lowest, 1, -1},
-        {Thread::Priority_Low, 0, -1},      {Thread::Priority_Low, -24, -2},
-        {Thread::Priority_High, 0, 1},      {Thread::Priority_Highest, 0, 2},
+        {Thread::Priority_Normal, 49, 2},
+        {Thread::Priority_Normal, 48, 1},
+        {Thread::Priority_Normal, 17, 1},
+        {Thread::Priority_Normal, 16, 0},
+        {Thread::Priority_Normal, -16, 0},
+        {Thread::Priority_Normal, -17, -1},
+        {Thread::Priority_Lowest, 0, -2},
+        {Thread::Priority_Lowest, 1, -1},
+        {Thread::Priority_Low, 0, -1},
+        {Thread::Priority_Low, -24, -2},
+        {Thread::Priority_High, 0, 1},
+        {Thread::Priority_Highest, 0, 2},
         {static_cast<Thread::_PriorityType>(0), 0, 0},
         {static_cast<Thread::_PriorityType>(9), 49, 2},
         {Thread::Priority_Highest, 0x7fffffff, 2},
@@ -112,7 +118,7 @@ TEST(Thread, PriorityMappingTable)
     const struct {
         int level;
         Thread::_PriorityType priority;
-    } back[] = {{-2, Thread::Priority_Lowest}, {-1, Thread::Priority_Low}, {0, Thread::Priority_Normal},
+    } back[] = {{-2, Thread::Priority_Lowest}, {-1, Thread::Priority_Low},    {0, Thread::Priority_Normal},
                 {1, Thread::Priority_High},    {2, Thread::Priority_Highest}, {-15, Thread::Priority_Normal},
                 {15, Thread::Priority_Normal}};
     for (const auto& b : back) {

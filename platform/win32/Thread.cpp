@@ -1,8 +1,8 @@
 #include "platform/win32/Thread.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -17,7 +17,7 @@ namespace Win32 {
 struct ThreadState {
     std::uint32_t id = 0;
     std::mutex lock;
-    pid_t tid = 0;        // kernel task id, 0 until the thread has started
+    pid_t tid = 0; // kernel task id, 0 until the thread has started
     int level = ThreadPriority_Normal;
     ThreadStartRoutine start = nullptr;
     void* argument = nullptr;
@@ -105,8 +105,7 @@ std::uint32_t ThreadHandle::currentThreadId()
     return stateOfCurrent()->id;
 }
 
-std::unique_ptr<ThreadHandle> ThreadHandle::create(ThreadStartRoutine start, void* argument,
-                                                   std::uint32_t threadId)
+std::unique_ptr<ThreadHandle> ThreadHandle::create(ThreadStartRoutine start, void* argument, std::uint32_t threadId)
 {
     if (start == nullptr)
         return nullptr;

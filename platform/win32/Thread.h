@@ -46,8 +46,7 @@ public:
     // threadId is the identifier the thread will carry (from
     // allocateThreadId; 0 allocates one). Returns null when the platform
     // refuses to create a thread; nothing has started then.
-    static std::unique_ptr<ThreadHandle> create(ThreadStartRoutine start, void* argument,
-                                                std::uint32_t threadId = 0);
+    static std::unique_ptr<ThreadHandle> create(ThreadStartRoutine start, void* argument, std::uint32_t threadId = 0);
 
     // A handle for the calling thread. It cannot be joined.
     static std::unique_ptr<ThreadHandle> current();
