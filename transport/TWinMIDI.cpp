@@ -170,6 +170,8 @@ void* TWinMIDI::openInput(int port)
 
 int TWinMIDI::closeInput()
 {
+    if (!m_device)
+        return -1;
     DeviceBlock& device = *m_device;
     QMutexLocker locker(&device.lock);
     if (device.input == nullptr)
