@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace EvtSrv;
@@ -368,6 +369,8 @@ TEST(CarrierManagerBase, DataBufferCopiesAreIndependent)
     EXPECT_EQ(buffer.getSize(), 6u);
     EXPECT_EQ(copy.getSize(), 1u);
 }
+
+static_assert(std::is_same_v<CarrierManager::event_header_t, event_header_t>);
 
 TEST(CarrierManagerBase, BehaviourBitsRideInTheReservedHeaderWord)
 {
