@@ -524,8 +524,26 @@ std::uint32_t ProjectFile::readContent(const EntryElement& entry, Data*& data)
     std::uint32_t result = seekToData(entry);
     if (result != ContRes_Success)
         return result;
-    data = readData(entry.dataSize, 0, 1);
+    data = readEditable<Data>(entry.dataSize);
     return data != nullptr ? ContRes_Success : getResult();
+}
+
+template <typename Buffer>
+Buffer* ProjectFile::readEditable(std::uint32_t size)
+{
+    // The hooks that renumber waveforms, rename voices and set wave ids edit
+    // the content in place, so it is read into a writable buffer.
+    Data* bundle = getBuffer();
+    if (size > bundle->getSize() - static_cast<std::uint64_t>(bundle->tell())) {
+        setResult(ContRes_ReadError);
+        return nullptr;
+    }
+    auto* data = new Buffer(OpenMode_ReadWrite, size);
+    if (size != 0 && fread(data->getData(), 1, size) != size) {
+        delete data;
+        return nullptr;
+    }
+    return data;
 }
 
 std::uint32_t ProjectFile::extractDataFile(std::uint32_t type, EntryElement& entry)
@@ -617,7 +635,7 @@ std::uint32_t ProjectFile::extractWave(EntryElement& waveform, const EntryElemen
     result = seekToData(waveform);
     if (result != ContRes_Success)
         return result;
-    WaveformData* data = readWaveformData(waveform.dataSize, 0, 1);
+    WaveformData* data = readEditable<WaveformData>(waveform.dataSize);
     if (data == nullptr)
         return getResult();
     result = m_server->setWaveInfoToKeybank(*data, waveImage.waveInfos);
@@ -813,6 +831,17 @@ bool ProjectFile::cancelled() const
 
 std::uint32_t ProjectFile::writeJSFCubeFile(const Directory& directory)
 {
+    // A waveform without its wave image (or the reverse) would make a bundle
+    // that its own reader refuses.
+    const auto count = [&directory](std::uint32_t type) {
+        auto it = directory.find(type);
+        return it == directory.end() ? std::size_t{0} : it->second.entries.size();
+    };
+    if (count(ContType_Waveform) != count(ContType_WaveImage)) {
+        sendProgress(ProgressValue_ErrorEnd, ContRes_FileNotFound);
+        return ContRes_FileNotFound;
+    }
+
     const auto types = static_cast<std::uint32_t>(directory.size());
     const std::uint32_t directorySize = DirectoryItemSize * 2 * types;
     const std::uint32_t step = 1000 / (types + 6);

@@ -190,6 +190,8 @@ protected:
 private:
     std::uint32_t readEntry(Data& chunk, std::uint32_t type, const _DataFileInfo& info, EntryElement& entry);
     std::uint32_t readContent(const EntryElement& entry, Data*& data);
+    template <typename Buffer>
+    Buffer* readEditable(std::uint32_t size);
     std::uint32_t copyDataFile(std::uint32_t type, const EntryElement& entry);
     std::uint32_t copyWaveImages(const EntryElement& entry);
     void sendProgress(std::uint32_t value, std::uint32_t result);
