@@ -118,6 +118,39 @@ bool knownHandle(const void* handle)
     return handle != nullptr && g_handles.count(handle) != 0;
 }
 
+// The checks every header call shares: a live handle and a usable header.
+MMRESULT checkHeaderCall(const void* handle, const MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (!validHeader(header, size))
+        return MMSYSERR_INVALPARAM;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT unprepareHeader(const void* handle, MIDIHDR* header, std::uint32_t size)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (header == nullptr || size < sizeof(MIDIHDR))
+        return MMSYSERR_INVALPARAM;
+    if (midiHeaderFlags(*header) & MHDR_INQUEUE)
+        return MIDIERR_STILLPLAYING;
+    setFlags(header, 0, MHDR_PREPARED);
+    return MMSYSERR_NOERROR;
+}
+
+// A header may be queued once it is prepared and while it is not queued.
+MMRESULT checkQueueable(const MIDIHDR& header)
+{
+    const std::uint32_t flags = midiHeaderFlags(header);
+    if (!(flags & MHDR_PREPARED))
+        return MIDIERR_UNPREPARED;
+    if (flags & MHDR_INQUEUE)
+        return MIDIERR_STILLPLAYING;
+    return MMSYSERR_NOERROR;
+}
+
 } // namespace
 
 // One open input: the source's thread queues what arrives, the handle's own
@@ -387,37 +420,23 @@ MMRESULT midiInClose(HMIDIIN handle)
 
 MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (!knownHandle(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!validHeader(header, size))
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT result = checkHeaderCall(handle, header, size); result != MMSYSERR_NOERROR)
+        return result;
     setFlags(header, MHDR_PREPARED, 0);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (!knownHandle(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (header == nullptr || size < sizeof(MIDIHDR))
-        return MMSYSERR_INVALPARAM;
-    if (midiHeaderFlags(*header) & MHDR_INQUEUE)
-        return MIDIERR_STILLPLAYING;
-    setFlags(header, 0, MHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return unprepareHeader(handle, header, size);
 }
 
 MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (!knownHandle(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!validHeader(header, size))
-        return MMSYSERR_INVALPARAM;
-    const std::uint32_t flags = midiHeaderFlags(*header);
-    if (!(flags & MHDR_PREPARED))
-        return MIDIERR_UNPREPARED;
-    if (flags & MHDR_INQUEUE)
-        return MIDIERR_STILLPLAYING;
+    if (const MMRESULT result = checkHeaderCall(handle, header, size); result != MMSYSERR_NOERROR)
+        return result;
+    if (const MMRESULT result = checkQueueable(*header); result != MMSYSERR_NOERROR)
+        return result;
     std::lock_guard<std::mutex> guard(handle->lock);
     header->dwBytesRecorded = 0;
     setFlags(header, MHDR_INQUEUE, MHDR_DONE);
@@ -515,37 +534,23 @@ MMRESULT midiOutClose(HMIDIOUT handle)
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (!knownHandle(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!validHeader(header, size))
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT result = checkHeaderCall(handle, header, size); result != MMSYSERR_NOERROR)
+        return result;
     setFlags(header, MHDR_PREPARED, MHDR_DONE);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (!knownHandle(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (header == nullptr || size < sizeof(MIDIHDR))
-        return MMSYSERR_INVALPARAM;
-    if (midiHeaderFlags(*header) & MHDR_INQUEUE)
-        return MIDIERR_STILLPLAYING;
-    setFlags(header, 0, MHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return unprepareHeader(handle, header, size);
 }
 
 MMRESULT midiOutLongMsg(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (!knownHandle(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!validHeader(header, size))
-        return MMSYSERR_INVALPARAM;
-    const std::uint32_t flags = midiHeaderFlags(*header);
-    if (!(flags & MHDR_PREPARED))
-        return MIDIERR_UNPREPARED;
-    if (flags & MHDR_INQUEUE)
-        return MIDIERR_STILLPLAYING;
+    if (const MMRESULT result = checkHeaderCall(handle, header, size); result != MMSYSERR_NOERROR)
+        return result;
+    if (const MMRESULT result = checkQueueable(*header); result != MMSYSERR_NOERROR)
+        return result;
     if (!handle->link->alive())
         return MMSYSERR_NODRIVER;
     std::lock_guard<std::mutex> guard(handle->lock);
