@@ -1,19 +1,93 @@
 #include "modeltree/ModelRoot.h"
 
+#include "eventports/Carrier.h"
+#include "eventports/EventPortManager.h"
+#include "eventports/MemoryHolder.h"
 #include "eventports/MemoryPool.h"
+#include "platform/cvljstd/JDebug.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <sstream>
 
 namespace ModelSrv {
+namespace {
 
-ModelRoot::ModelRoot()
+using EvtSrv::MemoryHolder;
+
+constexpr std::uint32_t NoBehave = 0;
+
+// An index from outside must be the whole part or an element that exists.
+bool isValidIndex(ModelPart* part, std::uint16_t index)
+{
+    if (index == ModelPartIndex_All)
+        return true;
+    const std::uint16_t sum = part->getElementSum();
+    return sum == 0 || index < sum;
+}
+
+// Reads a u8 flag; false when the holder runs short.
+bool readFlag(MemoryHolder& holder, bool& flag)
+{
+    unsigned char value = 0;
+    if (!EvtSrv::readByte(holder, value))
+        return false;
+    flag = value != 0;
+    return true;
+}
+
+// The pool size for a tree: never 0, so that the root's block exists.
+std::uint32_t blockSize(std::uint32_t treeSize)
+{
+    return std::max<std::uint32_t>(treeSize, 4);
+}
+
+// Reads count strings; false when the reply runs short.
+bool readStrings(MemoryHolder& reply, std::vector<std::string>& names)
+{
+    std::uint32_t count = 0;
+    if (!EvtSrv::readULong(reply, count))
+        return false;
+    // Every string takes at least its 4-byte length: a count beyond that
+    // cannot be real.
+    if (count > reply.getRestSize() / 4)
+        return false;
+    std::vector<std::string> read;
+    read.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        if (!EvtSrv::readString(reply, name))
+            return false;
+        read.push_back(std::move(name));
+    }
+    names = std::move(read);
+    return true;
+}
+
+void writeStrings(MemoryHolder& reply, const std::vector<std::string>& names)
+{
+    EvtSrv::writeULong(reply, static_cast<std::uint32_t>(names.size()));
+    for (const std::string& name : names)
+        EvtSrv::writeString(reply, name);
+}
+
+} // namespace
+
+ModelRoot::ModelRoot(EvtSrv::EventPortManager* manager)
     : ModelNode(nullptr, nullptr)
+    , EvtSrv::EventPort(manager)
 {
 }
 
 ModelRoot::~ModelRoot()
 {
-    // The tree's slices point into the pool: they go first.
-    fin();
-    memoryPool.reset();
+    stop(true);
+    // A root that was stopped earlier without releasing its memory: the
+    // tree's slices point into the pool, so they go first.
+    releaseMemory();
 }
 
 std::uint8_t ModelRoot::getClass()
@@ -21,75 +95,1028 @@ std::uint8_t ModelRoot::getClass()
     return ModelPartClass_Root;
 }
 
-std::uint32_t ModelRoot::setToServer(ModelPart*, const void*, std::uint16_t, bool)
+std::uint32_t ModelRoot::getMemorySize(std::uint16_t index)
 {
-    return ModelRes_DoNothing;
+    return ModelNode::getMemorySize(index);
 }
 
-std::uint32_t ModelRoot::getFromServer(ModelPart*, void*, std::uint16_t)
+// ---------------------------------------------------------------------------
+// Holders
+
+ModelRoot* ModelRoot::getModelClientProxy(EvtSrv::EventPortManager* manager, const char* portName)
 {
-    return ModelRes_DoNothing;
+    if (manager == nullptr || portName == nullptr)
+        return nullptr;
+    auto* root = dynamic_cast<ModelRoot*>(manager->getServerOrClientPort(portName));
+    if (root != nullptr)
+        root->increaseReferenceCount();
+    return root;
 }
 
-std::uint32_t ModelRoot::subscribeToServer(ModelPart*, std::uint8_t, const void*, std::uint16_t)
+void ModelRoot::releaseModel(ModelRoot* root)
 {
-    return ModelRes_DoNothing;
+    if (root == nullptr)
+        return;
+    root->decreaseReferenceCount();
+    if (root->isNoReferenceCount()) {
+        root->stop(true);
+        delete root;
+    }
 }
 
-std::uint32_t ModelRoot::unsubscribeToServer(ModelPart*)
+bool ModelRoot::isCompletedUnsubscribe() const
 {
-    return ModelRes_DoNothing;
+    const std::uint32_t limit = carrierKind > EvtSrv::CarrierKind_Mailslot ? 3000 : 1000;
+    return unsubscribeElapsed > limit;
 }
 
-std::uint32_t ModelRoot::requestUpdateToServer(ModelPart*, std::uint16_t, bool, const void*)
+// ---------------------------------------------------------------------------
+// Start and stop
+
+void ModelRoot::createMemory(EvtSrv::MemoryAdapter* adapter, bool create)
 {
-    return ModelRes_DoNothing;
+    const std::uint32_t size = blockSize(getMemorySize(ModelPartIndex_All));
+    if (dynamicPool)
+        memoryPool = std::make_unique<EvtSrv::DynamicMemoryPool>(adapter, size, create, true, 0);
+    else
+        memoryPool = std::make_unique<EvtSrv::StaticMemoryPool>(adapter, size, create, false, 0);
+    init(memoryPool->allocateAt(size, 0));
 }
 
-std::uint32_t ModelRoot::serializeFromServer(ModelPart*, void*&, std::uint32_t& size, std::uint16_t)
+void ModelRoot::releaseMemory()
 {
-    size = 0;
-    return ModelRes_DoNothing;
+    if (!memoryPool)
+        return;
+    fin();
+    memoryPool.reset();
+    roleFlags &= ~Role_OwnCopy;
 }
 
-std::uint32_t ModelRoot::serializeFromServer(ModelPart*, EvtSrv::MemoryHolder&, std::uint16_t)
+std::uint32_t ModelRoot::startAsServer(const char* portName, bool dynamic, EvtSrv::MemoryAdapter* adapter)
 {
-    return ModelRes_DoNothing;
+    stop(true);
+    const std::uint32_t result = makePublic(portName, nullptr);
+    dynamicPool = dynamic ? 1 : 0;
+    if (!memoryPool)
+        createMemory(adapter != nullptr ? adapter : EvtSrv::MemoryPool::SharedMemory(), true);
+    else
+        delete adapter;
+    roleFlags |= Role_Server;
+    return result;
 }
 
-std::uint32_t ModelRoot::serializeFromServer(ModelPart*, std::ostream&, std::uint16_t)
+std::uint32_t ModelRoot::startAsLocalServer(const char* portName, bool dynamic)
 {
-    return ModelRes_DoNothing;
-}
-
-std::uint32_t ModelRoot::deserializeToServer(ModelPart*, const void*, std::uint32_t, std::uint16_t, bool)
-{
-    return ModelRes_DoNothing;
-}
-
-std::uint32_t ModelRoot::deserializeToServer(ModelPart*, EvtSrv::MemoryHolder&, std::uint16_t, bool)
-{
-    return ModelRes_DoNothing;
-}
-
-std::uint32_t ModelRoot::deserializeToServer(ModelPart*, std::istream&, std::uint16_t, bool)
-{
-    return ModelRes_DoNothing;
-}
-
-std::uint32_t ModelRoot::requestDeserializeFromServer(ModelPart*, std::uint16_t, bool)
-{
-    return ModelRes_DoNothing;
-}
-
-std::uint32_t ModelRoot::sendEventToClient(ModelPart*, std::uint32_t)
-{
+    stop(true);
+    if (EvtSrv::EventPortManager* manager = getEventPortManager()) {
+        // The port is listed once, under the name it serves.
+        manager->removePort(this);
+        manager->addPort(this, portName != nullptr ? portName : EvtSrv::EventPort::getServerPortName());
+    }
+    dynamicPool = dynamic ? 1 : 0;
+    if (!memoryPool)
+        createMemory(EvtSrv::MemoryPool::HeapMemory(), true);
+    roleFlags |= Role_Server | Role_Local;
     return ModelRes_Success;
 }
 
-std::uint32_t ModelRoot::sendUpdateToClient(ModelPart*, const void*, std::uint16_t, std::uint16_t)
+std::uint32_t ModelRoot::startAsLocalClient(bool dynamic)
 {
+    stop(!hasOwnCopy());
+    dynamicPool = dynamic ? 1 : 0;
+    if (!memoryPool)
+        createMemory(EvtSrv::MemoryPool::HeapMemory(), true);
+    roleFlags |= Role_Client | Role_Local | Role_OwnCopy;
     return ModelRes_Success;
+}
+
+std::uint32_t ModelRoot::startAsClient(const char* serverPortName, std::uint32_t period, std::uint32_t conBehave)
+{
+    stop(!hasOwnCopy());
+
+    MemoryHolder request;
+    MemoryHolder reply;
+    EvtSrv::writeUShort(request, subscriberIdCounter);
+    EvtSrv::writeULong(request, hasOwnCopy() ? period : CachePeriod_Stop);
+    const std::uint32_t result = EvtSrv::EventPort::connect(serverPortName, nullptr, &request, &reply, conBehave);
+    if (result != ModelRes_Success)
+        return result;
+
+    portInfos[SubscriberId_Server] = PortInfo{EvtSrv::EvtPortIndex_Max, -1, 0, {}};
+    // The role comes first: vector nodes that lay out their elements below
+    // must know that their server makes the elements.
+    roleFlags |= Role_Client;
+    if (!hasOwnCopy()) {
+        reply.rewind();
+        if (carrierKind > EvtSrv::CarrierKind_Mailslot) {
+            // Over a network nothing is shared: every read asks the server.
+            init(nullptr);
+        } else if (!memoryPool) {
+            std::uint32_t kind = 0;
+            std::uint16_t subscriberId = 0;
+            EvtSrv::MemoryAdapter* adapter = nullptr;
+            if (EvtSrv::readULong(reply, kind) && EvtSrv::readUShort(reply, subscriberId))
+                adapter = EvtSrv::MemoryPool::DeserializeMemory(reply);
+            if (adapter == nullptr) {
+                JSTD::JDebug::dumpError("ModelRoot::startAsClient:: no memory description from [%s].\n",
+                                        serverPortName != nullptr ? serverPortName : "");
+                init(nullptr);
+            } else {
+                subscriberIdCounter = subscriberId;
+                dynamicPool = kind != 0 ? 1 : 0;
+                createMemory(adapter, false);
+            }
+        }
+    }
+    ModelNode::connect(this);
+    return result;
+}
+
+std::uint32_t ModelRoot::stop(bool releaseMemoryToo)
+{
+    std::uint32_t result;
+    if (roleFlags & Role_Server) {
+        if (roleFlags & Role_Local) {
+            if (EvtSrv::EventPortManager* manager = getEventPortManager()) {
+                manager->removePort(this);
+                manager->addPort(this, "");
+            }
+            roleFlags &= ~Role_Local;
+            result = ModelRes_Success;
+        } else {
+            result = makeLocal(nullptr);
+        }
+        roleFlags &= ~Role_Server;
+    } else if (roleFlags & Role_Client) {
+        if (roleFlags & Role_Local) {
+            roleFlags &= ~Role_Local;
+            result = ModelRes_Success;
+        } else {
+            ModelNode::disconnect(this);
+            result = EvtSrv::EventPort::disconnect(nullptr, nullptr);
+        }
+        roleFlags &= ~Role_Client;
+    } else {
+        return ModelRes_DoNothing;
+    }
+    portInfos.clear();
+    periodicClientCount = 0;
+    if (releaseMemoryToo)
+        releaseMemory();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Addresses
+
+ModelRoot::PortInfo* ModelRoot::getPortInfo(std::uint16_t subscriberId)
+{
+    auto it = portInfos.find(subscriberId);
+    return it != portInfos.end() ? &it->second : nullptr;
+}
+
+ModelPart* ModelRoot::getChildPart(MemoryHolder& holder)
+{
+    ModelPart* part = this;
+    while (part != nullptr) {
+        std::uint16_t childId = 0;
+        if (!EvtSrv::readUShort(holder, childId))
+            return nullptr;
+        if (childId == ModelPartId_Void)
+            return part;
+        part = part->getChildPart(childId);
+    }
+    return nullptr;
+}
+
+void ModelRoot::setChildPart(ModelPart* part, MemoryHolder& holder)
+{
+    std::vector<std::uint16_t> ids;
+    ids.reserve(static_cast<std::size_t>(std::max(standardMaxNodeDepth, 1)));
+    for (ModelPart* at = part; at != nullptr && at != this;) {
+        ModelPart* parent = at->getParentNode();
+        if (parent == nullptr) {
+            JSTD::JDebug::dumpError("ModelRoot::setChildPart:: can't get parent part!\n");
+            break;
+        }
+        ids.push_back(at->getId());
+        at = parent;
+    }
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        EvtSrv::writeUShort(holder, *it);
+    EvtSrv::writeUShort(holder, ModelPartId_Void);
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+std::uint32_t ModelRoot::sendEventToClient(std::uint32_t portIndex, std::uint32_t eventType, MemoryHolder* request,
+                                           MemoryHolder* reply, std::uint32_t behave)
+{
+    if (!sendToClientEnabled)
+        return ModelRes_DoNothing;
+    return sendClientPort(portIndex, eventType, request, reply, behave);
+}
+
+std::uint32_t ModelRoot::sendEventToServer(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                                           std::uint32_t behave)
+{
+    if (!sendToServerEnabled)
+        return ModelRes_DoNothing;
+    return sendServerPort(eventType, request, reply, behave);
+}
+
+std::uint32_t ModelRoot::sendToSubscribers(const std::vector<std::uint16_t>& subscribers, std::uint16_t excluded,
+                                           std::uint32_t eventType, MemoryHolder& request, std::uint32_t behave)
+{
+    std::uint32_t result = ModelRes_Success;
+    for (std::uint16_t subscriber : subscribers) {
+        if (subscriber == SubscriberId_Server || subscriber == excluded)
+            continue;
+        const PortInfo* info = getPortInfo(subscriber);
+        if (info == nullptr || info->portIndex == EvtSrv::EvtPortIndex_Max) {
+            result = ModelRes_UnknownError;
+            continue;
+        }
+        result = sendEventToClient(info->portIndex, eventType, &request, nullptr, behave);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Client side
+
+std::uint32_t ModelRoot::setToServer(ModelPart* part, const void* value, std::uint16_t index, bool force)
+{
+    if (part == nullptr || value == nullptr)
+        return ModelRes_StructureFailed;
+    if (!isLocal()) {
+        MemoryHolder request;
+        setChildPart(part, request);
+        EvtSrv::writeUShort(request, index);
+        EvtSrv::writeByte(request, force ? 1 : 0);
+        const std::uint32_t encoded = part->encode(request, value, index);
+        if (encoded != ModelRes_Success)
+            return encoded;
+        return sendEventToServer(EvtTyp_Model_Set, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+    }
+    if (hasOwnCopy()) {
+        const std::uint32_t rejectedBefore = rejectedValueCount();
+        if (part->deserialize(value, index, this, force) == 0)
+            return ModelRes_StructureFailed;
+        return rejectedValueCount() == rejectedBefore ? ModelRes_Success : ModelRes_OutOfRange;
+    }
+    return ModelRes_DoNothing;
+}
+
+std::uint32_t ModelRoot::getFromServer(ModelPart* part, void* value, std::uint16_t index)
+{
+    if (part == nullptr || value == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    std::uint32_t result = sendEventToServer(EvtTyp_Model_Get, &request, &reply, NoBehave);
+    if (result != ModelRes_Success)
+        return result;
+    reply.rewind();
+    result = part->decode(reply, value, index);
+    if (result != ModelRes_Success)
+        return result;
+    if (hasOwnCopy())
+        if (void* local = part->getMemory(index))
+            part->copyMemory(local, value, index);
+    return ModelRes_Success;
+}
+
+std::uint32_t ModelRoot::subscribeToServer(ModelPart* part, std::uint8_t behave, const void* value,
+                                           std::uint16_t index)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    // A check needs a value to compare with.
+    if (value == nullptr)
+        behave &= static_cast<std::uint8_t>(~SubscribeBehave_CheckUpdate);
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeByte(request, behave);
+    if (behave & SubscribeBehave_CheckUpdate) {
+        EvtSrv::writeUShort(request, index);
+        const std::uint32_t encoded = part->encode(request, value, index);
+        if (encoded != ModelRes_Success)
+            return encoded;
+    }
+    return sendEventToServer(EvtTyp_Model_Subscribe, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+}
+
+std::uint32_t ModelRoot::unsubscribeToServer(ModelPart* part)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    unsubscribeElapsed = 0;
+    MemoryHolder request;
+    setChildPart(part, request);
+    return sendEventToServer(EvtTyp_Model_Unsubscribe, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+}
+
+std::uint32_t ModelRoot::requestUpdateToServer(ModelPart* part, std::uint16_t index, bool toAll, const void* value)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    EvtSrv::writeByte(request, toAll ? 1 : 0);
+    EvtSrv::writeByte(request, value != nullptr ? 1 : 0);
+    if (value != nullptr) {
+        const std::uint32_t encoded = part->encode(request, value, index);
+        if (encoded != ModelRes_Success)
+            return encoded;
+    }
+    return sendEventToServer(EvtTyp_Model_RequestUpdate, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+}
+
+std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, void*& image, std::uint32_t& size, std::uint16_t index)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    const std::uint32_t result = sendEventToServer(EvtTyp_Model_SerializeToMemory, &request, &reply, NoBehave);
+    if (result != ModelRes_Success)
+        return result;
+    reply.rewind();
+    std::uint32_t length = 0;
+    if (!EvtSrv::readULong(reply, length))
+        return ModelRes_OutOfRange;
+    const unsigned char* bytes = reply.getReadPointer(length);
+    if (bytes == nullptr)
+        return ModelRes_OutOfRange;
+    void* resized = std::realloc(image, std::max<std::uint32_t>(length, 1));
+    if (resized == nullptr)
+        return ModelRes_UnknownError;
+    image = resized;
+    std::memcpy(image, bytes, length);
+    size = length;
+    return ModelRes_Success;
+}
+
+std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, MemoryHolder& holder, std::uint16_t index)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    return sendEventToServer(EvtTyp_Model_SerializeToHolder, &request, &holder, NoBehave);
+}
+
+std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, std::ostream& stream, std::uint16_t index)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    const std::uint32_t result = sendEventToServer(EvtTyp_Model_SerializeToString, &request, &reply, NoBehave);
+    if (result != ModelRes_Success)
+        return result;
+    reply.rewind();
+    std::string text;
+    if (!EvtSrv::readString(reply, text))
+        return ModelRes_OutOfRange;
+    stream << text;
+    return ModelRes_Success;
+}
+
+std::uint32_t ModelRoot::deserializeToServer(ModelPart* part, const void* image, std::uint32_t size,
+                                             std::uint16_t index, bool force)
+{
+    if (part == nullptr || (image == nullptr && size != 0))
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeULong(request, size);
+    EvtSrv::writeUShort(request, index);
+    EvtSrv::writeByte(request, force ? 1 : 0);
+    if (size != 0)
+        std::memcpy(request.getCurrentPointer(size), image, size);
+    return sendEventToServer(EvtTyp_Model_DeserializeFromMemory, &request, nullptr, NoBehave);
+}
+
+std::uint32_t ModelRoot::deserializeToServer(ModelPart* part, MemoryHolder& holder, std::uint16_t index, bool force)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    EvtSrv::writeByte(request, force ? 1 : 0);
+    request += holder;
+    return sendEventToServer(EvtTyp_Model_DeserializeFromHolder, &request, nullptr, NoBehave);
+}
+
+std::uint32_t ModelRoot::deserializeToServer(ModelPart* part, std::istream& stream, std::uint16_t index, bool force)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    EvtSrv::writeByte(request, force ? 1 : 0);
+    EvtSrv::writeString(request, text);
+    return sendEventToServer(EvtTyp_Model_DeserializeFromString, &request, nullptr, NoBehave);
+}
+
+std::uint32_t ModelRoot::requestDeserializeFromServer(ModelPart* part, std::uint16_t index, bool force)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    EvtSrv::writeByte(request, force ? 1 : 0);
+    return sendEventToServer(EvtTyp_Model_RequestDeserializeFromHolder, &request, nullptr, NoBehave);
+}
+
+std::uint32_t ModelRoot::increaseToServer(ModelPart* part, std::uint16_t& id, std::uint64_t& memoryId)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    const std::uint32_t result = sendEventToServer(EvtTyp_Model_IncreaseToServer, &request, &reply, NoBehave);
+    if (result != ModelRes_Success)
+        return result;
+    reply.rewind();
+    std::uint16_t newId = 0;
+    std::uint32_t newMemoryId = 0;
+    if (!EvtSrv::readUShort(reply, newId) || !EvtSrv::readULong(reply, newMemoryId))
+        return ModelRes_OutOfRange;
+    id = newId;
+    memoryId = newMemoryId;
+    return result;
+}
+
+std::uint32_t ModelRoot::decreaseToServer(ModelPart* part, std::uint16_t id)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, id);
+    return sendEventToServer(EvtTyp_Model_DecreaseToServer, &request, nullptr, NoBehave);
+}
+
+std::uint32_t ModelRoot::getChildIdsFromServer(ModelPart* part, std::vector<std::uint16_t>& ids)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    const std::uint32_t result = sendEventToServer(EvtTyp_Model_ChildIds, &request, &reply, NoBehave);
+    if (result != ModelRes_Success)
+        return result;
+    reply.rewind();
+    std::uint16_t childId = 0;
+    while (EvtSrv::readUShort(reply, childId) && childId != ModelPartId_Void)
+        ids.push_back(childId);
+    return ModelRes_Success;
+}
+
+std::uint32_t ModelRoot::getChildNamesFromServer(ModelPart* part, std::vector<std::string>& names)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    const std::uint32_t result = sendEventToServer(EvtTyp_Model_ChildNames, &request, &reply, NoBehave);
+    if (result != ModelRes_Success)
+        return result;
+    reply.rewind();
+    return readStrings(reply, names) ? ModelRes_Success : ModelRes_OutOfRange;
+}
+
+std::uint32_t ModelRoot::getElementNamesFromServer(ModelPart* part, std::vector<std::string>& names)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    const std::uint32_t result = sendEventToServer(EvtTyp_Model_ElementNames, &request, &reply, NoBehave);
+    if (result != ModelRes_Success)
+        return result;
+    reply.rewind();
+    return readStrings(reply, names) ? ModelRes_Success : ModelRes_OutOfRange;
+}
+
+std::uint32_t ModelRoot::getMemorySizeFromServer(ModelPart* part, std::uint16_t index)
+{
+    if (part == nullptr)
+        return 0;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    if (sendEventToServer(EvtTyp_Model_MemorySize, &request, &reply, NoBehave) != ModelRes_Success)
+        return 0;
+    reply.rewind();
+    std::uint32_t size = 0;
+    return EvtSrv::readULong(reply, size) ? size : 0;
+}
+
+std::uint16_t ModelRoot::getElementSumFromServer(ModelPart* part)
+{
+    if (part == nullptr)
+        return 0;
+    MemoryHolder request;
+    MemoryHolder reply;
+    setChildPart(part, request);
+    if (sendEventToServer(EvtTyp_Model_ElementSum, &request, &reply, NoBehave) != ModelRes_Success)
+        return 0;
+    reply.rewind();
+    std::uint16_t sum = 0;
+    return EvtSrv::readUShort(reply, sum) ? sum : 0;
+}
+
+bool ModelRoot::isEqualMemory(ModelPart* part, std::uint16_t index, MemoryHolder& holder, const void* value)
+{
+    if (part == nullptr)
+        return false;
+    const std::uint32_t size = part->getMemorySize(index);
+    if (size == 0)
+        return false;
+    if (value == nullptr)
+        value = part->getMemory(index);
+    if (value == nullptr)
+        return false;
+    std::vector<unsigned char> buffer(size);
+    if (part->decode(holder, buffer.data(), index) != ModelRes_Success)
+        return false;
+    return part->isEqualMemory(buffer.data(), value, index);
+}
+
+// ---------------------------------------------------------------------------
+// Server side
+
+std::uint32_t ModelRoot::sendEventToClient(ModelPart* part, std::uint32_t eventType)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
+    if (list == nullptr)
+        return ModelRes_Success;
+    MemoryHolder request;
+    setChildPart(part, request);
+    return sendToSubscribers(*list, SubscriberId_Void, eventType, request, EvtSrv::EvtBehave_CanDelay);
+}
+
+std::uint32_t ModelRoot::sendUpdateToClient(ModelPart* part, const void* value, std::uint16_t index,
+                                            std::uint16_t subscriberId)
+{
+    if (part == nullptr || value == nullptr)
+        return ModelRes_StructureFailed;
+    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
+    if (list == nullptr)
+        return ModelRes_Success;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, index);
+    const std::uint32_t encoded = part->encode(request, value, index);
+    if (encoded != ModelRes_Success)
+        return encoded;
+    const std::vector<std::uint16_t> targets =
+        subscriberId == SubscriberId_Void ? *list : std::vector<std::uint16_t>{subscriberId};
+    return sendToSubscribers(targets, SubscriberId_Void, EvtTyp_Model_Update, request, EvtSrv::EvtBehave_CanDelay);
+}
+
+std::uint32_t ModelRoot::increaseToClient(ModelPart* part, std::uint16_t elementId, std::uint64_t memoryId,
+                                          std::uint16_t target, std::uint16_t excluded)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
+    if (target == SubscriberId_Void && list == nullptr)
+        return ModelRes_Success;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, elementId);
+    EvtSrv::writeULong(request, static_cast<std::uint32_t>(memoryId));
+    const std::vector<std::uint16_t> targets =
+        target == SubscriberId_Void ? *list : std::vector<std::uint16_t>{target};
+    return sendToSubscribers(targets, excluded, EvtTyp_Model_IncreaseToClient, request, NoBehave);
+}
+
+std::uint32_t ModelRoot::decreaseToClient(ModelPart* part, std::uint16_t elementId)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
+    if (list == nullptr)
+        return ModelRes_Success;
+    MemoryHolder request;
+    setChildPart(part, request);
+    EvtSrv::writeUShort(request, elementId);
+    return sendToSubscribers(*list, SubscriberId_Void, EvtTyp_Model_DecreaseToClient, request, NoBehave);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+std::uint16_t ModelRoot::senderSubscriberId(const char* senderName)
+{
+    if (senderName == nullptr)
+        return SubscriberId_Void;
+    const std::uint32_t portIndex = getClientPortIndex(senderName);
+    if (portIndex == EvtSrv::EvtPortIndex_Max)
+        return SubscriberId_Void;
+    for (const auto& [subscriberId, info] : portInfos)
+        if (info.portIndex == portIndex)
+            return subscriberId;
+    return SubscriberId_Void;
+}
+
+std::uint32_t ModelRoot::receiveMain(const char* senderName, std::uint32_t eventType, MemoryHolder* request,
+                                     MemoryHolder* reply)
+{
+    if (request == nullptr)
+        return ModelRes_StructureFailed;
+    ModelPart* part = getChildPart(*request);
+    if (part == nullptr) {
+        EvtSrv::Carrier* first = getCarrier(0);
+        const char* carrierName = first != nullptr && first->getCarrierName() != nullptr ? first->getCarrierName() : "";
+        JSTD::JDebug::dumpError("ModelRoot::receiveMain:: can't get child part! / event[%d]:[%s]->[%s]\n",
+                                static_cast<int>(eventType), senderName != nullptr ? senderName : "", carrierName);
+        return ModelRes_StructureFailed;
+    }
+    const std::uint32_t senderPortIndex = senderName != nullptr ? getClientPortIndex(senderName) : EvtSrv::EvtPortIndex_Max;
+    return handleModelEvent(part, senderSubscriberId(senderName), senderPortIndex, eventType, *request, reply);
+}
+
+std::uint32_t ModelRoot::handleModelEvent(ModelPart* part, std::uint16_t sender, std::uint32_t senderPortIndex,
+                                          std::uint32_t eventType, MemoryHolder& request, MemoryHolder* reply)
+{
+    const bool registered = sender != SubscriberId_Void;
+    std::uint16_t index = ModelPartIndex_All;
+    bool force = false;
+    // Reads the index (and the force flag) and checks the index against
+    // the part; false refuses the event.
+    const auto readIndex = [&](bool withForce) {
+        if (!EvtSrv::readUShort(request, index) || !isValidIndex(part, index))
+            return false;
+        return !withForce || readFlag(request, force);
+    };
+    // A stored value that correctMemory refused is reported to the sender.
+    const auto storeResult = [](std::uint32_t result, std::uint32_t rejectedBefore) {
+        if (result == ModelRes_Success && rejectedValueCount() != rejectedBefore)
+            return ModelRes_OutOfRange;
+        return result;
+    };
+
+    switch (eventType) {
+    case EvtTyp_Model_Set: {
+        if (!readIndex(true))
+            return ModelRes_OutOfRange;
+        const std::uint32_t rejectedBefore = rejectedValueCount();
+        return storeResult(part->deserialize(request, index, this, force), rejectedBefore);
+    }
+    case EvtTyp_Model_Get:
+        if (!readIndex(false))
+            return ModelRes_OutOfRange;
+        if (reply == nullptr)
+            return ModelRes_DoNothing;
+        return part->serialize(*reply, index);
+    case EvtTyp_Model_Subscribe: {
+        if (!registered)
+            return ModelRes_Success;
+        part->addSubscriber(sender);
+        unsigned char behave = 0;
+        if (!EvtSrv::readByte(request, behave))
+            return ModelRes_OutOfRange;
+        std::uint32_t result = ModelRes_Success;
+        if (behave & SubscribeBehave_NotifyComplete) {
+            MemoryHolder complete;
+            setChildPart(part, complete);
+            result = sendEventToClient(senderPortIndex, EvtTyp_Model_CompleteSubscribe, &complete, nullptr,
+                                       EvtSrv::EvtBehave_CanDelay);
+        }
+        if (behave & SubscribeBehave_CheckUpdate) {
+            if (!readIndex(false))
+                return ModelRes_OutOfRange;
+            void* current = part->getMemory(index);
+            if (current != nullptr && !isEqualMemory(part, index, request, current))
+                part->sendUpdate(current, index, this, sender);
+        }
+        return result;
+    }
+    case EvtTyp_Model_CompleteSubscribe:
+        part->decWaitToCompleteSubscribeCount();
+        return ModelRes_Success;
+    case EvtTyp_Model_Unsubscribe:
+        if (registered)
+            part->removeSubscriber(sender);
+        return ModelRes_Success;
+    case EvtTyp_Model_RequestUpdate: {
+        bool toAll = false;
+        bool present = false;
+        if (!readIndex(false) || !readFlag(request, toAll) || !readFlag(request, present))
+            return ModelRes_OutOfRange;
+        const std::uint16_t target = toAll ? SubscriberId_Void : sender;
+        void* current = part->getMemory(index);
+        if (current == nullptr)
+            return ModelRes_StructureFailed;
+        if (!present || !isEqualMemory(part, index, request, current))
+            part->sendUpdate(current, index, this, target);
+        return ModelRes_Success;
+    }
+    case EvtTyp_Model_Update: {
+        if (!readIndex(false))
+            return ModelRes_OutOfRange;
+        const std::uint32_t size = part->getMemorySize(index);
+        if (size == 0)
+            return ModelRes_Success;
+        std::vector<unsigned char> buffer(size);
+        const std::uint32_t decoded = part->decode(request, buffer.data(), index);
+        if (decoded != ModelRes_Success)
+            return decoded;
+        if (hasOwnCopy())
+            if (void* local = part->getMemory(index))
+                part->copyMemory(local, buffer.data(), index);
+        part->update(buffer.data(), index);
+        return ModelRes_Success;
+    }
+    case EvtTyp_Model_Initialize:
+        part->handleEvent(EvtTyp_Model_Initialize);
+        return ModelRes_Success;
+    case EvtTyp_Model_IncreaseToServer: {
+        if (!registered)
+            return ModelRes_Success;
+        std::uint16_t elementId = ModelPartId_Void;
+        std::uint64_t memoryId = 0;
+        const std::uint32_t result = part->notifyIncreaseFromClient(sender, elementId, memoryId);
+        if (reply != nullptr) {
+            EvtSrv::writeUShort(*reply, elementId);
+            EvtSrv::writeULong(*reply, static_cast<std::uint32_t>(memoryId));
+        }
+        return result;
+    }
+    case EvtTyp_Model_IncreaseToClient: {
+        std::uint16_t elementId = 0;
+        std::uint32_t memoryId = 0;
+        if (!EvtSrv::readUShort(request, elementId) || !EvtSrv::readULong(request, memoryId))
+            return ModelRes_OutOfRange;
+        return part->notifyIncreaseFromServer(elementId, memoryId);
+    }
+    case EvtTyp_Model_DecreaseToServer:
+    case EvtTyp_Model_DecreaseToClient: {
+        std::uint16_t elementId = 0;
+        if (!EvtSrv::readUShort(request, elementId))
+            return ModelRes_OutOfRange;
+        return eventType == EvtTyp_Model_DecreaseToServer ? part->notifyDecreaseFromClient(elementId)
+                                                           : part->notifyDecreaseFromServer(elementId);
+    }
+    case EvtTyp_Model_SerializeToMemory: {
+        if (!readIndex(false))
+            return ModelRes_OutOfRange;
+        if (reply == nullptr)
+            return ModelRes_DoNothing;
+        const std::uint32_t size = part->getMemorySize(index);
+        EvtSrv::writeULong(*reply, size);
+        if (size != 0) {
+            auto* bytes = reinterpret_cast<unsigned char*>(reply->getCurrentPointer(size));
+            std::memset(bytes, 0, size);
+            part->serialize(bytes, index);
+        }
+        return ModelRes_Success;
+    }
+    case EvtTyp_Model_SerializeToHolder:
+        if (!readIndex(false))
+            return ModelRes_OutOfRange;
+        if (reply == nullptr)
+            return ModelRes_DoNothing;
+        return part->serialize(*reply, index);
+    case EvtTyp_Model_SerializeToString: {
+        if (!readIndex(false))
+            return ModelRes_OutOfRange;
+        std::ostringstream text;
+        const std::uint32_t result = part->serialize(text, index);
+        if (result == ModelRes_Success && reply != nullptr)
+            EvtSrv::writeString(*reply, text.str());
+        return result;
+    }
+    case EvtTyp_Model_DeserializeFromMemory: {
+        std::uint32_t size = 0;
+        if (!EvtSrv::readULong(request, size) || !readIndex(true))
+            return ModelRes_OutOfRange;
+        // The image must hold the whole value: a shorter one would be read
+        // past its end.
+        if (size < part->getMemorySize(index))
+            return ModelRes_OutOfRange;
+        const unsigned char* image = request.getReadPointer(size);
+        if (image == nullptr)
+            return ModelRes_OutOfRange;
+        const std::uint32_t rejectedBefore = rejectedValueCount();
+        part->deserialize(image, index, this, force);
+        return storeResult(ModelRes_Success, rejectedBefore);
+    }
+    case EvtTyp_Model_DeserializeFromHolder: {
+        if (!readIndex(true))
+            return ModelRes_OutOfRange;
+        const std::uint32_t rejectedBefore = rejectedValueCount();
+        return storeResult(part->deserialize(request, index, this, force), rejectedBefore);
+    }
+    case EvtTyp_Model_DeserializeFromString: {
+        std::string text;
+        if (!readIndex(true) || !EvtSrv::readString(request, text))
+            return ModelRes_OutOfRange;
+        std::istringstream stream(text);
+        const std::uint32_t rejectedBefore = rejectedValueCount();
+        return storeResult(part->deserialize(stream, index, this, force), rejectedBefore);
+    }
+    case EvtTyp_Model_RequestDeserializeFromHolder: {
+        if (!readIndex(true))
+            return ModelRes_OutOfRange;
+        if (senderPortIndex == EvtSrv::EvtPortIndex_Max)
+            return ModelRes_Success;
+        MemoryHolder answer;
+        setChildPart(part, answer);
+        EvtSrv::writeUShort(answer, index);
+        EvtSrv::writeByte(answer, force ? 1 : 0);
+        part->serialize(answer, index);
+        return sendEventToClient(senderPortIndex, EvtTyp_Model_DeserializeFromHolder, &answer, nullptr, NoBehave);
+    }
+    case EvtTyp_Model_ChildIds: {
+        if (reply == nullptr)
+            return ModelRes_DoNothing;
+        std::vector<std::uint16_t> ids;
+        part->getChildIds(ids);
+        for (std::uint16_t childId : ids)
+            EvtSrv::writeUShort(*reply, childId);
+        EvtSrv::writeUShort(*reply, ModelPartId_Void);
+        return ModelRes_Success;
+    }
+    case EvtTyp_Model_ChildNames:
+    case EvtTyp_Model_ElementNames: {
+        if (reply == nullptr)
+            return ModelRes_DoNothing;
+        std::vector<std::string> names;
+        if (eventType == EvtTyp_Model_ChildNames)
+            part->getChildNames(names);
+        else
+            part->getElementNames(names);
+        writeStrings(*reply, names);
+        return ModelRes_Success;
+    }
+    case EvtTyp_Model_MemorySize:
+        if (!readIndex(false))
+            return ModelRes_OutOfRange;
+        if (reply != nullptr)
+            EvtSrv::writeULong(*reply, part->getMemorySize(index));
+        return ModelRes_Success;
+    case EvtTyp_Model_ElementSum:
+        if (reply != nullptr)
+            EvtSrv::writeUShort(*reply, part->getElementSum());
+        return ModelRes_Success;
+    default:
+        return EvtSrv::EvtRes_UnknownError;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+
+std::uint16_t ModelRoot::chooseSubscriberId(std::uint16_t requested)
+{
+    const auto usable = [this](std::uint16_t id) {
+        return id != 0 && id != SubscriberId_Server && id != SubscriberId_Void && portInfos.count(id) == 0;
+    };
+    // A reconnecting client keeps its id unless another client holds it or
+    // it is one of the reserved marks; then it gets a fresh one.
+    if (requested != 0 && usable(requested))
+        return requested;
+    // Ids run from 1 to 0xFFFD and then start again from 1, skipping the
+    // ones in use (at most 0xFFFD clients can be told apart).
+    std::uint16_t id = subscriberIdCounter;
+    for (std::uint32_t tries = 0; tries < 0xFFFD; ++tries) {
+        if (id >= SubscriberId_Server - 1) {
+            id = 1;
+            subscriberIdWrapped = 1;
+        } else {
+            ++id;
+        }
+        if (usable(id)) {
+            subscriberIdCounter = id;
+            return id;
+        }
+    }
+    return SubscriberId_Void;
+}
+
+void ModelRoot::refreshPortIndexes()
+{
+    for (auto& [subscriberId, info] : portInfos)
+        if (subscriberId != SubscriberId_Server)
+            info.portIndex = getClientPortIndex(info.portName.c_str());
+}
+
+std::uint32_t ModelRoot::receiveConnection(const char* clientName, MemoryHolder* request, MemoryHolder* reply)
+{
+    const std::uint32_t result = EvtSrv::EventPort::receiveConnection(clientName, request, reply);
+    if (clientName == nullptr)
+        return result;
+    const std::uint32_t portIndex = getClientPortIndex(clientName);
+    if (portIndex == EvtSrv::EvtPortIndex_Max)
+        return result;
+    // The new client port was inserted among the others: indexes move.
+    refreshPortIndexes();
+
+    std::uint16_t requested = 0;
+    std::uint32_t period = CachePeriod_Stop;
+    if (request != nullptr) {
+        EvtSrv::readUShort(*request, requested);
+        if (!EvtSrv::readULong(*request, period))
+            period = CachePeriod_Stop;
+    }
+    const std::uint16_t subscriberId = chooseSubscriberId(requested);
+    if (subscriberId == SubscriberId_Void) {
+        JSTD::JDebug::dumpError("ModelRoot::receiveConnection:: no subscriber id left for [%s].\n", clientName);
+        return EvtSrv::EvtRes_DenyConnect;
+    }
+
+    PortInfo info{portIndex, -1, 0, clientName};
+    if (period == CachePeriod_Stop) {
+        if (reply != nullptr) {
+            EvtSrv::writeULong(*reply, dynamicPool ? 1 : 0);
+            EvtSrv::writeUShort(*reply, subscriberId);
+            EvtSrv::MemoryPool::SerializeMemory(memoryPool.get(), *reply);
+        }
+    } else {
+        info.period = static_cast<int>(std::min<std::uint32_t>(period, std::numeric_limits<int>::max()));
+        ++periodicClientCount;
+        for (auto& entry : portInfos)
+            entry.second.elapsed = 0;
+    }
+    portInfos.emplace(subscriberId, std::move(info));
+    ModelNode::notifyConnectionFromClient(subscriberId);
+    return result;
+}
+
+void ModelRoot::receiveDisconnection(const char* clientName, MemoryHolder* holder)
+{
+    EvtSrv::EventPort::receiveDisconnection(clientName, holder);
+    std::uint16_t removed = SubscriberId_Void;
+    for (auto it = portInfos.begin(); it != portInfos.end(); ++it) {
+        if (it->first != SubscriberId_Server && clientName != nullptr && it->second.portName == clientName) {
+            removed = it->first;
+            if (it->second.period >= 0)
+                --periodicClientCount;
+            portInfos.erase(it);
+            break;
+        }
+    }
+    refreshPortIndexes();
+    ModelNode::notifyDisconnectionFromClient(removed);
+}
+
+void ModelRoot::notifyConnectCarrierKind(EvtSrv::_CarrierKind kind)
+{
+    carrierKind = kind;
+}
+
+void ModelRoot::finishActiveTerm(int term)
+{
+    const std::uint32_t step = term > 0 ? static_cast<std::uint32_t>(term) : 0;
+    unsubscribeElapsed = std::min<std::uint64_t>(std::uint64_t{unsubscribeElapsed} + step, 0xFFFFFFFFu);
+    if (periodicClientCount <= 0)
+        return;
+    std::vector<std::uint32_t> due;
+    for (auto& [subscriberId, info] : portInfos) {
+        if (info.period < 0)
+            continue;
+        info.elapsed = std::min<std::uint64_t>(std::uint64_t{info.elapsed} + step, 0xFFFFFFFFu);
+        if (info.elapsed >= static_cast<std::uint32_t>(info.period)) {
+            due.push_back(info.portIndex);
+            info.elapsed = 0;
+        }
+    }
+    if (due.empty())
+        return;
+    MemoryHolder copy;
+    EvtSrv::writeUShort(copy, ModelPartId_Void);
+    EvtSrv::writeUShort(copy, ModelPartIndex_All);
+    EvtSrv::writeByte(copy, 0);
+    serialize(copy, ModelPartIndex_All);
+    for (std::uint32_t portIndex : due)
+        sendEventToClient(portIndex, EvtTyp_Model_DeserializeFromHolder, &copy, nullptr, NoBehave);
 }
 
 } // namespace ModelSrv

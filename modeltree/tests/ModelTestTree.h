@@ -8,15 +8,46 @@
 #include "eventports/MemoryHolder.h"
 #include "eventports/MemoryPool.h"
 #include "modeltree/ModelRoot.h"
+#include "modeltree/ModelUpdater.h"
 
+#include <cstdio>
 #include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 namespace ModelTest {
 
 using namespace ModelSrv;
+
+inline std::string hexIndex(std::uint16_t index)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(index));
+    return text;
+}
+
+// Writes "value@index;" (index in hex) for every update, and the element
+// events of node vectors.
+template <class T>
+class RecordingUpdater : public ModelUpdater<T> {
+public:
+    void update(ModelPart*, const char* value, std::uint16_t index) override
+    {
+        log += std::string(value) + "@" + hexIndex(index) + ";";
+    }
+    void update(ModelPart*, const T& value, std::uint16_t index) override
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            log += std::to_string(value) + "@" + hexIndex(index) + ";";
+    }
+    void initialize(ModelPart*) override { log += "initialize;"; }
+    void postIncrease(ModelPart*, std::uint16_t id) override { log += "+" + std::to_string(id) + ";"; }
+    void preDecrease(ModelPart*, std::uint16_t id) override { log += "-" + std::to_string(id) + ";"; }
+
+    std::string log;
+};
 
 class NumberLeaf : public ModelPart {
 public:
