@@ -214,20 +214,11 @@ std::uint32_t MemoryHolder::getCurrentOffset(std::uint32_t n)
     return reserveWrite(roundUp4(n));
 }
 
-std::uint32_t* MemoryHolder::getCurrentPointer(std::uint32_t n)
+std::uint32_t* MemoryHolder::getCurrentPointerSlow(std::uint32_t n)
 {
     // The reservation may move the block: take its address afterwards.
     const std::uint32_t offset = getCurrentOffset(n);
     return reinterpret_cast<std::uint32_t*>(m_block + offset);
-}
-
-const unsigned char* MemoryHolder::getReadPointer(std::uint32_t n)
-{
-    if (n > 0xfffffffcu) {
-        m_readError = true;
-        return nullptr;
-    }
-    return reserveRead(roundUp4(n));
 }
 
 std::uint32_t MemoryHolder::currentOffset(std::uint32_t n)

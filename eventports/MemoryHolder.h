@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -92,12 +93,38 @@ public:
     // Reserves a write slot of n bytes rounded up to 4 at the position and
     // answers its offset; grows by whole growth steps as needed.
     std::uint32_t getCurrentOffset(std::uint32_t n);
-    std::uint32_t* getCurrentPointer(std::uint32_t n);
+    std::uint32_t* getCurrentPointer(std::uint32_t n)
+    {
+        // Inline fast path for the common case: a private block with room.
+        const std::uint32_t slot = (n + 3u) & ~3u;
+        if (n <= 0xfffffffcu && slot <= m_capacity - m_position
+            && m_shareCount->load(std::memory_order_relaxed) == 1) {
+            unsigned char* p = m_block + m_position;
+            m_position += slot;
+            if (m_position > m_used) {
+                std::memset(m_block + m_used, 0, m_position - m_used);
+                m_used = m_position;
+            }
+            return reinterpret_cast<std::uint32_t*>(p);
+        }
+        return getCurrentPointerSlow(n);
+    }
 
     // Reserves a read slot of n bytes rounded up to 4 at the position. When
     // the slot does not lie inside the used bytes nothing moves, the read
     // error is raised and null is returned.
-    const unsigned char* getReadPointer(std::uint32_t n);
+    const unsigned char* getReadPointer(std::uint32_t n)
+    {
+        // Kept inline: every stream read goes through here.
+        const std::uint32_t slot = (n + 3u) & ~3u;
+        if (n > 0xfffffffcu || slot > m_used - m_position) {
+            m_readError = true;
+            return nullptr;
+        }
+        const unsigned char* p = m_block + m_position;
+        m_position += slot;
+        return p;
+    }
 
     // Appends other's payload (or its rest from its position) in one slot.
     void concatenate(const MemoryHolder& other);
@@ -126,6 +153,7 @@ private:
     // bytes, growing by whole growth steps.
     void prepareWrite(std::uint32_t need);
     std::uint32_t reserveWrite(std::uint32_t slot);
+    std::uint32_t* getCurrentPointerSlow(std::uint32_t n);
     const unsigned char* reserveRead(std::uint32_t slot);
     void appendBytes(const MemoryHolder& other, std::uint32_t from, std::uint32_t size);
 
