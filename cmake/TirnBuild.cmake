@@ -7,7 +7,7 @@ if(TIRN_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${TIRN_CCACHE})
 endif()
 
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+add_compile_options(-Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
                     -Wno-missing-field-initializers)
 
 if(TIRN_SANITIZE STREQUAL "address")
@@ -19,6 +19,20 @@ elseif(TIRN_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 elseif(NOT TIRN_SANITIZE STREQUAL "")
   message(FATAL_ERROR "TIRN_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# Fuzzers need clang's libFuzzer. Every library of such a build carries the
+# coverage instrumentation that guides the fuzzer; only the fuzz programs
+# themselves link the fuzzer's driver.
+if(TIRN_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TIRN_BUILD_FUZZERS needs clang (libFuzzer); configure with "
+                        "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++, or use scripts/fuzz")
+  endif()
+  if(TIRN_SANITIZE STREQUAL "thread")
+    message(FATAL_ERROR "TIRN_BUILD_FUZZERS works with TIRN_SANITIZE empty or 'address'")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # In the ThreadSanitizer build only the suites marked THREADED are built and
@@ -99,8 +113,26 @@ function(tirn_add_benchmark target)
   set_property(GLOBAL APPEND PROPERTY TIRN_BENCHMARKS ${target})
 endfunction()
 
+# tirn_add_fuzzer(<target> SOURCES ... LIBS ...)
+# A libFuzzer program (its sources define LLVMFuzzerTestOneInput), built only
+# with TIRN_BUILD_FUZZERS. It gets the sanitizers of the build as well.
+function(tirn_add_fuzzer target)
+  if(NOT TIRN_BUILD_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+  set_property(GLOBAL APPEND PROPERTY TIRN_FUZZERS ${target})
+endfunction()
+
 # Aggregate targets: 'tirn_tsan_tests' builds the threaded suites of the
-# ThreadSanitizer build, 'tirn_benchmarks' every benchmark program.
+# ThreadSanitizer build, 'tirn_benchmarks' every benchmark program,
+# 'tirn_fuzzers' every fuzz program.
 function(tirn_finish_test_groups)
   get_property(tsan GLOBAL PROPERTY TIRN_TSAN_TESTS)
   add_custom_target(tirn_tsan_tests)
@@ -111,5 +143,10 @@ function(tirn_finish_test_groups)
   add_custom_target(tirn_benchmarks)
   if(benches)
     add_dependencies(tirn_benchmarks ${benches})
+  endif()
+  get_property(fuzzers GLOBAL PROPERTY TIRN_FUZZERS)
+  add_custom_target(tirn_fuzzers)
+  if(fuzzers)
+    add_dependencies(tirn_fuzzers ${fuzzers})
   endif()
 endfunction()

@@ -35,3 +35,19 @@ configure() {
   export CCACHE_NOHASHDIR=1
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
+
+# ensure_extra_packages <package...>: installs what a script needs beyond
+# the build packages above (e.g. clang for the fuzzers), when missing.
+ensure_extra_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
