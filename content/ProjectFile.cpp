@@ -111,6 +111,10 @@ ProjectFile::ProjectFile(Data* const buffer, std::uint32_t mode, Server* const s
         break;
     case OpenMode_Read:
         result = buffer != nullptr ? readJSFCubeFile() : ContRes_InvalidParameter;
+        // A refused bundle offers nothing: the kinds read before the fault
+        // are not left behind for a caller that queries anyway.
+        if (result != ContRes_Success)
+            m_directory.clear();
         break;
     default:
         result = ContRes_UnknownError;

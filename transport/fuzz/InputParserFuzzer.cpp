@@ -68,7 +68,9 @@ public:
             require(length == TMIDITransport::midi_msg_length(bytes[0]), "a short message has its status's length");
         } else if (!viaEvent) {
             require(bytes[length - 1] == 0xF7, "system-exclusive data ends with F7");
-            if (fromDevice)
+            // Host chunks may start or continue a message without F0, and
+            // the parser does not tell sources apart within one message.
+            if (fromDevice && deviceOnly)
                 require(bytes[0] == 0xF0, "system-exclusive data from the device starts with F0");
         }
         // Some messages make the reader act on the transport from inside
@@ -90,6 +92,7 @@ public:
     Reader* late;
     std::size_t delivered = 0;
     bool viaEvent = false;
+    bool deviceOnly = true;
     int depth = 0;
 };
 
@@ -118,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             transport.doEvent(event);
             reader.viaEvent = late.viaEvent = false;
         } else {
+            if ((flags & 1) == 0)
+                reader.deviceOnly = late.deviceOnly = false;
             // A heap copy of exactly the chunk, so that a read past it shows.
             std::vector<unsigned char> chunk(data + at, data + at + length);
             require(transport.feed(chunk.data(), static_cast<int>(length), (flags & 1) != 0)
