@@ -2,6 +2,7 @@
 // messages between the pieces of system-exclusive dumps.
 
 #include "transport/TMIDITransport.h"
+#include "transport/tests/ParserTransport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,24 +19,6 @@ public:
         return 0;
     }
     std::uint64_t bytes = 0;
-};
-
-class ParserTransport : public TMIDITransport {
-public:
-    ParserTransport() : TMIDITransport(nullptr) {}
-    int numberOfInputs() override { return 0; }
-    int numberOfOutputs() override { return 0; }
-    QUuid getInpPortDescriptor(int) override { return {}; }
-    QUuid getOutPortDescriptor(int) override { return {}; }
-    void* openInput(int) override { return nullptr; }
-    int closeInput() override { return -1; }
-    void* openOutput(int) override { return nullptr; }
-    int closeOutput() override { return -1; }
-    bool outputData(int, const void*) override { return false; }
-    int feed(const std::vector<unsigned char>& chunk)
-    {
-        return read(static_cast<int>(chunk.size()), chunk.data(), true, false);
-    }
 };
 
 // One round: a dump of pieceCount pieces of pieceSize bytes, each followed

@@ -10,6 +10,7 @@
 // fed in.
 
 #include "transport/TMIDITransport.h"
+#include "transport/tests/ParserTransport.h"
 
 #include "platform/cvljstd/JDebug.h"
 
@@ -28,28 +29,9 @@ void require(bool condition, const char* what)
     }
 }
 
-class FuzzTransport : public TMIDITransport {
-public:
-    FuzzTransport() : TMIDITransport(nullptr) {}
-    int numberOfInputs() override { return 0; }
-    int numberOfOutputs() override { return 0; }
-    QUuid getInpPortDescriptor(int) override { return {}; }
-    QUuid getOutPortDescriptor(int) override { return {}; }
-    void* openInput(int) override { return nullptr; }
-    int closeInput() override { return -1; }
-    void* openOutput(int) override { return nullptr; }
-    int closeOutput() override { return -1; }
-    bool outputData(int, const void*) override { return false; }
-
-    int feed(const unsigned char* bytes, int length, bool fromDevice)
-    {
-        return read(length, bytes, fromDevice, false);
-    }
-};
-
 class Reader : public TMIDIReaderRefConInterface {
 public:
-    Reader(FuzzTransport& transport, Reader* late)
+    Reader(ParserTransport& transport, Reader* late)
         : transport(transport)
         , late(late)
     {
@@ -88,7 +70,7 @@ public:
         return 0;
     }
 
-    FuzzTransport& transport;
+    ParserTransport& transport;
     Reader* late;
     std::size_t delivered = 0;
     bool viaEvent = false;
@@ -101,7 +83,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     JSTD::JDebug::Capture quiet; // dropped messages are printed; keep the run readable
-    FuzzTransport transport;
+    ParserTransport transport;
     Reader late(transport, nullptr);
     Reader reader(transport, &late);
     transport.registerMIDIobserver(&reader);

@@ -1,4 +1,5 @@
 #include "transport/TMIDITransport.h"
+#include "transport/tests/ParserTransport.h"
 
 #include "platform/cvljstd/JDebug.h"
 
@@ -26,26 +27,6 @@ public:
         return 0;
     }
     std::vector<Message> messages;
-};
-
-// The parser alone: the device operations are never called.
-class ParserTransport : public TMIDITransport {
-public:
-    ParserTransport() : TMIDITransport(nullptr) {}
-    int numberOfInputs() override { return 0; }
-    int numberOfOutputs() override { return 0; }
-    QUuid getInpPortDescriptor(int) override { return {}; }
-    QUuid getOutPortDescriptor(int) override { return {}; }
-    void* openInput(int) override { return nullptr; }
-    int closeInput() override { return -1; }
-    void* openOutput(int) override { return nullptr; }
-    int closeOutput() override { return -1; }
-    bool outputData(int, const void*) override { return false; }
-
-    int feed(const Bytes& chunk, bool fromDevice = true)
-    {
-        return read(static_cast<int>(chunk.size()), chunk.data(), fromDevice, false);
-    }
 };
 
 class InputParser : public ::testing::Test {
