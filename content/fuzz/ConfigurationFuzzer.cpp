@@ -9,6 +9,7 @@
 #include "content/File.h"
 
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +18,9 @@
 
 using namespace ContSrv;
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 constexpr const char* InPath = "/fuzz-catalogue/in.cfg";
 constexpr const char* OutPath = "/fuzz-catalogue/out.cfg";

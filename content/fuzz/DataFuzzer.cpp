@@ -6,6 +6,7 @@
 // against the bytes themselves (big-endian) and never passes the used end.
 
 #include "content/Data.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,15 +19,9 @@
 
 using namespace ContSrv;
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 std::uint64_t be(const std::uint8_t* p, unsigned n)
 {

@@ -11,6 +11,7 @@
 #include "content/Server.h"
 
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,15 +24,9 @@
 
 using namespace ContSrv;
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 const std::string Root = "/fuzz-bundle";
 

@@ -7,6 +7,7 @@
 // the read error and stores zero.
 
 #include "eventports/MemoryHolder.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -20,15 +21,9 @@
 
 using EvtSrv::MemoryHolder;
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 std::uint64_t load(const std::uint8_t* p, unsigned n, bool big)
 {

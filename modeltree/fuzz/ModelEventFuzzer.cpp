@@ -20,6 +20,7 @@
 #include "modeltree/ModelNodeVector.h"
 #include "modeltree/ModelRoot.h"
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,15 +30,9 @@
 using namespace ModelSrv;
 using EvtSrv::MemoryHolder;
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 constexpr const char* ServerName = "Fuzz_Model";
 constexpr std::uint32_t DirectOnly = EvtSrv::ConBehave_DisableOtherThread | EvtSrv::ConBehave_DisableOtherProcess

@@ -12,6 +12,7 @@
 #include "modeltree/ModelNodeVector.h"
 #include "modeltree/ModelRoot.h"
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,15 +25,9 @@
 using namespace ModelSrv;
 using EvtSrv::MemoryHolder;
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 class ImageTree : public ModelRoot {
 public:

@@ -13,21 +13,16 @@
 #include "transport/tests/ParserTransport.h"
 
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 class Reader : public TMIDIReaderRefConInterface {
 public:

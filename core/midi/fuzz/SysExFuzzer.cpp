@@ -7,6 +7,7 @@
 // accepts is rebuilt by a builder of that kind with the same address.
 
 #include "core/midi/SysExMessages.h"
+#include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,15 +17,9 @@
 
 using namespace N4VEditorMidi;
 
-namespace {
+using FuzzSupport::require;
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 using Recogniser = bool (*)(int, const unsigned char*);
 
