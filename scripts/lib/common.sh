@@ -11,17 +11,7 @@ PACKAGES=(
 )
 
 ensure_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
+  ensure_extra_packages "${PACKAGES[@]}"
 }
 
 jobs() {
@@ -36,8 +26,8 @@ configure() {
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# ensure_extra_packages <package...>: installs what a script needs beyond
-# the build packages above (e.g. clang for the fuzzers), when missing.
+# ensure_extra_packages <package...>: installs those of the packages that are
+# missing (also what a script needs beyond the build packages, e.g. clang).
 ensure_extra_packages() {
   local missing=()
   for p in "$@"; do
