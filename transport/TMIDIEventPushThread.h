@@ -14,6 +14,8 @@ class TMIDIEventPushThread : public QThread {
 public:
     explicit TMIDIEventPushThread(TMIDITransport* transport) : m_transport(transport) {}
     void requestStop() { m_stop = true; }
+    // Waits until run() has returned (after requestStop and a wake-up).
+    void join();
 
 protected:
     void run() override;
@@ -21,4 +23,5 @@ protected:
 private:
     TMIDITransport* m_transport;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
 };

@@ -27,6 +27,17 @@ void TMIDIEventPushThread::run()
         m_transport->m_wakeUp->wait();
         m_transport->read(0, nullptr, true, false);
     }
+    m_finished.store(true, std::memory_order_release);
+}
+
+void TMIDIEventPushThread::join()
+{
+    wait();
+    // QThread::wait() orders through Qt's own futexes, which sanitizers do
+    // not see; this acquire makes the end of run() visibly precede whatever
+    // the caller does next (deleting the thread object, above all).
+    while (!m_finished.load(std::memory_order_acquire))
+        QThread::yieldCurrentThread();
 }
 
 TMIDITransport::TMIDITransport(IMIDIPortAccessor* accessor)
@@ -105,7 +116,7 @@ void TMIDITransport::stopPusherThread()
         return;
     m_pushThread->requestStop();
     m_wakeUp->set();
-    m_pushThread->wait();
+    m_pushThread->join();
     delete m_pushThread;
     m_pushThread = nullptr;
 }
