@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t length = data[at + 1];
         at += 2;
         if (flags & 4)
-            length *= 64; // room for long system-exclusive pieces
+            length *= 64; // room for long system-exclusive chunks
         length = std::min(length, size - at);
         if (flags & 2) {
             TMIDIEvent event{QByteArray(reinterpret_cast<const char*>(data + at), static_cast<int>(length))};
