@@ -593,26 +593,22 @@ std::uint32_t ModelRoot::getChildIdsFromServer(ModelPart* part, std::vector<std:
 
 std::uint32_t ModelRoot::getChildNamesFromServer(ModelPart* part, std::vector<std::string>& names)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
-    MemoryHolder reply;
-    setChildPart(part, request);
-    const std::uint32_t result = sendEventToServer(EvtTyp_Model_ChildNames, &request, &reply, NoBehave);
-    if (result != ModelRes_Success)
-        return result;
-    reply.rewind();
-    return readStrings(reply, names) ? ModelRes_Success : ModelRes_OutOfRange;
+    return getNamesFromServer(part, EvtTyp_Model_ChildNames, names);
 }
 
 std::uint32_t ModelRoot::getElementNamesFromServer(ModelPart* part, std::vector<std::string>& names)
+{
+    return getNamesFromServer(part, EvtTyp_Model_ElementNames, names);
+}
+
+std::uint32_t ModelRoot::getNamesFromServer(ModelPart* part, std::uint32_t eventType, std::vector<std::string>& names)
 {
     if (part == nullptr)
         return ModelRes_StructureFailed;
     MemoryHolder request;
     MemoryHolder reply;
     setChildPart(part, request);
-    const std::uint32_t result = sendEventToServer(EvtTyp_Model_ElementNames, &request, &reply, NoBehave);
+    const std::uint32_t result = sendEventToServer(eventType, &request, &reply, NoBehave);
     if (result != ModelRes_Success)
         return result;
     reply.rewind();

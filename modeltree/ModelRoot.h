@@ -244,6 +244,8 @@ protected:
     ModelPart* getChildPart(EvtSrv::MemoryHolder& holder);
     // Writes part's address.
     void setChildPart(ModelPart* part, EvtSrv::MemoryHolder& holder);
+    // Child or element names of part, asked of the server with eventType.
+    std::uint32_t getNamesFromServer(ModelPart* part, std::uint32_t eventType, std::vector<std::string>& names);
     std::uint32_t sendEventToClient(std::uint32_t portIndex, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
                                     EvtSrv::MemoryHolder* reply, std::uint32_t behave);
     std::uint32_t sendEventToServer(std::uint32_t eventType, EvtSrv::MemoryHolder* request,

@@ -21,6 +21,7 @@
 #include "modeltree/ModelRoot.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
+#include "modeltree/fuzz/FuzzPayload.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,19 +56,6 @@ public:
     ModelNodeVector<ModelLeafString<8>> files{this, "files"};
 };
 
-MemoryHolder payload(const std::uint8_t* bytes, std::size_t length, bool swapped)
-{
-    MemoryHolder holder;
-    if (length != 0)
-        std::memcpy(holder.getCurrentPointer(static_cast<std::uint32_t>(length)), bytes, length);
-    // The reader sees exactly the bytes given, not the slot's padding.
-    holder.setCurrentOffset(static_cast<std::uint32_t>(MemoryHolder::HeaderSize + length));
-    holder.rewind();
-    if (swapped)
-        holder.setEndian(MemoryHolder::Endian_Swapped);
-    return holder;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -98,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::size_t length = bytes[at + 3];
         at += 4;
         length = std::min(length, size - at);
-        MemoryHolder request = payload(bytes + at, length, swapped);
+        MemoryHolder request = FuzzSupport::holderOf(bytes + at, length, swapped);
         at += length;
         MemoryHolder reply;
         switch (route) {

@@ -13,6 +13,7 @@
 #include "modeltree/ModelRoot.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
+#include "modeltree/fuzz/FuzzPayload.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -57,18 +58,6 @@ std::string textImage(ImageTree& tree)
     return stream.str();
 }
 
-MemoryHolder holderOf(const unsigned char* bytes, std::size_t size, bool swapped)
-{
-    MemoryHolder holder;
-    if (size != 0)
-        std::memcpy(holder.getCurrentPointer(static_cast<std::uint32_t>(size)), bytes, size);
-    holder.setCurrentOffset(static_cast<std::uint32_t>(MemoryHolder::HeaderSize + size));
-    holder.rewind();
-    if (swapped)
-        holder.setEndian(MemoryHolder::Endian_Swapped);
-    return holder;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -85,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     switch (form) {
     case 0:
     case 1: {
-        MemoryHolder holder = holderOf(bytes, size, form == 1);
+        MemoryHolder holder = FuzzSupport::holderOf(bytes, size, form == 1);
         if (tree.deserialize(holder, ModelPartIndex_All, &tree, force) != ModelRes_Success)
             return 0;
         const std::vector<unsigned char> image = holderImage(tree);
         ImageTree again;
-        MemoryHolder copy = holderOf(image.data(), image.size(), false);
+        MemoryHolder copy = FuzzSupport::holderOf(image.data(), image.size(), false);
         require(again.deserialize(copy, ModelPartIndex_All, &again, force) == ModelRes_Success,
                 "a written node image reads");
         require(holderImage(again) == image, "a node image reads back the same");
