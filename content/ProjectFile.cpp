@@ -47,7 +47,7 @@ constexpr std::uint32_t ChunkHeadSize = 12;
 constexpr std::uint32_t EntryFixedSize = 21;
 // The least an entry record takes: tag, length, fixed fields, two NULs.
 constexpr std::uint32_t EntryRecordMinimum = 8 + EntryFixedSize + 2;
-constexpr std::size_t PieceSize = 4096;
+constexpr std::size_t BlockSize = 4096;
 
 std::uint32_t loadBE32(const unsigned char* p)
 {
@@ -614,7 +614,7 @@ std::uint32_t ProjectFile::extractWave(EntryElement& waveform, const EntryElemen
     if (count != waveImage.waveInfos.size())
         return ContRes_BadFileFormat;
     std::uint64_t left = waveImage.dataSize >= 4 ? waveImage.dataSize - 4 : 0;
-    unsigned char piece[PieceSize];
+    unsigned char block[BlockSize];
     for (const _WaveInfo& info : waveImage.waveInfos) {
         std::uint32_t size = 0;
         if (left < 4 || readUnsigned32(&size, 1) != 1)
@@ -624,10 +624,10 @@ std::uint32_t ProjectFile::extractWave(EntryElement& waveform, const EntryElemen
             return ContRes_BadFileFormat;
         left -= size;
         for (std::uint64_t offset = 0; offset < size;) {
-            const std::uint64_t n = std::min<std::uint64_t>(PieceSize, size - offset);
-            if (fread(piece, 1, n) != n)
+            const std::uint64_t n = std::min<std::uint64_t>(BlockSize, size - offset);
+            if (fread(block, 1, n) != n)
                 return getResult();
-            result = m_server->sendWaveImageToMemory(piece, n, info.waveId, offset);
+            result = m_server->sendWaveImageToMemory(block, n, info.waveId, offset);
             if (result != ContRes_Success)
                 return result;
             offset += n;
@@ -1003,14 +1003,14 @@ std::uint32_t ProjectFile::copyDataFile(std::uint32_t type, const EntryElement& 
     DataFile file(path.c_str(), OpenMode_Read);
     if (!file.isOpened())
         return file.getResult();
-    unsigned char piece[PieceSize];
+    unsigned char block[BlockSize];
     // Exactly the size the directory promised, even when the file has
     // changed since.
     for (std::uint64_t done = 0; done < entry.dataSize;) {
-        const std::uint64_t n = std::min<std::uint64_t>(PieceSize, entry.dataSize - done);
-        if (file.fread(piece, 1, n) != n)
+        const std::uint64_t n = std::min<std::uint64_t>(BlockSize, entry.dataSize - done);
+        if (file.fread(block, 1, n) != n)
             return file.getResult() != ContRes_Success ? file.getResult() : ContRes_ReadError;
-        if (tmpwrite(piece, 1, n) != n)
+        if (tmpwrite(block, 1, n) != n)
             return getResult();
         done += n;
     }
@@ -1021,16 +1021,16 @@ std::uint32_t ProjectFile::copyWaveImages(const EntryElement& entry)
 {
     if (tmpwrite(std::uint64_t{entry.waveInfos.size()}) != 1)
         return getResult();
-    unsigned char piece[PieceSize];
+    unsigned char block[BlockSize];
     for (const _WaveInfo& info : entry.waveInfos) {
         if (info.size > 0xFFFFFFFFu || tmpwrite(info.size) != 1)
             return ContRes_WriteError;
         for (std::uint64_t offset = 0; offset < info.size;) {
-            const std::uint64_t n = std::min<std::uint64_t>(PieceSize, info.size - offset);
-            const std::uint32_t result = m_server->receiveWaveImageFromMemory(piece, n, info.waveId, offset);
+            const std::uint64_t n = std::min<std::uint64_t>(BlockSize, info.size - offset);
+            const std::uint32_t result = m_server->receiveWaveImageFromMemory(block, n, info.waveId, offset);
             if (result != ContRes_Success)
                 return result;
-            if (tmpwrite(piece, 1, n) != n)
+            if (tmpwrite(block, 1, n) != n)
                 return getResult();
             offset += n;
         }

@@ -21,7 +21,7 @@ struct Utility::_DIR {
 
 namespace {
 
-constexpr std::size_t PieceSize = 4096;
+constexpr std::size_t BlockSize = 4096;
 
 // The path with one trailing "/" removed; empty for a null path.
 std::string withoutTrailingSlash(const char* path)
@@ -236,9 +236,9 @@ std::uint32_t Utility::copy(const char* from, const char* to)
         return ContRes_OpenError;
     }
     std::uint32_t result = ContRes_Success;
-    unsigned char piece[PieceSize];
+    unsigned char block[BlockSize];
     for (;;) {
-        const ssize_t n = ::read(in, piece, sizeof piece);
+        const ssize_t n = ::read(in, block, sizeof block);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -247,7 +247,7 @@ std::uint32_t Utility::copy(const char* from, const char* to)
         }
         if (n == 0)
             break;
-        if (!writeAll(out, piece, static_cast<std::size_t>(n))) {
+        if (!writeAll(out, block, static_cast<std::size_t>(n))) {
             result = ContRes_WriteError;
             break;
         }

@@ -67,7 +67,7 @@ public:
     static dirent* readdir(_DIR* dir);
     static std::uint32_t closedir(_DIR* dir);
 
-    // Copies from into to in pieces of 4,096 bytes. The copy is written
+    // Copies from into to in blocks of 4,096 bytes. The copy is written
     // beside `to` and renamed over it at the end, so a failed copy leaves
     // `to` as it was, and copying a file onto itself changes nothing.
     static std::uint32_t copy(const char* from, const char* to);

@@ -181,7 +181,7 @@ void TMIDITransport::parseSystemData(const unsigned char* bytes, int length, boo
     const bool ends = bytes[length - 1] == 0xF7;
 
     if (m_pending || m_discarding) {
-        // Real-time bytes may fall between the pieces of a message; they are
+        // Real-time bytes may fall between the fragments of a message; they are
         // not part of it and leave it as it is.
         if (first >= 0xF8)
             return;

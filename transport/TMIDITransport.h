@@ -89,7 +89,7 @@ public:
     int getOutDescriptorPort(const QUuid& identity) const;
 
 protected:
-    // The parser: one chunk, either short messages or a piece of
+    // The parser: one chunk, either short messages or a fragment of
     // system-exclusive data. Answers length.
     int read(int length, const void* data, bool fromDevice, bool isShortMessage) override;
 

@@ -66,7 +66,7 @@ public:
                                         std::uint64_t offset) override
     {
         std::uint64_t& received = receivedSizes[waveId];
-        require(data != nullptr && offset == received, "wave image pieces arrive in order");
+        require(data != nullptr && offset == received, "wave image blocks arrive in order");
         received += size;
         total += size;
         require(total <= bundleSize, "no more wave image bytes than the bundle holds");

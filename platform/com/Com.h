@@ -1,6 +1,6 @@
 #pragma once
 
-// The few COM pieces the services use: result values, GUIDs and task
+// The few COM facilities the services use: result values, GUIDs and task
 // memory. HRESULTs are 32-bit signed, so failures (bit 31 set) are negative
 // and "result >= 0" means success, as callers written for them expect.
 

@@ -277,7 +277,7 @@ public:
         ticket = 0;
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
-        // Raw bytes: a piece of a longer message goes out as it is.
+        // Raw bytes: a fragment of a longer message goes out as it is.
         snd_seq_ev_set_sysex(&event, static_cast<unsigned>(length), const_cast<std::uint8_t*>(data));
         return Sequencer::instance().sendEvent(event, m_port);
     }

@@ -23,8 +23,8 @@
 // Long output messages go out as raw system-exclusive events: the bytes
 // as given, so a chunk of a longer message need not begin with F0. Input
 // arrives as short messages (MIM_DATA, status in the lowest byte) and as
-// system-exclusive pieces in the queued input buffers (MIM_LONGDATA), a
-// piece larger than a buffer continuing in the next one; data for which no
+// system-exclusive fragments in the queued input buffers (MIM_LONGDATA), a
+// fragment larger than a buffer continuing in the next one; data for which no
 // buffer is queued is lost.
 
 #include "platform/winmm/winmm_export.h"

@@ -55,7 +55,7 @@ public:
 
     // Device → computer, to every open input of this device that has been
     // started: a short message of 1 to 3 bytes, or one system-exclusive
-    // piece (any bytes; the layer puts it into the queued input buffers).
+    // fragment (any bytes; the layer puts it into the queued input buffers).
     void sendShort(const std::vector<std::uint8_t>& bytes);
     void sendSysex(const std::vector<std::uint8_t>& bytes);
 

@@ -1,5 +1,5 @@
 // Throughput of the input parser on what a device delivers: channel
-// messages between the pieces of system-exclusive dumps.
+// messages between the fragments of system-exclusive dumps.
 
 #include "transport/TMIDITransport.h"
 #include "transport/tests/ParserTransport.h"
@@ -21,19 +21,19 @@ public:
     std::uint64_t bytes = 0;
 };
 
-// One round: a dump of pieceCount pieces of pieceSize bytes, each followed
-// by shortsPerPiece channel messages, as a driver hands them over.
-std::vector<std::vector<unsigned char>> mixedStream(int pieceSize, int pieceCount, int shortsPerPiece)
+// One round: a dump of fragmentCount fragments of fragmentSize bytes, each followed
+// by shortsPerFragment channel messages, as a driver hands them over.
+std::vector<std::vector<unsigned char>> mixedStream(int fragmentSize, int fragmentCount, int shortsPerFragment)
 {
     std::vector<std::vector<unsigned char>> chunks;
-    for (int p = 0; p < pieceCount; ++p) {
-        std::vector<unsigned char> piece(static_cast<std::size_t>(pieceSize), 0x55);
+    for (int p = 0; p < fragmentCount; ++p) {
+        std::vector<unsigned char> fragment(static_cast<std::size_t>(fragmentSize), 0x55);
         if (p == 0)
-            piece.front() = 0xF0;
-        if (p == pieceCount - 1)
-            piece.back() = 0xF7;
-        chunks.push_back(piece);
-        for (int s = 0; s < shortsPerPiece; ++s) {
+            fragment.front() = 0xF0;
+        if (p == fragmentCount - 1)
+            fragment.back() = 0xF7;
+        chunks.push_back(fragment);
+        for (int s = 0; s < shortsPerFragment; ++s) {
             chunks.push_back({0x90, static_cast<unsigned char>(0x30 + s), 0x64});
             chunks.push_back({0xB0, 0x07, static_cast<unsigned char>(s)});
             chunks.push_back({0xC0, static_cast<unsigned char>(s)});
@@ -58,7 +58,7 @@ void runStream(benchmark::State& state, const std::vector<std::vector<unsigned c
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-// Pieces of 256 bytes (a typical USB driver's buffer), 8 channel messages between them.
+// Fragments of 256 bytes (a typical USB driver's buffer), 8 channel messages between them.
 void BM_InputParser_Mixed(benchmark::State& state)
 {
     runStream(state, mixedStream(256, 32, static_cast<int>(state.range(0))));

@@ -73,7 +73,7 @@ TEST_F(InputParser, ChannelChunksReachEveryReaderOnceAsMessages)
     EXPECT_EQ(second.messages, expected);
 }
 
-TEST_F(InputParser, SysexInPiecesIsDeliveredWholeAfterTheLastPiece)
+TEST_F(InputParser, SysexInFragmentsIsDeliveredWholeAfterTheLastFragment)
 {
     transport.feed({0xF0, 0x43, 0x10});
     transport.feed({0x4C, 0x00});
@@ -113,7 +113,7 @@ TEST_F(InputParser, RealTimeBytesInsideAMessageLeaveItAlone)
 {
     transport.feed({0xF0, 0x43, 0x10});
     transport.feed({0xF8});
-    transport.feed({0x90, 0x3C, 0x64}); // a channel message between pieces
+    transport.feed({0x90, 0x3C, 0x64}); // a channel message between fragments
     transport.feed({0xFE});
     transport.feed({0x4C, 0xF7});
     EXPECT_EQ(first.messages, (std::vector<Message>{
@@ -127,12 +127,12 @@ TEST_F(InputParser, RealTimeBytesInsideAMessageLeaveItAlone)
 TEST_F(InputParser, AnOversizedMessageIsDroppedWhole)
 {
     JSTD::JDebug::Capture capture;
-    Bytes piece(64 * 1024, 0x11);
-    piece[0] = 0xF0;
-    transport.feed(piece);
-    piece[0] = 0x11;
-    for (std::size_t sent = piece.size(); sent <= TMIDITransport::MaxSysexSize; sent += piece.size())
-        transport.feed(piece);
+    Bytes fragment(64 * 1024, 0x11);
+    fragment[0] = 0xF0;
+    transport.feed(fragment);
+    fragment[0] = 0x11;
+    for (std::size_t sent = fragment.size(); sent <= TMIDITransport::MaxSysexSize; sent += fragment.size())
+        transport.feed(fragment);
     transport.feed({0x22, 0xF7}, false); // the tail of the oversized message
     EXPECT_TRUE(first.messages.empty());
     EXPECT_NE(capture.text().find("longer than"), std::string::npos);

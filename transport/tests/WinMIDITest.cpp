@@ -111,7 +111,7 @@ TEST_F(WinMIDI, LongMessageLeavesInPacedChunksOnTheFirstFreeBuffer)
         joined.insert(joined.end(), chunk.bytes.begin(), chunk.bytes.end());
     }
     EXPECT_EQ(joined, message);
-    EXPECT_EQ(chunks[1].bytes.front(), message[4096]); // a piece, not a new message
+    EXPECT_EQ(chunks[1].bytes.front(), message[4096]); // a fragment, not a new message
     EXPECT_GE(chunks[1].handedOver - chunks[0].completed, 100ms);
     EXPECT_GE(chunks[2].handedOver - chunks[1].completed, 100ms);
     EXPECT_LT(returned, chunks[2].completed); // the last chunk is not waited for

@@ -157,7 +157,7 @@ TEST(MidiDevices, OrderFollowsNamesSoRenumberingKeepsPositions)
     EXPECT_EQ(nameOf(caps.szPname), u"Synth Port1");
 }
 
-TEST(MidiInput, DeliversShortMessagesAndPiecesOnTheLayersThread)
+TEST(MidiInput, DeliversShortMessagesAndFragmentsOnTheLayersThread)
 {
     LoopbackDevice device("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");
     Notices notices;
@@ -182,11 +182,11 @@ TEST(MidiInput, DeliversShortMessagesAndPiecesOnTheLayersThread)
     ASSERT_EQ(shorts.size(), 1u);
     EXPECT_EQ(shorts[0].param1, 0x643C90u);
     EXPECT_NE(shorts[0].thread, std::this_thread::get_id());
-    const auto pieces = notices.of(MIM_LONGDATA);
-    EXPECT_EQ(pieces[0].data, (std::vector<std::uint8_t>{0xF0, 0x43, 0x10, 0x7F}));
-    EXPECT_EQ(pieces[1].data, (std::vector<std::uint8_t>{0xF7}));
-    EXPECT_EQ(pieces[0].param1, reinterpret_cast<DWORD_PTR>(&first.header));
-    EXPECT_EQ(pieces[0].flagsAtCall & (MHDR_DONE | MHDR_INQUEUE), MHDR_DONE);
+    const auto fragments = notices.of(MIM_LONGDATA);
+    EXPECT_EQ(fragments[0].data, (std::vector<std::uint8_t>{0xF0, 0x43, 0x10, 0x7F}));
+    EXPECT_EQ(fragments[1].data, (std::vector<std::uint8_t>{0xF7}));
+    EXPECT_EQ(fragments[0].param1, reinterpret_cast<DWORD_PTR>(&first.header));
+    EXPECT_EQ(fragments[0].flagsAtCall & (MHDR_DONE | MHDR_INQUEUE), MHDR_DONE);
 
     EXPECT_EQ(midiInClose(in), MIDIERR_STILLPLAYING); // the third buffer is queued
     EXPECT_EQ(midiInUnprepareHeader(in, &third.header, sizeof(MIDIHDR)), MIDIERR_STILLPLAYING);
