@@ -21,7 +21,7 @@
 #include "modeltree/ModelRoot.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
-#include "modeltree/fuzz/FuzzPayload.h"
+#include "modeltree/fuzz/FuzzModel.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,22 +39,7 @@ constexpr const char* ServerName = "Fuzz_Model";
 constexpr std::uint32_t DirectOnly = EvtSrv::ConBehave_DisableOtherThread | EvtSrv::ConBehave_DisableOtherProcess
     | EvtSrv::ConBehave_DisableOverNetwork | EvtSrv::ConBehave_DisableCgcp;
 
-class FuzzTree : public ModelRoot {
-public:
-    explicit FuzzTree(EvtSrv::EventPortManager* manager)
-        : ModelRoot(manager)
-    {
-    }
-
-    ModelNode block{this, "block"};
-    ModelLeaf<unsigned char> a{&block, "a"};
-    ModelLeaf<unsigned short> b{&block, "b"};
-    ModelLeafLimit<unsigned char, 0, 9> c{&block, "c", ModelLimitPolicy_Cut};
-    ModelLeafString<16> text{this, "text"};
-    ModelLeaves<unsigned char, 2> pair{this, "pair", nullptr, 2};
-    ModelNodeArray<ModelLeaf<std::uint32_t>, 3> words{this, "words", 3};
-    ModelNodeVector<ModelLeafString<8>> files{this, "files"};
-};
+using FuzzSupport::FuzzTree;
 
 } // namespace
 

@@ -13,7 +13,7 @@
 #include "modeltree/ModelRoot.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
-#include "modeltree/fuzz/FuzzPayload.h"
+#include "modeltree/fuzz/FuzzModel.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,18 +30,10 @@ using FuzzSupport::require;
 
 namespace {
 
-class ImageTree : public ModelRoot {
+// A server tree on its own heap memory, ready for images.
+class ImageTree : public FuzzSupport::FuzzTree {
 public:
     ImageTree() { start(true); }
-
-    ModelNode block{this, "block"};
-    ModelLeaf<unsigned char> a{&block, "a"};
-    ModelLeaf<unsigned short> b{&block, "b"};
-    ModelLeafLimit<unsigned char, 0, 9> c{&block, "c", ModelLimitPolicy_Cut};
-    ModelLeafString<16> text{this, "text"};
-    ModelLeaves<unsigned char, 2> pair{this, "pair", nullptr, 2};
-    ModelNodeArray<ModelLeaf<std::uint32_t>, 3> words{this, "words", 3};
-    ModelNodeVector<ModelLeafString<8>> files{this, "files"};
 };
 
 std::vector<unsigned char> holderImage(ImageTree& tree)
