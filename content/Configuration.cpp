@@ -104,8 +104,8 @@ void Configuration::readConfigurationFile()
         unsigned char flags[2];
         const char* name = nullptr;
         const char* fileName = nullptr;
-        if (body->read(&number, 1) != 1 || body->read(flags, 2) != 2
-            || (name = body->getStringPointer()) == nullptr || (fileName = body->getStringPointer()) == nullptr)
+        if (body->read(&number, 1) != 1 || body->read(flags, 2) != 2 || (name = body->getStringPointer()) == nullptr ||
+            (fileName = body->getStringPointer()) == nullptr)
             return failRead(ReadFailure, ContRes_BadFileFormat);
         info.number = number;
         info.favorite = static_cast<_ContFavoriteFlag>(flags[1]);
@@ -128,16 +128,16 @@ std::uint32_t Configuration::writeConfigurationFile()
     // failure leaves the file as it was.
     Data image;
     std::uint32_t written = 0;
-    bool ok = image.write(HeaderTag, 4) == 4 && image.write(std::uint64_t{HeaderValue}) == 1
-        && image.write(std::uint64_t{0}) == 1;
+    bool ok = image.write(HeaderTag, 4) == 4 && image.write(std::uint64_t{HeaderValue}) == 1 &&
+              image.write(std::uint64_t{0}) == 1;
     for (const _ContentInfo& info : m_list) {
         if (!ok)
             break;
         if (info.number == ContentNumber_Void)
             continue;
         const std::uint64_t length = bodyLength(info);
-        ok = length <= 0xFFFFFFFFu && image.write(EntryTag, 4) == 4 && image.write(length) == 1
-            && image.write(std::uint64_t{info.number}) == 1;
+        ok = length <= 0xFFFFFFFFu && image.write(EntryTag, 4) == 4 && image.write(length) == 1 &&
+             image.write(std::uint64_t{info.number}) == 1;
         const unsigned char flags[2] = {0, static_cast<unsigned char>(info.favorite & 0xFF)};
         ok = ok && image.write(flags, 2) == 2 && writeText(image, info.name) && writeText(image, info.fileName);
         for (const std::string& related : info.relatedFiles)
@@ -164,8 +164,8 @@ ConfigurationEntrySum::ConfigurationEntrySum(const char* path, std::uint16_t* co
 {
     unsigned char tag[4];
     std::uint32_t header[2];
-    if (readUnsigned8(tag, 4) == 4 && std::memcmp(tag, HeaderTag, 4) == 0 && readUnsigned32(header, 2) == 2
-        && count != nullptr)
+    if (readUnsigned8(tag, 4) == 4 && std::memcmp(tag, HeaderTag, 4) == 0 && readUnsigned32(header, 2) == 2 &&
+        count != nullptr)
         *count = static_cast<std::uint16_t>(header[1]);
 }
 

@@ -74,7 +74,7 @@ enum _ContFavoriteFlag : std::uint32_t {
 struct _ContentInfo {
     std::uint32_t number = 0xFFFFFFFFu; // ContentNumber_Void: an empty slot
     std::string name;
-    std::string fileName;               // relative to the kind's subdirectory
+    std::string fileName; // relative to the kind's subdirectory
     _ContFavoriteFlag favorite = ContFavoriteFlag_Off;
     std::vector<std::string> relatedFiles;
 

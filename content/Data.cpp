@@ -71,10 +71,17 @@ int Data::seek(std::int32_t offset, int whence)
 {
     std::int64_t base;
     switch (whence) {
-    case 0: base = 0; break;
-    case 1: base = tell(); break;
-    case 2: base = static_cast<std::int64_t>(getSize()); break;
-    default: return -1;
+    case 0:
+        base = 0;
+        break;
+    case 1:
+        base = tell();
+        break;
+    case 2:
+        base = static_cast<std::int64_t>(getSize());
+        break;
+    default:
+        return -1;
     }
     const std::int64_t target = base + offset;
     if (target < 0 || target > static_cast<std::int64_t>(getSize()))
@@ -184,8 +191,8 @@ std::uint64_t Data::write(const unsigned char* source, std::uint64_t count)
         return 0;
     // The source may lie inside this buffer, which the reservation can move.
     const unsigned char* block = getHeaderPointer();
-    const bool inside = std::greater_equal<const unsigned char*>()(source, block)
-        && std::less<const unsigned char*>()(source, block + getCapacity());
+    const bool inside = std::greater_equal<const unsigned char*>()(source, block) &&
+                        std::less<const unsigned char*>()(source, block + getCapacity());
     std::string staged;
     if (inside) {
         staged.assign(reinterpret_cast<const char*>(source), static_cast<std::size_t>(count));
@@ -393,10 +400,10 @@ std::uint32_t WaveformData::seekKeybankWritePoint(std::uint32_t index)
 
 std::uint32_t WaveformData::writeCommon(const Common& common)
 {
-    const unsigned char bytes[CommonSize] = {
-        static_cast<unsigned char>(common.keybankSum), static_cast<unsigned char>(common.keybankSum >> 8),
-        static_cast<unsigned char>(common.pitchOffsetTableNumber),
-        static_cast<unsigned char>(common.pitchOffsetTableNumber >> 8)};
+    const unsigned char bytes[CommonSize] = {static_cast<unsigned char>(common.keybankSum),
+                                             static_cast<unsigned char>(common.keybankSum >> 8),
+                                             static_cast<unsigned char>(common.pitchOffsetTableNumber),
+                                             static_cast<unsigned char>(common.pitchOffsetTableNumber >> 8)};
     return write(bytes, CommonSize) == CommonSize ? ContRes_Success : ContRes_WriteError;
 }
 
@@ -429,8 +436,7 @@ std::uint32_t WaveformData::setKeybank(const Keybank& keybank, std::uint16_t ind
         return ContRes_DoNothing;
     if (!existKeybank(index))
         return ContRes_SeekError;
-    return overwrite(keybankOffset(index), keybank.bytes.data(), Keybank::Size) ? ContRes_Success
-                                                                                 : ContRes_WriteError;
+    return overwrite(keybankOffset(index), keybank.bytes.data(), Keybank::Size) ? ContRes_Success : ContRes_WriteError;
 }
 
 std::uint32_t WaveformData::setKeybankSum(std::uint16_t count)
@@ -494,9 +500,8 @@ std::uint32_t WaveformData::setKeybanks(std::uint32_t start, const std::vector<K
         return ContRes_DoNothing;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto index = static_cast<std::uint32_t>(start + i);
-        const std::uint32_t result = index == getKeybankSum()
-            ? addKeybank(list[i])
-            : setKeybank(list[i], static_cast<std::uint16_t>(index));
+        const std::uint32_t result =
+            index == getKeybankSum() ? addKeybank(list[i]) : setKeybank(list[i], static_cast<std::uint16_t>(index));
         if (result != ContRes_Success)
             return result;
     }

@@ -187,7 +187,10 @@ public:
 protected:
     static constexpr std::uint32_t CommonSize = 4;
 
-    static std::uint64_t keybankOffset(std::uint32_t index) { return CommonSize + std::uint64_t{Keybank::Size} * index; }
+    static std::uint64_t keybankOffset(std::uint32_t index)
+    {
+        return CommonSize + std::uint64_t{Keybank::Size} * index;
+    }
 
     std::uint32_t seekCommon();
     std::uint32_t seekKeybank(std::uint32_t index);

@@ -32,8 +32,7 @@ Table& table()
     return instance;
 }
 
-template <typename Map>
-bool removePrefix(Map& map, const std::string& prefix)
+template <typename Map> bool removePrefix(Map& map, const std::string& prefix)
 {
     bool removed = false;
     for (auto it = map.lower_bound(prefix); it != map.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
@@ -227,10 +226,17 @@ int File::fseek(std::int32_t offset, int whence)
     const auto size = static_cast<std::int64_t>(sizeUnlocked());
     std::int64_t target = -1;
     switch (whence) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<std::int64_t>(m_position) + offset; break;
-    case 2: target = size + offset; break;
-    default: break;
+    case 0:
+        target = offset;
+        break;
+    case 1:
+        target = static_cast<std::int64_t>(m_position) + offset;
+        break;
+    case 2:
+        target = size + offset;
+        break;
+    default:
+        break;
     }
     if (target < 0 || target > size) {
         m_result = ContRes_BadFileFormat;
@@ -356,8 +362,8 @@ std::uint64_t File::readUnsigned32(std::uint32_t* destination, std::uint64_t cou
             m_result = ContRes_ReadError;
             return i;
         }
-        destination[i] = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-            | static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+        destination[i] = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+                         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
     }
     return count;
 }

@@ -60,8 +60,8 @@ std::uint32_t MemFile::closeData(Data* data)
         return m_result;
     }
     std::uint32_t result = ContRes_Success;
-    if (m_mode != OpenMode_Read && data->getSize() != 0
-        && tmpwrite(data->getData(), 1, data->getSize()) != data->getSize())
+    if (m_mode != OpenMode_Read && data->getSize() != 0 &&
+        tmpwrite(data->getData(), 1, data->getSize()) != data->getSize())
         result = m_result;
     delete data;
     return result;
@@ -77,8 +77,7 @@ void MemFile::releaseData(Data* data)
     m_result = ContRes_Success;
 }
 
-template <typename Buffer>
-Buffer* MemFile::readInto(std::uint64_t size, std::int32_t offset, int whence)
+template <typename Buffer> Buffer* MemFile::readInto(std::uint64_t size, std::int32_t offset, int whence)
 {
     if (m_buffer == nullptr) {
         m_result = ContRes_ReadError;
@@ -122,8 +121,8 @@ std::uint64_t MemFile::readUnsigned32(std::uint32_t* destination, std::uint64_t 
             m_result = ContRes_ReadError;
             return i;
         }
-        destination[i] = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-            | static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+        destination[i] = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+                         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
     }
     return count;
 }

@@ -52,8 +52,7 @@ protected:
     void setResult(std::uint32_t result) { m_result = result; }
 
 private:
-    template <typename Buffer>
-    Buffer* readInto(std::uint64_t size, std::int32_t offset, int whence);
+    template <typename Buffer> Buffer* readInto(std::uint64_t size, std::int32_t offset, int whence);
 
     Data* m_buffer;
     std::uint32_t m_result = ContRes_Success;

@@ -18,23 +18,23 @@ struct ChunkIds {
 };
 
 constexpr std::array<ChunkIds, 35> kChunkIds{{
-    {ContType_Template, "EMLT", "DMLT"},    {ContType_Master, "EMST", "DMST"},
-    {ContType_Performance, "EPFM", "DPFM"}, {ContType_Voice, "EVCE", "DVCE"},
-    {ContType_Waveform, "EWFM", "DWFM"},    {ContType_Arpeggio, "EARP", "DARP"},
-    {ContType_Pattern, "EPTN", "DPTN"},     {ContType_Song, "ESNG", "DSNG"},
-    {ContType_Remote, "ERMT", "DRMT"},      {ContType_System, "ESYS", "DSYS"},
-    {ContType_Favorite, "EFVT", "DFVT"},    {ContType_SongChain, "ESCH", "DSCH"},
-    {ContType_SeqChain, "ESQC", "DSQC"},    {ContType_PatternChain, "EPCH", "DPCH"},
+    {ContType_Template, "EMLT", "DMLT"},      {ContType_Master, "EMST", "DMST"},
+    {ContType_Performance, "EPFM", "DPFM"},   {ContType_Voice, "EVCE", "DVCE"},
+    {ContType_Waveform, "EWFM", "DWFM"},      {ContType_Arpeggio, "EARP", "DARP"},
+    {ContType_Pattern, "EPTN", "DPTN"},       {ContType_Song, "ESNG", "DSNG"},
+    {ContType_Remote, "ERMT", "DRMT"},        {ContType_System, "ESYS", "DSYS"},
+    {ContType_Favorite, "EFVT", "DFVT"},      {ContType_SongChain, "ESCH", "DSCH"},
+    {ContType_SeqChain, "ESQC", "DSQC"},      {ContType_PatternChain, "EPCH", "DPCH"},
     {ContType_PatternMixing, "EPMT", "DPMT"}, {ContType_SongMixing, "ESMT", "DSMT"},
-    {ContType_WaveImage, "EWIM", "DWIM"},   {ContType_Extra25, "EMLM", "DMLM"},
-    {ContType_Extra26, "EARM", "DARM"},     {ContType_Extra27, "EZOR", "DZOR"},
-    {ContType_Extra28, "ESYM", "DSYM"},     {ContType_Extra29, "EEDT", "DEDT"},
-    {ContType_Extra30, "EMTM", "DMTM"},     {ContType_Extra31, "EMLV", "DMLV"},
-    {ContType_Extra32, "EARV", "DARV"},     {ContType_Extra33, "EVCV", "DVCV"},
-    {ContType_Extra34, "EEQM", "DEQM"},     {ContType_Extra35, "EFXM", "DFXM"},
-    {ContType_Extra36, "EINM", "DINM"},     {ContType_Extra37, "EAIM", "DAIM"},
-    {ContType_Extra38, "EBPM", "DBPM"},     {ContType_Extra39, "EAMM", "DAMM"},
-    {ContType_Extra40, "EFDT", "DFDT"},     {ContType_Extra41, "EACM", "DACM"},
+    {ContType_WaveImage, "EWIM", "DWIM"},     {ContType_Extra25, "EMLM", "DMLM"},
+    {ContType_Extra26, "EARM", "DARM"},       {ContType_Extra27, "EZOR", "DZOR"},
+    {ContType_Extra28, "ESYM", "DSYM"},       {ContType_Extra29, "EEDT", "DEDT"},
+    {ContType_Extra30, "EMTM", "DMTM"},       {ContType_Extra31, "EMLV", "DMLV"},
+    {ContType_Extra32, "EARV", "DARV"},       {ContType_Extra33, "EVCV", "DVCV"},
+    {ContType_Extra34, "EEQM", "DEQM"},       {ContType_Extra35, "EFXM", "DFXM"},
+    {ContType_Extra36, "EINM", "DINM"},       {ContType_Extra37, "EAIM", "DAIM"},
+    {ContType_Extra38, "EBPM", "DBPM"},       {ContType_Extra39, "EAMM", "DAMM"},
+    {ContType_Extra40, "EFDT", "DFDT"},       {ContType_Extra41, "EACM", "DACM"},
     {ContType_Extra42, "EAPM", "DAPM"},
 }};
 
@@ -51,8 +51,8 @@ constexpr std::size_t BlockSize = 4096;
 
 std::uint32_t loadBE32(const unsigned char* p)
 {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16
-        | static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
 std::uint16_t loadBE16(const unsigned char* p)
@@ -91,11 +91,10 @@ bool isPlainFileName(const std::string& name)
 } // namespace
 
 const unsigned char ProjectFile::default_file_header[ProjectFile::HeaderSize] = {
-    'C', 'O', 'R', 'V', 'E', 'L', '-', 'J', 'S', 'F', 'C', 0, 0, 0, 0, 0,
-    '3', '.', '0', '.', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    'C',  'O',  'R',  'V',  'E',  'L',  '-',  'J',  'S',  'F',  'C',  0,    0,    0,    0,    0,
+    '3',  '.',  '0',  '.',  '1',  0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 };
 
 ProjectFile::ProjectFile(Data* const buffer, std::uint32_t mode, Server* const server, std::uint32_t projectId,
@@ -122,8 +121,7 @@ ProjectFile::ProjectFile(Data* const buffer, std::uint32_t mode, Server* const s
     }
 }
 
-ProjectFile::ProjectFile(const char*, std::uint32_t mode, Server* const server, std::uint32_t projectId,
-                         std::uint32_t&)
+ProjectFile::ProjectFile(const char*, std::uint32_t mode, Server* const server, std::uint32_t projectId, std::uint32_t&)
     : MemFile(nullptr, mode)
     , m_server(server)
     , m_projectId(projectId)
@@ -245,8 +243,8 @@ std::uint32_t ProjectFile::readJSFCubeChunkInformation(std::uint32_t directorySi
         unsigned char id[4];
         if (items->read(id, 4) != 4)
             return ContRes_ReadError;
-        const std::uint32_t type = (id[0] == 'E' || id[0] == 'D') ? getContentType(reinterpret_cast<char*>(id))
-                                                                  : ContType_Void;
+        const std::uint32_t type =
+            (id[0] == 'E' || id[0] == 'D') ? getContentType(reinterpret_cast<char*>(id)) : ContType_Void;
         if (type == ContType_Void) {
             if (items->seek(4, 1) != 0)
                 return ContRes_SeekError;
@@ -500,7 +498,8 @@ std::uint32_t ProjectFile::loadVoiceData(std::vector<EntryElement>& entries,
     return ContRes_Success;
 }
 
-std::uint32_t ProjectFile::loadWaveData(std::vector<EntryElement>& waveforms, const std::vector<EntryElement>& waveImages)
+std::uint32_t ProjectFile::loadWaveData(std::vector<EntryElement>& waveforms,
+                                        const std::vector<EntryElement>& waveImages)
 {
     if (waveforms.size() != waveImages.size())
         return ContRes_BadFileFormat;
@@ -532,8 +531,7 @@ std::uint32_t ProjectFile::readContent(const EntryElement& entry, Data*& data)
     return data != nullptr ? ContRes_Success : getResult();
 }
 
-template <typename Buffer>
-Buffer* ProjectFile::readEditable(std::uint32_t size)
+template <typename Buffer> Buffer* ProjectFile::readEditable(std::uint32_t size)
 {
     // The hooks that renumber waveforms, rename voices and set wave ids edit
     // the content in place, so it is read into a writable buffer.
@@ -921,14 +919,14 @@ std::uint32_t ProjectFile::writeJSFCubeChunkInformation(const Directory& directo
     bool ok = true;
     for (const auto& [type, info] : directory) {
         const std::uint64_t size = getJSFCubeEntryChunkSize(info.entries);
-        ok = ok && size != 0 && offset <= 0xFFFFFFFFu && writeTag(items, getEntryChunkId(type))
-            && items.write(offset) == 1;
+        ok = ok && size != 0 && offset <= 0xFFFFFFFFu && writeTag(items, getEntryChunkId(type)) &&
+             items.write(offset) == 1;
         offset += size;
     }
     for (const auto& [type, info] : directory) {
         const std::uint64_t size = getJSFCubeDataChunkSize(info.entries);
-        ok = ok && size != 0 && offset <= 0xFFFFFFFFu && writeTag(items, getDataChunkId(type))
-            && items.write(offset) == 1;
+        ok = ok && size != 0 && offset <= 0xFFFFFFFFu && writeTag(items, getDataChunkId(type)) &&
+             items.write(offset) == 1;
         offset += size;
     }
     if (!ok || items.getSize() != directorySize)
@@ -944,16 +942,16 @@ std::uint32_t ProjectFile::writeJSFCubeEntryChunk(std::uint32_t type, const _Dat
     if (size == 0)
         return ContRes_WriteError;
     Data chunk(OpenMode_Write, size);
-    bool ok = writeTag(chunk, getEntryChunkId(type)) && chunk.write(size - 8) == 1
-        && chunk.write(std::uint64_t{info.entries.size()}) == 1;
+    bool ok = writeTag(chunk, getEntryChunkId(type)) && chunk.write(size - 8) == 1 &&
+              chunk.write(std::uint64_t{info.entries.size()}) == 1;
     std::uint64_t dataOffset = ChunkHeadSize;
     for (const EntryElement& entry : info.entries) {
         const std::uint64_t length = EntryFixedSize + entryStringsLength(entry);
-        ok = ok && dataOffset <= 0xFFFFFFFFu && chunk.write(reinterpret_cast<const unsigned char*>(EntryTag), 4) == 4
-            && chunk.write(length) == 1 && writeU16(chunk, entry.userId) && writeU16(chunk, entry.groupId)
-            && chunk.write(std::uint64_t{entry.dataSize}) == 1 && chunk.write(std::uint64_t{0}) == 1
-            && chunk.write(dataOffset) == 1 && chunk.write(std::uint64_t{entry.number}) == 1
-            && chunk.write(&entry.favorite, 1) == 1 && writeText(chunk, entry.name) && writeText(chunk, entry.fileName);
+        ok = ok && dataOffset <= 0xFFFFFFFFu && chunk.write(reinterpret_cast<const unsigned char*>(EntryTag), 4) == 4 &&
+             chunk.write(length) == 1 && writeU16(chunk, entry.userId) && writeU16(chunk, entry.groupId) &&
+             chunk.write(std::uint64_t{entry.dataSize}) == 1 && chunk.write(std::uint64_t{0}) == 1 &&
+             chunk.write(dataOffset) == 1 && chunk.write(std::uint64_t{entry.number}) == 1 &&
+             chunk.write(&entry.favorite, 1) == 1 && writeText(chunk, entry.name) && writeText(chunk, entry.fileName);
         for (const std::string& related : entry.relatedFiles)
             ok = ok && writeText(chunk, related);
         dataOffset += std::uint64_t{entry.dataSize} + 8;
@@ -968,8 +966,8 @@ std::uint32_t ProjectFile::writeJSFCubeDataChunk(std::uint32_t type, const _Data
     const std::uint64_t size = getJSFCubeDataChunkSize(info.entries);
     if (size == 0)
         return ContRes_WriteError;
-    if (tmpwrite(getDataChunkId(type), 1, 4) != 4 || tmpwrite(size - 8) != 1
-        || tmpwrite(std::uint64_t{info.entries.size()}) != 1)
+    if (tmpwrite(getDataChunkId(type), 1, 4) != 4 || tmpwrite(size - 8) != 1 ||
+        tmpwrite(std::uint64_t{info.entries.size()}) != 1)
         return ContRes_WriteError;
     for (const EntryElement& entry : info.entries) {
         if (cancelled())

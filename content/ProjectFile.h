@@ -49,8 +49,8 @@ class Server;
 class CVLCONTSRV_API ProjectFile : public MemFile {
 public:
     struct _WaveInfo {
-        std::uint64_t size = 0;        // image size in bytes
-        std::uint32_t waveId = 0;      // the image's id in the server's wave memory
+        std::uint64_t size = 0;   // image size in bytes
+        std::uint32_t waveId = 0; // the image's id in the server's wave memory
         std::uint32_t waveAddress = 0;
         bool operator==(const _WaveInfo&) const = default;
     };
@@ -127,7 +127,8 @@ public:
     // Each stops at the first failing entry and answers its result.
     std::uint32_t loadContentData(std::uint32_t type, std::vector<EntryElement>& entries);
     std::uint32_t loadPerformanceData(std::vector<EntryElement>& entries);
-    std::uint32_t loadVoiceData(std::vector<EntryElement>& entries, const std::map<std::uint32_t, std::uint32_t>& waveformMap);
+    std::uint32_t loadVoiceData(std::vector<EntryElement>& entries,
+                                const std::map<std::uint32_t, std::uint32_t>& waveformMap);
     // Waveforms and wave images are paired by content number (a wave
     // image carries the number of its waveform); the lists must be equally
     // long and every waveform must have its image entry, else
@@ -190,8 +191,7 @@ protected:
 private:
     std::uint32_t readEntry(Data& chunk, std::uint32_t type, const _DataFileInfo& info, EntryElement& entry);
     std::uint32_t readContent(const EntryElement& entry, Data*& data);
-    template <typename Buffer>
-    Buffer* readEditable(std::uint32_t size);
+    template <typename Buffer> Buffer* readEditable(std::uint32_t size);
     std::uint32_t copyDataFile(std::uint32_t type, const EntryElement& entry);
     std::uint32_t copyWaveImages(const EntryElement& entry);
     void sendProgress(std::uint32_t value, std::uint32_t result);

@@ -58,8 +58,8 @@ std::uint32_t Server::createDataFilename(std::uint32_t type, std::uint32_t numbe
         name = names.fixedFileName;
         return ContRes_Success;
     }
-    const bool numbered = (type >= ContType_Template && type <= ContType_Remote)
-        || (type >= ContType_PatternChain && type <= ContType_WaveImage);
+    const bool numbered = (type >= ContType_Template && type <= ContType_Remote) ||
+                          (type >= ContType_PatternChain && type <= ContType_WaveImage);
     if (!numbered)
         return ContRes_DoNothing;
     char text[64];
@@ -86,8 +86,8 @@ std::uint32_t Server::getContentNumberFromFilename(std::uint32_t type, const cha
         }
         return number;
     }
-    const bool numbered = (type >= ContType_Template && type <= ContType_Remote && type != ContType_Voice)
-        || (type >= ContType_PatternChain && type <= ContType_WaveImage);
+    const bool numbered = (type >= ContType_Template && type <= ContType_Remote && type != ContType_Voice) ||
+                          (type >= ContType_PatternChain && type <= ContType_WaveImage);
     if (!numbered)
         return ContentNumber_Void;
     std::uint32_t number = 0;

@@ -223,8 +223,8 @@ std::uint32_t Utility::copy(const char* from, const char* to)
         return ContRes_OpenError;
     struct stat source {};
     struct stat target {};
-    if (::fstat(in, &source) == 0 && ::stat(to, &target) == 0 && source.st_dev == target.st_dev
-        && source.st_ino == target.st_ino) {
+    if (::fstat(in, &source) == 0 && ::stat(to, &target) == 0 && source.st_dev == target.st_dev &&
+        source.st_ino == target.st_ino) {
         // A file copied onto itself already holds what the copy would write.
         ::close(in);
         return ContRes_Success;

@@ -52,8 +52,7 @@ const char* Carrier::getConnectedCarrierName()
     return "";
 }
 
-std::uint32_t Carrier::sendRegisteredCarrier(std::uint32_t, std::uint32_t, MemoryHolder*, MemoryHolder*,
-                                             std::uint32_t)
+std::uint32_t Carrier::sendRegisteredCarrier(std::uint32_t, std::uint32_t, MemoryHolder*, MemoryHolder*, std::uint32_t)
 {
     return EvtRes_DoNothing;
 }

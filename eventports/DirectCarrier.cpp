@@ -192,8 +192,7 @@ std::uint32_t DirectCarrier::disconnectRegisteredCarrier(std::uint32_t clientInd
     return dropClient(client, holder);
 }
 
-std::uint32_t DirectCarrier::connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply,
-                                     std::uint32_t)
+std::uint32_t DirectCarrier::connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply, std::uint32_t)
 {
     DirectCarrier* server = m_directManager ? m_directManager->findPublic(serverName) : nullptr;
     if (server == nullptr)
@@ -202,8 +201,7 @@ std::uint32_t DirectCarrier::connect(const char* serverName, MemoryHolder* reque
     if (request != nullptr)
         request->rewind();
     const std::string clientName = registryName(this);
-    const std::uint32_t answer =
-        server->getEventPort()->receiveConnection(clientName.c_str(), request, reply);
+    const std::uint32_t answer = server->getEventPort()->receiveConnection(clientName.c_str(), request, reply);
     if (reply != nullptr)
         reply->rewind();
     if (answer == EvtRes_Success) {
@@ -255,8 +253,7 @@ const char* DirectCarrier::getConnectedCarrierName()
 }
 
 std::uint32_t DirectCarrier::sendRegisteredCarrier(std::uint32_t clientIndex, std::uint32_t eventType,
-                                                   MemoryHolder* request, MemoryHolder* reply,
-                                                   std::uint32_t behave)
+                                                   MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave)
 {
     if (clientIndex >= m_clients.size())
         return EvtRes_OutOfIndex;
@@ -266,8 +263,8 @@ std::uint32_t DirectCarrier::sendRegisteredCarrier(std::uint32_t clientIndex, st
     return deliver(client, eventType, request, reply, behave);
 }
 
-std::uint32_t DirectCarrier::sendConnectedCarrier(std::uint32_t eventType, MemoryHolder* request,
-                                                  MemoryHolder* reply, std::uint32_t behave)
+std::uint32_t DirectCarrier::sendConnectedCarrier(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                                                  std::uint32_t behave)
 {
     if (m_server == nullptr)
         return EvtRes_LpcPortError;
@@ -290,8 +287,7 @@ std::uint32_t DirectCarrier::deliver(DirectCarrier* target, std::uint32_t eventT
     const std::uint64_t senderId = from->id;
     const std::uint64_t receiverId = to->id;
     request->rewind();
-    const std::uint32_t answer =
-        target->getEventPort()->receive(senderName.c_str(), eventType, request, reply, behave);
+    const std::uint32_t answer = target->getEventPort()->receive(senderName.c_str(), eventType, request, reply, behave);
     if (reply != nullptr)
         reply->rewind();
     if (answer != EvtRes_Suspend)

@@ -90,8 +90,8 @@ private:
 
     // The registry name of carrier, or "" when it has no entry.
     const char* registryName(const DirectCarrier* carrier);
-    std::uint32_t deliver(DirectCarrier* target, std::uint32_t eventType, MemoryHolder* request,
-                          MemoryHolder* reply, std::uint32_t behave);
+    std::uint32_t deliver(DirectCarrier* target, std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                          std::uint32_t behave);
     // Tells client that this server went local and has its port destroy it.
     std::uint32_t dropClient(DirectCarrier* client, MemoryHolder* holder);
 

@@ -149,10 +149,10 @@ private:
     // The carrier holding client index, and the index within it.
     Carrier* findClient(std::uint32_t index, std::uint32_t& local);
     Carrier* findServer(std::uint32_t index);
-    std::uint32_t sendToServer(Carrier* carrier, std::uint32_t eventType, MemoryHolder* request,
+    std::uint32_t sendToServer(Carrier* carrier, std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                               std::uint32_t behave);
+    std::uint32_t sendToClient(Carrier* carrier, std::uint32_t local, std::uint32_t eventType, MemoryHolder* request,
                                MemoryHolder* reply, std::uint32_t behave);
-    std::uint32_t sendToClient(Carrier* carrier, std::uint32_t local, std::uint32_t eventType,
-                               MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave);
     void sendDebugConnection(std::uint32_t type, const char* name, _CarrierKind kind);
     void sendDebugState(std::uint32_t type);
     _CarrierKind kindOfClient(const char* clientName);

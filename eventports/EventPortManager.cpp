@@ -200,8 +200,7 @@ void EventPortManager::removeCarrierManager(CarrierManager* manager)
     auto ofManager = [manager](const QueuedEvent& queued) { return queued.manager == manager; };
     m_waitReturnQueue.erase(std::remove_if(m_waitReturnQueue.begin(), m_waitReturnQueue.end(), ofManager),
                             m_waitReturnQueue.end());
-    m_suspendQueue.erase(std::remove_if(m_suspendQueue.begin(), m_suspendQueue.end(), ofManager),
-                         m_suspendQueue.end());
+    m_suspendQueue.erase(std::remove_if(m_suspendQueue.begin(), m_suspendQueue.end(), ofManager), m_suspendQueue.end());
 }
 
 Carrier* EventPortManager::createServerCarrier(CarrierManagerIterator& iterator, EventPort* port, const char* name)
@@ -222,8 +221,7 @@ Carrier* EventPortManager::createClientCarrier(EventPort* port, const char* serv
     const char* name = clientName;
     bool generated = false;
     if (name == nullptr) {
-        m_generatedNames.push_back(
-            std::make_unique<std::string>(m_uniqueName + std::to_string(m_clientNameCounter++)));
+        m_generatedNames.push_back(std::make_unique<std::string>(m_uniqueName + std::to_string(m_clientNameCounter++)));
         name = m_generatedNames.back()->c_str();
         generated = true;
     }
@@ -457,8 +455,9 @@ void EventPortManager::receiveEvent(int milliseconds)
         if (waited == Win32::WaitTimeout)
             return;
         if (waited == Win32::WaitFailed) {
-            JSTD::JDebug::dumpError("!!! EventPortManager:receiveEvent) pid = %d WSAWaitForMultipleEvents error = %d.\n",
-                                    processId(), error);
+            JSTD::JDebug::dumpError(
+                "!!! EventPortManager:receiveEvent) pid = %d WSAWaitForMultipleEvents error = %d.\n", processId(),
+                error);
             return;
         }
 
@@ -476,8 +475,8 @@ void EventPortManager::receiveEvent(int milliseconds)
                 stackSuspendEvent(m_receiveHolder, manager);
             const int before = handled++;
             if (before > m_dispatchEventCount) {
-                JSTD::JDebug::dumpError("EventPortManager::receiveEvent) pid = %d read events over %d.\n",
-                                        processId(), m_dispatchEventCount);
+                JSTD::JDebug::dumpError("EventPortManager::receiveEvent) pid = %d read events over %d.\n", processId(),
+                                        m_dispatchEventCount);
                 return;
             }
             if (m_receiveIntermittent)
@@ -494,7 +493,8 @@ std::uint32_t EventPortManager::waitReturnEvent(MemoryHolder& reply)
 {
     std::uint32_t result = EvtRes_UnknownError;
     const bool limited = m_syncTimeOutTime >= 0;
-    const std::uint64_t deadline = Win32::getTickCount() + (limited ? static_cast<std::uint64_t>(m_syncTimeOutTime) : 0);
+    const std::uint64_t deadline =
+        Win32::getTickCount() + (limited ? static_cast<std::uint64_t>(m_syncTimeOutTime) : 0);
     for (;;) {
         std::uint32_t timeout = Win32::Infinite;
         if (limited) {
@@ -517,8 +517,9 @@ std::uint32_t EventPortManager::waitReturnEvent(MemoryHolder& reply)
         if (waited == Win32::WaitTimeout)
             return EvtRes_TimeOut;
         if (waited == Win32::WaitFailed) {
-            JSTD::JDebug::dumpError("!!! EventPortManager:waitReturnEvent) pid = %d WSAWaitForMultipleEvents error = %d.\n",
-                                    processId(), error);
+            JSTD::JDebug::dumpError(
+                "!!! EventPortManager:waitReturnEvent) pid = %d WSAWaitForMultipleEvents error = %d.\n", processId(),
+                error);
             return result;
         }
 
@@ -561,8 +562,9 @@ std::uint32_t EventPortManager::waitWriteAvailable(Win32::Waitable* handle)
         finishSelect(handles.data(), count);
 
         if (waited == Win32::WaitFailed) {
-            JSTD::JDebug::dumpError("!!! EventPortManager:waitWriteAvailable) pid = %d WSAWaitForMultipleEvents error = %d.\n",
-                                    processId(), error);
+            JSTD::JDebug::dumpError(
+                "!!! EventPortManager:waitWriteAvailable) pid = %d WSAWaitForMultipleEvents error = %d.\n", processId(),
+                error);
             return EvtRes_UnknownError;
         }
         const std::uint32_t index = waited - Win32::WaitObject0;

@@ -21,9 +21,9 @@ enum _CarrierKind : int {
 // What a carrier does with a connection or disconnection that reaches a
 // port while the port's thread waits for a synchronous reply.
 enum _ExecuteLimit : int {
-    ExecuteLimit_Now = 0,     // handle it at once
-    ExecuteLimit_Refuse = 1,  // a connection is answered Retry, a disconnection dropped
-    ExecuteLimit_Delay = 2,   // keep it and handle it after the wait
+    ExecuteLimit_Now = 0,    // handle it at once
+    ExecuteLimit_Refuse = 1, // a connection is answered Retry, a disconnection dropped
+    ExecuteLimit_Delay = 2,  // keep it and handle it after the wait
 };
 
 // Event behaviour bits: the last argument of every send, combined with OR.

@@ -129,10 +129,17 @@ int MemoryHolder::seek(std::int32_t offset, int origin)
 {
     std::int64_t target;
     switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<std::int64_t>(m_position) + offset; break;
-    case 2: target = static_cast<std::int64_t>(m_used) + offset; break;
-    default: return -1;
+    case 0:
+        target = offset;
+        break;
+    case 1:
+        target = static_cast<std::int64_t>(m_position) + offset;
+        break;
+    case 2:
+        target = static_cast<std::int64_t>(m_used) + offset;
+        break;
+    default:
+        return -1;
     }
     if (target < HeaderSize || target > m_used)
         return -1;

@@ -97,8 +97,7 @@ public:
     {
         // Inline fast path for the common case: a private block with room.
         const std::uint32_t slot = (n + 3u) & ~3u;
-        if (n <= 0xfffffffcu && slot <= m_capacity - m_position
-            && m_shareCount->load(std::memory_order_relaxed) == 1) {
+        if (n <= 0xfffffffcu && slot <= m_capacity - m_position && m_shareCount->load(std::memory_order_relaxed) == 1) {
             unsigned char* p = m_block + m_position;
             m_position += slot;
             if (m_position > m_used) {

@@ -27,8 +27,7 @@
 
 namespace ModelSrv {
 
-template <class T>
-class ModelLeafBase : public ModelUpdateManager<ModelPart, T> {
+template <class T> class ModelLeafBase : public ModelUpdateManager<ModelPart, T> {
 public:
     using Updater = ModelUpdater<T>;
 
@@ -90,8 +89,7 @@ public:
     }
 };
 
-template <class T>
-class ModelLeaf : public ModelLeafBase<T> {
+template <class T> class ModelLeaf : public ModelLeafBase<T> {
 public:
     explicit ModelLeaf(ModelPart* parent = nullptr, const char* name = nullptr)
         : ModelLeafBase<T>(parent, name)
@@ -138,8 +136,7 @@ public:
     }
 };
 
-template <class T, T minValue, T maxValue>
-class ModelLeafLimit : public ModelLeaf<T> {
+template <class T, T minValue, T maxValue> class ModelLeafLimit : public ModelLeaf<T> {
     static_assert(minValue <= maxValue, "the range must not be empty");
 
 public:

@@ -20,8 +20,7 @@
 
 namespace ModelSrv {
 
-template <std::uint32_t N>
-class ModelLeafString : public ModelUpdateManager<ModelPart, char*> {
+template <std::uint32_t N> class ModelLeafString : public ModelUpdateManager<ModelPart, char*> {
     static_assert(N >= 1, "a string leaf needs room for its terminator");
 
 public:

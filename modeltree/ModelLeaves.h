@@ -27,8 +27,7 @@
 
 namespace ModelSrv {
 
-template <class T>
-class ModelLeavesBase : public ModelUpdateManager<ModelPart, T> {
+template <class T> class ModelLeavesBase : public ModelUpdateManager<ModelPart, T> {
 public:
     using Updater = ModelUpdater<T>;
 
@@ -272,8 +271,7 @@ protected:
     std::uint16_t currentIndex = 0;
 };
 
-template <class T, std::uint32_t N>
-class ModelLeaves : public ModelLeavesBase<T> {
+template <class T, std::uint32_t N> class ModelLeaves : public ModelLeavesBase<T> {
 public:
     ModelLeaves(ModelPart* parent, const char* name, const char* const* elementNames, std::uint16_t elementSum)
         : ModelLeavesBase<T>(parent, name, elementNames, elementSum)

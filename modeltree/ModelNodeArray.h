@@ -14,8 +14,7 @@
 
 namespace ModelSrv {
 
-template <class T, std::uint32_t N>
-class ModelNodeArray : public ModelNode {
+template <class T, std::uint32_t N> class ModelNodeArray : public ModelNode {
 public:
     ModelNodeArray(ModelPart* parent, const char* name, std::uint16_t count)
         : ModelNode(parent, name)

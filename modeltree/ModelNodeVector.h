@@ -31,8 +31,7 @@
 
 namespace ModelSrv {
 
-template <class T>
-class ModelNodeVector : public ModelUpdateManager<ModelNode, T> {
+template <class T> class ModelNodeVector : public ModelUpdateManager<ModelNode, T> {
 public:
     using Updater = ModelUpdater<T>;
 

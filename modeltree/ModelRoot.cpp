@@ -390,8 +390,7 @@ std::uint32_t ModelRoot::getFromServer(ModelPart* part, void* value, std::uint16
     return ModelRes_Success;
 }
 
-std::uint32_t ModelRoot::subscribeToServer(ModelPart* part, std::uint8_t behave, const void* value,
-                                           std::uint16_t index)
+std::uint32_t ModelRoot::subscribeToServer(ModelPart* part, std::uint8_t behave, const void* value, std::uint16_t index)
 {
     if (part == nullptr)
         return ModelRes_StructureFailed;
@@ -707,8 +706,7 @@ std::uint32_t ModelRoot::increaseToClient(ModelPart* part, std::uint16_t element
     setChildPart(part, request);
     EvtSrv::writeUShort(request, elementId);
     EvtSrv::writeULong(request, static_cast<std::uint32_t>(memoryId));
-    const std::vector<std::uint16_t> targets =
-        target == SubscriberId_Void ? *list : std::vector<std::uint16_t>{target};
+    const std::vector<std::uint16_t> targets = target == SubscriberId_Void ? *list : std::vector<std::uint16_t>{target};
     return sendToSubscribers(targets, excluded, EvtTyp_Model_IncreaseToClient, request, NoBehave);
 }
 
@@ -754,7 +752,8 @@ std::uint32_t ModelRoot::receiveMain(const char* senderName, std::uint32_t event
                                 static_cast<int>(eventType), senderName != nullptr ? senderName : "", carrierName);
         return ModelRes_StructureFailed;
     }
-    const std::uint32_t senderPortIndex = senderName != nullptr ? getClientPortIndex(senderName) : EvtSrv::EvtPortIndex_Max;
+    const std::uint32_t senderPortIndex =
+        senderName != nullptr ? getClientPortIndex(senderName) : EvtSrv::EvtPortIndex_Max;
     return handleModelEvent(part, senderSubscriberId(senderName), senderPortIndex, eventType, *request, reply);
 }
 
@@ -878,7 +877,7 @@ std::uint32_t ModelRoot::handleModelEvent(ModelPart* part, std::uint16_t sender,
         if (!EvtSrv::readUShort(request, elementId))
             return ModelRes_OutOfRange;
         return eventType == EvtTyp_Model_DecreaseToServer ? part->notifyDecreaseFromClient(elementId)
-                                                           : part->notifyDecreaseFromServer(elementId);
+                                                          : part->notifyDecreaseFromServer(elementId);
     }
     case EvtTyp_Model_SerializeToMemory: {
         if (!readIndex(false))

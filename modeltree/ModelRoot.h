@@ -111,8 +111,8 @@ public:
 
     // Both faces keep their own connect, disconnect and getChildPart.
     using EvtSrv::EventPort::connect;
-    using ModelNode::connect;
     using EvtSrv::EventPort::disconnect;
+    using ModelNode::connect;
     using ModelNode::disconnect;
     using ModelNode::getChildPart;
     using ModelNode::isEqualMemory;
@@ -248,8 +248,8 @@ protected:
     std::uint32_t getNamesFromServer(ModelPart* part, std::uint32_t eventType, std::vector<std::string>& names);
     std::uint32_t sendEventToClient(std::uint32_t portIndex, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
                                     EvtSrv::MemoryHolder* reply, std::uint32_t behave);
-    std::uint32_t sendEventToServer(std::uint32_t eventType, EvtSrv::MemoryHolder* request,
-                                    EvtSrv::MemoryHolder* reply, std::uint32_t behave);
+    std::uint32_t sendEventToServer(std::uint32_t eventType, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply,
+                                    std::uint32_t behave);
 
     int referenceCount = 1;
     std::unique_ptr<EvtSrv::MemoryPool> memoryPool;
@@ -281,8 +281,7 @@ private:
     std::uint32_t sendToSubscribers(const std::vector<std::uint16_t>& subscribers, std::uint16_t excluded,
                                     std::uint32_t eventType, EvtSrv::MemoryHolder& request, std::uint32_t behave);
     std::uint32_t handleModelEvent(ModelPart* part, std::uint16_t sender, std::uint32_t senderPortIndex,
-                                   std::uint32_t eventType, EvtSrv::MemoryHolder& request,
-                                   EvtSrv::MemoryHolder* reply);
+                                   std::uint32_t eventType, EvtSrv::MemoryHolder& request, EvtSrv::MemoryHolder* reply);
 };
 
 } // namespace ModelSrv

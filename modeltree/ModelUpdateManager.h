@@ -20,8 +20,7 @@
 
 namespace ModelSrv {
 
-template <class Base, class T>
-class ModelUpdateManager : public Base {
+template <class Base, class T> class ModelUpdateManager : public Base {
 public:
     using Updater = ModelUpdater<T>;
 
@@ -102,8 +101,7 @@ public:
             if (result == ModelRes_Success)
                 notifyUpdater(updater, buffer.data(), index);
             if (this->isInProcessSubscribe()) {
-                result = ModelPart::subscribeToServer(root, behave | SubscribeBehave_CheckUpdate, buffer.data(),
-                                                      index);
+                result = ModelPart::subscribeToServer(root, behave | SubscribeBehave_CheckUpdate, buffer.data(), index);
                 this->clearInProcessSubscribe();
                 this->setSentCheckUpdate();
             } else if (!this->isSentCheckUpdate()) {

@@ -17,8 +17,7 @@
 
 namespace ModelSrv {
 
-template <class T>
-class ModelUpdater {
+template <class T> class ModelUpdater {
 public:
     ModelUpdater() = default;
     virtual ~ModelUpdater() = default;

@@ -20,11 +20,10 @@
 namespace ModelSrv::ValueForm {
 
 template <class T>
-inline constexpr bool isPlain = std::is_integral_v<T> && std::is_unsigned_v<T> &&
+inline constexpr bool isPlain = std::is_integral_v<T>&& std::is_unsigned_v<T> &&
                                 (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4) && !std::is_same_v<T, bool>;
 
-template <class T>
-void encode(EvtSrv::MemoryHolder& holder, const T& value)
+template <class T> void encode(EvtSrv::MemoryHolder& holder, const T& value)
 {
     static_assert(isPlain<T>, "leaf values are unsigned 8-, 16- or 32-bit numbers");
     if constexpr (sizeof(T) == 1)
@@ -35,8 +34,7 @@ void encode(EvtSrv::MemoryHolder& holder, const T& value)
         EvtSrv::writeULong(holder, static_cast<std::uint32_t>(value));
 }
 
-template <class T>
-bool decode(EvtSrv::MemoryHolder& holder, T& value)
+template <class T> bool decode(EvtSrv::MemoryHolder& holder, T& value)
 {
     static_assert(isPlain<T>, "leaf values are unsigned 8-, 16- or 32-bit numbers");
     if constexpr (sizeof(T) == 1) {
@@ -58,15 +56,13 @@ bool decode(EvtSrv::MemoryHolder& holder, T& value)
     return true;
 }
 
-template <class T>
-void toString(std::ostream& stream, const T& value)
+template <class T> void toString(std::ostream& stream, const T& value)
 {
     static_assert(isPlain<T>, "leaf values are unsigned 8-, 16- or 32-bit numbers");
     stream << static_cast<std::uint32_t>(value) << delmtr;
 }
 
-template <class T>
-bool fromString(std::istream& stream, T& value)
+template <class T> bool fromString(std::istream& stream, T& value)
 {
     static_assert(isPlain<T>, "leaf values are unsigned 8-, 16- or 32-bit numbers");
     // Read through a wider type so that a minus sign or an overlong number

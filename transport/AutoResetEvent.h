@@ -10,7 +10,10 @@
 
 class AutoResetEvent {
 public:
-    explicit AutoResetEvent(bool signalled = false) : m_signalled(signalled) {}
+    explicit AutoResetEvent(bool signalled = false)
+        : m_signalled(signalled)
+    {
+    }
 
     void set()
     {

@@ -25,15 +25,13 @@ QUuid newIdentity()
     return fromGUID(guid);
 }
 
-void fillMap(TSystemMIDIMap& map, const UniIMIDIPortAccessor& accessor, bool direction,
-             const QStringList& names, const QStringList& ids)
+void fillMap(TSystemMIDIMap& map, const UniIMIDIPortAccessor& accessor, bool direction, const QStringList& names,
+             const QStringList& ids)
 {
     const int count = accessor.numberOfDevicePorts(direction);
     for (int i = 0; i < count; ++i) {
-        const QString key = QStringLiteral("%1%2%3")
-                                .arg(i + 1)
-                                .arg(QLatin1Char(';'))
-                                .arg(accessor.devicePortName(i, direction));
+        const QString key =
+            QStringLiteral("%1%2%3").arg(i + 1).arg(QLatin1Char(';')).arg(accessor.devicePortName(i, direction));
         const qsizetype position = names.indexOf(key);
         const QUuid identity =
             position >= 0 && position < ids.size() ? QUuid::fromString(ids[position]) : newIdentity();
@@ -41,8 +39,7 @@ void fillMap(TSystemMIDIMap& map, const UniIMIDIPortAccessor& accessor, bool dir
     }
 }
 
-void storeMap(QSettings& settings, const TSystemMIDIMap& map, const QString& namesKey,
-              const QString& idsKey)
+void storeMap(QSettings& settings, const TSystemMIDIMap& map, const QString& namesKey, const QString& idsKey)
 {
     QStringList names = settings.value(namesKey).toStringList();
     QStringList ids = settings.value(idsKey).toStringList();
@@ -69,7 +66,8 @@ TSystemMIDIMap::~TSystemMIDIMap() = default;
 IMIDIPortAccessor::~IMIDIPortAccessor() = default;
 
 UniIMIDIPortAccessor::UniIMIDIPortAccessor(const QString& organization, const QString& application)
-    : m_organization(organization), m_application(application)
+    : m_organization(organization)
+    , m_application(application)
 {
 }
 
@@ -110,8 +108,7 @@ void UniIMIDIPortAccessor::Release()
         storeMap(settings, m_outputs, kOutputNames, kOutputIds);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            JSTD::JDebug::dumpError("MIDI port identities could not be stored in %s",
-                                    qPrintable(settings.fileName()));
+            JSTD::JDebug::dumpError("MIDI port identities could not be stored in %s", qPrintable(settings.fileName()));
     }
     delete this;
 }

@@ -91,5 +91,4 @@ public:
 
 // A new accessor over the system's devices, already initialised; the caller
 // ends it with Release(). Null when it cannot be allocated.
-TRANSPORT_API IMIDIPortAccessor* MIDIPortAccessor(const QString& organization,
-                                                  const QString& application);
+TRANSPORT_API IMIDIPortAccessor* MIDIPortAccessor(const QString& organization, const QString& application);

@@ -12,7 +12,10 @@ class TMIDITransport;
 
 class TMIDIEventPushThread : public QThread {
 public:
-    explicit TMIDIEventPushThread(TMIDITransport* transport) : m_transport(transport) {}
+    explicit TMIDIEventPushThread(TMIDITransport* transport)
+        : m_transport(transport)
+    {
+    }
     void requestStop() { m_stop = true; }
     // Waits until run() has returned (after requestStop and a wake-up).
     void join();

@@ -126,8 +126,7 @@ void TMIDITransport::signalWakeUp()
     m_wakeUp->set();
 }
 
-void TMIDITransport::deliver(const unsigned char* bytes, int length, bool fromDevice,
-                             bool isShortMessage)
+void TMIDITransport::deliver(const unsigned char* bytes, int length, bool fromDevice, bool isShortMessage)
 {
     // A copy: a reader may register another reader while it is called.
     const QList<TMIDIReaderRefConInterface*> readers = m_readers;
@@ -240,8 +239,7 @@ void TMIDITransport::MIDIPorts(IMIDIPortAccessor* accessor, bool direction, void
     ports->count = count;
     if (count <= 0)
         return;
-    ports->entries =
-        static_cast<TMIDIPortListEntry*>(CoTaskMemAlloc(sizeof(TMIDIPortListEntry) * count));
+    ports->entries = static_cast<TMIDIPortListEntry*>(CoTaskMemAlloc(sizeof(TMIDIPortListEntry) * count));
     if (ports->entries == nullptr) {
         ports->count = 0;
         return;

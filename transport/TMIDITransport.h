@@ -33,7 +33,7 @@ class TMIDIEventPushThread;
 struct TMIDIPortListEntry {
     std::int64_t deviceNumber; // 0 when the key holds none
     GUID identity;
-    char16_t* name;            // NUL-terminated, task memory owned by the list's owner
+    char16_t* name; // NUL-terminated, task memory owned by the list's owner
 };
 
 // count entries in task memory (null when count is 0), owned by the caller,
@@ -111,8 +111,8 @@ private:
     std::uint32_t m_refCount = 1;
     std::atomic<bool> m_terminated{false};
     QList<TMIDIReaderRefConInterface*> m_readers;
-    bool m_pending = false;          // a system-exclusive message is being assembled
-    bool m_discarding = false;       // the rest of an oversized message is being dropped
+    bool m_pending = false;    // a system-exclusive message is being assembled
+    bool m_discarding = false; // the rest of an oversized message is being dropped
     std::vector<unsigned char> m_pendingBytes;
     TMIDIEventPushThread* m_pushThread = nullptr;
     std::unique_ptr<AutoResetEvent> m_wakeUp;

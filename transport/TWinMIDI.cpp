@@ -19,8 +19,7 @@ namespace {
 constexpr std::uint32_t kRecordSize = 12;
 // Room for a record of every input buffer and two more: while less is free,
 // short messages are dropped but the notices that hand buffers back are kept.
-constexpr std::uint32_t kRoomForShortMessage =
-    TWinMIDI::InputBufferCount * kRecordSize + 2 * kRecordSize;
+constexpr std::uint32_t kRoomForShortMessage = TWinMIDI::InputBufferCount * kRecordSize + 2 * kRecordSize;
 static_assert(kRoomForShortMessage == 9240);
 
 void writeRecord(unsigned char* record, std::uint32_t code, std::uint64_t param)
@@ -143,8 +142,7 @@ void* TWinMIDI::openInput(int port)
         return nullptr;
     HMIDIIN input = nullptr;
     if (midiInOpen(&input, static_cast<std::uint32_t>(port - 1), &TWinMIDI::MidiInProc,
-                   reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION)
-        != MMSYSERR_NOERROR)
+                   reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
         return nullptr;
     device.input = input;
     bool ok = true;
@@ -206,8 +204,7 @@ void* TWinMIDI::openOutput(int port)
         if (device.ready) {
             HMIDIOUT output = nullptr;
             if (midiOutOpen(&output, static_cast<std::uint32_t>(port - 1), &TWinMIDI::MidiOutProc, 0,
-                            CALLBACK_FUNCTION)
-                != MMSYSERR_NOERROR)
+                            CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
                 output = nullptr;
             device.output = output;
         }
@@ -232,8 +229,7 @@ int TWinMIDI::closeOutput()
     return 0;
 }
 
-void TWinMIDI::MidiInProc(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1,
-                          DWORD_PTR)
+void TWinMIDI::MidiInProc(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
 {
     auto* transport = reinterpret_cast<TWinMIDI*>(instance);
     if (transport == nullptr)
@@ -313,8 +309,7 @@ int TWinMIDI::read(int, const void*, bool fromDevice, bool isShortMessage)
         case MIM_CLOSE:
             return 1;
         case MIM_DATA: {
-            const unsigned char bytes[3] = {static_cast<unsigned char>(param),
-                                            static_cast<unsigned char>(param >> 8),
+            const unsigned char bytes[3] = {static_cast<unsigned char>(param), static_cast<unsigned char>(param >> 8),
                                             static_cast<unsigned char>(param >> 16)};
             TMIDITransport::read(midi_msg_length(bytes[0]), bytes, fromDevice, isShortMessage);
             break;
@@ -326,8 +321,8 @@ int TWinMIDI::read(int, const void*, bool fromDevice, bool isShortMessage)
                 break;
             unsigned char copy[BufferSize];
             const int n = code == MIM_LONGDATA
-                ? static_cast<int>(std::min<std::uint32_t>(header->dwBytesRecorded, BufferSize))
-                : 0;
+                              ? static_cast<int>(std::min<std::uint32_t>(header->dwBytesRecorded, BufferSize))
+                              : 0;
             if (n > 0)
                 std::memcpy(copy, header->lpData, static_cast<std::size_t>(n));
             // The buffer goes back to the driver before the parser runs.
@@ -410,8 +405,7 @@ MIDIHDR* TWinMIDI::freeOutputHeader(HMIDIOUT output)
             const std::uint32_t flags = midiHeaderFlags(header);
             if (flags == 0)
                 return &header;
-            if ((flags & MHDR_DONE)
-                && midiOutUnprepareHeader(output, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR)
+            if ((flags & MHDR_DONE) && midiOutUnprepareHeader(output, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR)
                 return &header;
         }
         if (std::chrono::steady_clock::now() > deadline) {

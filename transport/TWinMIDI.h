@@ -54,10 +54,10 @@ public:
     // How long a send waits for the driver (default 5 s).
     void setCompletionTimeout(std::chrono::milliseconds timeout);
 
-    static void MidiInProc(HMIDIIN handle, std::uint32_t message, DWORD_PTR instance,
-                           DWORD_PTR param1, DWORD_PTR param2);
-    static void MidiOutProc(HMIDIOUT handle, std::uint32_t message, DWORD_PTR instance,
-                            DWORD_PTR param1, DWORD_PTR param2);
+    static void MidiInProc(HMIDIIN handle, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1,
+                           DWORD_PTR param2);
+    static void MidiOutProc(HMIDIOUT handle, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1,
+                            DWORD_PTR param2);
 
 protected:
     // The drain: runs on the push thread.

@@ -39,7 +39,8 @@ void readStream(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& conten
         std::memcpy(data.getData(), content.data(), size);
     std::uint64_t at = 0;
     while (ops.remaining_bytes() != 0) {
-        require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) == at, "the position is where reads left it");
+        require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) == at,
+                "the position is where reads left it");
         require(data.isEnd() == (at == size), "the end is the used end");
         const std::uint64_t left = size - at;
         switch (ops.ConsumeIntegralInRange<int>(0, 7)) {
@@ -48,8 +49,9 @@ void readStream(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& conten
             std::vector<unsigned char> out(want);
             const std::uint64_t got = data.read(out.data(), want);
             require(got == std::min(want, left), "byte reads copy what is left");
-            require(std::equal(out.begin(), out.begin() + static_cast<long>(got), content.begin() + static_cast<long>(at)),
-                    "byte reads copy the bytes");
+            require(
+                std::equal(out.begin(), out.begin() + static_cast<long>(got), content.begin() + static_cast<long>(at)),
+                "byte reads copy the bytes");
             at += got;
             break;
         }
@@ -109,8 +111,9 @@ void readStream(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& conten
         case 6: {
             const int whence = ops.ConsumeIntegralInRange<int>(0, 2);
             const std::int32_t offset = ops.ConsumeIntegral<std::int32_t>();
-            const std::int64_t base = whence == 0 ? 0 : whence == 1 ? static_cast<std::int64_t>(at)
-                                                                    : static_cast<std::int64_t>(size);
+            const std::int64_t base = whence == 0   ? 0
+                                      : whence == 1 ? static_cast<std::int64_t>(at)
+                                                    : static_cast<std::int64_t>(size);
             const std::int64_t target = base + offset;
             const int r = data.seek(offset, whence);
             require((r == 0) == (target >= 0 && static_cast<std::uint64_t>(target) <= size), "seeks stay inside");
@@ -141,10 +144,18 @@ void editWaveform(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& cont
                 require(waveform.getSize() >= 4 + std::uint64_t{WaveformData::Keybank::Size} * (index + 1u),
                         "a key bank read lies inside the buffer");
             break;
-        case 1: waveform.setKeybank(keybank, index); break;
-        case 2: waveform.insertKeybank(keybank, index); break;
-        case 3: waveform.removeKeybank(index); break;
-        default: waveform.addKeybank(keybank); break;
+        case 1:
+            waveform.setKeybank(keybank, index);
+            break;
+        case 2:
+            waveform.insertKeybank(keybank, index);
+            break;
+        case 3:
+            waveform.removeKeybank(index);
+            break;
+        default:
+            waveform.addKeybank(keybank);
+            break;
         }
         require(waveform.getKeybankSum() <= std::max<std::uint16_t>(before, 0) + 1u, "edits add one key bank at most");
         require(waveform.getFreeKeybankSum() <= WaveformData::MaxOfKeybankSum, "free key banks fit the limit");

@@ -117,16 +117,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     for (auto& [type, entries] : kinds) {
         switch (type) {
-        case ContType_Voice: bundle.loadVoiceData(entries, {}); break;
-        case ContType_Performance: bundle.loadPerformanceData(entries); break;
-        case ContType_WaveImage: break;
+        case ContType_Voice:
+            bundle.loadVoiceData(entries, {});
+            break;
+        case ContType_Performance:
+            bundle.loadPerformanceData(entries);
+            break;
+        case ContType_WaveImage:
+            break;
         case ContType_Waveform: {
             auto images = kinds.find(ContType_WaveImage);
             if (images != kinds.end())
                 bundle.loadWaveData(entries, images->second);
             break;
         }
-        default: bundle.loadContentData(type, entries); break;
+        default:
+            bundle.loadContentData(type, entries);
+            break;
         }
         std::string dir;
         server.getWorkDirectory(dir, type);

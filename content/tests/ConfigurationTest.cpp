@@ -27,9 +27,8 @@ _ContentInfo info(std::uint32_t number, const char* name, const char* fileName,
 
 // The catalogue of one entry {5, "abc", "a.vce", favourite 1}.
 const Bytes kOneEntry = {
-    'P', 'C', 'h', 'd', 0, 0, 0, 4, 0, 0, 0, 1,
-    'E', 'n', 't', 'r', 0, 0, 0, 0x10, 0, 0, 0, 5, 0, 1,
-    'a', 'b', 'c', 0, 'a', '.', 'v', 'c', 'e', 0,
+    'P', 'C',  'h', 'd', 0, 0, 0, 4, 0,   0,   0,   1, 'E', 'n', 't', 'r', 0,   0,
+    0,   0x10, 0,   0,   0, 5, 0, 1, 'a', 'b', 'c', 0, 'a', '.', 'v', 'c', 'e', 0,
 };
 
 class Catalogue : public ::testing::Test {
@@ -78,7 +77,8 @@ TEST_F(Catalogue, OneEntryIsThirtySixBytes)
 TEST_F(Catalogue, RelatedFilesRoundTrip)
 {
     const std::vector<_ContentInfo> list = {
-        info(0x3F0900, "Piano", "3F0900-Voice.vce", ContFavoriteFlag_On, {"0001-Waveform.wfm", "", "0002-Waveform.wfm"}),
+        info(0x3F0900, "Piano", "3F0900-Voice.vce", ContFavoriteFlag_On,
+             {"0001-Waveform.wfm", "", "0002-Waveform.wfm"}),
         info(0x3F0901, "", "3F0901-Voice.vce"),
     };
     Configuration writer(path().c_str(), OpenMode_Write, &list);

@@ -1,5 +1,5 @@
-#include "content/ContentTypes.h"
 #include "content/Data.h"
+#include "content/ContentTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -30,10 +30,8 @@ TEST(Server, DataFileNamesAndNumbers)
         std::uint32_t number;
         const char* name;
     } names[] = {
-        {ContType_Voice, 0x3F0900, "3F0900-Voice.vce"},
-        {ContType_Waveform, 7, "0007-Waveform.wfm"},
-        {ContType_PatternMixing, 3, "003-Pattern.pmt"},
-        {ContType_WaveImage, 12, "0012-Waveform.wim"},
+        {ContType_Voice, 0x3F0900, "3F0900-Voice.vce"}, {ContType_Waveform, 7, "0007-Waveform.wfm"},
+        {ContType_PatternMixing, 3, "003-Pattern.pmt"}, {ContType_WaveImage, 12, "0012-Waveform.wim"},
         {ContType_Favorite, 99, "favorite.fvt"},
     };
     for (const auto& n : names) {

@@ -1,5 +1,5 @@
-#include "content/Data.h"
 #include "content/Utility.h"
+#include "content/Data.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,7 @@ protected:
 
     std::string path(const std::string& name) const { return m_dir + "/" + name; }
 
-    static void put(const std::string& p, const std::string& text)
-    {
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    static void put(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
     static std::string get(const std::string& p)
     {

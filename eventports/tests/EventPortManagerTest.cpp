@@ -1,5 +1,5 @@
-#include "eventports/CarrierManager.h"
 #include "eventports/EventPortManager.h"
+#include "eventports/CarrierManager.h"
 #include "eventports/PortFinder.h"
 #include "eventports/tests/PortTestSupport.h"
 #include "platform/cvljstd/JDebug.h"

@@ -1,6 +1,6 @@
+#include "eventports/EventPort.h"
 #include "eventports/Carrier.h"
 #include "eventports/CarrierManager.h"
-#include "eventports/EventPort.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/tests/PortTestSupport.h"
 #include "platform/cvljstd/JDebug.h"

@@ -1,5 +1,5 @@
-#include "eventports/EventHeader.h"
 #include "eventports/MemoryHolder.h"
+#include "eventports/EventHeader.h"
 
 #include <gtest/gtest.h>
 

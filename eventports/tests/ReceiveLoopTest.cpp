@@ -56,10 +56,7 @@ public:
             handles[i] = &wake;
         return have;
     }
-    std::uint64_t postSelect(Win32::Waitable* signalled) override
-    {
-        return signalled == &wake ? Fd_NotVoid : Fd_Void;
-    }
+    std::uint64_t postSelect(Win32::Waitable* signalled) override { return signalled == &wake ? Fd_NotVoid : Fd_Void; }
     std::uint32_t readEvent(std::uint64_t, MemoryHolder& holder) override
     {
         std::lock_guard<std::mutex> guard(mutex);

@@ -73,13 +73,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         };
         switch (ops.ConsumeIntegralInRange<int>(0, 8)) {
         case 0:
-            fixed(1, [&](std::uint64_t& v) { unsigned char x; bool r = EvtSrv::readByte(holder, x); v = x; return r; });
+            fixed(1, [&](std::uint64_t& v) {
+                unsigned char x;
+                bool r = EvtSrv::readByte(holder, x);
+                v = x;
+                return r;
+            });
             break;
         case 1:
-            fixed(2, [&](std::uint64_t& v) { std::uint16_t x; bool r = EvtSrv::readUShort(holder, x); v = x; return r; });
+            fixed(2, [&](std::uint64_t& v) {
+                std::uint16_t x;
+                bool r = EvtSrv::readUShort(holder, x);
+                v = x;
+                return r;
+            });
             break;
         case 2:
-            fixed(4, [&](std::uint64_t& v) { std::uint32_t x; bool r = EvtSrv::readULong(holder, x); v = x; return r; });
+            fixed(4, [&](std::uint64_t& v) {
+                std::uint32_t x;
+                bool r = EvtSrv::readULong(holder, x);
+                v = x;
+                return r;
+            });
             break;
         case 3:
             fixed(8, [&](std::uint64_t& v) { return EvtSrv::readULongLong(holder, v); });
@@ -117,13 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         case 6: {
             const int origin = ops.ConsumeIntegralInRange<int>(0, 3);
             const std::int32_t offset = ops.ConsumeIntegral<std::int32_t>();
-            const std::int64_t base = origin == 0 ? 0
-                : origin == 1                     ? std::int64_t{MemoryHolder::HeaderSize} + at
-                                                  : std::int64_t{MemoryHolder::HeaderSize} + used;
+            const std::int64_t base = origin == 0   ? 0
+                                      : origin == 1 ? std::int64_t{MemoryHolder::HeaderSize} + at
+                                                    : std::int64_t{MemoryHolder::HeaderSize} + used;
             const std::int64_t target = base + offset;
             const int r = holder.seek(offset, origin);
-            const bool inside = origin <= 2 && target >= MemoryHolder::HeaderSize
-                && target <= std::int64_t{MemoryHolder::HeaderSize} + used;
+            const bool inside = origin <= 2 && target >= MemoryHolder::HeaderSize &&
+                                target <= std::int64_t{MemoryHolder::HeaderSize} + used;
             require((r == 0) == inside, "seeks stay inside the payload");
             if (r == 0)
                 at = static_cast<std::uint32_t>(target - MemoryHolder::HeaderSize);
@@ -134,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             MemoryHolder joined;
             joined.concatenateRest(holder);
             require(joined.getSize() == ((left + 3u) & ~3u), "the rest is appended in one slot");
-            require(left == 0 || std::memcmp(joined.getPointer(), content.data() + at, left) == 0, "the rest is its bytes");
+            require(left == 0 || std::memcmp(joined.getPointer(), content.data() + at, left) == 0,
+                    "the rest is its bytes");
             break;
         }
         default:

@@ -19,9 +19,9 @@
 #include "modeltree/ModelNodeArray.h"
 #include "modeltree/ModelNodeVector.h"
 #include "modeltree/ModelRoot.h"
+#include "modeltree/fuzz/FuzzModel.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
-#include "modeltree/fuzz/FuzzModel.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,8 +36,8 @@ using FuzzSupport::require;
 namespace {
 
 constexpr const char* ServerName = "Fuzz_Model";
-constexpr std::uint32_t DirectOnly = EvtSrv::ConBehave_DisableOtherThread | EvtSrv::ConBehave_DisableOtherProcess
-    | EvtSrv::ConBehave_DisableOverNetwork | EvtSrv::ConBehave_DisableCgcp;
+constexpr std::uint32_t DirectOnly = EvtSrv::ConBehave_DisableOtherThread | EvtSrv::ConBehave_DisableOtherProcess |
+                                     EvtSrv::ConBehave_DisableOverNetwork | EvtSrv::ConBehave_DisableCgcp;
 
 using FuzzSupport::FuzzTree;
 
@@ -75,10 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         at += length;
         MemoryHolder reply;
         switch (route) {
-        case 0: raw.sendServerPort(type, &request, &reply, 0); break;
-        case 1: server.receiveMain("raw", type, &request, &reply); break;
-        case 2: client.receiveMain(nullptr, type, &request, &reply); break;
-        case 3: (type & 1 ? client : server).files.increase(); break;
+        case 0:
+            raw.sendServerPort(type, &request, &reply, 0);
+            break;
+        case 1:
+            server.receiveMain("raw", type, &request, &reply);
+            break;
+        case 2:
+            client.receiveMain(nullptr, type, &request, &reply);
+            break;
+        case 3:
+            (type & 1 ? client : server).files.increase();
+            break;
         default: {
             std::vector<std::uint16_t> ids;
             server.files.getChildIds(ids);

@@ -11,9 +11,9 @@
 #include "modeltree/ModelNodeArray.h"
 #include "modeltree/ModelNodeVector.h"
 #include "modeltree/ModelRoot.h"
+#include "modeltree/fuzz/FuzzModel.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
-#include "modeltree/fuzz/FuzzModel.h"
 
 #include <cstdint>
 #include <cstdio>

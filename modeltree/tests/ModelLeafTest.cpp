@@ -1,5 +1,5 @@
-#include "eventports/MemoryHolder.h"
 #include "modeltree/ModelLeaf.h"
+#include "eventports/MemoryHolder.h"
 #include "modeltree/ModelLeafString.h"
 #include "modeltree/ModelLeaves.h"
 #include "modeltree/ModelNodeArray.h"
@@ -46,8 +46,7 @@ std::string payload(const EvtSrv::MemoryHolder& holder)
 }
 
 // A heap-backed server tree built in one line per test.
-template <class Leaf>
-struct OneLeaf {
+template <class Leaf> struct OneLeaf {
     template <class... Args>
     explicit OneLeaf(Args&&... args)
         : leaf(&root, "leaf", std::forward<Args>(args)...)

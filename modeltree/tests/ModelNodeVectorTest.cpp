@@ -1,9 +1,9 @@
+#include "modeltree/ModelNodeVector.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/tests/PortTestSupport.h"
 #include "modeltree/ModelLeaf.h"
 #include "modeltree/ModelLeafString.h"
-#include "modeltree/ModelNodeVector.h"
 #include "modeltree/ModelRoot.h"
 #include "modeltree/tests/ModelTestTree.h"
 

@@ -1,3 +1,4 @@
+#include "modeltree/ModelRoot.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/MemoryPool.h"
@@ -5,7 +6,6 @@
 #include "modeltree/ModelLeaf.h"
 #include "modeltree/ModelLeafString.h"
 #include "modeltree/ModelLeaves.h"
-#include "modeltree/ModelRoot.h"
 #include "modeltree/tests/ModelTestTree.h"
 #include "platform/cvljstd/JDebug.h"
 
@@ -134,8 +134,8 @@ protected:
 TEST_F(ModelRoots, AddressesNameThePathFromTheRoot)
 {
     struct Probe : Tree {
-        using Tree::Tree;
         using ModelRoot::setChildPart;
+        using Tree::Tree;
     } probe(nullptr);
     MemoryHolder holder;
     probe.setChildPart(&probe.c, holder);
@@ -206,13 +206,15 @@ TEST_F(ModelRoots, IndexesAndLengthsFromOutsideAreCheckedBeforeAnythingIsWritten
         {"set element 0xFFFD", ModelRoot::EvtTyp_Model_Set, {2, 0xFFFF, 0xFFFD, 1, 9}},
         {"set without value", ModelRoot::EvtTyp_Model_Set, {2, 0xFFFF, 1, 0}},
         {"holder image of element 7", ModelRoot::EvtTyp_Model_DeserializeFromHolder, {2, 0xFFFF, 7, 1, 9}},
-        {"string longer than the leaf", ModelRoot::EvtTyp_Model_Set, {1, 0xFFFF, 0xFFFE, 0, 20, 0x41414141,
-                                                                      0x41414141, 0x41414141, 0x41414141,
-                                                                      0x41414141}},
+        {"string longer than the leaf",
+         ModelRoot::EvtTyp_Model_Set,
+         {1, 0xFFFF, 0xFFFE, 0, 20, 0x41414141, 0x41414141, 0x41414141, 0x41414141, 0x41414141}},
         {"string length past the payload", ModelRoot::EvtTyp_Model_Set, {1, 0xFFFF, 0xFFFE, 0, 12, 0x41414141}},
-        {"flat image shorter than the leaf", ModelRoot::EvtTyp_Model_DeserializeFromMemory,
+        {"flat image shorter than the leaf",
+         ModelRoot::EvtTyp_Model_DeserializeFromMemory,
          {1, 0xFFFF, 4, 0xFFFE, 1, 0x41414141}},
-        {"flat image size past the payload", ModelRoot::EvtTyp_Model_DeserializeFromMemory,
+        {"flat image size past the payload",
+         ModelRoot::EvtTyp_Model_DeserializeFromMemory,
          {1, 0xFFFF, 64, 0xFFFE, 1, 0x41414141}},
         {"get element 2 of 2", ModelRoot::EvtTyp_Model_Get, {2, 0xFFFF, 2}},
     };
@@ -320,8 +322,7 @@ TEST_F(ModelRoots, SubscriberIdsAreUniqueAndNeverReserved)
     MemoryHolder subscribe;
     for (std::uint32_t w : {0u, 0u, 0xFFFFu, 0u})
         EvtSrv::writeULong(subscribe, w);
-    ASSERT_EQ(copycat.port.sendServerPort(ModelRoot::EvtTyp_Model_Subscribe, &subscribe, nullptr, 0),
-              ModelRes_Success);
+    ASSERT_EQ(copycat.port.sendServerPort(ModelRoot::EvtTyp_Model_Subscribe, &subscribe, nullptr, 0), ModelRes_Success);
     ASSERT_NE(server.a.getSubscriberIds(), nullptr);
     EXPECT_EQ(*server.a.getSubscriberIds(), std::vector<std::uint16_t>{copycat.givenId()});
 }

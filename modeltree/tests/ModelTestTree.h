@@ -30,8 +30,7 @@ inline std::string hexIndex(std::uint16_t index)
 
 // Writes "value@index;" (index in hex) for every update, and the element
 // events of node vectors.
-template <class T>
-class RecordingUpdater : public ModelUpdater<T> {
+template <class T> class RecordingUpdater : public ModelUpdater<T> {
 public:
     void update(ModelPart*, const char* value, std::uint16_t index) override
     {

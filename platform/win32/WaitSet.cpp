@@ -12,8 +12,7 @@ namespace Win32 {
 
 Waitable::~Waitable() = default;
 
-std::uint32_t waitForMultipleObjects(std::uint32_t count, Waitable* const* objects,
-                                     std::uint32_t milliseconds)
+std::uint32_t waitForMultipleObjects(std::uint32_t count, Waitable* const* objects, std::uint32_t milliseconds)
 {
     if (count == 0 || count > MaximumWaitObjects || objects == nullptr) {
         setLastError(EINVAL);

@@ -19,7 +19,9 @@ namespace WinMM::detail {
 
 namespace {
 
-void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsaErrors(const char*, int, const char*, int, const char*, ...)
+{
+}
 
 // The program's sequencer client. Every call into the sequencer handle is
 // made under lock; the input thread waits for events without it.
@@ -98,8 +100,7 @@ public:
                 info.source = PortInfo::Source::Sequencer;
                 info.client = id;
                 info.port = snd_seq_port_info_get_port(port);
-                info.name = midiDeviceName(snd_seq_client_info_get_name(client),
-                                           snd_seq_port_info_get_name(port));
+                info.name = midiDeviceName(snd_seq_client_info_get_name(client), snd_seq_port_info_get_name(port));
                 const unsigned in = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
                 const unsigned out = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
                 info.readable = (caps & in) == in;
@@ -119,9 +120,8 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         const unsigned caps = input ? SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE
                                     : SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-        const int port = snd_seq_create_simple_port(
-            m_seq, input ? "Editor In" : "Editor Out", caps,
-            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        const int port = snd_seq_create_simple_port(m_seq, input ? "Editor In" : "Editor Out", caps,
+                                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
         if (port < 0)
             return -1;
         const int result = input ? snd_seq_connect_from(m_seq, port, device.client, device.port)
@@ -207,8 +207,7 @@ private:
             return;
         if (event.type == SND_SEQ_EVENT_SYSEX) {
             if (event.data.ext.len > 0 && event.data.ext.ptr != nullptr)
-                sink->second->sysexData(static_cast<const std::uint8_t*>(event.data.ext.ptr),
-                                        event.data.ext.len);
+                sink->second->sysexData(static_cast<const std::uint8_t*>(event.data.ext.ptr), event.data.ext.len);
             return;
         }
         unsigned char bytes[16];
@@ -233,7 +232,10 @@ private:
 
 class SequencerInputLink : public InputLink {
 public:
-    explicit SequencerInputLink(int port) : m_port(port) {}
+    explicit SequencerInputLink(int port)
+        : m_port(port)
+    {
+    }
     ~SequencerInputLink() override { Sequencer::instance().disconnect(m_port); }
 
 private:
@@ -242,7 +244,8 @@ private:
 
 class SequencerOutputLink : public OutputLink {
 public:
-    explicit SequencerOutputLink(int port) : m_port(port)
+    explicit SequencerOutputLink(int port)
+        : m_port(port)
     {
         snd_midi_event_new(16, &m_encoder);
     }
@@ -264,15 +267,14 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_encoderLock);
             snd_midi_event_reset_encode(m_encoder);
-            if (snd_midi_event_encode(m_encoder, data, static_cast<long>(length), &event) < 1
-                || event.type == SND_SEQ_EVENT_NONE)
+            if (snd_midi_event_encode(m_encoder, data, static_cast<long>(length), &event) < 1 ||
+                event.type == SND_SEQ_EVENT_NONE)
                 return false;
         }
         return Sequencer::instance().sendEvent(event, m_port);
     }
 
-    bool sendLong(const std::uint8_t* data, std::size_t length, const void*,
-                  std::uint64_t& ticket) override
+    bool sendLong(const std::uint8_t* data, std::size_t length, const void*, std::uint64_t& ticket) override
     {
         ticket = 0;
         snd_seq_event_t event;

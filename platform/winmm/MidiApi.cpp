@@ -32,8 +32,7 @@ void setFlags(MIDIHDR* header, std::uint32_t set, std::uint32_t clear)
 
 bool validHeader(const MIDIHDR* header, std::uint32_t size)
 {
-    return header != nullptr && size >= sizeof(MIDIHDR) && header->lpData != nullptr
-        && header->dwBufferLength > 0;
+    return header != nullptr && size >= sizeof(MIDIHDR) && header->lpData != nullptr && header->dwBufferLength > 0;
 }
 
 // Devices of one direction in their listed order.
@@ -47,8 +46,7 @@ std::vector<PortInfo> devices(bool output)
         if (output ? port.writable : port.readable)
             chosen.push_back(std::move(port));
     std::stable_sort(chosen.begin(), chosen.end(), [](const PortInfo& a, const PortInfo& b) {
-        return std::tie(a.name, a.source, a.client, a.port)
-            < std::tie(b.name, b.source, b.client, b.port);
+        return std::tie(a.name, a.source, a.client, a.port) < std::tie(b.name, b.source, b.client, b.port);
     });
     return chosen;
 }
@@ -228,8 +226,7 @@ struct MidiInDevice : InputSink {
                     buffers.pop_front();
                     const DWORD_PTR stamp = timeStamp();
                     guard.unlock();
-                    const std::size_t n =
-                        std::min<std::size_t>(header->dwBufferLength, item.bytes.size() - offset);
+                    const std::size_t n = std::min<std::size_t>(header->dwBufferLength, item.bytes.size() - offset);
                     std::memcpy(header->lpData, item.bytes.data() + offset, n);
                     offset += n;
                     header->dwBytesRecorded = static_cast<std::uint32_t>(n);
@@ -258,11 +255,11 @@ struct MidiOutDevice {
 
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<MIDIHDR*> queue;  // handed over and not yet done, in order
-    std::size_t sent = 0;        // how many at the front were given to the device
-    std::uint64_t ticket = 0;    // of the message at the front, once sent
+    std::deque<MIDIHDR*> queue; // handed over and not yet done, in order
+    std::size_t sent = 0;       // how many at the front were given to the device
+    std::uint64_t ticket = 0;   // of the message at the front, once sent
     bool sendFailed = false;
-    bool touching = false;       // the worker reads a header or runs its callback
+    bool touching = false; // the worker reads a header or runs its callback
     bool stopping = false;
     std::thread worker;
 
@@ -284,8 +281,7 @@ struct MidiOutDevice {
     {
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
-            changed.wait_for(guard, std::chrono::milliseconds(1),
-                             [&] { return stopping || !queue.empty(); });
+            changed.wait_for(guard, std::chrono::milliseconds(1), [&] { return stopping || !queue.empty(); });
             if (stopping)
                 return;
             if (queue.empty())
@@ -326,8 +322,7 @@ struct MidiOutDevice {
 std::uint32_t timeGetTime()
 {
     return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-            .count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
 }
 
 std::uint32_t midiInGetNumDevs()
@@ -368,8 +363,8 @@ MMRESULT midiOutGetDevCapsW(std::uintptr_t deviceId, MIDIOUTCAPSW* caps, std::ui
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback callback,
-                    DWORD_PTR instance, std::uint32_t flags)
+MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback callback, DWORD_PTR instance,
+                    std::uint32_t flags)
 {
     if (handle == nullptr)
         return MMSYSERR_INVALPARAM;
@@ -383,9 +378,8 @@ MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback call
     device->callback = flags == CALLBACK_FUNCTION ? callback : nullptr;
     device->instance = instance;
     const PortInfo& port = list[deviceId];
-    device->link = port.source == PortInfo::Source::Loopback
-        ? connectLoopbackInput(port, device.get())
-        : connectSequencerInput(port, device.get());
+    device->link = port.source == PortInfo::Source::Loopback ? connectLoopbackInput(port, device.get())
+                                                             : connectSequencerInput(port, device.get());
     if (!device->link)
         return MMSYSERR_NODRIVER;
     MidiInDevice* raw = device.release();
@@ -486,8 +480,8 @@ MMRESULT midiInReset(HMIDIIN handle)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback callback,
-                     DWORD_PTR instance, std::uint32_t flags)
+MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback callback, DWORD_PTR instance,
+                     std::uint32_t flags)
 {
     if (handle == nullptr)
         return MMSYSERR_INVALPARAM;
@@ -501,8 +495,8 @@ MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback c
     device->callback = flags == CALLBACK_FUNCTION ? callback : nullptr;
     device->instance = instance;
     const PortInfo& port = list[deviceId];
-    device->link = port.source == PortInfo::Source::Loopback ? connectLoopbackOutput(port)
-                                                             : connectSequencerOutput(port);
+    device->link =
+        port.source == PortInfo::Source::Loopback ? connectLoopbackOutput(port) : connectSequencerOutput(port);
     if (!device->link)
         return MMSYSERR_NODRIVER;
     MidiOutDevice* raw = device.release();

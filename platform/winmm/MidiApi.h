@@ -87,8 +87,7 @@ struct MIDIHDR {
 // The header's flags as the layer last published them.
 inline std::uint32_t midiHeaderFlags(const MIDIHDR& header)
 {
-    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(header.dwFlags))
-        .load(std::memory_order_acquire);
+    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(header.dwFlags)).load(std::memory_order_acquire);
 }
 
 // Device names are longer here than on the original platform: a sequencer
@@ -116,10 +115,9 @@ struct MIDIOUTCAPSW {
 };
 inline constexpr std::uint16_t MOD_MIDIPORT = 1;
 
-using MidiInCallback = void (*)(HMIDIIN, std::uint32_t message, DWORD_PTR instance,
-                                DWORD_PTR param1, DWORD_PTR param2);
-using MidiOutCallback = void (*)(HMIDIOUT, std::uint32_t message, DWORD_PTR instance,
-                                 DWORD_PTR param1, DWORD_PTR param2);
+using MidiInCallback = void (*)(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
+using MidiOutCallback = void (*)(HMIDIOUT, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1,
+                                 DWORD_PTR param2);
 
 // Milliseconds of a monotonic clock (wraps after 49 days).
 WINMM_API std::uint32_t timeGetTime();
@@ -134,8 +132,8 @@ WINMM_API MMRESULT midiOutGetDevCapsW(std::uintptr_t deviceId, MIDIOUTCAPSW* cap
 // Input: open (stopped), queue buffers, start; stop keeps the buffers,
 // reset returns them all (MIM_LONGDATA, done, 0 bytes or what they hold);
 // close refuses while buffers are queued (MIDIERR_STILLPLAYING).
-WINMM_API MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback callback,
-                              DWORD_PTR instance, std::uint32_t flags);
+WINMM_API MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback callback, DWORD_PTR instance,
+                              std::uint32_t flags);
 WINMM_API MMRESULT midiInClose(HMIDIIN handle);
 WINMM_API MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size);
 WINMM_API MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t size);
@@ -147,8 +145,8 @@ WINMM_API MMRESULT midiInReset(HMIDIIN handle);
 // Output: a long message is queued and sent in order on the layer's thread;
 // MOM_DONE follows when the device has taken it. Reset returns every queued
 // header (MOM_DONE on the calling thread); close refuses while any is queued.
-WINMM_API MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback callback,
-                               DWORD_PTR instance, std::uint32_t flags);
+WINMM_API MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback callback, DWORD_PTR instance,
+                               std::uint32_t flags);
 WINMM_API MMRESULT midiOutClose(HMIDIOUT handle);
 WINMM_API MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size);
 WINMM_API MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size);

@@ -38,8 +38,7 @@ public:
     virtual bool alive() const = 0;
     virtual bool sendShort(const std::uint8_t* data, std::size_t length) = 0;
     // Sends one long message; ticket identifies it for longFinished.
-    virtual bool sendLong(const std::uint8_t* data, std::size_t length, const void* header,
-                          std::uint64_t& ticket) = 0;
+    virtual bool sendLong(const std::uint8_t* data, std::size_t length, const void* header, std::uint64_t& ticket) = 0;
     // True once the device has taken the message (it may then be reported done).
     virtual bool longFinished(std::uint64_t ticket) = 0;
 };

@@ -45,7 +45,9 @@ std::string midiDeviceName(const std::string& clientName, const std::string& por
 class LoopbackPort {
 public:
     LoopbackPort(std::string deviceName, int client, int port)
-        : name(std::move(deviceName)), clientNumber(client), portNumber(port)
+        : name(std::move(deviceName))
+        , clientNumber(client)
+        , portNumber(port)
     {
     }
 
@@ -79,7 +81,8 @@ Registry& registry()
 class LoopbackInputLink : public detail::InputLink {
 public:
     LoopbackInputLink(std::shared_ptr<LoopbackPort> port, detail::InputSink* sink)
-        : m_port(std::move(port)), m_sink(sink)
+        : m_port(std::move(port))
+        , m_sink(sink)
     {
         std::lock_guard<std::mutex> guard(m_port->lock);
         m_port->inputs.push_back(m_sink);
@@ -98,7 +101,10 @@ private:
 
 class LoopbackOutputLink : public detail::OutputLink {
 public:
-    explicit LoopbackOutputLink(std::shared_ptr<LoopbackPort> port) : m_port(std::move(port)) {}
+    explicit LoopbackOutputLink(std::shared_ptr<LoopbackPort> port)
+        : m_port(std::move(port))
+    {
+    }
 
     bool alive() const override
     {
@@ -111,8 +117,7 @@ public:
         return record(data, length, false, nullptr, nullptr);
     }
 
-    bool sendLong(const std::uint8_t* data, std::size_t length, const void* header,
-                  std::uint64_t& ticket) override
+    bool sendLong(const std::uint8_t* data, std::size_t length, const void* header, std::uint64_t& ticket) override
     {
         return record(data, length, true, header, &ticket);
     }
@@ -137,8 +142,8 @@ public:
     }
 
 private:
-    bool record(const std::uint8_t* data, std::size_t length, bool longMessage,
-                const void* header, std::uint64_t* ticket)
+    bool record(const std::uint8_t* data, std::size_t length, bool longMessage, const void* header,
+                std::uint64_t* ticket)
     {
         std::lock_guard<std::mutex> guard(m_port->lock);
         if (!m_port->plugged)
@@ -206,14 +211,13 @@ std::unique_ptr<OutputLink> connectLoopbackOutput(const PortInfo& port)
 
 } // namespace detail
 
-LoopbackDevice::LoopbackDevice(const std::string& clientName, const std::string& portName,
-                               int clientNumber, int portNumber)
+LoopbackDevice::LoopbackDevice(const std::string& clientName, const std::string& portName, int clientNumber,
+                               int portNumber)
 {
     std::lock_guard<std::mutex> guard(registry().lock);
     if (clientNumber < 0)
         clientNumber = registry().nextClient++;
-    m_port = std::make_shared<LoopbackPort>(midiDeviceName(clientName, portName), clientNumber,
-                                            portNumber);
+    m_port = std::make_shared<LoopbackPort>(midiDeviceName(clientName, portName), clientNumber, portNumber);
     registry().ports.push_back(m_port);
 }
 
@@ -284,8 +288,7 @@ bool LoopbackDevice::waitForCompleted(std::size_t count, std::chrono::millisecon
     std::unique_lock<std::mutex> guard(m_port->lock);
     return m_port->changed.wait_for(guard, timeout, [&] {
         return std::count_if(m_port->log.begin(), m_port->log.end(),
-                             [](const Received& entry) { return entry.done; })
-            >= static_cast<std::ptrdiff_t>(count);
+                             [](const Received& entry) { return entry.done; }) >= static_cast<std::ptrdiff_t>(count);
     });
 }
 

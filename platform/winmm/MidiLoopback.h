@@ -37,15 +37,15 @@ public:
     struct Received {
         std::vector<std::uint8_t> bytes;
         bool longMessage = false;
-        const void* header = nullptr;        // the MIDIHDR of a long message
-        Clock::time_point handedOver;        // when the layer gave it to the device
-        Clock::time_point completed;         // when the device reported it done
+        const void* header = nullptr; // the MIDIHDR of a long message
+        Clock::time_point handedOver; // when the layer gave it to the device
+        Clock::time_point completed;  // when the device reported it done
         bool done = false;
     };
 
     // clientNumber < 0 takes the next free number from 128 on.
-    LoopbackDevice(const std::string& clientName, const std::string& portName,
-                   int clientNumber = -1, int portNumber = 0);
+    LoopbackDevice(const std::string& clientName, const std::string& portName, int clientNumber = -1,
+                   int portNumber = 0);
     ~LoopbackDevice();
     LoopbackDevice(const LoopbackDevice&) = delete;
     LoopbackDevice& operator=(const LoopbackDevice&) = delete;

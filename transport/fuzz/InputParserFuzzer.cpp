@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 reader.deviceOnly = late.deviceOnly = false;
             // A heap copy of exactly the chunk, so that a read past it shows.
             std::vector<unsigned char> chunk(data + at, data + at + length);
-            require(transport.feed(chunk.data(), static_cast<int>(length), (flags & 1) != 0)
-                        == static_cast<int>(length),
+            require(transport.feed(chunk.data(), static_cast<int>(length), (flags & 1) != 0) ==
+                        static_cast<int>(length),
                     "the parser takes the whole chunk");
         }
         fed += length;

@@ -12,7 +12,10 @@
 
 class ParserTransport : public TMIDITransport {
 public:
-    ParserTransport() : TMIDITransport(nullptr) {}
+    ParserTransport()
+        : TMIDITransport(nullptr)
+    {
+    }
     int numberOfInputs() override { return 0; }
     int numberOfOutputs() override { return 0; }
     QUuid getInpPortDescriptor(int) override { return {}; }

@@ -27,10 +27,7 @@ public:
     {
         init();
     }
-    QString devicePortName(int index, bool direction) const override
-    {
-        return (direction ? m_out : m_in).value(index);
-    }
+    QString devicePortName(int index, bool direction) const override { return (direction ? m_out : m_in).value(index); }
     int numberOfDevicePorts(bool direction) const override
     {
         return static_cast<int>((direction ? m_out : m_in).size());
@@ -217,8 +214,7 @@ TEST_F(PortAccessor, SystemDevicesKeepTheirIdentityWhenPluggedInAgain)
         EXPECT_EQ(empty->numberOfPlugs(false), 0);
         EXPECT_EQ(empty->numberOfPlugs(true), 0);
     }
-    auto instrument = std::make_unique<WinMM::LoopbackDevice>("Corvel TIRN6/TIRN8",
-                                                              "Corvel TIRN6/TIRN8 Port1", 20);
+    auto instrument = std::make_unique<WinMM::LoopbackDevice>("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 20);
     WinMM::LoopbackDevice other("Keys", "Keys Port1", 24);
     QUuid input;
     QUuid output;
@@ -230,8 +226,7 @@ TEST_F(PortAccessor, SystemDevicesKeepTheirIdentityWhenPluggedInAgain)
     }
     // Unplugged and plugged in again: the sequencer gives it a higher client
     // number than the other device's.
-    instrument = std::make_unique<WinMM::LoopbackDevice>("Corvel TIRN6/TIRN8",
-                                                         "Corvel TIRN6/TIRN8 Port1", 28);
+    instrument = std::make_unique<WinMM::LoopbackDevice>("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 28);
     AccessorPtr accessor(MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application()));
     EXPECT_EQ(accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", false), input);
     EXPECT_EQ(accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", true), output);

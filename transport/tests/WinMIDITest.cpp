@@ -204,8 +204,7 @@ TEST_F(WinMIDI, InputReachesReadersAsMessages)
 TEST(WinMIDIWithoutDevices, OpensNothingAndFailsNothing)
 {
     SettingsSandbox sandbox;
-    IMIDIPortAccessor* accessor =
-        MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application());
+    IMIDIPortAccessor* accessor = MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application());
     TMIDITransport& first = MIDITransportInstance(accessor);
     TMIDITransport& second = MIDITransportInstance(accessor);
     EXPECT_NE(&first, &second);

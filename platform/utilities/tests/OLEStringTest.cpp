@@ -1,5 +1,5 @@
-#include "platform/utilities/JGuid.h"
 #include "platform/utilities/OLEString.h"
+#include "platform/utilities/JGuid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/win32/Clock.h"
 #include "platform/win32/Event.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Waitable.h"
 

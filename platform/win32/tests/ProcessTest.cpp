@@ -45,8 +45,15 @@ TEST_F(Environment, IntegersReadLikeTheCLibrary)
         const char* text;
         int value;
     } cases[] = {
-        {"250", 250}, {"-1", -1},  {"  +7", 7},           {"12abc", 12},         {"abc", 0},
-        {"", 0},      {"0x10", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"250", 250},
+        {"-1", -1},
+        {"  +7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"0x10", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
     };
     for (const auto& c : cases) {
         ::setenv(Variable, c.text, 1);

@@ -90,7 +90,8 @@ void outCallback(HMIDIOUT, std::uint32_t message, DWORD_PTR instance, DWORD_PTR 
 }
 
 struct Buffer {
-    explicit Buffer(std::size_t size) : bytes(size)
+    explicit Buffer(std::size_t size)
+        : bytes(size)
     {
         header.lpData = bytes.data();
         header.dwBufferLength = static_cast<std::uint32_t>(size);
