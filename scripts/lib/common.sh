@@ -8,6 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libasound2-dev
+  clang-format
 )
 
 ensure_packages() {
@@ -40,4 +41,24 @@ ensure_extra_packages() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# check_format: every C++ source and header of the checkout follows the
+# repository's .clang-format; prints the files that do not and fails.
+check_format() {
+  local files
+  if git -C "$ROOT" rev-parse >/dev/null 2>&1; then
+    files=$(git -C "$ROOT" ls-files '*.cpp' '*.h' '*.hpp' '*.cc')
+  else
+    files=$(cd "$ROOT" && find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' \) -print)
+  fi
+  (cd "$ROOT" && echo "$files" | xargs clang-format --dry-run --Werror 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: error' | cut -d: -f1 | sort -u) > /tmp/tirn-format.$$ || true
+  if [ -s /tmp/tirn-format.$$ ]; then
+    echo "These files do not follow .clang-format (run clang-format -i on them):"
+    cat /tmp/tirn-format.$$
+    rm -f /tmp/tirn-format.$$
+    return 1
+  fi
+  rm -f /tmp/tirn-format.$$
+  echo "Format check: clean"
 }
