@@ -15,8 +15,9 @@ ensure_packages() {
   ensure_extra_packages "${PACKAGES[@]}"
 }
 
+# Parallel build and test jobs: TIRN_JOBS, else one per core.
 jobs() {
-  nproc 2>/dev/null || echo 2
+  echo "${TIRN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
 
 # configure <build dir> [cmake options...]
