@@ -3,6 +3,7 @@
 #include "content/File.h"
 #include "content/Server.h"
 #include "content/Utility.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <array>
 #include <cstring>
@@ -48,17 +49,6 @@ constexpr std::uint32_t EntryFixedSize = 21;
 // The least an entry record takes: tag, length, fixed fields, two NULs.
 constexpr std::uint32_t EntryRecordMinimum = 8 + EntryFixedSize + 2;
 constexpr std::size_t BlockSize = 4096;
-
-std::uint32_t loadBE32(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-std::uint16_t loadBE16(const unsigned char* p)
-{
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
 
 std::uint64_t entryStringsLength(const ProjectFile::EntryElement& entry)
 {
@@ -212,7 +202,7 @@ std::uint32_t ProjectFile::readJSFCubeFile()
             m_formatVersion = i;
     }
 
-    std::uint32_t result = readJSFCubeChunkInformation(loadBE32(header + 32));
+    std::uint32_t result = readJSFCubeChunkInformation(ByteOrder::loadBE32(header + 32));
     if (result != ContRes_Success)
         return result;
     for (auto& [type, info] : m_directory) {
@@ -319,12 +309,12 @@ std::uint32_t ProjectFile::readEntry(Data& chunk, std::uint32_t type, const _Dat
     if (record == nullptr)
         return ContRes_ReadError;
 
-    entry.userId = loadBE16(record);
-    entry.groupId = loadBE16(record + 2);
-    entry.dataSize = loadBE32(record + 4);
+    entry.userId = ByteOrder::loadBE16(record);
+    entry.groupId = ByteOrder::loadBE16(record + 2);
+    entry.dataSize = ByteOrder::loadBE32(record + 4);
     // record + 8: reserved
-    const std::uint32_t relativeOffset = loadBE32(record + 12);
-    entry.number = loadBE32(record + 16);
+    const std::uint32_t relativeOffset = ByteOrder::loadBE32(record + 12);
+    entry.number = ByteOrder::loadBE32(record + 16);
     entry.favorite = record[20];
 
     // Texts must end inside the record.
@@ -868,8 +858,7 @@ std::uint32_t ProjectFile::writeJSFCubeFile(const Directory& directory)
     Outcome outcome = Outcome::Done;
     unsigned char header[HeaderSize];
     std::memcpy(header, default_file_header, HeaderSize);
-    for (int i = 0; i < 4; ++i)
-        header[32 + i] = static_cast<unsigned char>(directorySize >> (24 - 8 * i));
+    ByteOrder::storeBE32(header + 32, directorySize);
     outcome = stage(tmpwrite(header, 1, HeaderSize) == HeaderSize ? ContRes_Success : getResult());
     if (outcome == Outcome::Done) {
         progress += step;
