@@ -1,11 +1,14 @@
 #include "core/midi/SysExRecognisers.h"
 
 #include "core/midi/BulkCheckSum.h"
+#include "platform/sysex/Dialect.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
+
+namespace Dialect = N4VEditorMidi::Dialect;
 
 constexpr int kBulkMinimumLength = 13;
 constexpr int kAddressPos = 8;
@@ -32,8 +35,7 @@ constexpr std::array<BlockAddress, 11> kListedBlocks = {{
 
 bool isBulkDumpMessage(int length, const unsigned char* bytes)
 {
-    return bytes != nullptr && length >= kBulkMinimumLength && bytes[0] == 0xF0 && bytes[1] == 0x43 &&
-           (bytes[2] & 0xF0) == 0x00;
+    return length >= kBulkMinimumLength && Dialect::startsWithKind(length, bytes, Dialect::kKindBulkDump);
 }
 
 bool isBulkCheckSumValid(int length, const unsigned char* bytes)
@@ -45,7 +47,7 @@ bool isBulkCheckSumValid(int length, const unsigned char* bytes)
 
 bool isBulkHeaderFooter(int length, const unsigned char* bytes)
 {
-    return isBulkDumpMessage(length, bytes) && bytes[5] == 0x00 && bytes[6] == 0x04 && bytes[12] == 0xF7 &&
+    return isBulkDumpMessage(length, bytes) && bytes[5] == 0x00 && bytes[6] == 0x04 && bytes[12] == Dialect::kEnd &&
            bytes[kAddressPos] == 0x0F;
 }
 
@@ -71,6 +73,6 @@ bool isListedBulkBlock(int length, const unsigned char* bytes)
 
 bool isAcknowledgeMessage(int length, const unsigned char* bytes)
 {
-    return bytes != nullptr && length == 5 && bytes[0] == 0xF0 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x60 &&
-           bytes[3] == 0x02 && bytes[4] == 0xF7;
+    return length == 5 && Dialect::startsWithKind(length, bytes, Dialect::kKindAcknowledge) &&
+           bytes[3] == Dialect::kAcknowledgeCode && bytes[4] == Dialect::kEnd;
 }
