@@ -2,6 +2,7 @@
 #include "content/File.h"
 #include "content/Server.h"
 #include "platform/byteorder/ByteOrder.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using namespace ContSrv;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 using Entries = std::vector<ProjectFile::EntryElement>;
 
 Bytes text(const char* s, std::size_t size)

@@ -2,12 +2,12 @@
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/MemoryPool.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "modeltree/ModelLeaf.h"
 #include "modeltree/ModelLeafString.h"
 #include "modeltree/ModelLeaves.h"
 #include "modeltree/tests/ModelTestTree.h"
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 

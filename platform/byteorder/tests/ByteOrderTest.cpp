@@ -1,4 +1,5 @@
 #include "platform/byteorder/ByteOrder.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 
 // Usable where the tables of the libraries are built.
 static_assert(ByteOrder::loadBE32(std::array<unsigned char, 4>{0x12, 0x34, 0x56, 0x78}.data()) == 0x12345678u);
