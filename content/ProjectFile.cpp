@@ -5,7 +5,7 @@
 #include "content/Utility.h"
 #include "platform/byteorder/ByteOrder.h"
 
-#include <array>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -18,7 +18,9 @@ struct ChunkIds {
     const char* data;
 };
 
-constexpr std::array<ChunkIds, 35> kChunkIds{{
+// The chunk ids of every kind a bundle carries: kinds 1-9, 14-21 and
+// 25-42, in ascending kind order (the order of the directory).
+constexpr ChunkIds kChunkIds[] = {
     {ContType_Template, "EMLT", "DMLT"},      {ContType_Master, "EMST", "DMST"},
     {ContType_Performance, "EPFM", "DPFM"},   {ContType_Voice, "EVCE", "DVCE"},
     {ContType_Waveform, "EWFM", "DWFM"},      {ContType_Arpeggio, "EARP", "DARP"},
@@ -37,7 +39,25 @@ constexpr std::array<ChunkIds, 35> kChunkIds{{
     {ContType_Extra38, "EBPM", "DBPM"},       {ContType_Extra39, "EAMM", "DAMM"},
     {ContType_Extra40, "EFDT", "DFDT"},       {ContType_Extra41, "EACM", "DACM"},
     {ContType_Extra42, "EAPM", "DAPM"},
-}};
+};
+constexpr std::size_t BundleKindCount = 9 + 8 + 18;
+static_assert(std::size(kChunkIds) == BundleKindCount, "one row for every kind a bundle carries");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < std::size(kChunkIds); ++i) {
+            const ChunkIds& row = kChunkIds[i];
+            if (i != 0 && row.type <= kChunkIds[i - 1].type)
+                return false;
+            if (row.entry[0] != 'E' || row.data[0] != 'D')
+                return false;
+            for (int c = 1; c < 4; ++c) {
+                if (row.entry[c] != row.data[c])
+                    return false;
+            }
+        }
+        return true;
+    }(),
+    "kinds ascend; entry id E and data id D share their last three letters");
 
 constexpr const char* Magic = "CORVEL-JSFC";
 constexpr unsigned char EntryTag[4] = {'E', 'n', 't', 'r'};

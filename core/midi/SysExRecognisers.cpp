@@ -4,7 +4,7 @@
 #include "platform/sysex/Dialect.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace {
 
@@ -17,19 +17,13 @@ struct BlockAddress {
     unsigned char hi, mid, lo;
 };
 
-constexpr std::array<BlockAddress, 11> kListedBlocks = {{
-    {0x00, 0x20, 0x00},
-    {0x00, 0x21, 0x00},
-    {0x00, 0x03, 0x00},
-    {0x00, 0x04, 0x00},
-    {0x00, 0x40, 0x00},
-    {0x00, 0x50, 0x00},
-    {0x00, 0x51, 0x00},
-    {0x00, 0x52, 0x00},
-    {0x00, 0x53, 0x00},
-    {0x00, 0x54, 0x00},
-    {0x00, 0x55, 0x00},
-}};
+// The system blocks that arrive without a bulk frame.
+constexpr BlockAddress kListedBlocks[] = {
+    {0x00, 0x20, 0x00}, {0x00, 0x21, 0x00}, {0x00, 0x03, 0x00}, {0x00, 0x04, 0x00},
+    {0x00, 0x40, 0x00}, {0x00, 0x50, 0x00}, {0x00, 0x51, 0x00}, {0x00, 0x52, 0x00},
+    {0x00, 0x53, 0x00}, {0x00, 0x54, 0x00}, {0x00, 0x55, 0x00},
+};
+static_assert(std::size(kListedBlocks) == 11, "every listed system block");
 
 } // namespace
 
@@ -66,7 +60,7 @@ bool isListedBulkBlock(int length, const unsigned char* bytes)
     if (!isBulkDumpMessage(length, bytes))
         return false;
     const unsigned char* address = bytes + kAddressPos;
-    return std::any_of(kListedBlocks.begin(), kListedBlocks.end(), [address](const BlockAddress& block) {
+    return std::any_of(std::begin(kListedBlocks), std::end(kListedBlocks), [address](const BlockAddress& block) {
         return address[0] == block.hi && address[1] == block.mid && address[2] == block.lo;
     });
 }
