@@ -5,8 +5,8 @@
 #include "content/Utility.h"
 #include "platform/byteorder/ByteOrder.h"
 
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace ContSrv {
