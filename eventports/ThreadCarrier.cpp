@@ -64,7 +64,7 @@ std::uint64_t idOf(const void* carrier)
 
 std::uint64_t loadLE(const unsigned char* p, unsigned bytes)
 {
-    return detail::loadOrdered(p, bytes, false);
+    return ByteOrder::loadLE(p, bytes);
 }
 
 // A connect event carries the client's name and its manager after the
@@ -397,7 +397,7 @@ std::uint32_t ThreadCarrierManager::execEventInSync(std::uint16_t kind, MemoryHo
             const std::uint32_t answered = answerAtOnce(receiver, sender, event, EvtRes_Success);
             if (answered != EvtRes_Success)
                 return answered;
-            detail::storeLE(event.getHeaderPointer() + 2, EventKind_DeferredConnect, 2);
+            ByteOrder::storeLE(event.getHeaderPointer() + 2, EventKind_DeferredConnect, 2);
             return EvtRes_Delay;
         }
         default: {
@@ -416,7 +416,7 @@ std::uint32_t ThreadCarrierManager::execEventInSync(std::uint16_t kind, MemoryHo
         case ExecuteLimit_Now:
             return executeDisconnect(receiver, sender, event);
         case ExecuteLimit_Delay:
-            detail::storeLE(event.getHeaderPointer() + 2, EventKind_DeferredDisconnect, 2);
+            ByteOrder::storeLE(event.getHeaderPointer() + 2, EventKind_DeferredDisconnect, 2);
             return EvtRes_Delay;
         default:
             return EvtRes_Discard;

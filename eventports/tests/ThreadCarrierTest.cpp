@@ -1,9 +1,9 @@
 #include "eventports/ThreadCarrier.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Clock.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ struct TwoThreads {
     }
 
     PortTest::QuickSettings quick;
-    PortTest::ScopedEnvironment env;
+    TestSupport::ScopedEnvironment env;
     EventPortManager managerA{ConBehave_Default};
     EventPortManager managerB{ConBehave_Default};
     ThreadPort client{&managerA};

@@ -1,8 +1,8 @@
 #include "modeltree/Command.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/ResultCodes.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "modeltree/EventServerCommand.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
