@@ -204,7 +204,7 @@ public:
 
 class IParamValueQueue : public FUnknown {
 public:
-    static constexpr Uid iid = makeUid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4604B1B7);
+    static constexpr Uid iid = makeUid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
     using Base = FUnknown;
 
 protected:

@@ -60,6 +60,26 @@ TEST(PresetFile, HeaderChunksAndListAreWhereTheListSays)
     EXPECT_EQ(file[52], 9);
 }
 
+TEST(PresetFile, MatchesTheBytesArdourWritesForAPluginState)
+{
+    // Ardour 7 stores a plug-in's state in its sessions as a preset file: the
+    // proof plug-in's 12-byte state ("TPS1", 0.25) and an empty controller
+    // state came out as these 108 bytes.
+    const unsigned char ardour[] = {
+        'V', 'S', 'T', '3', 1,   0,   0,   0,   '6', 'B', '0', 'E', '3', 'D', '5',  '2',  '9', 'F', '1', 'A', '4', 'C',
+        '7', 'E', '8', 'D', '2', '4', '5', '1', 'A', '7', 'C', '9', '3', 'E', '0',  'F',  '6', '1', 60,  0,   0,   0,
+        0,   0,   0,   0,   'T', 'P', 'S', '1', 0,   0,   0,   0,   0,   0,   0xD0, 0x3F, 'L', 'i', 's', 't', 2,   0,
+        0,   0,   'C', 'o', 'm', 'p', 48,  0,   0,   0,   0,   0,   0,   0,   12,   0,    0,   0,   0,   0,   0,   0,
+        'C', 'o', 'n', 't', 60,  0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,    0,   0,   0,   0};
+    static_assert(sizeof ardour == 108);
+    const std::vector<PresetChunk> chunks = {
+        {kComponentStateChunk, {'T', 'P', 'S', '1', 0, 0, 0, 0, 0, 0, static_cast<char>(0xD0), 0x3F}},
+        {kControllerStateChunk, {}},
+    };
+    const std::vector<char> file = buildPresetFile(makeUid(0x6B0E3D52, 0x9F1A4C7E, 0x8D2451A7, 0xC93E0F61), chunks);
+    EXPECT_EQ(file, std::vector<char>(ardour, ardour + sizeof ardour));
+}
+
 TEST(PresetFile, NoChunksGivesAnEmptyList)
 {
     const std::vector<char> file = buildPresetFile(makeUid(1, 2, 3, 4), {});

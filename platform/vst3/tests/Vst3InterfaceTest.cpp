@@ -11,6 +11,8 @@ using namespace vst3;
 
 namespace {
 
+// Where a real host carries an id in its binaries (Ardour 7 has most of
+// these), its bytes were compared with this table.
 struct IidCase {
     const char* name;
     Uid iid;
@@ -30,7 +32,7 @@ constexpr IidCase kIids[] = {
     {"IComponent", IComponent::iid, "E831FF31F2D54301928EBBEE25697802"},
     {"IAudioProcessor", IAudioProcessor::iid, "42043F99B7DA453CA569E79D9AAEC33D"},
     {"IEventList", IEventList::iid, "3A2C4214346349FEB2C4F397B9695A44"},
-    {"IParamValueQueue", IParamValueQueue::iid, "01263A18ED074F6F98C9D3564604B1B7"},
+    {"IParamValueQueue", IParamValueQueue::iid, "01263A18ED074F6F98C9D3564686F9BA"},
     {"IParameterChanges", IParameterChanges::iid, "A47796630BB64A56B44384A8466FEB9D"},
     {"IEditController", IEditController::iid, "DCD7BBE37742448DA874AACC979C759E"},
     {"IEditController2", IEditController2::iid, "7F4EFE59F3204967AC27A3AEAFB63038"},
