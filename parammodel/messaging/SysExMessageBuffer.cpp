@@ -1,0 +1,149 @@
+#include "parammodel/messaging/SysExMessageBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace CMA {
+namespace {
+
+constexpr std::uint8_t kDefaultMessage[] = {0xF0, 0x43, 0x1F, 0x7F, 0x1C, 0x00, 0x00, 0x00};
+
+constexpr std::uint32_t roundUp4(std::uint32_t n)
+{
+    return (n + 3u) & ~3u;
+}
+
+} // namespace
+
+SysExMessageBuffer::SysExMessageBuffer(const std::uint8_t* templ, std::uint8_t length)
+    : EvtSrv::MemoryHolder(MessageOffset + roundUp4(std::max<std::uint32_t>(length, sizeof kDefaultMessage)))
+{
+    if (templ == nullptr || length == 0) {
+        templ = kDefaultMessage;
+        length = sizeof kDefaultMessage;
+    }
+    m_commandLength = length;
+    startMessage(templ, length, length);
+}
+
+SysExMessageBuffer::SysExMessageBuffer(const SysExMessageBuffer& other)
+    : EvtSrv::MemoryHolder(other)
+    , m_commandLength(other.m_commandLength)
+    , m_lengthWord(other.m_lengthWord)
+    , m_kindWord(other.m_kindWord)
+    , m_sysExTop(other.m_sysExTop)
+    , m_dataTop(other.m_dataTop)
+    , m_cursor(other.m_cursor)
+{
+}
+
+SysExMessageBuffer& SysExMessageBuffer::operator=(const SysExMessageBuffer& other)
+{
+    EvtSrv::MemoryHolder::operator=(other);
+    m_commandLength = other.m_commandLength;
+    m_lengthWord = other.m_lengthWord;
+    m_kindWord = other.m_kindWord;
+    m_sysExTop = other.m_sysExTop;
+    m_dataTop = other.m_dataTop;
+    m_cursor = other.m_cursor;
+    return *this;
+}
+
+SysExMessageBuffer::~SysExMessageBuffer() = default;
+
+void SysExMessageBuffer::startMessage(const std::uint8_t* header, std::uint32_t headerLength, std::uint32_t reserve)
+{
+    // A block that a queued copy still shares is left to it: clear() hands
+    // this buffer a fresh one.
+    clear();
+    // Each reservation may move the block: keep offsets, not pointers.
+    const auto offsetOf = [this](const std::uint32_t* slot) {
+        return static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(slot) - getHeaderPointer());
+    };
+    m_lengthWord = offsetOf(getCurrentPointer(4));
+    m_kindWord = offsetOf(getCurrentPointer(2));
+    m_sysExTop = offsetOf(getCurrentPointer(reserve));
+    std::uint8_t* top = convertToPointer(m_sysExTop);
+    for (std::uint32_t i = 0; i < headerLength; ++i)
+        top[i] = header[i];
+    m_dataTop = m_sysExTop + headerLength;
+    m_cursor = m_dataTop;
+}
+
+void SysExMessageBuffer::setHeader(std::uint8_t deviceByte, std::uint8_t ah, std::uint8_t am, std::uint8_t al)
+{
+    const std::uint8_t header[ParameterHeaderLength] = {0xF0, 0x43, deviceByte, 0x7F, 0x1C, 0x00, ah, am, al};
+    startMessage(header, sizeof header, sizeof header);
+}
+
+void SysExMessageBuffer::setHeader(std::uint8_t deviceByte, std::uint8_t count, std::uint8_t ah, std::uint8_t am,
+                                   std::uint8_t al)
+{
+    const std::uint8_t header[BulkHeaderLength] = {0xF0, 0x43, deviceByte, 0x7F, 0x1C, 0x00, count, 0x00, ah, am, al};
+    // Room for the data, the checksum and F7 as well.
+    startMessage(header, sizeof header, std::uint32_t{count} + 13u);
+}
+
+std::uint8_t* SysExMessageBuffer::extend(std::uint32_t count)
+{
+    const std::uint64_t end = std::uint64_t{m_cursor} + count;
+    if (end > 0xffffffffu)
+        throw std::bad_alloc();
+    // Private and large enough before the first byte is written: a longer
+    // message grows the block instead of running past it.
+    makePrivate(static_cast<std::uint32_t>(end));
+    const std::uint32_t used = getSizeIncludeHeader();
+    if (m_cursor > used)
+        std::memset(convertToPointer(used), 0, m_cursor - used);
+    std::uint8_t* at = convertToPointer(m_cursor);
+    m_cursor = static_cast<std::uint32_t>(end);
+    // The used size covers the whole message, so copies and duplicates carry
+    // every byte of it.
+    if (m_cursor > used)
+        setUsed(m_cursor - HeaderSize);
+    return at;
+}
+
+void SysExMessageBuffer::setData(std::uint32_t value, std::uint8_t width)
+{
+    if (width < 1 || width > 4)
+        return;
+    std::uint8_t* at = extend(width);
+    for (unsigned i = 0; i < width; ++i)
+        at[i] = static_cast<std::uint8_t>((value >> (7u * (width - 1u - i))) & 0x7Fu);
+}
+
+void SysExMessageBuffer::setData(std::uint16_t value)
+{
+    setData(std::uint32_t{value}, 2);
+}
+
+void SysExMessageBuffer::setData(std::uint8_t byte)
+{
+    *extend(1) = byte;
+}
+
+void SysExMessageBuffer::setReserved(std::uint8_t byte)
+{
+    *extend(1) = byte;
+}
+
+void SysExMessageBuffer::writeWords(std::uint32_t lengthWord, std::uint16_t kind)
+{
+    makePrivate(std::max(getSizeIncludeHeader(), m_kindWord + 2u));
+    EvtSrv::detail::storeLE(convertToPointer(m_lengthWord), lengthWord, 4);
+    EvtSrv::detail::storeLE(convertToPointer(m_kindWord), kind, 2);
+}
+
+void SysExMessageBuffer::addMIDIData(std::uint16_t kind)
+{
+    writeWords(m_commandLength + 2u, kind);
+}
+
+void SysExMessageBuffer::addMIDIDataBulk(std::uint8_t count, std::uint16_t kind)
+{
+    writeWords(std::uint32_t{count} + 15u, kind);
+}
+
+} // namespace CMA
