@@ -23,17 +23,19 @@
 
 #include "parammodel/cvlcma_export.h"
 
+#include "platform/sysex/Address.h"
+
 #include <cstdint>
 #include <span>
 
 namespace CMA {
 
-// One address; the fourth byte of its 4-byte slot belongs to no record.
-struct alignas(4) SysExAddress {
-    std::uint8_t high;
-    std::uint8_t mid;
-    std::uint8_t low;
+// One address record: the dialect's three-byte address in a 4-byte slot
+// whose fourth byte belongs to no record.
+struct alignas(4) SysExAddress : N4VEditorMidi::Address {
+    using N4VEditorMidi::Address::Address;
 };
+static_assert(sizeof(SysExAddress) == 4);
 
 // Number of data bytes of one parameter.
 using SysExSpec = std::uint8_t;

@@ -1,5 +1,8 @@
 #include "parammodel/messaging/SysExMessageBuffer.h"
 
+#include "platform/byteorder/ByteOrder.h"
+#include "platform/sysex/Dialect.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -7,7 +10,12 @@
 namespace CMA {
 namespace {
 
-constexpr std::uint8_t kDefaultMessage[] = {0xF0, 0x43, 0x1F, 0x7F, 0x1C, 0x00, 0x00, 0x00};
+namespace Dialect = N4VEditorMidi::Dialect;
+
+// What a buffer holds before its first header: the start of a parameter
+// change for device number 15 with zero address bytes.
+constexpr std::uint8_t kDefaultMessage[] = {Dialect::kStart,      Dialect::kMakerId,    0x1F, Dialect::kModelId[0],
+                                            Dialect::kModelId[1], Dialect::kModelId[2], 0x00, 0x00};
 
 constexpr std::uint32_t roundUp4(std::uint32_t n)
 {
@@ -73,14 +81,32 @@ void SysExMessageBuffer::startMessage(const std::uint8_t* header, std::uint32_t 
 
 void SysExMessageBuffer::setHeader(std::uint8_t deviceByte, std::uint8_t ah, std::uint8_t am, std::uint8_t al)
 {
-    const std::uint8_t header[ParameterHeaderLength] = {0xF0, 0x43, deviceByte, 0x7F, 0x1C, 0x00, ah, am, al};
+    const std::uint8_t header[ParameterHeaderLength] = {Dialect::kStart,
+                                                        Dialect::kMakerId,
+                                                        deviceByte,
+                                                        Dialect::kModelId[0],
+                                                        Dialect::kModelId[1],
+                                                        Dialect::kModelId[2],
+                                                        ah,
+                                                        am,
+                                                        al};
     startMessage(header, sizeof header, sizeof header);
 }
 
 void SysExMessageBuffer::setHeader(std::uint8_t deviceByte, std::uint8_t count, std::uint8_t ah, std::uint8_t am,
                                    std::uint8_t al)
 {
-    const std::uint8_t header[BulkHeaderLength] = {0xF0, 0x43, deviceByte, 0x7F, 0x1C, 0x00, count, 0x00, ah, am, al};
+    const std::uint8_t header[BulkHeaderLength] = {Dialect::kStart,
+                                                   Dialect::kMakerId,
+                                                   deviceByte,
+                                                   Dialect::kModelId[0],
+                                                   Dialect::kModelId[1],
+                                                   Dialect::kModelId[2],
+                                                   count,
+                                                   0x00,
+                                                   ah,
+                                                   am,
+                                                   al};
     // Room for the data, the checksum and F7 as well.
     startMessage(header, sizeof header, std::uint32_t{count} + 13u);
 }
@@ -109,9 +135,7 @@ void SysExMessageBuffer::setData(std::uint32_t value, std::uint8_t width)
 {
     if (width < 1 || width > 4)
         return;
-    std::uint8_t* at = extend(width);
-    for (unsigned i = 0; i < width; ++i)
-        at[i] = static_cast<std::uint8_t>((value >> (7u * (width - 1u - i))) & 0x7Fu);
+    ByteOrder::store7BitGroups(extend(width), value, width);
 }
 
 void SysExMessageBuffer::setData(std::uint16_t value)
@@ -132,8 +156,8 @@ void SysExMessageBuffer::setReserved(std::uint8_t byte)
 void SysExMessageBuffer::writeWords(std::uint32_t lengthWord, std::uint16_t kind)
 {
     makePrivate(std::max(getSizeIncludeHeader(), m_kindWord + 2u));
-    EvtSrv::detail::storeLE(convertToPointer(m_lengthWord), lengthWord, 4);
-    EvtSrv::detail::storeLE(convertToPointer(m_kindWord), kind, 2);
+    ByteOrder::storeLE32(convertToPointer(m_lengthWord), lengthWord);
+    ByteOrder::storeLE16(convertToPointer(m_kindWord), kind);
 }
 
 void SysExMessageBuffer::addMIDIData(std::uint16_t kind)

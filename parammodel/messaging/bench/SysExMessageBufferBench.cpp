@@ -3,6 +3,7 @@
 
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/messaging/SysExMessageBuffer.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,7 @@ public:
     {
         message.rewind();
         const std::uint8_t* payload = message.getPointer();
-        const auto length = static_cast<std::uint32_t>(EvtSrv::detail::loadOrdered(payload, 4, false)) - 2;
+        const auto length = ByteOrder::loadLE32(payload) - 2;
         if (length <= last.size() && length + 8 <= message.getSize()) {
             std::memcpy(last.data(), payload + 8, length);
             lastLength = length;

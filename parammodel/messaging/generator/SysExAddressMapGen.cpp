@@ -2,7 +2,8 @@
 // layout) and writes the constant address and width tables as a header and
 // a source file. Any fault in the source stops the build with its line.
 //
-// Usage: sysex_address_map_gen <map source> <header out> <source out>
+// Usage: sysex_address_map_gen <generated folder> <map source>
+// writes parammodel/messaging/SysExAddressTables.h and .cpp below the folder.
 //
 // Line format (blank lines and lines starting with # are skipped):
 //   <table>[@HH.MM] ... [<count>] <index>=<entry> ...
@@ -229,11 +230,12 @@ void writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: sysex_address_map_gen <map source> <header out> <source out>\n";
+    if (argc != 3) {
+        std::cerr << "usage: sysex_address_map_gen <generated folder> <map source>\n";
         return 2;
     }
-    const std::string source = argv[1];
+    const std::string outputs = std::string(argv[1]) + "/parammodel/messaging/SysExAddressTables";
+    const std::string source = argv[2];
     const auto layouts = readMap(source);
 
     const std::string banner = "// Generated from SysExAddressMap.txt at build time; do not edit.\n";
@@ -291,7 +293,7 @@ int main(int argc, char** argv)
          << "std::span<const SysExAddressTableInfo> sysExAddressTables()\n{\n    return kTables;\n}\n\n"
          << "} // namespace CMA\n";
 
-    writeFile(argv[2], header.str());
-    writeFile(argv[3], body.str());
+    writeFile(outputs + ".h", header.str());
+    writeFile(outputs + ".cpp", body.str());
     return 0;
 }

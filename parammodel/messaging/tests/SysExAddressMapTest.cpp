@@ -161,7 +161,7 @@ std::optional<Entry> entryOf(const std::string& name, std::uint32_t index)
     if (table == nullptr || index >= table->count || table->addresses[index] == nullptr)
         return std::nullopt;
     const auto* a = table->addresses[index];
-    return Entry{a->high, a->mid, a->low, CMA::sysExDataBytes(*table, index)};
+    return Entry{a->hi, a->mid, a->lo, CMA::sysExDataBytes(*table, index)};
 }
 
 std::string describe(const std::optional<Entry>& entry)
@@ -344,9 +344,9 @@ TEST(SysExAddressMap, EveryEntryIsWellFormedAndTheTotalsHold)
             ++addressed;
             ++byWidth[width];
             EXPECT_TRUE(width == 1 || width == 2 || width == 4) << table.name << " index " << i;
-            EXPECT_LE(address->high, 0x7F) << table.name << " index " << i;
+            EXPECT_LE(address->hi, 0x7F) << table.name << " index " << i;
             EXPECT_LE(address->mid, 0x7F) << table.name << " index " << i;
-            EXPECT_LE(address->low, 0x7F) << table.name << " index " << i;
+            EXPECT_LE(address->lo, 0x7F) << table.name << " index " << i;
         }
     }
     EXPECT_EQ(layouts.size(), 59u);

@@ -1,5 +1,5 @@
 #include "parammodel/messaging/SysExMessageBuffer.h"
-#include "parammodel/tests/CapturingSendBridge.h"
+#include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using CMA::Testing::CapturingSendBridge;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using TestSupport::Bytes;
 
 // The data bytes written behind the header so far.
 Bytes dataOf(const SysExMessageBuffer& buffer, std::uint32_t headerLength = SysExMessageBuffer::ParameterHeaderLength)

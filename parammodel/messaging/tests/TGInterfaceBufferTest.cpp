@@ -1,5 +1,5 @@
 #include "parammodel/messaging/TGInterfaceBuffer.h"
-#include "parammodel/tests/CapturingSendBridge.h"
+#include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using CMA::Testing::CapturingSendBridge;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using TestSupport::Bytes;
 
 Bytes recordAt(const TGInterfaceBuffer& buffer, std::uint32_t index)
 {

@@ -6,13 +6,14 @@
 // keeps what it read, and it records tone-generator commands with their
 // records and the two numbered notices.
 //
-// Header-only so that every engine suite can use it without another library;
-// it moves to the shared test-support library once that exists.
+// Header-only; suites get it through the tirn_test_engine target.
 
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/messaging/TGInterfaceBuffer.h"
 
 #include "eventports/MemoryHolder.h"
+#include "platform/byteorder/ByteOrder.h"
+#include "tests/support/Bytes.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,7 @@
 namespace CMA::Testing {
 
 struct CapturedMessage {
-    std::vector<std::uint8_t> bytes; // the message, F0 ... F7
+    TestSupport::Bytes bytes; // the message, F0 ... F7
     std::uint32_t lengthWord = 0;
     std::uint16_t kind = 0;
     std::uint16_t target = 0; // port of a common message, part of a channel message
@@ -81,8 +82,8 @@ public:
         if (size < 8)
             return captured;
         const std::uint8_t* payload = message.getPointer();
-        captured.lengthWord = static_cast<std::uint32_t>(EvtSrv::detail::loadOrdered(payload, 4, false));
-        captured.kind = static_cast<std::uint16_t>(EvtSrv::detail::loadOrdered(payload + 4, 2, false));
+        captured.lengthWord = ByteOrder::loadLE32(payload);
+        captured.kind = ByteOrder::loadLE16(payload + 4);
         if (captured.lengthWord < 2 || captured.lengthWord - 2 > size - 8)
             return captured;
         captured.bytes.assign(payload + 8, payload + 8 + (captured.lengthWord - 2));
