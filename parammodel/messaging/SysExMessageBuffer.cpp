@@ -14,8 +14,15 @@ namespace Dialect = N4VEditorMidi::Dialect;
 
 // What a buffer holds before its first header: the start of a parameter
 // change for device number 15 with zero address bytes.
-constexpr std::uint8_t kDefaultMessage[] = {Dialect::kStart,      Dialect::kMakerId,    0x1F, Dialect::kModelId[0],
-                                            Dialect::kModelId[1], Dialect::kModelId[2], 0x00, 0x00};
+constexpr std::uint8_t kDefaultMessage[] = {Dialect::kStart,
+                                            Dialect::kMakerId,
+                                            Dialect::deviceByte(Dialect::kKindParameterChange, 15),
+                                            Dialect::kModelId[0],
+                                            Dialect::kModelId[1],
+                                            Dialect::kModelId[2],
+                                            0x00,
+                                            0x00};
+static_assert(kDefaultMessage[2] == 0x1F);
 
 constexpr std::uint32_t roundUp4(std::uint32_t n)
 {
