@@ -1,6 +1,9 @@
 #include "platform/vst3/PresetFile.h"
 
+#include "platform/byteorder/ByteOrder.h"
 #include "platform/vst3/Vst3Text.h"
+
+#include <type_traits>
 
 namespace vst3 {
 
@@ -13,11 +16,9 @@ void putId(std::vector<char>& out, const ChunkId& id)
 
 template <class T> void putLittleEndian(std::vector<char>& out, T value)
 {
-    auto v = static_cast<std::make_unsigned_t<T>>(value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        out.push_back(static_cast<char>(v & 0xFF));
-        v = static_cast<decltype(v)>(v >> 8);
-    }
+    unsigned char bytes[sizeof(T)];
+    ByteOrder::storeLE(bytes, static_cast<std::make_unsigned_t<T>>(value), sizeof(T));
+    out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 // every later slot); an interface id is 16 bytes holding four 32-bit words,
 // each big-endian, so the bytes read like the id's hex text.
 
+#include "platform/byteorder/ByteOrder.h"
+
 #include <array>
 #include <cstdint>
 
@@ -52,11 +54,13 @@ using Uid = std::array<char, 16>;
 
 constexpr Uid makeUid(uint32 w1, uint32 w2, uint32 w3, uint32 w4)
 {
-    Uid uid{};
+    unsigned char bytes[16] = {};
     const uint32 words[4] = {w1, w2, w3, w4};
-    for (int w = 0; w < 4; ++w)
-        for (int b = 0; b < 4; ++b)
-            uid[static_cast<std::size_t>(w * 4 + b)] = static_cast<char>((words[w] >> (24 - 8 * b)) & 0xFF);
+    for (unsigned w = 0; w < 4; ++w)
+        ByteOrder::storeBE(bytes + 4 * w, words[w], 4);
+    Uid uid{};
+    for (std::size_t i = 0; i < 16; ++i)
+        uid[i] = static_cast<char>(bytes[i]);
     return uid;
 }
 

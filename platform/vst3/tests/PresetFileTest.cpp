@@ -1,4 +1,5 @@
 #include "platform/vst3/PresetFile.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,12 @@ namespace {
 
 std::int64_t le64(const std::vector<char>& b, std::size_t at)
 {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return static_cast<std::int64_t>(v);
+    return static_cast<std::int64_t>(ByteOrder::loadLE(reinterpret_cast<const unsigned char*>(b.data()) + at, 8));
 }
 
 std::int32_t le32(const std::vector<char>& b, std::size_t at)
 {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return static_cast<std::int32_t>(v);
+    return static_cast<std::int32_t>(ByteOrder::loadLE32(reinterpret_cast<const unsigned char*>(b.data()) + at));
 }
 
 TEST(PresetFile, HeaderChunksAndListAreWhereTheListSays)

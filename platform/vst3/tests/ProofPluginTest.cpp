@@ -5,12 +5,12 @@
 #include "platform/vst3/MemoryStream.h"
 #include "platform/vst3/Vst3Text.h"
 #include "platform/vst3/Vst3View.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -395,18 +395,12 @@ TEST_F(PluginFixture, TheViewIsMadeWithoutQtAndRefusesWithoutADisplay)
     EXPECT_GT(size.getWidth(), 0);
     EXPECT_GT(size.getHeight(), 0);
 
-    const char* saved = std::getenv("DISPLAY");
-    const std::string display = saved ? saved : "";
-    ::setenv("DISPLAY", ":9999", 1); // no X server there
+    TestSupport::ScopedEnvironment noServer{{"DISPLAY", ":9999"}}; // no X server there
     int fakeWindow = 0;
     EXPECT_EQ(view->attached(&fakeWindow, "X11EmbedWindowID"), kResultFalse);
     EXPECT_EQ(view->attached(nullptr, "X11EmbedWindowID"), kResultFalse);
     EXPECT_EQ(view->attached(&fakeWindow, "HWND"), kResultFalse);
     EXPECT_EQ(view->removed(), kResultFalse) << "never attached";
-    if (saved)
-        ::setenv("DISPLAY", display.c_str(), 1);
-    else
-        ::unsetenv("DISPLAY");
     view = {};
     controller->terminate();
 }

@@ -1,12 +1,12 @@
 #include "platform/vst3/QtEditorPump.h"
 #include "platform/vst3/Vst3Object.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 using namespace vst3;
@@ -158,17 +158,13 @@ TEST_F(PumpFixture, ALateTimerCallAfterDetachDoesNothing)
 
 TEST_F(PumpFixture, WithoutADisplayNothingIsCreated)
 {
-    const char* saved = std::getenv("DISPLAY");
-    const std::string display = saved ? saved : "";
-    ::setenv("DISPLAY", ":9999", 1); // no server listens there
+    TestSupport::ScopedEnvironment noServer{{"DISPLAY", ":9999"}}; // no server listens there
     QtEditorPump pump("xcb");
     EXPECT_FALSE(pump.attach(loop));
     EXPECT_EQ(qApp, nullptr);
     EXPECT_TRUE(loop->timers.empty());
-    ::unsetenv("DISPLAY");
+    TestSupport::ScopedEnvironment noDisplay{{"DISPLAY", nullptr}};
     EXPECT_FALSE(pump.attach(loop));
-    if (saved)
-        ::setenv("DISPLAY", display.c_str(), 1);
 }
 
 TEST_F(PumpFixture, AHostWithoutTimersStillGetsQt)

@@ -1,5 +1,7 @@
 #include "ProofState.h"
 
+#include "platform/byteorder/ByteOrder.h"
+
 #include <bit>
 #include <cstring>
 
@@ -13,11 +15,9 @@ vst3::tresult writeState(vst3::IBStream* stream, double level)
 {
     if (stream == nullptr)
         return vst3::kInvalidArgument;
-    char bytes[kStateBytes];
+    unsigned char bytes[kStateBytes];
     std::memcpy(bytes, kTag, 4);
-    const auto bits = std::bit_cast<vst3::uint64>(level);
-    for (int i = 0; i < 8; ++i)
-        bytes[4 + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    ByteOrder::storeLE(bytes + 4, std::bit_cast<vst3::uint64>(level), 8);
     vst3::int32 written = 0;
     if (stream->write(bytes, kStateBytes, &written) != vst3::kResultOk || written != kStateBytes)
         return vst3::kResultFalse;
@@ -28,16 +28,13 @@ std::optional<double> readState(vst3::IBStream* stream)
 {
     if (stream == nullptr)
         return std::nullopt;
-    char bytes[kStateBytes] = {};
+    unsigned char bytes[kStateBytes] = {};
     vst3::int32 read = 0;
     if (stream->read(bytes, kStateBytes, &read) != vst3::kResultOk || read != kStateBytes)
         return std::nullopt;
     if (std::memcmp(bytes, kTag, 4) != 0)
         return std::nullopt;
-    vst3::uint64 bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<vst3::uint64>(static_cast<unsigned char>(bytes[4 + i])) << (8 * i);
-    const double level = std::bit_cast<double>(bits);
+    const double level = std::bit_cast<double>(ByteOrder::loadLE(bytes + 4, 8));
     if (!(level >= 0.0 && level <= 1.0))
         return std::nullopt;
     return level;
