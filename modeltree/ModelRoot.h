@@ -234,7 +234,8 @@ public:
     void receiveDisconnection(const char* clientName, EvtSrv::MemoryHolder* holder) override;
     void notifyConnectCarrierKind(EvtSrv::_CarrierKind kind) override;
     // Counts the unsubscription time and sends periodic copies of the tree
-    // to the clients whose period has come.
+    // to the clients whose period has come; term is in ms, like the periods
+    // (a negative term counts as 0).
     void finishActiveTerm(int term) override;
 
 protected:
