@@ -10,7 +10,11 @@
 // request handling, the worker thread and the contents model join this
 // class with the server core.
 //
-// Called on the save/load worker thread as well as on client threads.
+// Threads: a bundle is read and written on the server's save/load worker
+// thread, which calls the bundle-facing methods and the hooks; client
+// request threads ask for cancels and read names. Each method says which;
+// "any thread" methods read only what the constructor set or take
+// m_projectSetsLock.
 
 #include "content/ContentTypes.h"
 #include "content/Data.h"
@@ -40,32 +44,39 @@ public:
     const std::string& getPresetDirectoryPath() const { return m_presetDirectory; }
 
     // out = the work directory + the kind's subdirectory ("" for kinds
-    // without one).
+    // without one). Any thread.
     virtual void getWorkDirectory(std::string& out, std::uint32_t type);
     // Records an entry that a bundle is loading and gives it its number and
     // data file name in the work directory. Kinds 1 to 9 go into the
     // contents model (ContRes_ModelError while there is none); every other
     // kind gets the data file name of its number (ContRes_DoNothing for
-    // ContentNumber_Unused).
+    // ContentNumber_Unused). The worker thread, while a bundle loads.
     virtual std::uint32_t setEntryInformation(std::uint32_t type, ProjectFile::EntryElement& entry);
-    // True once a cancel was asked for the project id.
+    // True once a cancel was asked for the project id. Any thread (the
+    // worker asks between the steps of a save or load); takes
+    // m_projectSetsLock.
     virtual bool getCancelFlag(std::uint32_t projectId) const;
     // Reports save progress (thousandths, or a ProgressValue_ end value) of
     // a project to the client at portIndex. An end value ends the project's
-    // busy time and forgets its cancel.
+    // busy time and forgets its cancel. The worker thread; takes
+    // m_projectSetsLock.
     virtual void sendSaveProgress(std::uint32_t portIndex, std::uint32_t projectId, std::uint32_t progress,
                                   std::uint32_t result, bool lock);
-    // "272:Waveform " and the number in at least four decimal digits.
+    // "272:Waveform " and the number in at least four decimal digits. Any
+    // thread.
     void getSampleVoiceName(std::string& out, std::uint32_t number);
 
     // The data file name of a content number ("%06X-Voice.vce" ...) and
     // back. createDataFilename answers ContRes_DoNothing and leaves name
     // alone for kinds without a name format; getContentNumberFromFilename
-    // answers ContentNumber_Void for names that carry no number.
+    // answers ContentNumber_Void for names that carry no number. Any
+    // thread.
     virtual std::uint32_t createDataFilename(std::uint32_t type, std::uint32_t number, std::string& name);
     virtual std::uint32_t getContentNumberFromFilename(std::uint32_t type, const char* name);
 
-    // Hooks into a content's inner format and the wave memory.
+    // Hooks into a content's inner format and the wave memory. The worker
+    // thread, while a bundle is read or written; an override that touches
+    // state of other threads locks it itself.
     virtual std::uint32_t exchangeWaveformNumber(Data& data, const std::map<std::uint32_t, std::uint32_t>& map);
     virtual std::uint32_t exchangeVoiceName(Data& data, const char* name);
     virtual bool isUserVoiceInPerformance(Data& data);

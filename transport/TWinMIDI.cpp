@@ -37,6 +37,17 @@ void readRecord(const unsigned char* record, std::uint32_t& code, std::uint64_t&
 
 } // namespace
 
+// What the transport holds of its devices. Locks:
+//  - lock (recursive: an open closes what is open under it) serialises
+//    opening and closing; it guards input, the writes of output, the
+//    preparation of the input headers and the reset of the ring on close.
+//  - ring.mutex() guards the ring, written by the device callback and
+//    read by the push thread; inputClosing is also read under it.
+//  - No lock guards the output headers and data: output must be sent from
+//    one thread at a time; the device's completion callback reaches them
+//    only through the header flags (MHDR_DONE) and outputDone.
+// inputHeaders/inputData/outputData never change size after construction;
+// ready and completionTimeout are set before any device is opened.
 struct TWinMIDI::DeviceBlock {
     QRecursiveMutex lock;
     std::vector<MIDIHDR> inputHeaders;
@@ -64,7 +75,7 @@ TWinMIDI::TWinMIDI(IMIDIPortAccessor* accessor)
         device.outputData.assign(static_cast<std::size_t>(OutputBufferCount) * BufferSize, 0);
     } catch (const std::bad_alloc&) {
         // A transport without its buffers opens no port.
-        JSTD::JDebug::dumpError("MIDI transport: no memory for the device buffers");
+        JSTD::JDebug::dumpError("MIDI transport: no memory for the device buffers\n");
         return;
     }
     for (int i = 0; i < InputBufferCount; ++i) {
@@ -273,7 +284,7 @@ bool TWinMIDI::handBack(MIDIHDR* header)
     MMRESULT result = MMSYSERR_NOERROR;
     while ((result = midiInUnprepareHeader(input, header, sizeof(MIDIHDR))) == MIDIERR_STILLPLAYING) {
         if (std::chrono::steady_clock::now() > deadline) {
-            JSTD::JDebug::dumpError("MIDI input: the driver keeps a returned buffer");
+            JSTD::JDebug::dumpError("MIDI input: the driver keeps a returned buffer\n");
             return false;
         }
         std::this_thread::yield();
@@ -387,7 +398,7 @@ bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned st
 
 void TWinMIDI::failOutput(HMIDIOUT output, const char* what)
 {
-    JSTD::JDebug::dumpError("MIDI output: %s within %d ms; the output is reset", what,
+    JSTD::JDebug::dumpError("MIDI output: %s within %d ms; the output is reset\n", what,
                             static_cast<int>(m_device->completionTimeout.count()));
     midiOutReset(output);
 }
