@@ -263,7 +263,11 @@ TEST(MidiOutput, ResetReturnsWhatAStuckDeviceHolds)
     ASSERT_EQ(midiOutReset(out), MMSYSERR_NOERROR);
     const auto done = notices.of(MOM_DONE);
     ASSERT_EQ(done.size(), 2u);
-    EXPECT_EQ(done[0].thread, std::this_thread::get_id());
+    // The message being played is cut short by the layer's thread, the queued one
+    // returned on the caller's; both before the reset returns, both marked failed.
+    EXPECT_NE(done[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(done[1].thread, std::this_thread::get_id());
+    EXPECT_EQ(midiHeaderFlags(a.header) & MHDR_FAILED, MHDR_FAILED);
     EXPECT_EQ(midiHeaderFlags(a.header) & (MHDR_DONE | MHDR_INQUEUE), MHDR_DONE);
     EXPECT_EQ(midiHeaderFlags(b.header) & (MHDR_DONE | MHDR_INQUEUE), MHDR_DONE);
 
