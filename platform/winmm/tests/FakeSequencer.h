@@ -117,4 +117,11 @@ private:
     snd_midi_event_t* m_coder = nullptr;
 };
 
+// Puts a machine without a sequencer behind the layer (test programs do this
+// first, so that they see the same devices on every machine).
+inline void useNoSequencer()
+{
+    setSequencerDriver(std::make_shared<FakeSequencer>(false));
+}
+
 } // namespace WinMM::testing

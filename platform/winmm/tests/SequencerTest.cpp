@@ -23,7 +23,7 @@ namespace {
 
 class NoSequencer : public ::testing::Environment {
 public:
-    void SetUp() override { WinMM::setSequencerDriver(std::make_shared<FakeSequencer>(false)); }
+    void SetUp() override { WinMM::testing::useNoSequencer(); }
 };
 
 const auto* const g_noSequencer = ::testing::AddGlobalTestEnvironment(new NoSequencer);
@@ -84,7 +84,7 @@ struct LongMessage {
 class Sequencer : public ::testing::Test {
 protected:
     Sequencer() { WinMM::setSequencerDriver(fake); }
-    ~Sequencer() override { WinMM::setSequencerDriver(std::make_shared<FakeSequencer>(false)); }
+    ~Sequencer() override { WinMM::testing::useNoSequencer(); }
 
     HMIDIOUT openOutput(std::uint32_t id)
     {
