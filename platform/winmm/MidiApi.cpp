@@ -177,7 +177,8 @@ struct MidiInDevice : InputSink {
     std::unique_ptr<InputLink> link;
 
     std::mutex lock;
-    std::condition_variable changed;
+    std::condition_variable changed; // the worker's: input came, or stop
+    std::condition_variable idle;    // a delivery ended
     std::deque<MIDIHDR*> buffers;
     std::deque<Incoming> incoming;
     bool started = false;
@@ -192,13 +193,25 @@ struct MidiInDevice : InputSink {
             callback(this, message, instance, param1, param2);
     }
 
+    // A short message goes to the callback at once, on the source's thread,
+    // when nothing waits before it: no thread is woken for it.
     void shortMessage(std::uint32_t packed) override
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(lock);
         if (!started)
             return;
-        incoming.push_back(Incoming{true, packed, {}});
-        changed.notify_all();
+        if (!incoming.empty() || delivering) {
+            incoming.push_back(Incoming{true, packed, {}});
+            changed.notify_all();
+            return;
+        }
+        delivering = true;
+        const DWORD_PTR stamp = timeStamp();
+        guard.unlock();
+        notify(MIM_DATA, packed, stamp);
+        guard.lock();
+        delivering = false;
+        idle.notify_all();
     }
 
     void sysexData(const std::uint8_t* data, std::size_t length) override
@@ -248,14 +261,14 @@ struct MidiInDevice : InputSink {
                 }
             }
             delivering = false;
-            changed.notify_all();
+            idle.notify_all();
         }
     }
 
     // Waits until the worker is between deliveries (the lock is held).
     void quiesce(std::unique_lock<std::mutex>& guard)
     {
-        changed.wait(guard, [&] { return !delivering; });
+        idle.wait(guard, [&] { return !delivering; });
     }
 };
 

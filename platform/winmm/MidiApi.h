@@ -15,7 +15,8 @@
 //
 // Callbacks run on a thread of the layer, like a driver's: input notices
 // (MIM_DATA, MIM_LONGDATA) and output completions (MOM_DONE) arrive from
-// another thread than the caller's; MIM_OPEN/MIM_CLOSE, MOM_OPEN/MOM_CLOSE
+// another thread than the caller's (a short message straight from the
+// thread that reads the device, when nothing waits before it); MIM_OPEN/MIM_CLOSE, MOM_OPEN/MOM_CLOSE
 // and the queued buffers returned by a reset arrive on the calling thread,
 // before the call returns (an output message that is being sent is cut short
 // and returned by the layer's thread, also before the reset returns). A header is handed to its callback only once the
