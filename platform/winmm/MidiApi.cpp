@@ -340,10 +340,12 @@ struct DeviceChangeListeners {
     std::atomic<std::uint32_t> count{0};
 };
 
+// Never destroyed: the sequencer's input thread may raise a notice while the
+// process's statics are torn down.
 DeviceChangeListeners& listeners()
 {
-    static DeviceChangeListeners instance;
-    return instance;
+    static auto* const instance = new DeviceChangeListeners;
+    return *instance;
 }
 
 } // namespace
