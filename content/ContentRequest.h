@@ -125,7 +125,7 @@ inline constexpr std::uint32_t EvtTyp_SetCurrentMultiNumber = 56;
 inline constexpr std::uint32_t EvtTyp_GetSequencerVoiceSum = 57;
 inline constexpr std::uint32_t EvtTyp_RemoveContents = 58;
 inline constexpr std::uint32_t EvtTyp_ChangeStorageDevice = EvtTyp_ChangedStorageDevice; // 62, both ways
-inline constexpr std::uint32_t EvtTyp_CheckCopyVoiceInMultiStore = 100;                 // both ways
+inline constexpr std::uint32_t EvtTyp_CheckCopyVoiceInMultiStore = 100;                  // both ways
 
 // ---- Events to clients ---------------------------------------------------
 inline constexpr std::uint32_t EvtTyp_LoadProgress = 60;
@@ -578,9 +578,11 @@ struct Reader {
     CVLCONTSRV_API void operator()(std::vector<std::string>& texts);
 };
 
-template <class P, class = void> struct HasFields : std::false_type {};
+template <class P, class = void> struct HasFields : std::false_type {
+};
 template <class P>
-struct HasFields<P, std::void_t<decltype(P::fields(std::declval<P&>(), std::declval<Reader&>()))>> : std::true_type {};
+struct HasFields<P, std::void_t<decltype(P::fields(std::declval<P&>(), std::declval<Reader&>()))>> : std::true_type {
+};
 
 } // namespace detail
 

@@ -1,5 +1,7 @@
 #include "content/Server.h"
 
+#include "content/Interface.h"
+
 #include <cstdio>
 
 namespace ContSrv {
@@ -53,47 +55,12 @@ void Server::getSampleVoiceName(std::string& out, std::uint32_t number)
 
 std::uint32_t Server::createDataFilename(std::uint32_t type, std::uint32_t number, std::string& name)
 {
-    const ContentTypeNames& names = getContentTypeNames(type);
-    if (*names.fixedFileName != '\0') {
-        name = names.fixedFileName;
-        return ContRes_Success;
-    }
-    const bool numbered = (type >= ContType_Template && type <= ContType_Remote) ||
-                          (type >= ContType_PatternChain && type <= ContType_WaveImage);
-    if (!numbered)
-        return ContRes_DoNothing;
-    char text[64];
-    std::snprintf(text, sizeof text, names.fileNameFormat, static_cast<int>(number), names.extension);
-    name = text;
-    return ContRes_Success;
+    return Interface::formatDataFilename(type, number, name);
 }
 
 std::uint32_t Server::getContentNumberFromFilename(std::uint32_t type, const char* name)
 {
-    if (name == nullptr)
-        return ContentNumber_Void;
-    if (type == ContType_Voice) {
-        // Six hexadecimal digits, capitals only; anything else has no number.
-        std::uint32_t number = 0;
-        for (int i = 0; i < 6; ++i) {
-            const char c = name[i];
-            if (c >= '0' && c <= '9')
-                number = number * 16 + static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'A' && c <= 'F')
-                number = number * 16 + static_cast<std::uint32_t>(c - 'A' + 10);
-            else
-                return ContentNumber_Void;
-        }
-        return number;
-    }
-    const bool numbered = (type >= ContType_Template && type <= ContType_Remote && type != ContType_Voice) ||
-                          (type >= ContType_PatternChain && type <= ContType_WaveImage);
-    if (!numbered)
-        return ContentNumber_Void;
-    std::uint32_t number = 0;
-    for (const char* p = name; *p >= '0' && *p <= '9' && number < 100000000u; ++p)
-        number = number * 10 + static_cast<std::uint32_t>(*p - '0');
-    return number;
+    return Interface::parseContentNumber(type, name);
 }
 
 std::uint32_t Server::exchangeWaveformNumber(Data&, const std::map<std::uint32_t, std::uint32_t>&)

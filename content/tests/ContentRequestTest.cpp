@@ -82,25 +82,25 @@ TEST(ContentRequest, FileListElementsCarryExtendedFieldsAndEndWithZero)
     MemoryHolder holder;
     Request::encode(holder, Request::FileList{{{"ab", 9, 0x1C0, 0xFFFF, 0x8000, 0x12345678}}});
     const std::vector<unsigned char> expected = {
-        0x09, 0x00, 0x00, 0x00,                         // kind
-        0x02, 0x00, 0x00, 0x00, 'a',  'b',  0x00, 0x00, // name
-        0xC0, 0x01, 0x00, 0x00,                         // permissions, zero-extended
-        0xFF, 0xFF, 0xFF, 0xFF,                         // user id, sign-extended
-        0x00, 0x80, 0xFF, 0xFF,                         // group id, sign-extended
-        0x78, 0x56, 0x34, 0x12,                         // size
-        0x00, 0x00, 0x00, 0x00,                         // end
+        0x09, 0x00, 0x00, 0x00,                       // kind
+        0x02, 0x00, 0x00, 0x00, 'a', 'b', 0x00, 0x00, // name
+        0xC0, 0x01, 0x00, 0x00,                       // permissions, zero-extended
+        0xFF, 0xFF, 0xFF, 0xFF,                       // user id, sign-extended
+        0x00, 0x80, 0xFF, 0xFF,                       // group id, sign-extended
+        0x78, 0x56, 0x34, 0x12,                       // size
+        0x00, 0x00, 0x00, 0x00,                       // end
     };
     EXPECT_EQ(bytes(holder), expected);
 
     MemoryHolder contents;
     Request::encode(contents, Request::ContentList{{{"v", 0x3F0900, 0xFFFF, 1, 2}}});
     const std::vector<unsigned char> expectedContents = {
-        0x00, 0x09, 0x3F, 0x00,                         // number
-        0x01, 0x00, 0x00, 0x00, 'v',  0x00, 0x00, 0x00, // name
-        0xFF, 0xFF, 0x00, 0x00,                         // user id in a 4-byte slot
-        0x01, 0x00, 0x00, 0x00,                         // group id
-        0x02, 0x00, 0x00, 0x00,                         // size
-        0xFF, 0xFF, 0xFF, 0xFF,                         // end
+        0x00, 0x09, 0x3F, 0x00,                        // number
+        0x01, 0x00, 0x00, 0x00, 'v', 0x00, 0x00, 0x00, // name
+        0xFF, 0xFF, 0x00, 0x00,                        // user id in a 4-byte slot
+        0x01, 0x00, 0x00, 0x00,                        // group id
+        0x02, 0x00, 0x00, 0x00,                        // size
+        0xFF, 0xFF, 0xFF, 0xFF,                        // end
     };
     EXPECT_EQ(bytes(contents), expectedContents);
 
@@ -176,4 +176,3 @@ TEST(ContentRequest, StorageDeviceChangesCarryOptionalFields)
     Request::ChangeStorageDevice back;
     EXPECT_EQ(Request::decode(cut, back), ContRes_InvalidParameter);
 }
-
