@@ -1,6 +1,7 @@
 #include "content/File.h"
 
 #include "content/Utility.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -469,8 +470,7 @@ std::uint64_t File::readUnsigned32(std::uint32_t* destination, std::uint64_t cou
             m_result = ContRes_ReadError;
             return i;
         }
-        destination[i] = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-                         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+        destination[i] = ByteOrder::loadBE32(bytes);
     }
     return count;
 }
@@ -496,8 +496,9 @@ std::uint64_t File::writeUnsigned32(const std::uint32_t* source, std::uint64_t c
     std::vector<unsigned char> bytes;
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, MaxFileSize / 4) * 4));
     for (std::uint64_t i = 0; i < count && bytes.size() < MaxFileSize; ++i) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(static_cast<unsigned char>(source[i] >> shift));
+        unsigned char value[4];
+        ByteOrder::storeBE32(value, source[i]);
+        bytes.insert(bytes.end(), value, value + 4);
     }
     std::lock_guard guard(table().lock);
     if (!writableEntryIsLive()) {

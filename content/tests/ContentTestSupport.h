@@ -6,11 +6,9 @@
 #include "content/Configuration.h"
 #include "content/Interface.h"
 #include "eventports/EventPortManager.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,7 @@ namespace ContentTest {
 
 // Only the direct carrier (the one these suites use), quick failing
 // connects; the previous environment comes back afterwards.
-class PortSettings {
+class PortSettings : public TestSupport::ScopedEnvironment {
 public:
     PortSettings()
     {
@@ -29,31 +27,6 @@ public:
         set("EVTSRV_CONNECT_RETRY_SLEEP_TIME", "0");
         set("EVTSRV_SEND_SYNC_RETRY_TIMES", nullptr);
     }
-    PortSettings(const PortSettings&) = delete;
-    PortSettings& operator=(const PortSettings&) = delete;
-    ~PortSettings()
-    {
-        for (const auto& [name, previous] : m_saved) {
-            if (previous)
-                ::setenv(name.c_str(), previous->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-private:
-    void set(const char* name, const char* value)
-    {
-        if (m_saved.count(name) == 0) {
-            const char* old = std::getenv(name);
-            m_saved[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    std::map<std::string, std::optional<std::string>> m_saved;
 };
 
 // The capacities the editor builds its server with.
