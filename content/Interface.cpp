@@ -105,6 +105,12 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
     model = own;
 }
 
+Interface::Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities)
+    : EvtSrv::EventPort(manager)
+    , contentsSums(capacities)
+{
+}
+
 Interface::~Interface()
 {
     if (isServer)

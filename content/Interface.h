@@ -327,6 +327,10 @@ public:
     static std::uint16_t getPresetContentsSize(const std::string& path);
 
 protected:
+    // A port that neither publishes nor connects and has no model (the
+    // capacities are kept): the base of a server without port manager.
+    Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities);
+
     ContentsServiceModel* model = nullptr;
     Capacities contentsSums{};
     PresetSizes presetSums{};
