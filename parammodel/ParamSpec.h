@@ -129,27 +129,28 @@ public:
         const Row* r = row(index);
         return r != nullptr ? static_cast<T>(r->min + position) : T{};
     }
+    // Stepping and correction go through getMax and getMin, so a spec whose
+    // ranges depend on other values overrides only those.
     void stepUp(Array*, std::uint16_t index, T& value) override
     {
-        const Row* r = row(index);
-        if (r != nullptr && value < r->max)
+        if (row(index) != nullptr && value < this->getMax(index))
             value = static_cast<T>(value + 1);
     }
     void stepDown(Array*, std::uint16_t index, T& value) override
     {
-        const Row* r = row(index);
-        if (r != nullptr && value > r->min)
+        if (row(index) != nullptr && value > this->getMin(index))
             value = static_cast<T>(value - 1);
     }
     bool correctValue(Array*, std::uint16_t index, T& value) override
     {
-        const Row* r = row(index);
-        if (r == nullptr)
+        if (row(index) == nullptr)
             return false;
-        if (value > r->max)
-            value = r->max;
-        else if (value < r->min)
-            value = r->min;
+        const T max = this->getMax(index);
+        const T min = this->getMin(index);
+        if (value > max)
+            value = max;
+        else if (value < min)
+            value = min;
         return true;
     }
 
