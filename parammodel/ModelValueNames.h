@@ -14,6 +14,13 @@ namespace CMA {
 extern CVLCMA_API const char* const offOnNames[2];
 // value - 64, signed: "-64" … "+0" (64) … "+63".
 extern CVLCMA_API const char* const signed64Names[128];
+// value - 128, signed: "-128" … "+0" (128) … "+127"; and the same with "%".
+extern CVLCMA_API const char* const signed128Names[256];
+extern CVLCMA_API const char* const signed128PercentNames[256];
+// "0%" … "255%".
+extern CVLCMA_API const char* const percentNames[256];
+// "off", "1" … "127".
+extern CVLCMA_API const char* const offNumberNames[128];
 // "001" … "128".
 extern CVLCMA_API const char* const programNumberNames[128];
 // "001(A01)" … "016(A16)", "017(B01)" … "128(H16)": with the unit format.

@@ -93,6 +93,18 @@ int main(int argc, char** argv)
     emit(out, "offOnNames", {"off", "on"});
     emit(out, "signed64Names", signedSeries(128, 64));
 
+    emit(out, "signed128Names", signedSeries(256, 128));
+    std::vector<std::string> signedPercents, percents, offNumbers{"off"};
+    for (int v = 0; v < 256; ++v) {
+        signedPercents.push_back(formatInt("%+d", v - 128) + "%");
+        percents.push_back(formatInt("%d", v) + "%");
+    }
+    for (int v = 1; v < 128; ++v)
+        offNumbers.push_back(formatInt("%d", v));
+    emit(out, "signed128PercentNames", signedPercents);
+    emit(out, "percentNames", percents);
+    emit(out, "offNumberNames", offNumbers);
+
     std::vector<std::string> programs, programUnits;
     for (int v = 0; v < 128; ++v) {
         programs.push_back(formatInt("%03d", v + 1));
