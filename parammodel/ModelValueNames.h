@@ -19,13 +19,21 @@ extern CVLCMA_API const char* const signed128Names[256];
 extern CVLCMA_API const char* const signed128PercentNames[256];
 // "0%" … "255%".
 extern CVLCMA_API const char* const percentNames[256];
+// value - 64 semitones: "-64semi" … "+0semi" (64) … "+63semi".
+extern CVLCMA_API const char* const semitoneNames[128];
+// "off", "1" … "95", "arp sw", "play/stop", "pc inc", "pc dec", "octave reset".
+extern CVLCMA_API const char* const footSwitchAssignNames[101];
+// "000" … "127".
+extern CVLCMA_API const char* const number3Names[128];
+// "off", "01" … "127".
+extern CVLCMA_API const char* const offNumber2Names[128];
 // "off", "1" … "127".
 extern CVLCMA_API const char* const offNumberNames[128];
 // "001" … "128".
 extern CVLCMA_API const char* const programNumberNames[128];
 // "001(A01)" … "016(A16)", "017(B01)" … "128(H16)": with the unit format.
 extern CVLCMA_API const char* const programNumberUnitNames[128];
-// 1 "L63" … 64 "C" … 127 "R63" (entry 0 empty).
+// "L64" (0), "L63" … 64 "C" … 127 "R63".
 extern CVLCMA_API const char* const panNames[128];
 // "C -2", "C#-2" … "C  3" (60) … "G  8".
 extern CVLCMA_API const char* const noteNames[128];

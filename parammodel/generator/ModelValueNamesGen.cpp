@@ -104,6 +104,22 @@ int main(int argc, char** argv)
     emit(out, "signed128PercentNames", signedPercents);
     emit(out, "percentNames", percents);
     emit(out, "offNumberNames", offNumbers);
+    std::vector<std::string> semitones, footSwitch{"off"};
+    for (int v = 0; v < 128; ++v)
+        semitones.push_back(formatInt("%+d", v - 64) + "semi");
+    for (int v = 1; v <= 95; ++v)
+        footSwitch.push_back(formatInt("%d", v));
+    for (const char* name : {"arp sw", "play/stop", "pc inc", "pc dec", "octave reset"})
+        footSwitch.push_back(name);
+    emit(out, "semitoneNames", semitones);
+    emit(out, "footSwitchAssignNames", footSwitch);
+    std::vector<std::string> number3, offNumber2{"off"};
+    for (int v = 0; v < 128; ++v)
+        number3.push_back(formatInt("%03d", v));
+    for (int v = 1; v < 128; ++v)
+        offNumber2.push_back(formatInt("%02d", v));
+    emit(out, "number3Names", number3);
+    emit(out, "offNumber2Names", offNumber2);
 
     std::vector<std::string> programs, programUnits;
     for (int v = 0; v < 128; ++v) {
@@ -115,8 +131,8 @@ int main(int argc, char** argv)
     emit(out, "programNumberNames", programs);
     emit(out, "programNumberUnitNames", programUnits);
 
-    std::vector<std::string> pans{""};
-    for (int v = 1; v < 128; ++v)
+    std::vector<std::string> pans;
+    for (int v = 0; v < 128; ++v)
         pans.push_back(v < 64 ? formatInt("L%d", 64 - v) : v == 64 ? std::string("C") : formatInt("R%d", v - 64));
     emit(out, "panNames", pans);
 
