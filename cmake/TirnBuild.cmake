@@ -63,6 +63,60 @@ function(tirn_add_shared_library target)
   endif()
 endfunction()
 
+# tirn_add_generator(<target> SOURCES ... [LIBS ...])
+# A program of the repository that writes data or tables at build time (a
+# table generator). It runs on the build machine; tirn_add_generated_sources
+# declares what it writes.
+function(tirn_add_generator target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# tirn_add_generated_sources(<target> GENERATOR <program target>
+#                            OUTPUTS <file>... [INPUTS <file>...] [ARGS <arg>...])
+# Every generated source is declared this way. The build runs
+#     <program> <build>/generated [ARGS...] [INPUTS...]
+# in the source root, before <target> compiles and again whenever the
+# program or an input changes, and adds the OUTPUTS to <target>. OUTPUTS are
+# paths below the build tree's generated/ folder and name every file the
+# program writes (e.g. parammodel/AddressTable.cpp); generated headers are
+# included by that path ("parammodel/AddressTable.h"). INPUTS are relative
+# to the calling folder and reach the program as absolute paths. The
+# program writes each output whole or fails with a non-zero exit status.
+function(tirn_add_generated_sources target)
+  cmake_parse_arguments(ARG "" "GENERATOR" "OUTPUTS;INPUTS;ARGS" ${ARGN})
+  if(NOT ARG_GENERATOR OR NOT ARG_OUTPUTS)
+    message(FATAL_ERROR "tirn_add_generated_sources(${target}) needs GENERATOR and OUTPUTS")
+  endif()
+  set(dir ${PROJECT_BINARY_DIR}/generated)
+  set(outputs "")
+  set(folders ${dir})
+  foreach(output IN LISTS ARG_OUTPUTS)
+    list(APPEND outputs ${dir}/${output})
+    get_filename_component(folder ${dir}/${output} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(inputs "")
+  foreach(input IN LISTS ARG_INPUTS)
+    get_filename_component(path ${input} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND inputs ${path})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folders}
+    COMMAND $<TARGET_FILE:${ARG_GENERATOR}> ${dir} ${ARG_ARGS} ${inputs}
+    DEPENDS ${ARG_GENERATOR} ${inputs}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    COMMENT "Generating ${ARG_OUTPUTS}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${outputs})
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 # tirn_add_gtest(<target> SOURCES ... LIBS ... [THREADED] [QT])
 # One GoogleTest program; each of its tests becomes a CTest test. THREADED
 # suites also run in the ThreadSanitizer build; QT suites get the offscreen

@@ -1,10 +1,13 @@
 #include "content/Data.h"
 
+#include "platform/byteorder/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace ContSrv {
@@ -18,20 +21,6 @@ constexpr std::uint64_t MaxPayload = 0x7FFFFFFFu - MemoryHolder::HeaderSize;
 std::uint32_t initialCapacity(std::uint64_t size)
 {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(size & 0xFFFFFFFFu, MaxPayload));
-}
-
-void storeBE(unsigned char* p, std::uint32_t value, unsigned bytes)
-{
-    for (unsigned i = 0; i < bytes; ++i)
-        p[i] = static_cast<unsigned char>(value >> (8 * (bytes - 1 - i)));
-}
-
-std::uint32_t loadBE(const unsigned char* p, unsigned bytes)
-{
-    std::uint32_t value = 0;
-    for (unsigned i = 0; i < bytes; ++i)
-        value = (value << 8) | p[i];
-    return value;
 }
 
 } // namespace
@@ -165,7 +154,7 @@ std::uint64_t Data::read(std::uint16_t* destination, std::uint64_t count)
 {
     const std::uint64_t n = std::min<std::uint64_t>(count, getRestSize() / 2);
     for (std::uint64_t i = 0; i < n; ++i)
-        destination[i] = static_cast<std::uint16_t>(loadBE(readPointer(2), 2));
+        destination[i] = ByteOrder::loadBE16(readPointer(2));
     return n;
 }
 
@@ -173,7 +162,7 @@ std::uint64_t Data::read(std::uint32_t* destination, std::uint64_t count)
 {
     const std::uint64_t n = std::min<std::uint64_t>(count, getRestSize() / 4);
     for (std::uint64_t i = 0; i < n; ++i)
-        destination[i] = loadBE(readPointer(4), 4);
+        destination[i] = ByteOrder::loadBE32(readPointer(4));
     return n;
 }
 
@@ -181,7 +170,7 @@ std::uint64_t Data::read(std::uint64_t* destination)
 {
     if (getRestSize() < 4)
         return 0;
-    *destination = loadBE(readPointer(4), 4);
+    *destination = ByteOrder::loadBE32(readPointer(4));
     return 1;
 }
 
@@ -213,7 +202,7 @@ std::uint64_t Data::write(const std::uint16_t* source, std::uint64_t count)
     if (p == nullptr)
         return 0;
     for (std::uint64_t i = 0; i < count; ++i)
-        storeBE(p + 2 * i, source[i], 2);
+        ByteOrder::storeBE16(p + 2 * i, source[i]);
     return count;
 }
 
@@ -225,7 +214,7 @@ std::uint64_t Data::write(const std::uint32_t* source, std::uint64_t count)
     if (p == nullptr)
         return 0;
     for (std::uint64_t i = 0; i < count; ++i)
-        storeBE(p + 4 * i, source[i], 4);
+        ByteOrder::storeBE32(p + 4 * i, source[i]);
     return count;
 }
 
@@ -291,29 +280,36 @@ void Data::truncate(std::uint64_t size)
 // ---------------------------------------------------------------------------
 // WaveformData
 
+namespace {
+
+// The width bytes of a key-bank field at offset; out of range like at().
+template <typename Array> auto field(Array& bytes, std::size_t offset, std::size_t width) -> decltype(bytes.data())
+{
+    if (offset > bytes.size() || width > bytes.size() - offset)
+        throw std::out_of_range("key-bank field outside the record");
+    return bytes.data() + offset;
+}
+
+} // namespace
+
 std::uint16_t WaveformData::Keybank::getU16(std::size_t offset) const
 {
-    return static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
+    return ByteOrder::loadLE16(field(bytes, offset, 2));
 }
 
 void WaveformData::Keybank::setU16(std::size_t offset, std::uint16_t value)
 {
-    bytes.at(offset) = static_cast<unsigned char>(value);
-    bytes.at(offset + 1) = static_cast<unsigned char>(value >> 8);
+    ByteOrder::storeLE16(field(bytes, offset, 2), value);
 }
 
 std::uint32_t WaveformData::Keybank::getU32(std::size_t offset) const
 {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(bytes.at(offset + i)) << (8 * i);
-    return value;
+    return ByteOrder::loadLE32(field(bytes, offset, 4));
 }
 
 void WaveformData::Keybank::setU32(std::size_t offset, std::uint32_t value)
 {
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes.at(offset + i) = static_cast<unsigned char>(value >> (8 * i));
+    ByteOrder::storeLE32(field(bytes, offset, 4), value);
 }
 
 WaveformData::WaveformData()
@@ -335,19 +331,10 @@ bool WaveformData::isConstructionOfEmptyData(std::uint32_t mode, std::uint64_t s
     return mode == OpenMode_Write || (mode == OpenMode_ReadWrite && size == 0);
 }
 
-namespace {
-
-std::uint16_t loadLE16(const unsigned char* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-} // namespace
-
 std::uint16_t WaveformData::getKeybankSum() const
 {
     unsigned char bytes[2];
-    return peek(0, bytes, 2) ? loadLE16(bytes) : 0;
+    return peek(0, bytes, 2) ? ByteOrder::loadLE16(bytes) : 0;
 }
 
 std::uint16_t WaveformData::getFreeKeybankSum() const
@@ -359,14 +346,15 @@ std::uint16_t WaveformData::getFreeKeybankSum() const
 std::uint16_t WaveformData::getPitchOffsetTableNumber() const
 {
     unsigned char bytes[2];
-    return peek(2, bytes, 2) ? loadLE16(bytes) : 0;
+    return peek(2, bytes, 2) ? ByteOrder::loadLE16(bytes) : 0;
 }
 
 std::uint32_t WaveformData::setPitchOffsetTableNumber(std::uint16_t number)
 {
     if (getSize() < CommonSize)
         return ContRes_SeekError;
-    const unsigned char bytes[2] = {static_cast<unsigned char>(number), static_cast<unsigned char>(number >> 8)};
+    unsigned char bytes[2];
+    ByteOrder::storeLE16(bytes, number);
     return overwrite(2, bytes, 2) ? ContRes_Success : ContRes_WriteError;
 }
 
@@ -400,10 +388,9 @@ std::uint32_t WaveformData::seekKeybankWritePoint(std::uint32_t index)
 
 std::uint32_t WaveformData::writeCommon(const Common& common)
 {
-    const unsigned char bytes[CommonSize] = {static_cast<unsigned char>(common.keybankSum),
-                                             static_cast<unsigned char>(common.keybankSum >> 8),
-                                             static_cast<unsigned char>(common.pitchOffsetTableNumber),
-                                             static_cast<unsigned char>(common.pitchOffsetTableNumber >> 8)};
+    unsigned char bytes[CommonSize];
+    ByteOrder::storeLE16(bytes, common.keybankSum);
+    ByteOrder::storeLE16(bytes + 2, common.pitchOffsetTableNumber);
     return write(bytes, CommonSize) == CommonSize ? ContRes_Success : ContRes_WriteError;
 }
 
@@ -443,7 +430,8 @@ std::uint32_t WaveformData::setKeybankSum(std::uint16_t count)
 {
     if (getSize() < CommonSize)
         return ContRes_SeekError;
-    const unsigned char bytes[2] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8)};
+    unsigned char bytes[2];
+    ByteOrder::storeLE16(bytes, count);
     return overwrite(0, bytes, 2) ? ContRes_Success : ContRes_WriteError;
 }
 

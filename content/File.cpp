@@ -1,6 +1,7 @@
 #include "content/File.h"
 
 #include "content/Utility.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,6 +134,113 @@ std::uint64_t File::filesize(const char* path)
     if (auto it = t.fixedFiles.find(path); it != t.fixedFiles.end())
         return it->second.size;
     return 0;
+}
+
+bool File::statFile(const char* path, std::uint64_t& size)
+{
+    if (path == nullptr)
+        return false;
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    if (auto it = t.files.find(path); it != t.files.end()) {
+        size = it->second->size();
+        return true;
+    }
+    if (auto it = t.fixedFiles.find(path); it != t.fixedFiles.end()) {
+        size = it->second.size;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+template <typename Map> bool anyBelow(const Map& map, const std::string& prefix)
+{
+    auto it = map.lower_bound(prefix);
+    return it != map.end() && it->first.compare(0, prefix.size(), prefix) == 0 && it->first.size() > prefix.size();
+}
+
+template <typename Map> void collectBelow(const Map& map, const std::string& prefix, std::vector<std::string>& names)
+{
+    for (auto it = map.lower_bound(prefix); it != map.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        const std::string rest = it->first.substr(prefix.size());
+        if (rest.empty())
+            continue;
+        const std::size_t slash = rest.find('/');
+        names.push_back(slash == std::string::npos ? rest : rest.substr(0, slash + 1));
+    }
+}
+
+} // namespace
+
+bool File::hasEntriesBelow(const std::string& directory)
+{
+    if (directory.empty() || directory.back() != '/')
+        return false;
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    return anyBelow(t.files, directory) || anyBelow(t.fixedFiles, directory);
+}
+
+std::vector<std::string> File::listDirectory(const std::string& directory)
+{
+    std::vector<std::string> names;
+    if (directory.empty() || directory.back() != '/')
+        return names;
+    {
+        Table& t = table();
+        std::lock_guard guard(t.lock);
+        collectBelow(t.files, directory, names);
+        collectBelow(t.fixedFiles, directory, names);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+bool File::copyFile(const char* from, const char* to)
+{
+    if (from == nullptr || to == nullptr || std::strcmp(from, to) == 0)
+        return false;
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    std::shared_ptr<Bytes> copy;
+    if (auto it = t.files.find(from); it != t.files.end())
+        copy = std::make_shared<Bytes>(*it->second);
+    else if (auto fixed = t.fixedFiles.find(from); fixed != t.fixedFiles.end())
+        copy = std::make_shared<Bytes>(fixed->second.bytes, fixed->second.bytes + fixed->second.size);
+    else
+        return false;
+    // A new entry: files still open on the old bytes of `to` keep them.
+    t.files[to] = std::move(copy);
+    t.fixedFiles.erase(to);
+    return true;
+}
+
+bool File::replaceFile(const char* from, const char* to)
+{
+    if (from == nullptr || to == nullptr)
+        return false;
+    if (std::strcmp(from, to) == 0)
+        return exists(from);
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    if (auto it = t.files.find(from); it != t.files.end()) {
+        auto entry = it->second;
+        t.files.erase(it);
+        t.fixedFiles.erase(to);
+        t.files[to] = std::move(entry);
+        return true;
+    }
+    if (auto it = t.fixedFiles.find(from); it != t.fixedFiles.end()) {
+        const FixedEntry entry = it->second;
+        t.fixedFiles.erase(it);
+        t.files.erase(to);
+        t.fixedFiles[to] = entry;
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -362,8 +470,7 @@ std::uint64_t File::readUnsigned32(std::uint32_t* destination, std::uint64_t cou
             m_result = ContRes_ReadError;
             return i;
         }
-        destination[i] = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-                         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+        destination[i] = ByteOrder::loadBE32(bytes);
     }
     return count;
 }
@@ -389,8 +496,9 @@ std::uint64_t File::writeUnsigned32(const std::uint32_t* source, std::uint64_t c
     std::vector<unsigned char> bytes;
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, MaxFileSize / 4) * 4));
     for (std::uint64_t i = 0; i < count && bytes.size() < MaxFileSize; ++i) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(static_cast<unsigned char>(source[i] >> shift));
+        unsigned char value[4];
+        ByteOrder::storeBE32(value, source[i]);
+        bytes.insert(bytes.end(), value, value + 4);
     }
     std::lock_guard guard(table().lock);
     if (!writableEntryIsLive()) {

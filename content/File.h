@@ -53,6 +53,21 @@ public:
     static bool exists(const char* path);
     // The writable entry's size, else the read-only entry's, else 0.
     static std::uint64_t filesize(const char* path);
+    // The entry's size in size, checked and read under one lock: false
+    // when the path has no entry.
+    static bool statFile(const char* path, std::uint64_t& size);
+    // True when an entry lies below directory (a directory of the table
+    // exists while an entry lies below it). directory ends with "/".
+    static bool hasEntriesBelow(const std::string& directory);
+    // The names directly below directory (ending with "/"), sorted, each
+    // once: a file's name, or a subdirectory's name with a trailing "/".
+    static std::vector<std::string> listDirectory(const std::string& directory);
+    // Copies from's bytes into a writable entry at to, replacing what was
+    // there; false when from has no entry or is to itself.
+    static bool copyFile(const char* from, const char* to);
+    // Moves from's entry to to, replacing an entry at to in the same step;
+    // false (nothing changed) when from has no entry.
+    static bool replaceFile(const char* from, const char* to);
 
     // ---- An open file -------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "content/MemFile.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <cstring>
 
@@ -121,8 +122,7 @@ std::uint64_t MemFile::readUnsigned32(std::uint32_t* destination, std::uint64_t 
             m_result = ContRes_ReadError;
             return i;
         }
-        destination[i] = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-                         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+        destination[i] = ByteOrder::loadBE32(bytes);
     }
     return count;
 }
@@ -136,10 +136,7 @@ std::uint64_t MemFile::readUnsigned64(std::uint64_t* destination, std::uint64_t 
             m_result = ContRes_ReadError;
             return i;
         }
-        std::uint64_t value = 0;
-        for (unsigned char byte : bytes)
-            value = (value << 8) | byte;
-        destination[i] = value;
+        destination[i] = ByteOrder::loadBE(bytes, 8);
     }
     return count;
 }

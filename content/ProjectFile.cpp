@@ -3,9 +3,10 @@
 #include "content/File.h"
 #include "content/Server.h"
 #include "content/Utility.h"
+#include "platform/byteorder/ByteOrder.h"
 
-#include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace ContSrv {
@@ -17,7 +18,9 @@ struct ChunkIds {
     const char* data;
 };
 
-constexpr std::array<ChunkIds, 35> kChunkIds{{
+// The chunk ids of every kind a bundle carries: kinds 1-9, 14-21 and
+// 25-42, in ascending kind order (the order of the directory).
+constexpr ChunkIds kChunkIds[] = {
     {ContType_Template, "EMLT", "DMLT"},      {ContType_Master, "EMST", "DMST"},
     {ContType_Performance, "EPFM", "DPFM"},   {ContType_Voice, "EVCE", "DVCE"},
     {ContType_Waveform, "EWFM", "DWFM"},      {ContType_Arpeggio, "EARP", "DARP"},
@@ -36,7 +39,25 @@ constexpr std::array<ChunkIds, 35> kChunkIds{{
     {ContType_Extra38, "EBPM", "DBPM"},       {ContType_Extra39, "EAMM", "DAMM"},
     {ContType_Extra40, "EFDT", "DFDT"},       {ContType_Extra41, "EACM", "DACM"},
     {ContType_Extra42, "EAPM", "DAPM"},
-}};
+};
+constexpr std::size_t BundleKindCount = 9 + 8 + 18;
+static_assert(std::size(kChunkIds) == BundleKindCount, "one row for every kind a bundle carries");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < std::size(kChunkIds); ++i) {
+            const ChunkIds& row = kChunkIds[i];
+            if (i != 0 && row.type <= kChunkIds[i - 1].type)
+                return false;
+            if (row.entry[0] != 'E' || row.data[0] != 'D')
+                return false;
+            for (int c = 1; c < 4; ++c) {
+                if (row.entry[c] != row.data[c])
+                    return false;
+            }
+        }
+        return true;
+    }(),
+    "kinds ascend; entry id E and data id D share their last three letters");
 
 constexpr const char* Magic = "CORVEL-JSFC";
 constexpr unsigned char EntryTag[4] = {'E', 'n', 't', 'r'};
@@ -48,17 +69,6 @@ constexpr std::uint32_t EntryFixedSize = 21;
 // The least an entry record takes: tag, length, fixed fields, two NULs.
 constexpr std::uint32_t EntryRecordMinimum = 8 + EntryFixedSize + 2;
 constexpr std::size_t BlockSize = 4096;
-
-std::uint32_t loadBE32(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-std::uint16_t loadBE16(const unsigned char* p)
-{
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
 
 std::uint64_t entryStringsLength(const ProjectFile::EntryElement& entry)
 {
@@ -212,7 +222,7 @@ std::uint32_t ProjectFile::readJSFCubeFile()
             m_formatVersion = i;
     }
 
-    std::uint32_t result = readJSFCubeChunkInformation(loadBE32(header + 32));
+    std::uint32_t result = readJSFCubeChunkInformation(ByteOrder::loadBE32(header + 32));
     if (result != ContRes_Success)
         return result;
     for (auto& [type, info] : m_directory) {
@@ -319,12 +329,12 @@ std::uint32_t ProjectFile::readEntry(Data& chunk, std::uint32_t type, const _Dat
     if (record == nullptr)
         return ContRes_ReadError;
 
-    entry.userId = loadBE16(record);
-    entry.groupId = loadBE16(record + 2);
-    entry.dataSize = loadBE32(record + 4);
+    entry.userId = ByteOrder::loadBE16(record);
+    entry.groupId = ByteOrder::loadBE16(record + 2);
+    entry.dataSize = ByteOrder::loadBE32(record + 4);
     // record + 8: reserved
-    const std::uint32_t relativeOffset = loadBE32(record + 12);
-    entry.number = loadBE32(record + 16);
+    const std::uint32_t relativeOffset = ByteOrder::loadBE32(record + 12);
+    entry.number = ByteOrder::loadBE32(record + 16);
     entry.favorite = record[20];
 
     // Texts must end inside the record.
@@ -868,8 +878,7 @@ std::uint32_t ProjectFile::writeJSFCubeFile(const Directory& directory)
     Outcome outcome = Outcome::Done;
     unsigned char header[HeaderSize];
     std::memcpy(header, default_file_header, HeaderSize);
-    for (int i = 0; i < 4; ++i)
-        header[32 + i] = static_cast<unsigned char>(directorySize >> (24 - 8 * i));
+    ByteOrder::storeBE32(header + 32, directorySize);
     outcome = stage(tmpwrite(header, 1, HeaderSize) == HeaderSize ? ContRes_Success : getResult());
     if (outcome == Outcome::Done) {
         progress += step;

@@ -119,12 +119,12 @@ void CarrierManager::flush(int)
 
 void CarrierManager::setEventBehave(MemoryHolder& event, std::uint32_t behave)
 {
-    detail::storeLE(event.getHeaderPointer() + 4, behave, 4);
+    ByteOrder::storeLE(event.getHeaderPointer() + 4, behave, 4);
 }
 
 std::uint32_t CarrierManager::getEventBehave(const MemoryHolder& event)
 {
-    return static_cast<std::uint32_t>(detail::loadOrdered(event.getHeaderPointer() + 4, 4, false));
+    return static_cast<std::uint32_t>(ByteOrder::load(event.getHeaderPointer() + 4, 4, false));
 }
 
 } // namespace EvtSrv

@@ -47,11 +47,11 @@ struct event_header_t {
         event_header_t h;
         h.endian = block[0];
         const bool big = honourEndian && block[0] == MemoryHolder::Endian_Swapped;
-        h.kind = static_cast<std::uint16_t>(detail::loadOrdered(block + 2, 2, big));
-        h.receiver = detail::loadOrdered(block + 8, 8, big);
-        h.sender = detail::loadOrdered(block + 16, 8, big);
-        h.size = static_cast<std::uint32_t>(detail::loadOrdered(block + 24, 4, big));
-        h.type = static_cast<std::uint32_t>(detail::loadOrdered(block + 28, 4, big));
+        h.kind = static_cast<std::uint16_t>(ByteOrder::load(block + 2, 2, big));
+        h.receiver = ByteOrder::load(block + 8, 8, big);
+        h.sender = ByteOrder::load(block + 16, 8, big);
+        h.size = static_cast<std::uint32_t>(ByteOrder::load(block + 24, 4, big));
+        h.type = static_cast<std::uint32_t>(ByteOrder::load(block + 28, 4, big));
         return h;
     }
 
@@ -66,12 +66,12 @@ struct event_header_t {
     {
         block[0] = endian;
         block[1] = 0;
-        detail::storeLE(block + 2, kind, 2);
-        detail::storeLE(block + 4, 0, 4);
-        detail::storeLE(block + 8, receiver, 8);
-        detail::storeLE(block + 16, sender, 8);
-        detail::storeLE(block + 24, size, 4);
-        detail::storeLE(block + 28, type, 4);
+        ByteOrder::storeLE(block + 2, kind, 2);
+        ByteOrder::storeLE(block + 4, 0, 4);
+        ByteOrder::storeLE(block + 8, receiver, 8);
+        ByteOrder::storeLE(block + 16, sender, 8);
+        ByteOrder::storeLE(block + 24, size, 4);
+        ByteOrder::storeLE(block + 28, type, 4);
     }
 };
 

@@ -23,12 +23,12 @@ std::uint64_t regionSizeFor(std::uint64_t size)
 
 void storeKey(void* region, std::int32_t key)
 {
-    detail::storeLE(static_cast<unsigned char*>(region), static_cast<std::uint32_t>(key), 4);
+    ByteOrder::storeLE(static_cast<unsigned char*>(region), static_cast<std::uint32_t>(key), 4);
 }
 
 std::int32_t loadKey(const void* region)
 {
-    return static_cast<std::int32_t>(detail::loadOrdered(static_cast<const unsigned char*>(region), 4, false));
+    return static_cast<std::int32_t>(ByteOrder::load(static_cast<const unsigned char*>(region), 4, false));
 }
 
 // Maps a named region for an adapter: creates it or opens it, and reports a

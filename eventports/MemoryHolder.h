@@ -24,6 +24,7 @@
 // only the share count itself is atomic.
 
 #include "eventports/cvlsyssrv_export.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -165,34 +166,16 @@ private:
     bool m_readError = false;
 };
 
-namespace detail {
-
-inline void storeLE(unsigned char* p, std::uint64_t value, unsigned bytes)
-{
-    for (unsigned i = 0; i < bytes; ++i)
-        p[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-inline std::uint64_t loadOrdered(const unsigned char* p, unsigned bytes, bool bigEndian)
-{
-    std::uint64_t value = 0;
-    for (unsigned i = 0; i < bytes; ++i)
-        value |= static_cast<std::uint64_t>(bigEndian ? p[bytes - 1 - i] : p[i]) << (8 * i);
-    return value;
-}
-
-} // namespace detail
-
 // Inline stream functions. Every value takes a slot of a multiple of 4 bytes.
 
 inline void writeULong(MemoryHolder& holder, std::uint32_t value)
 {
-    detail::storeLE(reinterpret_cast<unsigned char*>(holder.getCurrentPointer(4)), value, 4);
+    ByteOrder::storeLE(reinterpret_cast<unsigned char*>(holder.getCurrentPointer(4)), value, 4);
 }
 
 inline void writeUShort(MemoryHolder& holder, std::uint16_t value)
 {
-    detail::storeLE(reinterpret_cast<unsigned char*>(holder.getCurrentPointer(2)), value, 2);
+    ByteOrder::storeLE(reinterpret_cast<unsigned char*>(holder.getCurrentPointer(2)), value, 2);
 }
 
 inline void writeByte(MemoryHolder& holder, unsigned char value)
@@ -202,7 +185,7 @@ inline void writeByte(MemoryHolder& holder, unsigned char value)
 
 inline void writeULongLong(MemoryHolder& holder, std::uint64_t value)
 {
-    detail::storeLE(reinterpret_cast<unsigned char*>(holder.getCurrentPointer(8)), value, 8);
+    ByteOrder::storeLE(reinterpret_cast<unsigned char*>(holder.getCurrentPointer(8)), value, 8);
 }
 
 inline void writeUShortAsULong(MemoryHolder& holder, std::uint16_t value)
@@ -233,14 +216,14 @@ inline void writeString(MemoryHolder& holder, std::string_view text)
 inline bool readULong(MemoryHolder& holder, std::uint32_t& value)
 {
     const unsigned char* p = holder.getReadPointer(4);
-    value = p ? static_cast<std::uint32_t>(detail::loadOrdered(p, 4, holder.isSwapped())) : 0;
+    value = p ? static_cast<std::uint32_t>(ByteOrder::load(p, 4, holder.isSwapped())) : 0;
     return p != nullptr;
 }
 
 inline bool readUShort(MemoryHolder& holder, std::uint16_t& value)
 {
     const unsigned char* p = holder.getReadPointer(2);
-    value = p ? static_cast<std::uint16_t>(detail::loadOrdered(p, 2, holder.isSwapped())) : 0;
+    value = p ? static_cast<std::uint16_t>(ByteOrder::load(p, 2, holder.isSwapped())) : 0;
     return p != nullptr;
 }
 
@@ -259,7 +242,7 @@ inline bool MemoryHolder::readByte(MemoryHolder& holder, unsigned char& value)
 inline bool readULongLong(MemoryHolder& holder, std::uint64_t& value)
 {
     const unsigned char* p = holder.getReadPointer(8);
-    value = p ? detail::loadOrdered(p, 8, holder.isSwapped()) : 0;
+    value = p ? ByteOrder::load(p, 8, holder.isSwapped()) : 0;
     return p != nullptr;
 }
 

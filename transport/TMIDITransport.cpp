@@ -54,6 +54,11 @@ TMIDITransport::TMIDITransport(IMIDIPortAccessor* accessor)
 TMIDITransport::~TMIDITransport()
 {
     stopPusherThread();
+    for (ReaderNode* node = m_firstReader.load(); node != nullptr;) {
+        ReaderNode* next = node->next.load();
+        delete node;
+        node = next;
+    }
 }
 
 std::uint32_t TMIDITransport::AddRef()
@@ -78,20 +83,27 @@ void TMIDITransport::terminate()
 
 void TMIDITransport::registerMIDIobserver(TMIDIReaderRefConInterface* reader)
 {
-    QMutexLocker locker(&m_lock);
-    if (reader != nullptr && !m_readers.contains(reader))
-        m_readers.append(reader);
+    if (reader == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(m_registerLock);
+    for (ReaderNode* node = m_firstReader.load(std::memory_order_relaxed); node != nullptr;
+         node = node->next.load(std::memory_order_relaxed))
+        if (node->reader == reader)
+            return;
+    auto* node = new ReaderNode{reader};
+    // Published whole: a parser on another thread sees the node complete.
+    if (m_lastReader == nullptr)
+        m_firstReader.store(node, std::memory_order_release);
+    else
+        m_lastReader->next.store(node, std::memory_order_release);
+    m_lastReader = node;
 }
 
 void TMIDITransport::doEvent(TMIDIEvent& event)
 {
-    QList<TMIDIReaderRefConInterface*> readers;
-    {
-        QMutexLocker locker(&m_lock);
-        readers = m_readers;
-    }
-    for (TMIDIReaderRefConInterface* reader : readers)
-        reader->read(static_cast<int>(event.bytes.size()), event.bytes.constData(), true, false);
+    for (ReaderNode* node = m_firstReader.load(std::memory_order_acquire); node != nullptr;
+         node = node->next.load(std::memory_order_acquire))
+        node->reader->read(static_cast<int>(event.bytes.size()), event.bytes.constData(), true, false);
 }
 
 int TMIDITransport::midi_msg_length(unsigned char status)
@@ -128,12 +140,12 @@ void TMIDITransport::signalWakeUp()
 
 void TMIDITransport::deliver(const unsigned char* bytes, int length, bool fromDevice, bool isShortMessage)
 {
-    // A copy: a reader may register another reader while it is called.
-    const QList<TMIDIReaderRefConInterface*> readers = m_readers;
-    for (TMIDIReaderRefConInterface* reader : readers) {
-        if (m_terminated)
+    // A reader registered meanwhile (also by a reader) is reached as well.
+    for (ReaderNode* node = m_firstReader.load(std::memory_order_acquire); node != nullptr;
+         node = node->next.load(std::memory_order_acquire)) {
+        if (m_terminated.load(std::memory_order_relaxed))
             return;
-        reader->read(length, bytes, fromDevice, isShortMessage);
+        node->reader->read(length, bytes, fromDevice, isShortMessage);
     }
 }
 
@@ -149,24 +161,23 @@ void TMIDITransport::dropPending()
 
 int TMIDITransport::read(int length, const void* data, bool fromDevice, bool)
 {
-    QMutexLocker locker(&m_lock);
-    if (m_terminated || length <= 0 || data == nullptr)
+    if (m_terminated.load(std::memory_order_relaxed) || length <= 0 || data == nullptr)
         return length;
     const auto* bytes = static_cast<const unsigned char*>(data);
     const unsigned char first = bytes[0];
     if (first >= 0x80 && first <= 0xEF) {
-        const QList<TMIDIReaderRefConInterface*> readers = m_readers;
-        for (TMIDIReaderRefConInterface* reader : readers) {
+        for (ReaderNode* node = m_firstReader.load(std::memory_order_acquire); node != nullptr;
+             node = node->next.load(std::memory_order_acquire)) {
             // A message cut short at the end of the chunk is dropped.
-            for (int at = 0; at < length && !m_terminated;) {
+            for (int at = 0; at < length;) {
+                if (m_terminated.load(std::memory_order_relaxed))
+                    return length;
                 const int n = midi_msg_length(bytes[at]);
                 if (at + n > length)
                     break;
-                reader->read(n, bytes + at, true, true);
+                node->reader->read(n, bytes + at, true, true);
                 at += n;
             }
-            if (m_terminated)
-                break;
         }
         return length;
     }

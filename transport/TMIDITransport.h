@@ -5,9 +5,11 @@
 // reassembles system-exclusive messages, and the push thread that delivers
 // input outside the driver's callback. TWinMIDI is the device half.
 //
-// Threads: the parser runs on the push thread and holds the transport lock
-// (recursive) for a whole chunk, readers' calls included, so a reader may
-// call back into the transport. AddRef/Release are called from one thread.
+// Threads: the parser runs on one thread at a time (the push thread) and
+// takes no lock: the reader list only grows, and a reader registered from
+// another thread is published whole before the parser can see it. A reader
+// may call back into the transport, also into the parser, on that thread.
+// AddRef/Release are called from one thread.
 
 #include "transport/MIDIPortAccessor.h"
 #include "transport/MIDIReader.h"
@@ -24,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class AutoResetEvent;
@@ -103,6 +106,12 @@ protected:
 private:
     friend class TMIDIEventPushThread;
 
+    // One registered reader; nodes are appended and freed with the transport.
+    struct ReaderNode {
+        TMIDIReaderRefConInterface* reader;
+        std::atomic<ReaderNode*> next{nullptr};
+    };
+
     void parseSystemData(const unsigned char* bytes, int length, bool fromDevice);
     void deliver(const unsigned char* bytes, int length, bool fromDevice, bool isShortMessage);
     void dropPending();
@@ -110,12 +119,13 @@ private:
     IMIDIPortAccessor* m_accessor;
     std::uint32_t m_refCount = 1;
     std::atomic<bool> m_terminated{false};
-    QList<TMIDIReaderRefConInterface*> m_readers;
+    std::atomic<ReaderNode*> m_firstReader{nullptr};
+    ReaderNode* m_lastReader = nullptr; // under m_registerLock
+    std::mutex m_registerLock;
     bool m_pending = false;    // a system-exclusive message is being assembled
     bool m_discarding = false; // the rest of an oversized message is being dropped
     std::vector<unsigned char> m_pendingBytes;
     TMIDIEventPushThread* m_pushThread = nullptr;
     std::unique_ptr<AutoResetEvent> m_wakeUp;
     QString m_wakeUpName;
-    QRecursiveMutex m_lock;
 };

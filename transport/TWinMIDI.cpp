@@ -2,6 +2,7 @@
 
 #include "transport/AutoResetEvent.h"
 
+#include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/utilities/CircularBuffer.h"
 
@@ -24,20 +25,14 @@ static_assert(kRoomForShortMessage == 9240);
 
 void writeRecord(unsigned char* record, std::uint32_t code, std::uint64_t param)
 {
-    for (int i = 0; i < 4; ++i)
-        record[i] = static_cast<unsigned char>(code >> (8 * i));
-    for (int i = 0; i < 8; ++i)
-        record[4 + i] = static_cast<unsigned char>(param >> (8 * i));
+    ByteOrder::storeLE32(record, code);
+    ByteOrder::storeLE64(record + 4, param);
 }
 
 void readRecord(const unsigned char* record, std::uint32_t& code, std::uint64_t& param)
 {
-    code = 0;
-    param = 0;
-    for (int i = 0; i < 4; ++i)
-        code |= static_cast<std::uint32_t>(record[i]) << (8 * i);
-    for (int i = 0; i < 8; ++i)
-        param |= static_cast<std::uint64_t>(record[4 + i]) << (8 * i);
+    code = ByteOrder::loadLE32(record);
+    param = ByteOrder::loadLE64(record + 4);
 }
 
 } // namespace
@@ -309,8 +304,8 @@ int TWinMIDI::read(int, const void*, bool fromDevice, bool isShortMessage)
         case MIM_CLOSE:
             return 1;
         case MIM_DATA: {
-            const unsigned char bytes[3] = {static_cast<unsigned char>(param), static_cast<unsigned char>(param >> 8),
-                                            static_cast<unsigned char>(param >> 16)};
+            unsigned char bytes[3];
+            ByteOrder::storeLE(bytes, param, 3);
             TMIDITransport::read(midi_msg_length(bytes[0]), bytes, fromDevice, isShortMessage);
             break;
         }

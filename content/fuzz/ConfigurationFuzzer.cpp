@@ -8,6 +8,7 @@
 #include "content/Configuration.h"
 #include "content/File.h"
 
+#include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::uint16_t count = 0xBEEF;
     ConfigurationEntrySum sum(InPath, &count);
     if (size >= 12 && bytes[0] == 'P' && bytes[1] == 'C' && bytes[2] == 'h' && bytes[3] == 'd')
-        require(count == static_cast<std::uint16_t>(bytes[10] << 8 | bytes[11]), "the entry count is the header's");
+        require(count == ByteOrder::loadBE16(bytes + 10), "the entry count is the header's");
     else
         require(count == 0xBEEF, "no count without a header");
 

@@ -6,6 +6,7 @@
 // against the bytes themselves (big-endian) and never passes the used end.
 
 #include "content/Data.h"
+#include "platform/byteorder/ByteOrder.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -22,14 +23,6 @@ using namespace ContSrv;
 using FuzzSupport::require;
 
 namespace {
-
-std::uint64_t be(const std::uint8_t* p, unsigned n)
-{
-    std::uint64_t v = 0;
-    for (unsigned i = 0; i < n; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
 
 void readStream(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& content)
 {
@@ -61,7 +54,7 @@ void readStream(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& conten
             const std::uint64_t got = data.read(out.data(), want);
             require(got == std::min(want, left / 2), "16-bit reads read whole values");
             for (std::uint64_t i = 0; i < got; ++i)
-                require(out[i] == be(content.data() + at + 2 * i, 2), "16-bit reads are big-endian");
+                require(out[i] == ByteOrder::loadBE(content.data() + at + 2 * i, 2), "16-bit reads are big-endian");
             at += 2 * got;
             break;
         }
@@ -71,7 +64,7 @@ void readStream(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& conten
             const std::uint64_t got = data.read(out.data(), want);
             require(got == std::min(want, left / 4), "32-bit reads read whole values");
             for (std::uint64_t i = 0; i < got; ++i)
-                require(out[i] == be(content.data() + at + 4 * i, 4), "32-bit reads are big-endian");
+                require(out[i] == ByteOrder::loadBE(content.data() + at + 4 * i, 4), "32-bit reads are big-endian");
             at += 4 * got;
             break;
         }
@@ -80,7 +73,8 @@ void readStream(FuzzedDataProvider& ops, const std::vector<std::uint8_t>& conten
             const std::uint64_t got = data.read(&value);
             require(got == (left >= 4 ? 1u : 0u), "a single value needs 4 bytes");
             if (got == 1) {
-                require((value & 0xFFFFFFFFu) == be(content.data() + at, 4), "a single value is big-endian");
+                require((value & 0xFFFFFFFFu) == ByteOrder::loadBE(content.data() + at, 4),
+                        "a single value is big-endian");
                 at += 4;
             } else {
                 require(value == 0xA5A5A5A5A5A5A5A5u, "a refused read leaves the value");

@@ -1,6 +1,7 @@
 #include "content/Configuration.h"
 
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace ContSrv;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 
 _ContentInfo info(std::uint32_t number, const char* name, const char* fileName,
                   _ContFavoriteFlag favorite = ContFavoriteFlag_Off, std::vector<std::string> related = {})

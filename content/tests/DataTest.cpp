@@ -1,5 +1,6 @@
 #include "content/Data.h"
 #include "content/ContentTypes.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using namespace ContSrv;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 
 Bytes bytesOf(const Data& data)
 {

@@ -1,5 +1,6 @@
 #include "content/File.h"
 #include "content/MemFile.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace ContSrv;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 
 // Each test works under its own prefix of the process-wide table and
 // leaves it empty.

@@ -1,6 +1,8 @@
 #include "content/ProjectFile.h"
 #include "content/File.h"
 #include "content/Server.h"
+#include "platform/byteorder/ByteOrder.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ using namespace ContSrv;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 using Entries = std::vector<ProjectFile::EntryElement>;
 
 Bytes text(const char* s, std::size_t size)
@@ -27,8 +29,9 @@ Bytes text(const char* s, std::size_t size)
 
 Bytes be32(std::uint32_t v)
 {
-    return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-            static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    Bytes bytes(4);
+    ByteOrder::storeBE32(bytes.data(), v);
+    return bytes;
 }
 
 Bytes cat(std::initializer_list<Bytes> parts)
@@ -506,8 +509,7 @@ TEST_F(Bundle, WaveformsAndImagesMustBalance)
     Bytes patched = balanced;
     // The directory lists EWFM then EWIM; the EWIM chunk's count follows its
     // id and size.
-    const std::uint32_t ewim =
-        static_cast<std::uint32_t>(patched[76]) << 24 | patched[77] << 16 | patched[78] << 8 | patched[79];
+    const std::uint32_t ewim = ByteOrder::loadBE32(&patched[76]);
     ASSERT_EQ(std::memcmp(patched.data() + 72, "EWIM", 4), 0);
     patched[ewim + 11] = 1;
     Data buffer = bufferOf(patched);

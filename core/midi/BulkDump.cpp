@@ -1,14 +1,17 @@
 #include "core/midi/BulkDump.h"
 
 #include "core/midi/BulkCheckSum.h"
+#include "platform/sysex/Dialect.h"
 
 namespace N4VEditorMidi {
 
 namespace {
 
-constexpr unsigned char kTemplate[13] = {0xF0, 0x43, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7};
+constexpr unsigned char kTemplate[13] = {
+    Dialect::kStart, Dialect::kMakerId, Dialect::kKindBulkDump, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    Dialect::kEnd};
 // Bytes 3-7 of a data-less block: 7F 1C, byte count 00 04, 00.
-constexpr unsigned char kIdAndCount[5] = {0x7F, 0x1C, 0x00, 0x04, 0x00};
+constexpr unsigned char kIdAndCount[5] = {Dialect::kModelId[0], Dialect::kModelId[1], 0x00, 0x04, Dialect::kModelId[2]};
 constexpr int kIdAndCountPos = 3;
 constexpr int kLastIdPos = 7;
 
@@ -35,7 +38,7 @@ bool CBulkDump::compareMessageKind(int length, const unsigned char* bytes) const
         return false;
     if (bytes[id] != m_bytes[id] || bytes[id + 1] != m_bytes[id + 1])
         return false;
-    return bytes[kLastIdPos] == m_bytes[kLastIdPos] || bytes[kLastIdPos] == 0x01;
+    return bytes[kLastIdPos] == m_bytes[kLastIdPos] || bytes[kLastIdPos] == Dialect::kModelIdAlternativeLast;
 }
 
 void CBulkDump::setCheckSum()

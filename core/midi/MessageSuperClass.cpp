@@ -1,12 +1,13 @@
 #include "core/midi/MessageSuperClass.h"
 
+#include "platform/sysex/Dialect.h"
 namespace N4VEditorMidi {
 
 namespace {
 
-constexpr unsigned char kModelId[3] = {0x7F, 0x1C, 0x00};
+using Dialect::kModelId;
 // Also accepted on receipt: the same family with 01 as its last byte.
-constexpr unsigned char kAlternativeModelId[3] = {0x7F, 0x1C, 0x01};
+constexpr unsigned char kAlternativeModelId[3] = {kModelId[0], kModelId[1], Dialect::kModelIdAlternativeLast};
 
 } // namespace
 
@@ -50,7 +51,7 @@ void MessageSuperClass::setDeviceNumber(int n)
     const int pos = devNumPos();
     if (!holds(static_cast<int>(m_bytes.size()), m_bytes.data(), pos, 1))
         return;
-    m_bytes[pos] |= static_cast<unsigned char>(n & 0x0F);
+    m_bytes[pos] |= static_cast<unsigned char>(n & Dialect::kDeviceMask);
 }
 
 bool MessageSuperClass::compareMessageKind(int length, const unsigned char* bytes) const
@@ -82,7 +83,7 @@ bool MessageSuperClass::matchesHead(int length, const unsigned char* bytes) cons
             return false;
     }
     // The template carries device number 0, so its whole byte is the kind.
-    return (bytes[dev] & 0xF0) == m_bytes[dev];
+    return Dialect::kindOf(bytes[dev]) == m_bytes[dev];
 }
 
 void MessageSuperClass::fillFromTemplate()
@@ -99,7 +100,7 @@ unsigned char MessageSuperClass::templateByte(const unsigned char* table, int ta
     if (index < 0 || index >= messageSize)
         return 0x00;
     if (index == messageSize - 1)
-        return 0xF7;
+        return Dialect::kEnd;
     if (index < tableSize - 1)
         return table[index];
     return 0x00;

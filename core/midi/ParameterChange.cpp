@@ -1,12 +1,8 @@
 #include "core/midi/ParameterChange.h"
 
+#include "platform/sysex/Dialect.h"
+
 namespace N4VEditorMidi {
-
-namespace {
-
-constexpr unsigned char kRequestKind = 0x40;
-
-} // namespace
 
 CParameterChange::CParameterChange()
 {
@@ -34,12 +30,12 @@ unsigned char CParameterChange::msgBase(int index) const
 
 CParameterChangeRequest::CParameterChangeRequest()
 {
-    m_bytes[devNumPos()] = kRequestKind;
+    m_bytes[devNumPos()] = Dialect::kKindParameterChangeRequest;
 }
 
 unsigned char CParameterChangeRequest::msgBase(int index) const
 {
-    return index == devNumPos() ? kRequestKind : CParameterChange::msgBase(index);
+    return index == devNumPos() ? Dialect::kKindParameterChangeRequest : CParameterChange::msgBase(index);
 }
 
 } // namespace N4VEditorMidi

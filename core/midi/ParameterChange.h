@@ -9,6 +9,7 @@
 
 #include "core/console_export.h"
 #include "core/midi/MessageSuperClass.h"
+#include "platform/sysex/Dialect.h"
 
 #include <cstdint>
 
@@ -17,7 +18,9 @@ namespace N4VEditorMidi {
 class CONSOLE_API CParameterChange : public MessageSuperClass {
 public:
     // The kind's template: F0 43 10, zeros, F7.
-    static constexpr unsigned char kMsgBase[10] = {0xF0, 0x43, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7};
+    static constexpr unsigned char kMsgBase[10] = {
+        Dialect::kStart, Dialect::kMakerId, Dialect::kKindParameterChange, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        Dialect::kEnd};
 
     CParameterChange();
 

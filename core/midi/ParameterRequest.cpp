@@ -1,10 +1,14 @@
 #include "core/midi/ParameterRequest.h"
 
+#include "platform/sysex/Dialect.h"
+
 namespace N4VEditorMidi {
 
 namespace {
 
-constexpr unsigned char kTemplate[10] = {0xF0, 0x43, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7};
+constexpr unsigned char kTemplate[10] = {
+    Dialect::kStart, Dialect::kMakerId, Dialect::kKindParameterRequest, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    Dialect::kEnd};
 
 } // namespace
 

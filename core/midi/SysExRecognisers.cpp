@@ -1,11 +1,14 @@
 #include "core/midi/SysExRecognisers.h"
 
 #include "core/midi/BulkCheckSum.h"
+#include "platform/sysex/Dialect.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace {
+
+namespace Dialect = N4VEditorMidi::Dialect;
 
 constexpr int kBulkMinimumLength = 13;
 constexpr int kAddressPos = 8;
@@ -14,26 +17,19 @@ struct BlockAddress {
     unsigned char hi, mid, lo;
 };
 
-constexpr std::array<BlockAddress, 11> kListedBlocks = {{
-    {0x00, 0x20, 0x00},
-    {0x00, 0x21, 0x00},
-    {0x00, 0x03, 0x00},
-    {0x00, 0x04, 0x00},
-    {0x00, 0x40, 0x00},
-    {0x00, 0x50, 0x00},
-    {0x00, 0x51, 0x00},
-    {0x00, 0x52, 0x00},
-    {0x00, 0x53, 0x00},
-    {0x00, 0x54, 0x00},
-    {0x00, 0x55, 0x00},
-}};
+// The system blocks that arrive without a bulk frame.
+constexpr BlockAddress kListedBlocks[] = {
+    {0x00, 0x20, 0x00}, {0x00, 0x21, 0x00}, {0x00, 0x03, 0x00}, {0x00, 0x04, 0x00},
+    {0x00, 0x40, 0x00}, {0x00, 0x50, 0x00}, {0x00, 0x51, 0x00}, {0x00, 0x52, 0x00},
+    {0x00, 0x53, 0x00}, {0x00, 0x54, 0x00}, {0x00, 0x55, 0x00},
+};
+static_assert(std::size(kListedBlocks) == 11, "every listed system block");
 
 } // namespace
 
 bool isBulkDumpMessage(int length, const unsigned char* bytes)
 {
-    return bytes != nullptr && length >= kBulkMinimumLength && bytes[0] == 0xF0 && bytes[1] == 0x43 &&
-           (bytes[2] & 0xF0) == 0x00;
+    return length >= kBulkMinimumLength && Dialect::startsWithKind(length, bytes, Dialect::kKindBulkDump);
 }
 
 bool isBulkCheckSumValid(int length, const unsigned char* bytes)
@@ -45,7 +41,7 @@ bool isBulkCheckSumValid(int length, const unsigned char* bytes)
 
 bool isBulkHeaderFooter(int length, const unsigned char* bytes)
 {
-    return isBulkDumpMessage(length, bytes) && bytes[5] == 0x00 && bytes[6] == 0x04 && bytes[12] == 0xF7 &&
+    return isBulkDumpMessage(length, bytes) && bytes[5] == 0x00 && bytes[6] == 0x04 && bytes[12] == Dialect::kEnd &&
            bytes[kAddressPos] == 0x0F;
 }
 
@@ -64,13 +60,13 @@ bool isListedBulkBlock(int length, const unsigned char* bytes)
     if (!isBulkDumpMessage(length, bytes))
         return false;
     const unsigned char* address = bytes + kAddressPos;
-    return std::any_of(kListedBlocks.begin(), kListedBlocks.end(), [address](const BlockAddress& block) {
+    return std::any_of(std::begin(kListedBlocks), std::end(kListedBlocks), [address](const BlockAddress& block) {
         return address[0] == block.hi && address[1] == block.mid && address[2] == block.lo;
     });
 }
 
 bool isAcknowledgeMessage(int length, const unsigned char* bytes)
 {
-    return bytes != nullptr && length == 5 && bytes[0] == 0xF0 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x60 &&
-           bytes[3] == 0x02 && bytes[4] == 0xF7;
+    return length == 5 && Dialect::startsWithKind(length, bytes, Dialect::kKindAcknowledge) &&
+           bytes[3] == Dialect::kAcknowledgeCode && bytes[4] == Dialect::kEnd;
 }

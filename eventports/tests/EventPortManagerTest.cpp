@@ -1,9 +1,9 @@
 #include "eventports/EventPortManager.h"
 #include "eventports/CarrierManager.h"
 #include "eventports/PortFinder.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Process.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "eventports/Carrier.h"
 #include "eventports/CarrierManager.h"
 #include "eventports/EventPortManager.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "eventports/EventHeader.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Event.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@ template <typename Body> int inChildProcess(Body body)
 
 std::uint32_t headerKey(MemoryAdapter* adapter)
 {
-    return static_cast<std::uint32_t>(detail::loadOrdered(static_cast<unsigned char*>(adapter->getMemory()), 4, false));
+    return static_cast<std::uint32_t>(ByteOrder::load(static_cast<unsigned char*>(adapter->getMemory()), 4, false));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // the read error and stores zero.
 
 #include "eventports/MemoryHolder.h"
+#include "platform/byteorder/ByteOrder.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -22,18 +23,6 @@
 using EvtSrv::MemoryHolder;
 
 using FuzzSupport::require;
-
-namespace {
-
-std::uint64_t load(const std::uint8_t* p, unsigned n, bool big)
-{
-    std::uint64_t v = 0;
-    for (unsigned i = 0; i < n; ++i)
-        v |= std::uint64_t{big ? p[n - 1 - i] : p[i]} << (8 * i);
-    return v;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
@@ -65,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             const bool ok = read(value);
             require(ok == (slot <= left), "a value needs its whole slot");
             if (ok) {
-                require(value == load(content.data() + at, width, big), "values read in the holder's byte order");
+                require(value == ByteOrder::load(content.data() + at, width, big),
+                        "values read in the holder's byte order");
                 at += slot;
             } else {
                 require(value == 0 && holder.hasReadError(), "a refused read stores zero and raises the error");
@@ -103,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             std::string text = "old";
             const bool ok = EvtSrv::readString(holder, text);
             if (left >= 4) {
-                const std::uint32_t length = static_cast<std::uint32_t>(load(content.data() + at, 4, big));
+                const std::uint32_t length = static_cast<std::uint32_t>(ByteOrder::load(content.data() + at, 4, big));
                 const std::uint64_t slot = (std::uint64_t{length} + 3) & ~std::uint64_t{3};
                 require(ok == (slot <= left - 4), "a text needs its whole slot");
                 if (ok) {

@@ -12,7 +12,6 @@
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/MemoryPool.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "modeltree/ModelLeaf.h"
 #include "modeltree/ModelLeafString.h"
 #include "modeltree/ModelLeaves.h"
@@ -22,6 +21,7 @@
 #include "modeltree/fuzz/FuzzModel.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"
+#include "tests/support/RecordingPort.h"
 
 #include <cstdint>
 #include <cstdio>

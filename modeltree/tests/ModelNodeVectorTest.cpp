@@ -1,11 +1,11 @@
 #include "modeltree/ModelNodeVector.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "modeltree/ModelLeaf.h"
 #include "modeltree/ModelLeafString.h"
 #include "modeltree/ModelRoot.h"
 #include "modeltree/tests/ModelTestTree.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 

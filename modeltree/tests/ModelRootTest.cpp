@@ -2,12 +2,12 @@
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/MemoryPool.h"
-#include "eventports/tests/PortTestSupport.h"
 #include "modeltree/ModelLeaf.h"
 #include "modeltree/ModelLeafString.h"
 #include "modeltree/ModelLeaves.h"
 #include "modeltree/tests/ModelTestTree.h"
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<std::uint32_t> words(const MemoryHolder& holder)
 {
     std::vector<std::uint32_t> out(holder.getSize() / 4);
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<std::uint32_t>(EvtSrv::detail::loadOrdered(holder.getPointer() + 4 * i, 4, false));
+        out[i] = static_cast<std::uint32_t>(ByteOrder::load(holder.getPointer() + 4 * i, 4, false));
     return out;
 }
 

@@ -1,8 +1,8 @@
 // Throughput of the input parser on what a device delivers: channel
 // messages between the fragments of system-exclusive dumps.
 
+#include "tests/support/ParserTransport.h"
 #include "transport/TMIDITransport.h"
-#include "transport/tests/ParserTransport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 // messages never run past their chunk, and nothing comes out that was not
 // fed in.
 
+#include "tests/support/ParserTransport.h"
 #include "transport/TMIDITransport.h"
-#include "transport/tests/ParserTransport.h"
 
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/FuzzRequire.h"

@@ -1,7 +1,8 @@
+#include "tests/support/ParserTransport.h"
 #include "transport/TMIDITransport.h"
-#include "transport/tests/ParserTransport.h"
 
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 
 struct Message {
     Bytes bytes;

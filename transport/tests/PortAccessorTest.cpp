@@ -1,6 +1,6 @@
+#include "tests/support/SettingsSandbox.h"
 #include "transport/MIDIPortAccessor.h"
 #include "transport/TWinMIDI.h"
-#include "transport/tests/SettingsSandbox.h"
 
 #include "platform/utilities/JGuid.h"
 #include "platform/winmm/MidiLoopback.h"

@@ -1,8 +1,9 @@
+#include "tests/support/SettingsSandbox.h"
 #include "transport/TWinMIDI.h"
-#include "transport/tests/SettingsSandbox.h"
 
 #include "platform/cvljstd/JDebug.h"
 #include "platform/winmm/MidiLoopback.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
+using TestSupport::Bytes;
 using Clock = std::chrono::steady_clock;
 
 namespace {

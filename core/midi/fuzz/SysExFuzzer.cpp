@@ -7,6 +7,7 @@
 // accepts is rebuilt by a builder of that kind with the same address.
 
 #include "core/midi/SysExMessages.h"
+#include "platform/sysex/Dialect.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
@@ -54,7 +55,8 @@ template <class Message> void checkKind(int length, const unsigned char* bytes)
     built.setDeviceNumber(bytes[2] & 0x0F);
     built.setAddress(received);
     require(matching.compareAddress(built.size(), built.msg()), "the rebuilt message matches");
-    require(built.msg()[0] == 0xF0 && built.msg()[built.size() - 1] == 0xF7, "a built message is framed");
+    require(built.msg()[0] == Dialect::kStart && built.msg()[built.size() - 1] == Dialect::kEnd,
+            "a built message is framed");
 }
 
 } // namespace
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(isBulkCheckSumValid(length, bytes) == (bytes != nullptr && checkSumHolds(length, bytes)),
             "the checksum test sums bytes 7 to the checksum");
     if (isAcknowledgeMessage(length, bytes))
-        require(length == 5 && bytes[4] == 0xF7, "an acknowledge is five bytes");
+        require(length == 5 && bytes[4] == Dialect::kEnd, "an acknowledge is five bytes");
 
     checkKind<CParameterChange>(length, bytes);
     checkKind<CParameterChangeRequest>(length, bytes);

@@ -1,4 +1,5 @@
 #include "core/midi/SysExMessages.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace N4VEditorMidi;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 
 Bytes bytesOf(const MessageSuperClass& message)
 {

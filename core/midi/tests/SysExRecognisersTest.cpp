@@ -1,4 +1,5 @@
 #include "core/midi/SysExRecognisers.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using TestSupport::Bytes;
 
 // Runs check on a heap copy of exactly the first length bytes, so that
 // AddressSanitizer sees any read past the end.

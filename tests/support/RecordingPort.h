@@ -1,61 +1,21 @@
 #pragma once
 
-// Test helpers: a port that records what reaches it, and an environment
-// guard that sets the event service's settings for one test.
+// Port fixtures: a port that records what reaches it, and the event
+// service's settings for a quick, known test run.
 
 #include "eventports/EventPort.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace PortTest {
 
-// Sets variables for its lifetime and restores the previous state after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values)
-    {
-        for (const auto& [name, value] : values)
-            set(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, previous] : m_saved) {
-            if (previous)
-                ::setenv(name.c_str(), previous->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-    void set(const char* name, const char* value)
-    {
-        save(name);
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-
-private:
-    void save(const char* name)
-    {
-        if (m_saved.count(name))
-            return;
-        const char* old = std::getenv(name);
-        m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
+using TestSupport::ScopedEnvironment;
 
 // Fast, known settings: no stop switches, short retry sleeps.
 class QuickSettings : public ScopedEnvironment {
