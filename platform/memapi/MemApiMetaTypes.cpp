@@ -1,6 +1,7 @@
 #include "platform/memapi/MemApiMetaTypes.h"
 
 #include "platform/memapi/IMemAPI.h"
+#include "platform/memapi/TMemProxy.h"
 
 #include <QList>
 #include <QMetaType>
@@ -15,6 +16,7 @@ void registerMetaTypes()
     std::call_once(once, [] {
         qRegisterMetaType<IMemAPI::TSingleBaseAddress>("IMemAPI::TSingleBaseAddress");
         qRegisterMetaType<QList<IMemAPI::TSingleBaseAddress>>("QList<IMemAPI::TSingleBaseAddress>");
+        qRegisterMetaType<TMemProxy*>("TMemProxy*");
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/memapi/MemApiMetaTypes.h"
 #include "platform/memapi/ObserverRegistry.h"
 #include "platform/memapi/PrefsQuery.h"
+#include "platform/memapi/TMemProxy.h"
 #include "platform/memapi/TMemProxyBasic.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -191,9 +193,20 @@ std::int32_t StdIMemAPI::MAPI_translateErrorCode(std::int32_t code, QString* tex
     return 0;
 }
 
-std::int32_t StdIMemAPI::MAPI_forceRecursiveUpdate(QWidget*)
+std::int32_t StdIMemAPI::MAPI_forceRecursiveUpdate(QWidget* root)
 {
-    return E_NOTIMPL;
+    if (root == nullptr)
+        return E_POINTER;
+    // Every bound proxy under root re-reads its value.
+    const QList<QObject*> objects = static_cast<QObject*>(root)->findChildren<QObject*>();
+    auto refresh = [](QObject* object) {
+        if (auto* proxy = static_cast<TMemProxy*>(object->qt_metacast("TMemProxy")))
+            proxy->process(nullptr, 0, 0);
+    };
+    refresh(root);
+    for (QObject* object : objects)
+        refresh(object);
+    return 0;
 }
 
 std::int32_t StdIMemAPI::MAPI_associateEditor(std::int16_t, std::int16_t, std::int16_t, int, const QUuid&, int)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "tests/support/SettingsSandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,7 +37,11 @@ struct SlotRow {
     std::size_t expected;
 };
 
-class MemoryInterface : public ::testing::Test {};
+class MemoryInterface : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    SettingsSandbox m_settings;
+};
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 
+#include "tests/support/SettingsSandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -47,7 +49,11 @@ public:
     std::atomic<int> calls{0};
 };
 
-class Observers : public ::testing::Test {};
+class Observers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    SettingsSandbox m_settings;
+};
 
 const std::uint32_t kKeyA = IMemAPI::observerKey(37, 12, 3);
 const std::uint32_t kKeyB = IMemAPI::observerKey(37, 13, 3);

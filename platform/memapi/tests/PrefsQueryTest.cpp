@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "tests/support/SettingsSandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,13 +20,18 @@ namespace {
 
 class Prefs : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    static void store(QSettings::Scope scope, const QString& number, const QVariant& value)
     {
-        QSettings user(QSettings::UserScope, QLatin1String(TPrefsQuery::kOrganisation),
-                       QLatin1String(TPrefsQuery::kApplication));
-        user.clear();
-        user.sync();
+        QSettings settings(scope, QLatin1String(TPrefsQuery::kOrganisation), QLatin1String(TPrefsQuery::kApplication));
+        settings.beginGroup(QStringLiteral("Preferences"));
+        settings.setValue(number, value);
+        settings.endGroup();
+        settings.sync();
     }
+
+    SettingsSandbox m_settings;
 
     static QByteArray streamOf(const std::function<void(QDataStream&)>& write)
     {
@@ -67,23 +74,20 @@ TEST_F(Prefs, DefaultsByNumber)
 
 TEST_F(Prefs, SettingsFilesAreReadByTypeAndAStoredValueWins)
 {
-    {
-        QSettings user(QSettings::UserScope, QLatin1String(TPrefsQuery::kOrganisation),
-                       QLatin1String(TPrefsQuery::kApplication));
-        user.beginGroup(QStringLiteral("Preferences"));
-        user.setValue(QStringLiteral("520"), QStringLiteral("false"));
-        user.setValue(QStringLiteral("530"), true);
-        user.setValue(QStringLiteral("531"), QStringLiteral("64"));
-        user.setValue(QStringLiteral("567"), QStringLiteral("not a number"));
-        user.setValue(QStringLiteral("537"), QStringLiteral("/music"));
-        user.endGroup();
-        user.sync();
-    }
+    store(QSettings::UserScope, QStringLiteral("520"), QStringLiteral("false"));
+    store(QSettings::UserScope, QStringLiteral("530"), true);
+    store(QSettings::UserScope, QStringLiteral("531"), QStringLiteral("64"));
+    store(QSettings::UserScope, QStringLiteral("567"), QStringLiteral("not a number"));
+    store(QSettings::UserScope, QStringLiteral("537"), QStringLiteral("/music"));
+    // The system file is only a fallback for numbers the user's file lacks.
+    store(QSettings::SystemScope, QStringLiteral("531"), 10);
+    store(QSettings::SystemScope, QStringLiteral("568"), 120);
     TPrefsQuery prefs;
     prefs.loadFromSettings();
     EXPECT_EQ(prefs.value(520), QVariant(0));
     EXPECT_EQ(prefs.value(530), QVariant(1)) << "a stored bool reads as 1";
-    EXPECT_EQ(prefs.value(531), QVariant(64));
+    EXPECT_EQ(prefs.value(531), QVariant(64)) << "the user's value wins";
+    EXPECT_EQ(prefs.value(568), QVariant(120)) << "the system's value fills in";
     EXPECT_EQ(prefs.value(567), QVariant(3)) << "an unreadable number keeps its default";
     EXPECT_EQ(prefs.value(537), QVariant(QStringLiteral("/music")));
 
