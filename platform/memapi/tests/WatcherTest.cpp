@@ -1,6 +1,7 @@
 #include "platform/memapi/CSimpleNotifier.h"
 
 #include "MemoryFixture.h"
+#include "TestWidget.h"
 
 #include <QPointer>
 
@@ -153,8 +154,7 @@ TEST_F(Watchers, WritesOnAWorkerWhileWatchersAndWidgetsComeAndGo)
     for (int round = 0; round < 300; ++round) {
         auto receiver = std::make_unique<Receiver>();
         CSimpleNotifier::Create(memory(), receiver.get(), QStringLiteral("FEkPart/kVolume"), 3, "1onlineChanged(int)");
-        if (round % 2 == 0)
-            memory().bindWidgetTree(receiver.get(), round % 16, -1, -1);
+        memory().bindWidgetTree(receiver.get(), round % 2 == 0 ? 3 : round % 16, -1, -1);
         QCoreApplication::processEvents();
     }
     stop = true;
