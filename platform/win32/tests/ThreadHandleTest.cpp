@@ -82,8 +82,10 @@ namespace {
 class ParkedThread {
 public:
     ParkedThread()
-        : handle(ThreadHandle::create(park, this))
     {
+        // Started here, not in the initialiser list: the members it uses are
+        // declared after the handle.
+        handle = ThreadHandle::create(park, this);
         std::unique_lock lock(mutex);
         started.wait(lock, [this] { return tid != 0; });
     }
