@@ -1,6 +1,8 @@
 #include "parammodel/CustomModelRoot.h"
 #include "parammodel/ModelParams.h"
+#include "parammodel/MultiParameterModel.h"
 #include "parammodel/ParamSpec.h"
+#include "parammodel/SystemParameterModel.h"
 #include "parammodel/messaging/GeneralStateManagementTool.h"
 #include "parammodel/messaging/InsertionUnitManagementTool.h"
 #include "parammodel/messaging/KilnMonitorManagementTool.h"
@@ -348,4 +350,26 @@ TEST_F(Kiln, DeletedMonitorLeavesTheNode)
     EXPECT_EQ(tree.monitor.getUpdaterSum(), 0u);
     put(Monitor::Param_Switch, 1);
     EXPECT_TRUE(bridge.tgCommands.empty());
+}
+
+TEST(KilnTargets, ServedModelsBlocksByMode)
+{
+    SystemParameterModel system(nullptr, SystemModelSpec{0, 2, 2, 0, 6});
+    MultiParameterModel multi(nullptr, MultiModelSpec{16, 2, 2});
+    ModelParams<std::uint16_t>* voiceBlock = &multi.reverb.param16;
+    ModelKilnMeterTargets targets(&system, &multi, [&](std::uint16_t part, std::uint8_t block) {
+        return part == 3 && block == 1 ? voiceBlock : nullptr;
+    });
+    EXPECT_EQ(targets.masterEffect(true), &system.masterEffect.param16);
+    EXPECT_EQ(targets.masterEffect(false), &multi.masterEffect.param16);
+    EXPECT_EQ(targets.adInsertionBlock(true, 1), &system.adInsertion.blocks[1].param16);
+    EXPECT_EQ(targets.adInsertionBlock(false, 0), &multi.adInsertion.blocks[0].param16);
+    EXPECT_EQ(targets.adInsertionBlock(false, 2), nullptr);
+    EXPECT_EQ(targets.voiceInsertionBlock(3, 1), voiceBlock);
+    EXPECT_EQ(targets.voiceInsertionBlock(3, 0), nullptr);
+
+    ModelKilnMeterTargets withoutVoices(nullptr, nullptr);
+    EXPECT_EQ(withoutVoices.masterEffect(true), nullptr);
+    EXPECT_EQ(withoutVoices.adInsertionBlock(false, 0), nullptr);
+    EXPECT_EQ(withoutVoices.voiceInsertionBlock(0, 0), nullptr);
 }
