@@ -16,7 +16,6 @@ constexpr std::size_t kChunk = 4096;
 // An unfinished message longer than this is dropped.
 constexpr std::size_t kPendingLimit = 1 << 16;
 
-constexpr Address kModeAddress{0x0A, 0x00, 0x01};
 constexpr Address kCompareAddress{0x0A, 0x00, 0x02};
 constexpr Address kPartAddress{0x0D, 0x00, 0x00};
 
