@@ -247,29 +247,64 @@ void VirtualInstrument::withMemory(const std::function<void(Memory&)>& use)
     use(m_memory);
 }
 
-#define VI_REGISTER_GETTER(type, name, member)                                                                         \
-    type VirtualInstrument::name() const                                                                               \
-    {                                                                                                                  \
-        std::lock_guard<std::mutex> guard(m_lock);                                                                     \
-        return member;                                                                                                 \
-    }
-VI_REGISTER_GETTER(std::uint8_t, mode, m_mode)
-VI_REGISTER_GETTER(std::uint8_t, currentPart, m_currentPart)
-VI_REGISTER_GETTER(bool, compare, m_compare)
-VI_REGISTER_GETTER(std::uint8_t, quickSetup, m_quickSetup)
-VI_REGISTER_GETTER(std::uint8_t, tempoSource, m_tempoSource)
-VI_REGISTER_GETTER(std::uint16_t, tempo, m_tempo)
-VI_REGISTER_GETTER(std::uint8_t, solo, m_solo)
-VI_REGISTER_GETTER(std::uint8_t, selectedPart, m_selectedPart)
-VI_REGISTER_GETTER(std::uint8_t, multiNumber, m_multiNumber)
-VI_REGISTER_GETTER(std::uint8_t, bypass, m_bypass)
-VI_REGISTER_GETTER(std::uint8_t, remoteTemplate, m_remoteTemplate)
-#undef VI_REGISTER_GETTER
+std::uint8_t VirtualInstrument::mode() const
+{
+    return locked(m_mode);
+}
+
+std::uint8_t VirtualInstrument::currentPart() const
+{
+    return locked(m_currentPart);
+}
+
+bool VirtualInstrument::compare() const
+{
+    return locked(m_compare);
+}
+
+std::uint8_t VirtualInstrument::quickSetup() const
+{
+    return locked(m_quickSetup);
+}
+
+std::uint8_t VirtualInstrument::tempoSource() const
+{
+    return locked(m_tempoSource);
+}
+
+std::uint16_t VirtualInstrument::tempo() const
+{
+    return locked(m_tempo);
+}
+
+std::uint8_t VirtualInstrument::solo() const
+{
+    return locked(m_solo);
+}
+
+std::uint8_t VirtualInstrument::selectedPart() const
+{
+    return locked(m_selectedPart);
+}
+
+std::uint8_t VirtualInstrument::multiNumber() const
+{
+    return locked(m_multiNumber);
+}
+
+std::uint8_t VirtualInstrument::bypass() const
+{
+    return locked(m_bypass);
+}
+
+std::uint8_t VirtualInstrument::remoteTemplate() const
+{
+    return locked(m_remoteTemplate);
+}
 
 std::array<std::uint8_t, 3> VirtualInstrument::voiceSelection() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_voiceSelection;
+    return locked(m_voiceSelection);
 }
 
 std::uint8_t VirtualInstrument::mute(std::size_t part) const
@@ -968,43 +1003,52 @@ bool VirtualInstrument::reportVoiceStored(std::uint8_t part, std::uint8_t bankLs
     return stored;
 }
 
-#define VI_COMMAND_EVENT(name, lo)                                                                                     \
-    void VirtualInstrument::name()                                                                                     \
-    {                                                                                                                  \
-        event([&](Outbox& out) {                                                                                       \
-            const std::uint8_t data[] = {0};                                                                           \
-            sendChange({0x70, 0x00, lo}, data, out);                                                                   \
-        });                                                                                                            \
-    }
-VI_COMMAND_EVENT(reportMultiStored, 0x08)
-VI_COMMAND_EVENT(reportMixChanged, 0x04)
-VI_COMMAND_EVENT(reportVoiceChanged, 0x05)
-VI_COMMAND_EVENT(storeSystem, 0x07)
-VI_COMMAND_EVENT(requestOffline, 0x0A)
-#undef VI_COMMAND_EVENT
+void VirtualInstrument::sendCommand(Address address, std::uint8_t value)
+{
+    event([&](Outbox& out) {
+        const std::uint8_t data[] = {static_cast<std::uint8_t>(value & 0x7F)};
+        sendChange(address, data, out);
+    });
+}
+
+void VirtualInstrument::reportMultiStored()
+{
+    sendCommand({0x70, 0x00, 0x08}, 0);
+}
+
+void VirtualInstrument::reportMixChanged()
+{
+    sendCommand({0x70, 0x00, 0x04}, 0);
+}
+
+void VirtualInstrument::reportVoiceChanged()
+{
+    sendCommand({0x70, 0x00, 0x05}, 0);
+}
+
+void VirtualInstrument::storeSystem()
+{
+    sendCommand({0x70, 0x00, 0x07}, 0);
+}
+
+void VirtualInstrument::requestOffline()
+{
+    sendCommand({0x70, 0x00, 0x0A}, 0);
+}
 
 void VirtualInstrument::reportMixVoiceChanged(std::uint8_t slot)
 {
-    event([&](Outbox& out) {
-        const std::uint8_t data[] = {static_cast<std::uint8_t>(slot & 0x7F)};
-        sendChange({0x70, 0x00, 0x03}, data, out);
-    });
+    sendCommand({0x70, 0x00, 0x03}, slot);
 }
 
 void VirtualInstrument::storeMultiNumber(std::uint8_t number)
 {
-    event([&](Outbox& out) {
-        const std::uint8_t data[] = {static_cast<std::uint8_t>(number & 0x7F)};
-        sendChange({0x70, 0x00, 0x09}, data, out);
-    });
+    sendCommand({0x70, 0x00, 0x09}, number);
 }
 
 void VirtualInstrument::storeRemote(std::uint8_t number)
 {
-    event([&](Outbox& out) {
-        const std::uint8_t data[] = {static_cast<std::uint8_t>(number & 0x7F)};
-        sendChange({0x01, 0x21, 0x00}, data, out);
-    });
+    sendCommand({0x01, 0x21, 0x00}, number);
 }
 
 void VirtualInstrument::selectQuickSetup(std::uint8_t setup)

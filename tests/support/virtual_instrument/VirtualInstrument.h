@@ -163,6 +163,12 @@ private:
     void receiveChunk(const std::vector<std::uint8_t>& bytes, bool longMessage, int port);
     void joinChunk(const std::vector<std::uint8_t>& bytes, int port, Outbox& out);
     template <typename Change> void event(Change change);
+    void sendCommand(Address address, std::uint8_t value);
+    template <typename T> T locked(const T& value) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return value;
+    }
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
