@@ -166,6 +166,16 @@ TEST(ViLoopback, AttachedItIsListedAndAnswersOnTheEditorPort)
             5s));
         EXPECT_EQ(editor.received(), TestSupport::concat({kHeartBeat, kHeartBeat}));
         EXPECT_EQ(instrument.count(Kind::ParameterRequest), 2u);
+
+        // A message begun anew drops the unfinished one before it.
+        ASSERT_EQ(editor.send(fromHex("F0 43 30 7F")), MMSYSERR_NOERROR);
+        ASSERT_EQ(editor.send(kHeartBeatRequest), MMSYSERR_NOERROR);
+        ASSERT_TRUE(editor.waitForBytes(3 * kHeartBeat.size()));
+        EXPECT_TRUE(instrument.waitFor(
+            [](const Entry& entry) {
+                return entry.note == "cut off by the next message" && Bytes(entry.bytes) == fromHex("F0 43 30 7F");
+            },
+            5s));
     }
     instrument.detach();
     EXPECT_EQ(outputNamed(u"Corvel TIRN6/TIRN8 Port4"), ~0u);

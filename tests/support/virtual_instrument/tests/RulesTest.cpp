@@ -380,3 +380,47 @@ TEST(ViJournal, RecordsEachMessageBeforeWhatItCaused)
     rig.instrument.clearJournal();
     EXPECT_TRUE(rig.instrument.journal().empty());
 }
+
+// The switches for what the instrument's behaviour leaves open.
+TEST(ViRules, SwitchesChangeTheOpenPoints)
+{
+    struct Case {
+        const char* what;
+        void (*configure)(Config&);
+        std::uint8_t mode;
+        std::string in;
+        Outcome outcome;
+        std::vector<Bytes> out;
+    };
+    const Case cases[] = {
+        {"no echo of change requests",
+         [](Config& c) { c.echoChangeRequests = false; },
+         3,
+         "F0 43 40 7F 1C 00 70 02 00 03 F7",
+         Outcome::Applied,
+         {}},
+        {"selection echoed byte by byte", [](Config& c) { c.echoSelectionAfterProgram = false; }, 3,
+         "F0 43 40 7F 1C 00 37 04 01 3F F7", Outcome::Echoed, hexList({change("37 04 01 3F").c_str()})},
+        {"areas not checked", [](Config& c) { c.strictAreas = false; }, 0, change("36 00 1E 5A"), Outcome::Applied, {}},
+        {"heart-beat value", [](Config& c) { c.heartBeatValue = 0x2A; }, 3, "F0 43 30 7F 1C 00 70 00 06 F7",
+         Outcome::Answered, hexList({change("70 00 06 2A").c_str()})},
+        {"a faulty identity reply goes out as it stands",
+         [](Config& c) { c.identityTemplate = {0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7}; }, 3, "F0 7E 00 06 01 F7",
+         Outcome::Answered, hexList({"F0 7E 7F 06 02 F7"})},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        c.configure(config);
+        Rig rig(config);
+        rig.instrument.setModeSilently(c.mode);
+        const auto out = rig.feed(c.in);
+        EXPECT_EQ(rig.lastIn().outcome, c.outcome) << c.what << ": " << rig.lastIn().note;
+        EXPECT_EQ(out, c.out) << c.what;
+    }
+
+    Config keep;
+    keep.masterVolumeWrites = false;
+    Rig rig(keep);
+    rig.feed("F0 7F 7F 04 01 00 64 F7");
+    EXPECT_EQ(rig.instrument.memory().read({0x00, 0x00, 0x00}, 1), std::vector<std::uint8_t>{0x00});
+}
