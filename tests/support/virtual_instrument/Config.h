@@ -2,6 +2,11 @@
 
 // How a virtual instrument behaves. Every field starts at the instrument's
 // ordinary behaviour; tests change one to provoke the editor.
+//
+// Not acted on yet, because the instrument answers at once and takes no
+// bulk dumps so far: bulkReceive, bulkInterval, replyLatency,
+// ackEmptyMixingVoice, multiBlockOrder, answerUpperWaveformNames and
+// checkEditBufferMode keep their values for when it does.
 
 #include "tests/support/virtual_instrument/Address.h"
 
