@@ -281,12 +281,39 @@ TEST(MidiOutput, ResetReturnsWhatAStuckDeviceHolds)
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
+namespace {
+
+// The output and input ids of a device, found by name, so that other
+// devices on the machine do not matter.
+std::uint32_t outputNamed(const std::u16string& name)
+{
+    for (std::uint32_t id = 0; id < midiOutGetNumDevs(); ++id) {
+        MIDIOUTCAPSW caps{};
+        if (midiOutGetDevCapsW(id, &caps, sizeof caps) == MMSYSERR_NOERROR && nameOf(caps.szPname) == name)
+            return id;
+    }
+    return ~0u;
+}
+
+std::uint32_t inputNamed(const std::u16string& name)
+{
+    for (std::uint32_t id = 0; id < midiInGetNumDevs(); ++id) {
+        MIDIINCAPSW caps{};
+        if (midiInGetDevCapsW(id, &caps, sizeof caps) == MMSYSERR_NOERROR && nameOf(caps.szPname) == name)
+            return id;
+    }
+    return ~0u;
+}
+
+} // namespace
+
 TEST(LoopbackReceiver, SeesEachMessageOnTheSendingThreadAndMayAnswer)
 {
     LoopbackDevice device("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port4");
     Notices inNotices, outNotices;
     HMIDIIN in = nullptr;
-    ASSERT_EQ(midiInOpen(&in, 0, inCallback, reinterpret_cast<DWORD_PTR>(&inNotices), CALLBACK_FUNCTION),
+    ASSERT_EQ(midiInOpen(&in, inputNamed(u"Corvel TIRN6/TIRN8 Port4"), inCallback,
+                         reinterpret_cast<DWORD_PTR>(&inNotices), CALLBACK_FUNCTION),
               MMSYSERR_NOERROR);
     Buffer answer(16);
     ASSERT_EQ(midiInPrepareHeader(in, &answer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
@@ -310,7 +337,8 @@ TEST(LoopbackReceiver, SeesEachMessageOnTheSendingThreadAndMayAnswer)
     });
 
     HMIDIOUT out = nullptr;
-    ASSERT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&outNotices), CALLBACK_FUNCTION),
+    ASSERT_EQ(midiOutOpen(&out, outputNamed(u"Corvel TIRN6/TIRN8 Port4"), outCallback,
+                          reinterpret_cast<DWORD_PTR>(&outNotices), CALLBACK_FUNCTION),
               MMSYSERR_NOERROR);
     ASSERT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NOERROR);
     Buffer chunk(3);
@@ -364,7 +392,7 @@ TEST(LoopbackReceiver, ClearingOrDestroyingWaitsForACallInProgress)
             endedBeforeReturn = finished.load();
         });
         HMIDIOUT out = nullptr;
-        ASSERT_EQ(midiOutOpen(&out, 0, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+        ASSERT_EQ(midiOutOpen(&out, outputNamed(u"Slow Port1"), nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
         std::thread sender([&] { midiOutShortMsg(out, 0x7F4090); });
         {
             std::unique_lock<std::mutex> guard(lock);
@@ -398,7 +426,7 @@ TEST(LoopbackReceiver, ClearingOrDestroyingWaitsForACallInProgress)
         device.setReceiver(nullptr);
     });
     HMIDIOUT out = nullptr;
-    ASSERT_EQ(midiOutOpen(&out, 0, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutOpen(&out, outputNamed(u"Once Port1"), nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
     ASSERT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NOERROR);
     ASSERT_EQ(midiOutShortMsg(out, 0x7F4080), MMSYSERR_NOERROR);
     EXPECT_EQ(calls, 1);
