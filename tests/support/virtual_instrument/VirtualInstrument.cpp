@@ -82,12 +82,16 @@ void VirtualInstrument::attach(const PortNames& names)
     detach();
     auto port1 = std::make_unique<WinMM::LoopbackDevice>(names.client, names.port1, -1, 0);
     auto port4 = std::make_unique<WinMM::LoopbackDevice>(names.client, names.port4, port1->clientNumber(), 3);
-    port1->setReceiver([this](const std::vector<std::uint8_t>& bytes, bool longMessage) {
-        receiveChunk(bytes, longMessage, kNormalPort);
-    });
-    port4->setReceiver([this](const std::vector<std::uint8_t>& bytes, bool longMessage) {
-        receiveChunk(bytes, longMessage, kEditorPort);
-    });
+    const auto receiver = [this](int port) {
+        return [this, port](const std::vector<std::uint8_t>& bytes, bool longMessage) {
+            if (longMessage)
+                fromEditorChunk(bytes, port);
+            else
+                fromEditor(bytes, port);
+        };
+    };
+    port1->setReceiver(receiver(kNormalPort));
+    port4->setReceiver(receiver(kEditorPort));
     std::lock_guard<std::mutex> guard(m_outLock);
     m_port1 = std::move(port1);
     m_port4 = std::move(port4);
@@ -152,20 +156,17 @@ void VirtualInstrument::emit(Outbox& out)
         toEditor(message.bytes, message.port);
 }
 
-void VirtualInstrument::receiveChunk(const std::vector<std::uint8_t>& bytes, bool longMessage, int port)
+void VirtualInstrument::fromEditorChunk(std::span<const std::uint8_t> chunk, int port)
 {
     Outbox out;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (longMessage)
-            joinChunk(bytes, port, out);
-        else
-            handle(bytes, port, out);
+        joinChunk(chunk, port, out);
     }
     emit(out);
 }
 
-void VirtualInstrument::joinChunk(const std::vector<std::uint8_t>& bytes, int port, Outbox& out)
+void VirtualInstrument::joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out)
 {
     auto& pending = m_pending[port == kNormalPort ? 0 : 1];
     auto dropPending = [&](const char* why) {

@@ -59,6 +59,11 @@ public:
     // from the editor. While attached, messages go to the devices instead.
     void connect(ToEditor toEditor);
     void fromEditor(std::span<const std::uint8_t> bytes, int port = kEditorPort);
+    // One piece of system-exclusive data as the layer hands it over: pieces
+    // are joined from F0 to F7, and each whole message is taken as by
+    // fromEditor. A piece that continues nothing is dropped, and so is an
+    // unfinished message when the next begins.
+    void fromEditorChunk(std::span<const std::uint8_t> chunk, int port = kEditorPort);
 
     // Plugs in two loopback devices of one client ("... Port1", "... Port4")
     // and unplugs them; system-exclusive chunks from the editor are joined
@@ -160,8 +165,7 @@ private:
 
     // Outside m_lock.
     void emit(Outbox& out);
-    void receiveChunk(const std::vector<std::uint8_t>& bytes, bool longMessage, int port);
-    void joinChunk(const std::vector<std::uint8_t>& bytes, int port, Outbox& out);
+    void joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out);
     template <typename Change> void event(Change change);
     void sendCommand(Address address, std::uint8_t value);
     template <typename T> T locked(const T& value) const

@@ -1,12 +1,25 @@
-// Feeds arbitrary bytes to the virtual instrument as one message from the
-// editor. Whatever comes in, the classifier stays inside the bytes and
-// everything the instrument sends back is well-formed.
+// Feeds arbitrary bytes to the virtual instrument, once as one message from
+// the editor and once cut into pieces to be joined. Whatever comes in, the
+// classifier stays inside the bytes and everything the instrument sends back
+// is well-formed.
 
 #include "tests/support/FuzzRequire.h"
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+void requireWellFormedOutput(const vi::VirtualInstrument& instrument)
+{
+    for (const vi::Entry& entry : instrument.journal())
+        if (entry.dir == vi::Direction::Out)
+            FuzzSupport::require(!entry.parsed.malformed(), "what the instrument sends is well-formed");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,8 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     instrument.fromEditor(bytes);
     const auto journal = instrument.journal();
     FuzzSupport::require(!journal.empty() && journal.front().dir == vi::Direction::In, "the message is journalled");
-    for (const vi::Entry& entry : journal)
-        if (entry.dir == vi::Direction::Out)
-            FuzzSupport::require(!entry.parsed.malformed(), "what the instrument sends is well-formed");
+    requireWellFormedOutput(instrument);
+
+    // Pieces of 1 to 16 bytes, the size taken from the first byte.
+    instrument.clearJournal();
+    const std::size_t piece = size > 0 ? data[0] % 16 + 1 : 1;
+    for (std::size_t at = 0; at < size; at += piece)
+        instrument.fromEditorChunk(bytes.subspan(at, std::min(piece, size - at)));
+    requireWellFormedOutput(instrument);
     return 0;
 }

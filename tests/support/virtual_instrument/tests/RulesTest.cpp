@@ -424,3 +424,53 @@ TEST(ViRules, SwitchesChangeTheOpenPoints)
     rig.feed("F0 7F 7F 04 01 00 64 F7");
     EXPECT_EQ(rig.instrument.memory().read({0x00, 0x00, 0x00}, 1), std::vector<std::uint8_t>{0x00});
 }
+
+TEST(ViChunks, PiecesAreJoinedFromF0ToF7)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> pieces;
+        std::size_t answers;
+        std::vector<std::string> dropped; // notes of the dropped pieces, in order
+    };
+    const Case cases[] = {
+        {"one request in two pieces", {"F0 43 30 7F 1C", "00 70 00 06 F7"}, 1, {}},
+        {"one piece per byte", {"F0", "43", "30", "7F", "1C", "00", "70", "00", "06", "F7"}, 1, {}},
+        {"two requests in one piece", {"F0 43 30 7F 1C 00 70 00 06 F7 F0 43 30 7F 1C 00 0A 00 01 F7"}, 2, {}},
+        {"a continuation with nothing begun", {"00 70 00 06 F7"}, 0, {"a continuation with no message begun"}},
+        {"a message cut off by the next",
+         {"F0 43 30 7F", "F0 43 30 7F 1C 00 70 00 06 F7"},
+         1,
+         {"cut off by the next message"}},
+        {"an end and a start in one piece",
+         {"F0 43 30 7F 1C 00", "70 00 06 F7 F0 43 30", "7F 1C 00 0A 00 01 F7"},
+         2,
+         {}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        for (const char* piece : c.pieces)
+            rig.instrument.fromEditorChunk(fromHex(piece));
+        EXPECT_EQ(rig.sent.size(), c.answers) << c.what;
+        std::vector<std::string> dropped;
+        for (const Entry& entry : rig.instrument.journal())
+            if (entry.outcome == Outcome::Malformed)
+                dropped.push_back(entry.note);
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+    }
+
+    // A message that never ends is dropped rather than kept growing.
+    Rig rig;
+    rig.instrument.fromEditorChunk(fromHex("F0 43 10 7F 1C 00 36 00 00"));
+    const std::vector<std::uint8_t> filler(4096, 0x20);
+    for (int i = 0; i < 20; ++i)
+        rig.instrument.fromEditorChunk(filler);
+    const auto journal = rig.instrument.journal();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front().note, "too long without an end");
+    EXPECT_LE(journal.front().bytes.size(), 70000u);
+    for (const Entry& entry : journal) // what follows continues nothing
+        EXPECT_EQ(entry.outcome, Outcome::Malformed);
+    rig.instrument.fromEditorChunk(fromHex("F0 43 30 7F 1C 00 70 00 06 F7"));
+    EXPECT_EQ(rig.sent.size(), 1u);
+}
