@@ -455,7 +455,6 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
     // The message goes into the journal before what it causes; its outcome
     // follows once known.
     const std::size_t index = m_journal.add(entry);
-    Outbox& answers = out;
 
     if (parsed.malformed()) {
         entry.outcome = Outcome::Malformed;
@@ -470,7 +469,7 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
                 entry.note = "device number";
                 break;
             }
-            handleParameter(parsed, entry, answers);
+            handleParameter(parsed, entry, out);
             break;
         case Kind::IdentityRequest:
             if (sendsNothing()) {
@@ -481,7 +480,7 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
                 entry.note = "device ID";
             } else {
                 entry.outcome = Outcome::Answered;
-                send(Codec::identityReply(m_config), kEditorPort, answers);
+                send(Codec::identityReply(m_config), kEditorPort, out);
             }
             break;
         case Kind::GmOn:
@@ -922,6 +921,8 @@ bool VirtualInstrument::answerRegister(const Resolution& where, Address address,
 
 bool VirtualInstrument::panelEdit(Address address, std::span<const std::uint8_t> data)
 {
+    if (std::any_of(data.begin(), data.end(), [](std::uint8_t byte) { return byte > 0x7F; }))
+        return false;
     bool done = false;
     event([&](Outbox& out) {
         const Resolution where = resolve(address);

@@ -100,8 +100,9 @@ public:
     void setCompareSilently(bool on);
 
     // What the instrument does on its own (each sends its messages).
-    // panelEdit writes a parameter (false: unknown or closed here); a voice
-    // parameter in a multi mode goes after 0D 00 00 with the current part.
+    // panelEdit writes a parameter (false: unknown, closed here, or a data
+    // byte above 7F); a voice parameter in a multi mode goes after
+    // 0D 00 00 with the current part.
     bool panelEdit(Address address, std::span<const std::uint8_t> data);
     void reportMode(std::uint8_t mode);
     void setCompare(bool on);

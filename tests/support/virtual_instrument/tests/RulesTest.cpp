@@ -319,6 +319,8 @@ TEST(ViEvents, PanelEditsGoOutOnceAndVoiceEditsNameTheirPartFirst)
     EXPECT_EQ(rig.sent, hexList({change("40 00 19 40").c_str()}));
     EXPECT_FALSE(rig.instrument.panelEdit({0x36, 0x00, 0x1E}, packed)); // no multi in voice mode
     EXPECT_FALSE(rig.instrument.panelEdit({0x02, 0x00, 0x00}, packed));
+    const std::uint8_t tooHigh[] = {0x80};
+    EXPECT_FALSE(rig.instrument.panelEdit({0x40, 0x00, 0x19}, tooHigh));
     EXPECT_EQ(rig.sent.size(), 1u);
 }
 
