@@ -95,6 +95,10 @@ public:
     // Ports. Names are the callers' strings, kept as pointers.
     void addPort(EventPort* port, const char* name);
     void removePort(EventPort* port);
+    // Lists port under name in place (its carriers are forgotten, as by
+    // removePort and addPort), so a suspend that holds it still releases it
+    // at resume; adds it when it is not listed.
+    void renamePort(EventPort* port, const char* name);
     void registerPortInfo(EventPort* port, Carrier* carrier, const char* name);
     void unregisterPortInfo(EventPort* port);
     // The first port that is public under name or connected to it, or null.

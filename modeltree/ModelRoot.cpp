@@ -178,11 +178,10 @@ std::uint32_t ModelRoot::startAsServer(const char* portName, bool dynamic, EvtSr
 std::uint32_t ModelRoot::startAsLocalServer(const char* portName, bool dynamic)
 {
     stop(true);
-    if (EvtSrv::EventPortManager* manager = getEventPortManager()) {
-        // The port is listed once, under the name it serves.
-        manager->removePort(this);
-        manager->addPort(this, portName != nullptr ? portName : EvtSrv::EventPort::getServerPortName());
-    }
+    // The port is listed once, under the name it serves; renamed in place,
+    // it keeps its hold by a suspend of the manager.
+    if (EvtSrv::EventPortManager* manager = getEventPortManager())
+        manager->renamePort(this, portName != nullptr ? portName : EvtSrv::EventPort::getServerPortName());
     dynamicPool = dynamic ? 1 : 0;
     if (!memoryPool)
         createMemory(EvtSrv::MemoryPool::HeapMemory(), true);
@@ -252,10 +251,8 @@ std::uint32_t ModelRoot::stop(bool releaseMemoryToo)
     std::uint32_t result;
     if (roleFlags & Role_Server) {
         if (roleFlags & Role_Local) {
-            if (EvtSrv::EventPortManager* manager = getEventPortManager()) {
-                manager->removePort(this);
-                manager->addPort(this, "");
-            }
+            if (EvtSrv::EventPortManager* manager = getEventPortManager())
+                manager->renamePort(this, "");
             roleFlags &= ~Role_Local;
             result = ModelRes_Success;
         } else {

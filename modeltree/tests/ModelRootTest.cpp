@@ -482,6 +482,21 @@ TEST_F(ModelRoots, ClientReadsShapeAndImagesFromTheServer)
     EXPECT_EQ(static_cast<unsigned char>(server.a), 77);
 }
 
+TEST_F(ModelRoots, RootReRegisteredWhileSuspendedIsReleasedByResume)
+{
+    Tree local(&manager);
+    ASSERT_EQ(local.startAsLocalServer("Model_Local", true), ModelRes_Success);
+    manager.suspend(nullptr);
+    ASSERT_TRUE(local.isHold());
+    ASSERT_EQ(local.startAsLocalServer("Model_Local_Again", true), ModelRes_Success);
+    ASSERT_EQ(local.stop(true), ModelRes_Success);
+    ASSERT_EQ(local.startAsLocalServer("Model_Local", true), ModelRes_Success);
+    EXPECT_TRUE(local.isHold()) << "still held while the manager is suspended";
+    manager.resume();
+    EXPECT_FALSE(local.isHold());
+    EXPECT_FALSE(server.isHold());
+}
+
 TEST_F(ModelRoots, ProxyHoldsTheServingRootUntilTheLastRelease)
 {
     auto* root = new Tree(&manager);
