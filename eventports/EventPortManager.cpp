@@ -268,7 +268,11 @@ void EventPortManager::destroyServerCarrier(EventPort* port, Carrier* carrier)
 
 void EventPortManager::destroyClientCarrier(EventPort* port, Carrier* carrier)
 {
+    // A generated client name lives as long as the carrier that uses it.
+    const char* name = carrier != nullptr ? carrier->getCarrierName() : nullptr;
     destroyCarrier(port, carrier);
+    if (name != nullptr)
+        releaseGeneratedName(name);
 }
 
 void EventPortManager::releaseGeneratedName(const char* name)
