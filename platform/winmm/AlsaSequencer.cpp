@@ -440,6 +440,34 @@ public:
     {
         if (m_longEncoder == nullptr || !m_state->alive)
             return false;
+        if (sendEvents(data, length, number))
+            return true;
+        // Cut short inside a system-exclusive message: end it on the wire, so
+        // the device does not take what comes next as part of it.
+        if (m_sysexOpen && m_state->alive) {
+            std::uint8_t end = 0xF7;
+            snd_seq_event_t event;
+            snd_seq_ev_clear(&event);
+            snd_seq_ev_set_sysex(&event, 1, &end);
+            sendPaced(event, 1, std::numeric_limits<std::uint64_t>::max());
+        }
+        m_sysexOpen = false;
+        m_inSysex = false;
+        m_runningStatus = false;
+        snd_midi_event_reset_encode(m_longEncoder);
+        return false;
+    }
+
+    void cancel(std::uint64_t number) override
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->cancelledUpTo = std::max(m_state->cancelledUpTo, number);
+        m_state->changed.notify_all();
+    }
+
+private:
+    bool sendEvents(const std::uint8_t* data, std::size_t length, std::uint64_t number)
+    {
         const std::size_t piece = m_pacer ? kHardwarePiece : length;
         std::size_t i = 0;
         while (i < length) {
@@ -464,6 +492,7 @@ public:
                     snd_seq_ev_set_sysex(&event, static_cast<unsigned>(n), const_cast<std::uint8_t*>(data + at));
                     if (!sendPaced(event, n, number))
                         return false;
+                    m_sysexOpen = data[at + n - 1] != 0xF7;
                 }
                 i = end;
                 continue;
@@ -480,6 +509,8 @@ public:
             if (snd_midi_event_encode_byte(m_longEncoder, b, &event) == 1 && event.type != SND_SEQ_EVENT_NONE) {
                 if (!sendPaced(event, wireBytes(event), number))
                     return false;
+                if (b < 0xF8)
+                    m_sysexOpen = false;
             }
             ++i;
         }
@@ -489,14 +520,6 @@ public:
         return true;
     }
 
-    void cancel(std::uint64_t number) override
-    {
-        std::lock_guard<std::mutex> guard(m_state->lock);
-        m_state->cancelledUpTo = std::max(m_state->cancelledUpTo, number);
-        m_state->changed.notify_all();
-    }
-
-private:
     // Bytes an encoded event takes on the wire (for the reckoning only).
     static std::size_t wireBytes(const snd_seq_event_t& event)
     {
@@ -562,6 +585,7 @@ private:
     snd_midi_event_t* m_longEncoder = nullptr; // the sending thread's
     bool m_inSysex = false;
     bool m_runningStatus = false;
+    bool m_sysexOpen = false; // the last byte written lies inside a system-exclusive message
 };
 
 } // namespace

@@ -171,6 +171,32 @@ TEST_F(Sequencer, AHardwarePortIsWrittenAtWireSpeedAndDoneWhenItsLastByteHasLeft
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
+TEST_F(Sequencer, AResetCutsAPacedMessageShort)
+{
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    HMIDIOUT out = openOutput(0);
+    Bytes bytes(16384, 0x22); // 5 s on the wire
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    LongMessage dump(bytes);
+    ASSERT_EQ(send(out, dump), MMSYSERR_NOERROR);
+    ASSERT_TRUE(eventually([&] { return !fake->wire(20).empty(); }));
+    ASSERT_EQ(midiOutReset(out), MMSYSERR_NOERROR);
+    // Returned failed, no more of it is written, and what went out is ended
+    // with F7 so that the device does not take the next message as part of it.
+    EXPECT_EQ(midiHeaderFlags(dump.header) & (MHDR_DONE | MHDR_FAILED), MHDR_DONE | MHDR_FAILED);
+    const Bytes wire = fake->wire(20);
+    const std::size_t written = wire.size();
+    EXPECT_LT(written, bytes.size());
+    EXPECT_EQ(wire.back(), 0xF7);
+    EXPECT_EQ(fake->lost(20), 0u);
+    // The port goes on working.
+    ASSERT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NOERROR);
+    EXPECT_EQ(fake->wire(20).size(), written + 3);
+    midiOutUnprepareHeader(out, &dump.header, sizeof(MIDIHDR));
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
 TEST_F(Sequencer, LongMessagesCarryChannelMessagesAsEvents)
 {
     fake->addSoftwarePort(130, "Synth", "Synth In");
