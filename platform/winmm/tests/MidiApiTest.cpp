@@ -102,23 +102,29 @@ struct Buffer {
 
 } // namespace
 
-TEST(MidiDeviceName, DropsNumbersAndRepeatedClientNames)
+TEST(MidiDeviceName, DropsNumbersAndRepeatedClientNamesAndCountsEqualClients)
 {
     struct Case {
         const char* client;
         const char* port;
+        int ordinal;
         const char* expected;
     };
     const Case cases[] = {
-        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", "Corvel TIRN6/TIRN8 Port1"},
-        {"Corvel TIRN6/TIRN8", "MIDI 1", "Corvel TIRN6/TIRN8: MIDI 1"},
-        {"Midi Through", "Midi Through Port-0", "Midi Through Port-0"},
-        {"USB Keys (24:0)", "  Keys In [24:1] ", "USB Keys: Keys In"},
-        {"", "Lonely", "Lonely"},
-        {"Client", "", "Client"},
+        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 1, "Corvel TIRN6/TIRN8 Port1"},
+        {"Corvel TIRN6/TIRN8", "MIDI 1", 1, "Corvel TIRN6/TIRN8: MIDI 1"},
+        {"Midi Through", "Midi Through Port-0", 1, "Midi Through Port-0"},
+        {"USB Keys (24:0)", "  Keys In [24:1] ", 1, "USB Keys: Keys In"},
+        {"", "Lonely", 1, "Lonely"},
+        {"Client", "", 1, "Client"},
+        {"", "", 1, "MIDI port"},
+        // The second client of a name: the number follows the client name.
+        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 2, "Corvel TIRN6/TIRN8 2 Port1"},
+        {"Synth (130:0)", "In", 3, "Synth 3: In"},
+        {"", "", 2, "MIDI port 2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WinMM::midiDeviceName(c.client, c.port), c.expected) << c.client << " | " << c.port;
+        EXPECT_EQ(WinMM::midiDeviceName(c.client, c.port, c.ordinal), c.expected) << c.client << " | " << c.port;
 }
 
 TEST(MidiDevices, WithoutSequencerOnlyLoopbackDevicesAreListed)
