@@ -331,14 +331,15 @@ private:
         case SND_SEQ_EVENT_PORT_START:
         case SND_SEQ_EVENT_CLIENT_CHANGE:
         case SND_SEQ_EVENT_PORT_CHANGE:
-            return true;
+            // Our own ports, made for every open device, are no device change.
+            return event.data.addr.client != m_client;
         case SND_SEQ_EVENT_CLIENT_EXIT:
         case SND_SEQ_EVENT_PORT_EXIT: {
             const bool wholeClient = event.type == SND_SEQ_EVENT_CLIENT_EXIT;
             for (auto& [port, link] : m_links)
                 if (link->client == event.data.addr.client && (wholeClient || link->port == event.data.addr.port))
                     link->markDead();
-            return true;
+            return event.data.addr.client != m_client;
         }
         default:
             break;

@@ -239,12 +239,12 @@ TEST_F(Sequencer, SendsToAVanishedPortFail)
         HMIDIOUT out = openOutput(0);
         const std::uint32_t changes = midiDeviceChangeCount();
         fake->removeClient(130, c.announced);
+        LongMessage message({0xF0, 0x01, 0xF7}); // lives until the output is closed
         if (c.announced) {
             ASSERT_TRUE(eventually([&] { return midiDeviceChangeCount() > changes; }));
             EXPECT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NODRIVER);
         } else {
             // Nothing told the layer: the send itself fails and is reported.
-            LongMessage message({0xF0, 0x01, 0xF7});
             ASSERT_EQ(send(out, message), MMSYSERR_NOERROR);
             ASSERT_TRUE(completions.waitFor(1));
             EXPECT_EQ(midiHeaderFlags(message.header) & MHDR_FAILED, MHDR_FAILED);
@@ -273,18 +273,24 @@ TEST_F(Sequencer, PlugAndUnplugRaiseNoticesAndGoneInputsFail)
     ASSERT_EQ(midiInGetNumDevs(), 1u);
 
     HMIDIIN in = nullptr;
+    const std::uint32_t beforeOpen = midiDeviceChangeCount();
     ASSERT_EQ(midiInOpen(&in, 0, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    // The port the layer made for the input is announced too, but is no
+    // device: once the announcement is read, no notice has been raised.
+    fake->addSoftwarePort(140, "Marker", "Marker");
+    ASSERT_TRUE(eventually([&] { return midiDeviceChangeCount() > beforeOpen; }));
+    EXPECT_EQ(midiDeviceChangeCount(), beforeOpen + 1);
     const int before = counter.calls;
     fake->removeClient(20);
     ASSERT_TRUE(eventually([&] { return counter.calls > before; }));
     EXPECT_EQ(midiInStart(in), MMSYSERR_NODRIVER);
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
-    EXPECT_EQ(midiInGetNumDevs(), 0u);
+    EXPECT_EQ(midiInGetNumDevs(), 1u); // the marker
 
     midiRemoveDeviceChangeCallback(&Counter::callback, reinterpret_cast<DWORD_PTR>(&counter));
     const int after = counter.calls;
     fake->addHardwarePort(24, "Keys", "Keys MIDI 1");
-    ASSERT_TRUE(eventually([&] { return midiInGetNumDevs() == 1u; }));
+    ASSERT_TRUE(eventually([&] { return midiInGetNumDevs() == 2u; }));
     EXPECT_EQ(counter.calls, after);
 }
 
