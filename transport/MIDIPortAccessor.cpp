@@ -145,7 +145,8 @@ void UniIMIDIPortAccessor::Release()
         storeMap(settings, m_knownOutputs, kOutputNames, kOutputIds);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            JSTD::JDebug::dumpError("MIDI port identities could not be stored in %s", qPrintable(settings.fileName()));
+            JSTD::JDebug::dumpError("MIDI port identities could not be stored in %s\n",
+                                    qPrintable(settings.fileName()));
     }
     delete this;
 }

@@ -64,7 +64,7 @@ TWinMIDI::TWinMIDI(IMIDIPortAccessor* accessor)
         device.outputData.assign(static_cast<std::size_t>(OutputBufferCount) * BufferSize, 0);
     } catch (const std::bad_alloc&) {
         // A transport without its buffers opens no port.
-        JSTD::JDebug::dumpError("MIDI transport: no memory for the device buffers");
+        JSTD::JDebug::dumpError("MIDI transport: no memory for the device buffers\n");
         return;
     }
     for (int i = 0; i < InputBufferCount; ++i) {
@@ -146,10 +146,10 @@ int deviceIndexFor(IMIDIPortAccessor* accessor, bool output, int port)
     const std::uint32_t count = output ? midiOutGetNumDevs() : midiInGetNumDevs();
     for (std::uint32_t i = 0; i < count; ++i)
         if (nameAt(i) == expected) {
-            JSTD::JDebug::dumpError("MIDI: device %d has moved to position %u", port, i + 1);
+            JSTD::JDebug::dumpError("MIDI: device %d has moved to position %u\n", port, i + 1);
             return static_cast<int>(i);
         }
-    JSTD::JDebug::dumpError("MIDI: device %d (%s) is not there any more", port, qPrintable(expected));
+    JSTD::JDebug::dumpError("MIDI: device %d (%s) is not there any more\n", port, qPrintable(expected));
     return -1;
 }
 
@@ -318,7 +318,7 @@ bool TWinMIDI::handBack(MIDIHDR* header)
     MMRESULT result = MMSYSERR_NOERROR;
     while ((result = midiInUnprepareHeader(input, header, sizeof(MIDIHDR))) == MIDIERR_STILLPLAYING) {
         if (std::chrono::steady_clock::now() > deadline) {
-            JSTD::JDebug::dumpError("MIDI input: the driver keeps a returned buffer");
+            JSTD::JDebug::dumpError("MIDI input: the driver keeps a returned buffer\n");
             return false;
         }
         std::this_thread::yield();
@@ -413,7 +413,7 @@ void TWinMIDI::reportFailedChunks(HMIDIOUT output)
         if ((flags & MHDR_DONE) && (flags & MHDR_FAILED) && header.dwUser == 0 &&
             midiOutUnprepareHeader(output, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR) {
             header.dwFlags = 0;
-            JSTD::JDebug::dumpError("MIDI output: an earlier message did not leave whole");
+            JSTD::JDebug::dumpError("MIDI output: an earlier message did not leave whole\n");
         }
     }
 }
@@ -448,7 +448,7 @@ bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned st
 
 void TWinMIDI::failOutput(HMIDIOUT output, const char* what)
 {
-    JSTD::JDebug::dumpError("MIDI output: %s within %d ms; the output is reset", what,
+    JSTD::JDebug::dumpError("MIDI output: %s within %d ms; the output is reset\n", what,
                             static_cast<int>(m_device->completionTimeout.count()));
     midiOutReset(output);
 }
