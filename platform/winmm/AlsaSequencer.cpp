@@ -161,12 +161,15 @@ public:
     }
 
     // Deletes our port (and with it its connection); no sink call follows.
+    // A link of a driver that has been replaced meanwhile has nothing left.
     void disconnect(const std::shared_ptr<LinkState>& link)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_links.erase(link->ourPort);
-        if (m_driver && m_client >= 0)
-            m_driver->deletePort(link->ourPort);
+        const auto found = m_links.find(link->ourPort);
+        if (found == m_links.end() || found->second != link)
+            return;
+        m_links.erase(found);
+        m_driver->deletePort(link->ourPort);
     }
 
     // Sends the event from the link's port to the device's port at once.
