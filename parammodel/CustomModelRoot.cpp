@@ -1,3 +1,20 @@
-// Placeholder until the model root's own source lands: gives the library a
-// translation unit of its own.
-#include "parammodel/cvlcma_export.h"
+#include "parammodel/CustomModelRoot.h"
+
+namespace CMA {
+
+CustomModelRoot::CustomModelRoot(EvtSrv::EventPortManager* manager)
+    : ModelSrv::ModelRoot(manager)
+{
+}
+
+CustomModelRoot::~CustomModelRoot() = default;
+
+std::uint32_t CustomModelRoot::receiveMain(const char* senderName, std::uint32_t eventType,
+                                           EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
+{
+    if (readOnly && eventType == EvtTyp_Model_Set)
+        return EvtSrv::EvtRes_Success;
+    return ModelSrv::ModelRoot::receiveMain(senderName, eventType, request, reply);
+}
+
+} // namespace CMA

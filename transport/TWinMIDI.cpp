@@ -37,6 +37,17 @@ void readRecord(const unsigned char* record, std::uint32_t& code, std::uint64_t&
 
 } // namespace
 
+// What the transport holds of its devices. Locks:
+//  - lock (recursive: an open closes what is open under it) serialises
+//    opening and closing; it guards input, the writes of output, the
+//    preparation of the input headers and the reset of the ring on close.
+//  - ring.mutex() guards the ring, written by the device callback and
+//    read by the push thread; inputClosing is also read under it.
+//  - No lock guards the output headers and data: output must be sent from
+//    one thread at a time; the device's completion callback reaches them
+//    only through the header flags (MHDR_DONE) and outputDone.
+// inputHeaders/inputData/outputData never change size after construction;
+// ready and completionTimeout are set before any device is opened.
 struct TWinMIDI::DeviceBlock {
     QRecursiveMutex lock;
     std::vector<MIDIHDR> inputHeaders;
