@@ -48,7 +48,7 @@ struct LinkState {
     int ourPort = -1;
     int client = 0;
     int port = 0;
-    InputSink* sink = nullptr; // inputs only
+    InputSink* sink = nullptr; // inputs only; read and cleared under the delivery lock
     std::atomic<bool> alive{true};
     std::mutex lock;
     std::condition_variable changed;
@@ -164,6 +164,10 @@ public:
     // A link of a driver that has been replaced meanwhile has nothing left.
     void disconnect(const std::shared_ptr<LinkState>& link)
     {
+        {
+            std::lock_guard<std::mutex> delivery(m_deliveryLock);
+            link->sink = nullptr;
+        }
         std::lock_guard<std::mutex> guard(m_lock);
         const auto found = m_links.find(link->ourPort);
         if (found == m_links.end() || found->second != link)
@@ -298,6 +302,7 @@ private:
             if (m_stop || fds[own].revents != 0)
                 return;
             bool changed = false;
+            m_batch.clear();
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 std::vector<pollfd> driverFds(fds.begin(), fds.begin() + static_cast<std::ptrdiff_t>(own));
@@ -319,6 +324,7 @@ private:
                     }
                 }
             }
+            deliver();
             if (changed)
                 raiseDeviceChange();
             if (m_stop)
@@ -350,27 +356,56 @@ private:
         if (event.dest.port == m_noticePort)
             return false;
         const auto found = m_links.find(event.dest.port);
-        if (found == m_links.end() || found->second->sink == nullptr || !found->second->alive)
+        if (found == m_links.end() || !found->second->alive)
             return false;
-        InputSink* sink = found->second->sink;
+        Delivery delivery{found->second, true, 0, {}};
         if (event.type == SND_SEQ_EVENT_SYSEX) {
-            if (event.data.ext.len > 0 && event.data.ext.ptr != nullptr)
-                sink->sysexData(static_cast<const std::uint8_t*>(event.data.ext.ptr), event.data.ext.len);
-            return false;
+            if (event.data.ext.len == 0 || event.data.ext.ptr == nullptr)
+                return false;
+            const auto* bytes = static_cast<const std::uint8_t*>(event.data.ext.ptr);
+            delivery.isShort = false;
+            delivery.bytes.assign(bytes, bytes + event.data.ext.len);
+        } else {
+            unsigned char bytes[16];
+            snd_midi_event_reset_decode(m_decoder);
+            const long n = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, &event);
+            if (n < 1 || n > 3 || bytes[0] < 0x80)
+                return false;
+            for (long i = 0; i < n; ++i)
+                delivery.packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
         }
-        unsigned char bytes[16];
-        snd_midi_event_reset_decode(m_decoder);
-        const long n = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, &event);
-        if (n < 1 || n > 3 || bytes[0] < 0x80)
-            return false;
-        std::uint32_t packed = 0;
-        for (long i = 0; i < n; ++i)
-            packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-        sink->shortMessage(packed);
+        m_batch.push_back(std::move(delivery));
         return false;
     }
 
+    // Hands what was read to the inputs, without the sequencer's lock: a
+    // callback may send MIDI (a thru connection), which takes that lock.
+    void deliver()
+    {
+        std::lock_guard<std::mutex> guard(m_deliveryLock);
+        for (const Delivery& delivery : m_batch) {
+            InputSink* sink = delivery.link->sink;
+            if (sink == nullptr || !delivery.link->alive)
+                continue;
+            if (delivery.isShort)
+                sink->shortMessage(delivery.packed);
+            else
+                sink->sysexData(delivery.bytes.data(), delivery.bytes.size());
+        }
+        m_batch.clear();
+    }
+
+    // Input read under the lock, waiting to be handed on.
+    struct Delivery {
+        std::shared_ptr<LinkState> link;
+        bool isShort;
+        std::uint32_t packed;
+        std::vector<std::uint8_t> bytes;
+    };
+
     std::mutex m_lock;
+    std::mutex m_deliveryLock;     // held while inputs are called; taken before m_lock, never after
+    std::vector<Delivery> m_batch; // the input thread's
     std::shared_ptr<SequencerDriver> m_driver;
     bool m_driverChosen = false;
     int m_client = -1;

@@ -63,6 +63,9 @@ public:
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     bool plugged = true;
+    // The open inputs, under their own lock, which is held while they are
+    // called (not the port's: a callback may send to the device).
+    std::mutex inputLock;
     std::vector<detail::InputSink*> inputs;
     std::vector<LoopbackDevice::Received> log;
     std::chrono::milliseconds delay{0};
@@ -89,12 +92,12 @@ public:
         : m_port(std::move(port))
         , m_sink(sink)
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         m_port->inputs.push_back(m_sink);
     }
     ~LoopbackInputLink() override
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         auto& inputs = m_port->inputs;
         inputs.erase(std::remove(inputs.begin(), inputs.end(), m_sink), inputs.end());
     }
@@ -253,6 +256,7 @@ LoopbackDevice::~LoopbackDevice()
         ports.erase(std::remove(ports.begin(), ports.end(), m_port), ports.end());
     }
     {
+        std::lock_guard<std::mutex> inputs(m_port->inputLock);
         std::lock_guard<std::mutex> guard(m_port->lock);
         m_port->plugged = false;
         m_port->inputs.clear();
@@ -278,7 +282,7 @@ void LoopbackDevice::sendShort(const std::vector<std::uint8_t>& bytes)
     std::uint32_t packed = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->shortMessage(packed);
 }
@@ -287,7 +291,7 @@ void LoopbackDevice::sendSysex(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.empty())
         return;
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->sysexData(bytes.data(), bytes.size());
 }

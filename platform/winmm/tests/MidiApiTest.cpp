@@ -212,6 +212,29 @@ TEST(MidiInput, DeliversShortMessagesAndFragmentsAsTheyCome)
     EXPECT_EQ(midiInStart(in), MMSYSERR_INVALHANDLE);
 }
 
+TEST(MidiInput, ACallbackMaySendToTheSameDevice)
+{
+    LoopbackDevice device("Echo", "Echo Port1");
+    struct Echo {
+        HMIDIOUT out = nullptr;
+        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+        {
+            if (message == MIM_DATA)
+                midiOutShortMsg(reinterpret_cast<Echo*>(instance)->out, static_cast<std::uint32_t>(param1));
+        }
+    } echo;
+    ASSERT_EQ(midiOutOpen(&echo.out, 0, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, 0, &Echo::callback, reinterpret_cast<DWORD_PTR>(&echo), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    device.sendShort({0x90, 0x3C, 0x64});
+    ASSERT_TRUE(device.waitForReceived(1, 5s));
+    EXPECT_EQ(device.received()[0].bytes, (std::vector<std::uint8_t>{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(echo.out), MMSYSERR_NOERROR);
+}
+
 TEST(MidiOutput, LongMessagesGoOutRawAndCompleteOnTheLayersThread)
 {
     LoopbackDevice device("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");

@@ -338,6 +338,31 @@ TEST_F(Sequencer, InputFromTheDeviceArrivesAsShortMessagesAndFragments)
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
 }
 
+TEST_F(Sequencer, AnInputCallbackMaySendMidi)
+{
+    // A thru connection: what the keyboard plays goes on to the synthesizer.
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    fake->addSoftwarePort(130, "Synth", "Synth In");
+    struct Thru {
+        HMIDIOUT out = nullptr;
+        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+        {
+            if (message == MIM_DATA)
+                midiOutShortMsg(reinterpret_cast<Thru*>(instance)->out, static_cast<std::uint32_t>(param1));
+        }
+    } thru;
+    thru.out = openOutput(1);
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, 0, &Thru::callback, reinterpret_cast<DWORD_PTR>(&thru), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    fake->sendFromDevice(20, 0, {0x90, 0x3C, 0x64});
+    ASSERT_TRUE(eventually([&] { return fake->received(130).size() == 1; }));
+    EXPECT_EQ(fake->received(130)[0].bytes, (Bytes{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(thru.out), MMSYSERR_NOERROR);
+}
+
 TEST_F(Sequencer, ASequencerThatStopsAnsweringTakesItsDevicesAlong)
 {
     fake->addSoftwarePort(130, "Synth", "Synth In");
