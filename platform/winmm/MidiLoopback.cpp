@@ -70,6 +70,7 @@ public:
     std::vector<LoopbackDevice::Received> log;
     std::chrono::milliseconds delay{0};
     bool hold = false;
+    std::uint64_t cleared = 0; // entries forgotten by clearReceived
 };
 
 namespace {
@@ -138,10 +139,13 @@ public:
         if (!record(data, length, true, header, &ticket))
             return false;
         std::unique_lock<std::mutex> guard(m_port->lock);
-        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket]; };
+        // Tickets count every message ever received; a cleared one has played.
+        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket - m_port->cleared]; };
         for (;;) {
-            if (!m_port->plugged || m_cancelledUpTo >= number || ticket >= m_port->log.size())
+            if (!m_port->plugged || m_cancelledUpTo >= number)
                 return false;
+            if (ticket < m_port->cleared)
+                return true;
             const auto due = entry().handedOver + m_port->delay;
             if (!m_port->hold && LoopbackDevice::Clock::now() >= due)
                 break;
@@ -178,7 +182,7 @@ private:
         entry.done = !longMessage;
         entry.completed = entry.handedOver;
         if (ticket != nullptr)
-            *ticket = m_port->log.size();
+            *ticket = m_port->cleared + m_port->log.size();
         m_port->log.push_back(std::move(entry));
         m_port->changed.notify_all();
         return true;
@@ -305,6 +309,7 @@ std::vector<LoopbackDevice::Received> LoopbackDevice::received() const
 void LoopbackDevice::clearReceived()
 {
     std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->cleared += m_port->log.size();
     m_port->log.clear();
 }
 
