@@ -22,6 +22,13 @@
 //
 // A holder and the holders sharing its block belong to one thread at a time;
 // only the share count itself is atomic.
+//
+// Where it allocates, and so can fail: the constructors, duplicate(), clear()
+// of a shared block, and every write that grows the block or unshares it
+// (getCurrentOffset/getCurrentPointer, the write stream functions,
+// concatenate). Out of memory, or a block that would pass 4 GiB, throws
+// std::bad_alloc; a write that throws leaves the holder as it was. Reads,
+// seeks and rewinds never allocate.
 
 #include "eventports/cvlsyssrv_export.h"
 #include "platform/byteorder/ByteOrder.h"
@@ -144,6 +151,16 @@ protected:
     const unsigned char* readPointer(std::uint32_t n);
     // used = n + 32; the caller keeps it within the capacity.
     void setUsed(std::uint32_t n) { m_used = n + HeaderSize; }
+    // Makes the block private to this holder with room for at least capacity
+    // bytes (header included), for subclasses that write into the block
+    // directly. The block may move: take pointers into it afterwards.
+    void makePrivate(std::uint32_t capacity)
+    {
+        // Inline fast path: already private with room.
+        if (capacity <= m_capacity && m_shareCount->load(std::memory_order_relaxed) == 1)
+            return;
+        prepareWrite(capacity);
+    }
 
 private:
     void allocProperties();
