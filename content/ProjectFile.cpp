@@ -771,7 +771,15 @@ std::uint32_t ProjectFile::setEntryInformation(std::uint32_t type, const std::st
     case ContType_Voice:
     case ContType_Pattern:
     case ContType_Song:
-        // These may exist without a data file: they are stored empty.
+    case ContType_System:
+    case ContType_Favorite:
+    case ContType_SongChain:
+    case ContType_SeqChain:
+    case ContType_PatternChain:
+    case ContType_PatternMixing:
+    case ContType_SongMixing:
+        // These may exist without a data file (a fresh user area has no
+        // settings or chains yet): they are stored empty.
         entry.userId = Utility::getuid();
         entry.groupId = Utility::getgid();
         entry.dataSize = 0;

@@ -142,6 +142,10 @@ public:
     virtual std::uint32_t saveContentData(std::uint32_t type, const std::vector<_ContentInfo>& list);
 
 protected:
+    // Reports save progress (thousandths or an end value) to the server; a
+    // subclass that stores the bundle itself holds the end value back until
+    // the bundle is stored.
+    virtual void sendProgress(std::uint32_t value, std::uint32_t result);
     virtual std::uint32_t extractDataFile(std::uint32_t type, EntryElement& entry);
     virtual std::uint32_t extractPerformance(EntryElement& entry);
     virtual std::uint32_t extractWave(EntryElement& waveform, const EntryElement& waveImage);
@@ -194,7 +198,6 @@ private:
     template <typename Buffer> Buffer* readEditable(std::uint32_t size);
     std::uint32_t copyDataFile(std::uint32_t type, const EntryElement& entry);
     std::uint32_t copyWaveImages(const EntryElement& entry);
-    void sendProgress(std::uint32_t value, std::uint32_t result);
     bool cancelled() const;
 };
 

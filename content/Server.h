@@ -268,7 +268,37 @@ protected:
     std::uint32_t removeSampleVoiceContent();
     std::uint32_t removeDataFile(const std::string& relativePath) const;
 
+    // ---- Projects -------------------------------------------------------------
+
+    // A bundle at path (".Q6A", ".Q6V", ".Q6C" or ".Q6E" in any letter
+    // case), read whole or to be written; null with the reason in result.
+    virtual ProjectFile* createProjectFile(const std::string& path, std::uint32_t mode, std::uint32_t projectId,
+                                           std::uint32_t& result);
+    std::uint32_t saveSystem(SaveProjectParameter& parameter);
+    std::uint32_t saveFavorite(SaveProjectParameter& parameter);
+    std::uint32_t saveSeqChain(SaveProjectParameter& parameter);
+    std::uint32_t saveContent(SaveProjectParameter& parameter, std::uint32_t type);
+    std::uint32_t saveVoice(SaveProjectParameter& parameter, std::uint32_t voiceType);
+    // The voices of a voice type's range and the user waveforms they use;
+    // related names that match no waveform are dropped from the voices.
+    std::uint32_t selectVoiceWave(std::vector<_ContentInfo>& voices, std::vector<_ContentInfo>& waves,
+                                  std::uint32_t voiceType, std::uint32_t number);
+
+public:
+    // The second-variant extension of an older instrument's project file
+    // (".H1A" gives ".H2A"); pair is left alone for any other ending.
+    static void getPairFileExtension(const std::string& path, std::string& pair);
+    // Replaces everything from the last "." on by extension.
+    static void changeFileExtension(std::string& path, const char* extension);
+
+protected:
     // ---- Request handlers ---------------------------------------------------------
+
+    void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void requestContentsList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void closeProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void copyProject(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void saveContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
 
     void cancelProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void finishSmf(EvtSrv::MemoryHolder* request, bool save);
@@ -303,6 +333,9 @@ protected:
     std::uint32_t nextClientId = 0;
 
     std::uint32_t projectIdCounter = 0; // queueLock
+    // Projects opened with request 20, by id (queueLock); a busy one is used
+    // by the worker and cannot be closed.
+    std::map<std::uint32_t, std::unique_ptr<ProjectFile>> openProjects;
     std::uint32_t lastSampleVoice = 0xFFFFFFFF;
 
 private:
