@@ -58,6 +58,9 @@ public:
     struct EntryElement {
         std::string name;
         std::uint32_t number = 0;
+        // The number the entry has in the bundle (number may be changed to a
+        // destination); ContentNumber_Void for an entry not read from one.
+        std::uint32_t bundleNumber = 0xFFFFFFFF;
         std::uint16_t userId = 0;
         std::uint16_t groupId = 0;
         std::uint32_t dataSize = 0;

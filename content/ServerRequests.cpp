@@ -124,6 +124,9 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_OpenProject:
         openProject(request, reply);
         break;
+    case EvtTyp_LoadContent:
+        loadContentRequest(senderName, request, reply);
+        break;
     case EvtTyp_RequestHostList:
     case EvtTyp_RequestSharedDirectoryList:
     case EvtTyp_MountSharedDirectory:
@@ -141,7 +144,6 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RenameDirectory:
     case EvtTyp_RemoveProject:
     case EvtTyp_RenameProject:
-    case EvtTyp_LoadContent:
     case EvtTyp_LoadGenericFormat:
     case EvtTyp_LoadFactoryData:
     case EvtTyp_LoadDemoData:
