@@ -36,6 +36,13 @@ extern CVLCMA_API const char* const controllerDestinationNames[102];
 extern CVLCMA_API const char* const drumControllerDestinationNames[36];
 extern CVLCMA_API const char* const lfoDestinationNames[70];
 extern CVLCMA_API const char* const tempoLengthNames[25];
+// Editor-state series: "01" … "128"; the click beats "1/4" … "16/16";
+// the effect-monitor parts "part1" … "part16", "---", "A/D part" (64);
+// the transmit channels "1" … "16", "off", "VST", then "---".
+extern CVLCMA_API const char* const twoDigitNames[128];
+extern CVLCMA_API const char* const clickBeatNames[48];
+extern CVLCMA_API const char* const monitorPartNames[65];
+extern CVLCMA_API const char* const transmitChannelNames[128];
 // "000" … "127".
 extern CVLCMA_API const char* const number3Names[128];
 // "off", "01" … "127".

@@ -161,6 +161,24 @@ int main(int argc, char** argv)
           "4th/3",   "8th.",    "4th",     "2nd/3",   "4th.",     "2nd",      "whole/3", "2nd.",  "4th x 4",
           "4th x 5", "4th x 6", "4th x 7", "4th x 8", "4th x 16", "4th x 32", "4th x 64"});
 
+    std::vector<std::string> twoDigits, beats, monitorParts, transmitChannels;
+    for (int v = 0; v < 128; ++v)
+        twoDigits.push_back(formatInt("%02d", v + 1));
+    for (int unit : {4, 8, 16})
+        for (int k = 1; k <= 16; ++k)
+            beats.push_back(formatInt("%d", k) + "/" + formatInt("%d", unit));
+    for (int v = 0; v <= 64; ++v)
+        monitorParts.push_back(v < 16 ? formatInt("part%d", v + 1) : v == 64 ? std::string("A/D part") : "---");
+    for (int v = 0; v < 128; ++v)
+        transmitChannels.push_back(v < 16    ? formatInt("%d", v + 1)
+                                   : v == 16 ? std::string("off")
+                                   : v == 17 ? std::string("VST")
+                                             : std::string("---"));
+    emit(out, "twoDigitNames", twoDigits);
+    emit(out, "clickBeatNames", beats);
+    emit(out, "monitorPartNames", monitorParts);
+    emit(out, "transmitChannelNames", transmitChannels);
+
     std::vector<std::string> number3, offNumber2{"off"};
     for (int v = 0; v < 128; ++v)
         number3.push_back(formatInt("%03d", v));
