@@ -1,6 +1,7 @@
 #include "content/ContentsServiceModel.h"
 
 #include "eventports/MemoryHolder.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,11 +63,6 @@ void readWord(std::istream& stream, char (&text)[TextSize])
     std::memcpy(text, word.data(), std::min<std::size_t>(word.size(), TextSize - 1));
 }
 
-std::uint32_t swap32(std::uint32_t value)
-{
-    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-}
-
 } // namespace
 
 PresetContentsTable::PresetContentsTable(ModelSrv::ModelPart* parent, const char* name, std::uint16_t count)
@@ -125,12 +121,8 @@ std::uint32_t PresetContentsTable::invert(void* image, std::uint16_t index)
     if (bytes != nullptr) {
         for (std::uint16_t i = 0; i < count; ++i) {
             unsigned char* element = bytes + static_cast<std::size_t>(i) * sizeof(_PresetContentInfo);
-            for (std::size_t offset : {std::size_t{0}, std::size_t{4}}) {
-                std::uint32_t word = 0;
-                std::memcpy(&word, element + offset, 4);
-                word = swap32(word);
-                std::memcpy(element + offset, &word, 4);
-            }
+            for (unsigned char* word : {element, element + 4})
+                ByteOrder::storeBE(word, ByteOrder::loadLE(word, 4), 4);
         }
     }
     return static_cast<std::uint32_t>(count * sizeof(_PresetContentInfo));

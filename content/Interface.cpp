@@ -1,6 +1,7 @@
 #include "content/Interface.h"
 
 #include "content/Configuration.h"
+#include "content/ContentRequest.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 
@@ -102,6 +103,12 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
         return;
     }
     model = own;
+}
+
+Interface::Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities)
+    : EvtSrv::EventPort(manager)
+    , contentsSums(capacities)
+{
 }
 
 Interface::~Interface()
@@ -887,6 +894,23 @@ std::uint32_t Interface::overwriteFavoriteEditFlag(std::uint32_t type)
     else if (type == ContType_Performance)
         model->favoriteEditFlag.set(&one, 1, true);
     return ContRes_Success;
+}
+
+// ---------------------------------------------------------------------------
+// Text lists
+
+void Interface::encodeStringList(EvtSrv::MemoryHolder& holder, const std::vector<std::string>& list)
+{
+    Request::encode(holder, Request::TextList{list});
+}
+
+std::uint32_t Interface::decodeStringList(EvtSrv::MemoryHolder& holder, std::vector<std::string>& list)
+{
+    Request::TextList texts;
+    const std::uint32_t result = Request::decode(holder, texts);
+    if (result == ContRes_Success)
+        list.insert(list.end(), texts.texts.begin(), texts.texts.end());
+    return result;
 }
 
 } // namespace ContSrv

@@ -785,9 +785,13 @@ std::uint32_t ProjectFile::getWaveImageDataChunkSize(std::uint32_t waveformNumbe
                                                      std::uint64_t& size)
 {
     size = 4;
-    auto waveforms = m_directory.find(ContType_Waveform);
-    if (waveforms == m_directory.end() || m_server == nullptr)
+    if (m_server == nullptr)
         return ContRes_FileNotFound;
+    // An image needs its waveform in the same bundle: without it the set of
+    // lists handed in is inconsistent.
+    auto waveforms = m_directory.find(ContType_Waveform);
+    if (waveforms == m_directory.end())
+        return ContRes_InvalidParameter;
     const EntryElement* waveform = nullptr;
     for (const EntryElement& entry : waveforms->second.entries) {
         if (entry.number == waveformNumber) {
@@ -796,7 +800,7 @@ std::uint32_t ProjectFile::getWaveImageDataChunkSize(std::uint32_t waveformNumbe
         }
     }
     if (waveform == nullptr)
-        return ContRes_FileNotFound;
+        return ContRes_InvalidParameter;
     std::string path;
     m_server->getWorkDirectory(path, ContType_Waveform);
     path += waveform->fileName;
@@ -850,8 +854,8 @@ std::uint32_t ProjectFile::writeJSFCubeFile(const Directory& directory)
         return it == directory.end() ? std::size_t{0} : it->second.entries.size();
     };
     if (count(ContType_Waveform) != count(ContType_WaveImage)) {
-        sendProgress(ProgressValue_ErrorEnd, ContRes_FileNotFound);
-        return ContRes_FileNotFound;
+        sendProgress(ProgressValue_ErrorEnd, ContRes_InvalidParameter);
+        return ContRes_InvalidParameter;
     }
 
     const auto types = static_cast<std::uint32_t>(directory.size());
@@ -1028,12 +1032,15 @@ std::uint32_t ProjectFile::copyWaveImages(const EntryElement& entry)
 {
     if (tmpwrite(std::uint64_t{entry.waveInfos.size()}) != 1)
         return getResult();
-    unsigned char block[BlockSize];
+    unsigned char block[BlockSize] = {};
     for (const _WaveInfo& info : entry.waveInfos) {
         if (info.size > 0xFFFFFFFFu || tmpwrite(info.size) != 1)
             return ContRes_WriteError;
         for (std::uint64_t offset = 0; offset < info.size;) {
             const std::uint64_t n = std::min<std::uint64_t>(BlockSize, info.size - offset);
+            // A wave memory that moves no data (none on this platform) must
+            // leave zeros, never what an earlier chunk or the stack held.
+            std::memset(block, 0, static_cast<std::size_t>(n));
             const std::uint32_t result = m_server->receiveWaveImageFromMemory(block, n, info.waveId, offset);
             if (result != ContRes_Success)
                 return result;

@@ -60,6 +60,7 @@ public:
     virtual std::uint32_t sendConnectedCarrier(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
                                                std::uint32_t behave);
     virtual std::uint32_t sendDebugCarrier(std::uint32_t debugType, MemoryHolder* holder);
+    // After an active term of the receive loop; term is its length in ms.
     // Base: nothing; queued transports pass it to their manager.
     virtual void flush(int term);
 

@@ -97,6 +97,8 @@ public:
     // Delivers an event that arrived while this thread waits for a reply;
     // Delay or Suspend keep it until after the wait. Base: DoNothing.
     virtual std::uint32_t execEventInSync(std::uint16_t kind, MemoryHolder& event);
+    // After an active term of the receive loop; term is its length in ms.
+    // Base: nothing.
     virtual void flush(int term);
 
     // Behaviour bits of a queued in-process event travel in the header's

@@ -80,6 +80,9 @@ public:
     virtual void notifyConnectCarrierKind(_CarrierKind kind);
     // On a client whose server went local or dropped it.
     virtual void notifyDisconnectionFromServer(const char* serverName, MemoryHolder* holder);
+    // After each active term of the manager's receive loop; term is the
+    // time that term took, in ms (timers of the port count with it). Base:
+    // nothing.
     virtual void finishActiveTerm(int term);
 
     // Ends every connection and the server role and leaves the manager; a
@@ -125,6 +128,7 @@ public:
     // A return event for a queued synchronous event (queued transports
     // only; the direct carrier answers DoNothing). Not retried.
     std::uint32_t sendClientPortReturn(std::uint32_t index, std::uint32_t result, MemoryHolder* holder);
+    // Passes an active term's length (ms) to every carrier of the port.
     void flush(int term);
 
     // Holding is counted: n holds need n releases.

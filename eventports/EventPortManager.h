@@ -135,6 +135,8 @@ public:
     void suspend(EventPort* except);
     void resume();
     bool isHold() const { return !m_suspendLevels.empty(); }
+    // Ends an active term of term ms: flushes every carrier manager, then
+    // calls finishActiveTerm(term) on every registered port.
     void finishActiveTerm(int term);
 
     // Queues: a queued event is a copy of the holder (sharing its block) and

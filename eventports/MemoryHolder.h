@@ -22,6 +22,13 @@
 //
 // A holder and the holders sharing its block belong to one thread at a time;
 // only the share count itself is atomic.
+//
+// Where it allocates, and so can fail: the constructors, duplicate(), clear()
+// of a shared block, and every write that grows the block or unshares it
+// (getCurrentOffset/getCurrentPointer, the write stream functions,
+// concatenate). Out of memory, or a block that would pass 4 GiB, throws
+// std::bad_alloc; a write that throws leaves the holder as it was. Reads,
+// seeks and rewinds never allocate.
 
 #include "eventports/cvlsyssrv_export.h"
 #include "platform/byteorder/ByteOrder.h"

@@ -326,7 +326,7 @@ std::uint32_t ModelRoot::sendEventToServer(std::uint32_t eventType, MemoryHolder
     return sendServerPort(eventType, request, reply, behave);
 }
 
-std::uint32_t ModelRoot::sendToSubscribers(const std::vector<std::uint16_t>& subscribers, std::uint16_t excluded,
+std::uint32_t ModelRoot::sendToSubscribers(std::vector<std::uint16_t> subscribers, std::uint16_t excluded,
                                            std::uint32_t eventType, MemoryHolder& request, std::uint32_t behave)
 {
     std::uint32_t result = ModelRes_Success;
@@ -689,9 +689,10 @@ std::uint32_t ModelRoot::sendUpdateToClient(ModelPart* part, const void* value, 
     const std::uint32_t encoded = part->encode(request, value, index);
     if (encoded != ModelRes_Success)
         return encoded;
-    const std::vector<std::uint16_t> targets =
+    std::vector<std::uint16_t> targets =
         subscriberId == SubscriberId_Void ? *list : std::vector<std::uint16_t>{subscriberId};
-    return sendToSubscribers(targets, SubscriberId_Void, EvtTyp_Model_Update, request, EvtSrv::EvtBehave_CanDelay);
+    return sendToSubscribers(std::move(targets), SubscriberId_Void, EvtTyp_Model_Update, request,
+                             EvtSrv::EvtBehave_CanDelay);
 }
 
 std::uint32_t ModelRoot::increaseToClient(ModelPart* part, std::uint16_t elementId, std::uint64_t memoryId,

@@ -234,7 +234,8 @@ public:
     void receiveDisconnection(const char* clientName, EvtSrv::MemoryHolder* holder) override;
     void notifyConnectCarrierKind(EvtSrv::_CarrierKind kind) override;
     // Counts the unsubscription time and sends periodic copies of the tree
-    // to the clients whose period has come.
+    // to the clients whose period has come; term is in ms, like the periods
+    // (a negative term counts as 0).
     void finishActiveTerm(int term) override;
 
 protected:
@@ -277,8 +278,11 @@ private:
     // Re-reads every client's port index from its name.
     void refreshPortIndexes();
     // Sends request to the client port of each subscriber in subscribers
-    // (skipping the server mark and excluded); the last send's result.
-    std::uint32_t sendToSubscribers(const std::vector<std::uint16_t>& subscribers, std::uint16_t excluded,
+    // (skipping the server mark and excluded); the last send's result. The
+    // list is taken by value: a client's handler may subscribe or
+    // unsubscribe during a send, which changes the part's live list, so the
+    // send walks the subscribers it had when it began.
+    std::uint32_t sendToSubscribers(std::vector<std::uint16_t> subscribers, std::uint16_t excluded,
                                     std::uint32_t eventType, EvtSrv::MemoryHolder& request, std::uint32_t behave);
     std::uint32_t handleModelEvent(ModelPart* part, std::uint16_t sender, std::uint32_t senderPortIndex,
                                    std::uint32_t eventType, EvtSrv::MemoryHolder& request, EvtSrv::MemoryHolder* reply);

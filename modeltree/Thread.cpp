@@ -12,9 +12,11 @@ namespace {
 // Where the failure lines say they come from.
 constexpr const char* sourceName = "..\\..\\syssrv\\utilsrv\\Thread";
 
-void printLocation(int line, const char* operation)
+// One whole line per failure: the location and the message in one write,
+// so lines of two threads never mix.
+void printFailure(int line, const char* operation, const char* message)
 {
-    JSTD::JDebug::dumpError("%s:%d [%s] ", sourceName, line, operation);
+    JSTD::JDebug::dumpError("%s:%d [%s] %s\n", sourceName, line, operation, message);
 }
 
 } // namespace
@@ -27,14 +29,13 @@ Thread::Thread(StartRoutine startRoutine, void* argument, _PolicyType policy, _P
 {
     start(startRoutine, argument);
     if (!m_handle) {
-        printLocation(213, "UtilSrv::Thread::Thread");
-        JSTD::JDebug::dumpError("CreateThread failed.\n");
+        printFailure(213, "UtilSrv::Thread::Thread", "CreateThread failed.");
         return;
     }
     const int level = getThreadPriority(getThreadPolicy(m_policy), m_priority, m_priorityOffset);
     if (!m_handle->setPriority(level)) {
-        printLocation(226, "UtilSrv::Thread::Thread");
-        JSTD::JDebug::dumpError("SetThreadPriority failed. --- ");
+        printFailure(226, "UtilSrv::Thread::Thread", "SetThreadPriority failed.");
+        readPriorityBack();
     }
     setAlive(true);
 }
@@ -43,8 +44,7 @@ Thread::Thread(StartRoutine startRoutine, void* argument)
 {
     start(startRoutine, argument);
     if (!m_handle) {
-        printLocation(263, "UtilSrv::Thread::Thread");
-        JSTD::JDebug::dumpError("CreateThread failed.\n");
+        printFailure(263, "UtilSrv::Thread::Thread", "CreateThread failed.");
         return;
     }
     readPriorityBack();
@@ -105,14 +105,15 @@ Thread::_ThreadResult Thread::change(_PolicyType policy, _PriorityType priority,
 {
     if (!isAlive() || !m_handle)
         return ThreadResult_NotAlive;
+    if (!m_handle->setPriority(getThreadPriority(getThreadPolicy(policy), priority, priorityOffset))) {
+        printFailure(379, "UtilSrv::Thread::change", "SetThreadPriority failed.");
+        // The fields tell what is in effect, not what was asked for.
+        readPriorityBack();
+        return ThreadResult_Error;
+    }
     m_policy = policy;
     m_priority = priority;
     m_priorityOffset = priorityOffset;
-    if (!m_handle->setPriority(getThreadPriority(getThreadPolicy(policy), priority, priorityOffset))) {
-        printLocation(379, "UtilSrv::Thread::change");
-        JSTD::JDebug::dumpError("SetThreadPriority failed.\n");
-        return ThreadResult_Error;
-    }
     return ThreadResult_Success;
 }
 

@@ -221,7 +221,7 @@ void TMIDITransport::parseSystemData(const unsigned char* bytes, int length, boo
         return; // a continuation without its start
 
     if (m_pendingBytes.size() + static_cast<std::size_t>(length) > MaxSysexSize) {
-        JSTD::JDebug::dumpError("MIDI input: system-exclusive message longer than %u bytes dropped",
+        JSTD::JDebug::dumpError("MIDI input: system-exclusive message longer than %u bytes dropped\n",
                                 static_cast<unsigned>(MaxSysexSize));
         dropPending();
         m_discarding = !ends;

@@ -37,6 +37,17 @@ void readRecord(const unsigned char* record, std::uint32_t& code, std::uint64_t&
 
 } // namespace
 
+// What the transport holds of its devices. Locks:
+//  - lock (recursive: an open closes what is open under it) serialises
+//    opening and closing; it guards input, the writes of output, the
+//    preparation of the input headers and the reset of the ring on close.
+//  - ring.mutex() guards the ring, written by the device callback and
+//    read by the push thread; inputClosing is also read under it.
+//  - No lock guards the output headers and data: output must be sent from
+//    one thread at a time; the device's completion callback reaches them
+//    only through the header flags (MHDR_DONE) and outputDone.
+// inputHeaders/inputData/outputData never change size after construction;
+// ready and completionTimeout are set before any device is opened.
 struct TWinMIDI::DeviceBlock {
     QRecursiveMutex lock;
     std::vector<MIDIHDR> inputHeaders;
@@ -64,7 +75,7 @@ TWinMIDI::TWinMIDI(IMIDIPortAccessor* accessor)
         device.outputData.assign(static_cast<std::size_t>(OutputBufferCount) * BufferSize, 0);
     } catch (const std::bad_alloc&) {
         // A transport without its buffers opens no port.
-        JSTD::JDebug::dumpError("MIDI transport: no memory for the device buffers");
+        JSTD::JDebug::dumpError("MIDI transport: no memory for the device buffers\n");
         return;
     }
     for (int i = 0; i < InputBufferCount; ++i) {
@@ -114,6 +125,47 @@ QUuid identityOfDevice(IMIDIPortAccessor* accessor, bool direction, int port)
 
 } // namespace
 
+namespace {
+
+// The device index that a port number stands for now. The accessor's key
+// for the number names the device it was made from; when the device list has
+// shifted since, the device of that name is taken, and none when it has gone
+// (-1), so a shifted list never opens another instrument.
+int deviceIndexFor(IMIDIPortAccessor* accessor, bool output, int port)
+{
+    if (accessor == nullptr)
+        return port - 1;
+    const TSystemMIDIMap& map = accessor->plugs(output);
+    auto it = map.cbegin();
+    while (it != map.cend() && UniIMIDIPortAccessor::deviceNumberOfKey(it.value()) != port)
+        ++it;
+    if (it == map.cend())
+        return -1;
+    const QString expected = it.value().section(QLatin1Char(';'), 1);
+    const auto nameAt = [output](std::uint32_t index) {
+        if (output) {
+            MIDIOUTCAPSW caps{};
+            return midiOutGetDevCapsW(index, &caps, sizeof caps) == MMSYSERR_NOERROR ? QString::fromUtf16(caps.szPname)
+                                                                                     : QString();
+        }
+        MIDIINCAPSW caps{};
+        return midiInGetDevCapsW(index, &caps, sizeof caps) == MMSYSERR_NOERROR ? QString::fromUtf16(caps.szPname)
+                                                                                : QString();
+    };
+    if (nameAt(static_cast<std::uint32_t>(port - 1)) == expected)
+        return port - 1;
+    const std::uint32_t count = output ? midiOutGetNumDevs() : midiInGetNumDevs();
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (nameAt(i) == expected) {
+            JSTD::JDebug::dumpError("MIDI: device %d has moved to position %u", port, i + 1);
+            return static_cast<int>(i);
+        }
+    JSTD::JDebug::dumpError("MIDI: device %d (%s) is not there any more", port, qPrintable(expected));
+    return -1;
+}
+
+} // namespace
+
 QUuid TWinMIDI::getInpPortDescriptor(int port)
 {
     return identityOfDevice(accessor(), false, port);
@@ -135,9 +187,12 @@ void* TWinMIDI::openInput(int port)
         closeInput();
     if (!device.ready)
         return nullptr;
+    const int index = deviceIndexFor(accessor(), false, port);
+    if (index < 0)
+        return nullptr;
     HMIDIIN input = nullptr;
-    if (midiInOpen(&input, static_cast<std::uint32_t>(port - 1), &TWinMIDI::MidiInProc,
-                   reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
+    if (midiInOpen(&input, static_cast<std::uint32_t>(index), &TWinMIDI::MidiInProc, reinterpret_cast<DWORD_PTR>(this),
+                   CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
         return nullptr;
     device.input = input;
     bool ok = true;
@@ -196,10 +251,11 @@ void* TWinMIDI::openOutput(int port)
         QMutexLocker locker(&device.lock);
         if (device.output.load() != nullptr)
             closeOutput();
-        if (device.ready) {
+        const int index = deviceIndexFor(accessor(), true, port);
+        if (device.ready && index >= 0) {
             HMIDIOUT output = nullptr;
-            if (midiOutOpen(&output, static_cast<std::uint32_t>(port - 1), &TWinMIDI::MidiOutProc, 0,
-                            CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
+            if (midiOutOpen(&output, static_cast<std::uint32_t>(index), &TWinMIDI::MidiOutProc, 0, CALLBACK_FUNCTION) !=
+                MMSYSERR_NOERROR)
                 output = nullptr;
             device.output = output;
         }
@@ -273,7 +329,7 @@ bool TWinMIDI::handBack(MIDIHDR* header)
     MMRESULT result = MMSYSERR_NOERROR;
     while ((result = midiInUnprepareHeader(input, header, sizeof(MIDIHDR))) == MIDIERR_STILLPLAYING) {
         if (std::chrono::steady_clock::now() > deadline) {
-            JSTD::JDebug::dumpError("MIDI input: the driver keeps a returned buffer");
+            JSTD::JDebug::dumpError("MIDI input: the driver keeps a returned buffer\n");
             return false;
         }
         std::this_thread::yield();
@@ -387,7 +443,7 @@ bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned st
 
 void TWinMIDI::failOutput(HMIDIOUT output, const char* what)
 {
-    JSTD::JDebug::dumpError("MIDI output: %s within %d ms; the output is reset", what,
+    JSTD::JDebug::dumpError("MIDI output: %s within %d ms; the output is reset\n", what,
                             static_cast<int>(m_device->completionTimeout.count()));
     midiOutReset(output);
 }
@@ -442,7 +498,9 @@ bool TWinMIDI::sendLongMessage(int length, const unsigned char* data, unsigned s
                 failOutput(output, "the device did not take a chunk");
                 return false;
             }
-            return true;
+            // The layer marks a chunk that did not leave whole (the device
+            // refused it or went away) before it reports it done.
+            return !wait || !(midiHeaderFlags(*header) & MHDR_FAILED);
         }
         midiOutUnprepareHeader(output, header, sizeof(MIDIHDR));
     }

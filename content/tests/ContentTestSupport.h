@@ -6,19 +6,20 @@
 #include "content/Configuration.h"
 #include "content/Interface.h"
 #include "eventports/EventPortManager.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <map>
-#include <optional>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ContentTest {
 
 // Only the direct carrier (the one these suites use), quick failing
 // connects; the previous environment comes back afterwards.
-class PortSettings {
+class PortSettings : public TestSupport::ScopedEnvironment {
 public:
     PortSettings()
     {
@@ -29,32 +30,19 @@ public:
         set("EVTSRV_CONNECT_RETRY_SLEEP_TIME", "0");
         set("EVTSRV_SEND_SYNC_RETRY_TIMES", nullptr);
     }
-    PortSettings(const PortSettings&) = delete;
-    PortSettings& operator=(const PortSettings&) = delete;
-    ~PortSettings()
-    {
-        for (const auto& [name, previous] : m_saved) {
-            if (previous)
-                ::setenv(name.c_str(), previous->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-private:
-    void set(const char* name, const char* value)
-    {
-        if (m_saved.count(name) == 0) {
-            const char* old = std::getenv(name);
-            m_saved[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    std::map<std::string, std::optional<std::string>> m_saved;
 };
+
+// Waits until condition holds, for at most 30 s; false on time-out.
+template <class Condition> bool waitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // The capacities the editor builds its server with.
 inline const ContSrv::Interface::Capacities ProductCapacities = {128, 128, 512, 384, 32, 256, 0, 2049, 256, 0, 0, 30};
@@ -115,6 +103,87 @@ struct ServerFixture {
     std::string presetRoot;
     std::string workDirectory;
     ContSrv::Interface server;
+};
+
+} // namespace ContentTest
+
+namespace ContentTest {
+
+// A client port that keeps every event it receives with its whole payload
+// as 32-bit words.
+class ClientPort : public EvtSrv::EventPort {
+public:
+    struct Event {
+        std::uint32_t type;
+        std::vector<std::uint32_t> words;
+    };
+
+    ClientPort(EvtSrv::EventPortManager* manager, const char* name)
+        : EvtSrv::EventPort(manager)
+    {
+        EvtSrv::MemoryHolder holder;
+        connected =
+            connect(ContSrv::PortName, name, &holder, &holder, EvtSrv::ConBehave_Void) == EvtSrv::EvtRes_Success;
+    }
+
+    std::uint32_t receiveMain(const char*, std::uint32_t type, EvtSrv::MemoryHolder* request,
+                              EvtSrv::MemoryHolder*) override
+    {
+        Event event{type, {}};
+        if (request != nullptr) {
+            request->rewind();
+            std::uint32_t word = 0;
+            while (EvtSrv::readULong(*request, word))
+                event.words.push_back(word);
+        }
+        std::lock_guard guard(lock);
+        events.push_back(std::move(event));
+        return EvtSrv::EvtRes_Success;
+    }
+
+    // Sends a request built from words; the reply's words come back.
+    std::vector<std::uint32_t> request(std::uint32_t type, std::initializer_list<std::uint32_t> words,
+                                       bool synchronous = true)
+    {
+        EvtSrv::MemoryHolder holder;
+        for (std::uint32_t word : words)
+            EvtSrv::writeULong(holder, word);
+        EvtSrv::MemoryHolder reply;
+        // The owner's thread holds the port manager's lock while it works, so
+        // its sends are serialised with the server's worker.
+        getEventPortManager()->lock();
+        lastResult = sendServerPort(type, &holder, synchronous ? &reply : nullptr, EvtSrv::EvtBehave_Void);
+        getEventPortManager()->unlock();
+        std::vector<std::uint32_t> out;
+        std::uint32_t word = 0;
+        reply.rewind();
+        while (synchronous && EvtSrv::readULong(reply, word))
+            out.push_back(word);
+        return out;
+    }
+
+    std::vector<Event> eventsOf(std::uint32_t type)
+    {
+        std::lock_guard guard(lock);
+        std::vector<Event> out;
+        for (const Event& event : events)
+            if (event.type == type)
+                out.push_back(event);
+        return out;
+    }
+    std::vector<std::uint32_t> types()
+    {
+        std::lock_guard guard(lock);
+        std::vector<std::uint32_t> out;
+        for (const Event& event : events)
+            out.push_back(event.type);
+        return out;
+    }
+
+    bool connected = false;
+    std::uint32_t lastResult = 0;
+    std::mutex lock; // the worker's events arrive on its thread
+    std::vector<Event> events;
 };
 
 } // namespace ContentTest

@@ -88,7 +88,7 @@ public:
             waveform.getKeybank(keybank, i);
             ProjectFile::_WaveInfo info;
             info.waveId = keybank.getU32(WaveformData::Keybank::Offset_WaveIdLeft);
-            info.size = memory.at(info.waveId).size();
+            info.size = memory.at(info.waveId).empty() ? silentSize : memory.at(info.waveId).size();
             infos.push_back(info);
         }
         return ContRes_Success;
@@ -107,7 +107,10 @@ public:
     std::uint32_t receiveWaveImageFromMemory(void* data, std::uint64_t size, std::uint32_t waveId,
                                              std::uint64_t offset) override
     {
-        std::memcpy(data, memory.at(waveId).data() + offset, size);
+        // A memory without data for an image (as on this platform) moves
+        // nothing and still succeeds.
+        if (!memory.at(waveId).empty())
+            std::memcpy(data, memory.at(waveId).data() + offset, size);
         return ContRes_Success;
     }
     std::uint32_t sendWaveImageToMemory(void* data, std::uint64_t size, std::uint32_t waveId,
@@ -142,7 +145,8 @@ public:
     std::vector<std::uint32_t> progress;
     std::uint32_t lastResult = 0;
     std::vector<std::uint32_t> recorded;
-    std::map<std::uint32_t, Bytes> memory;
+    std::map<std::uint32_t, Bytes> memory; // an empty image moves no data
+    std::uint64_t silentSize = 0;          // the size the key bank gives it
     std::map<std::uint32_t, Bytes> received;
 };
 
@@ -350,7 +354,8 @@ TEST_F(Bundle, CorruptBundlesAreRefused)
         EXPECT_TRUE(server.recorded.empty());
     }
 
-    // Whatever a single damaged byte does, reading never runs wild.
+    // Whatever a single damaged byte does, reading never runs wild (the
+    // sanitizers watch), and a refused bundle offers no entry.
     for (std::size_t i = 0; i < kOneVoiceBundle.size(); ++i) {
         Bytes bytes = kOneVoiceBundle;
         bytes[i] ^= 0xFF;
@@ -361,6 +366,8 @@ TEST_F(Bundle, CorruptBundlesAreRefused)
         bundle.getEntryList(entries, ContType_Voice, ContentNumber_All);
         if (result == ContRes_Success)
             bundle.loadVoiceData(entries, {});
+        else
+            EXPECT_TRUE(entries.empty()) << "byte " << i << " damaged";
     }
 }
 
@@ -478,6 +485,40 @@ TEST_F(Bundle, WaveImagesPairWithTheirWaveformsByNumber)
     EXPECT_EQ(bundle.loadWaveData(lonely, waveImages), ContRes_BadFileFormat);
 }
 
+TEST_F(Bundle, ImagesTheWaveMemoryDoesNotFillAreZeros)
+{
+    // Image 101 is filled; image 102, written after it, is not: the bytes of
+    // 102 in the bundle must not be left over from 101 or the stack.
+    for (std::uint32_t n : {1u, 2u}) {
+        WaveformData waveform;
+        WaveformData::Keybank keybank;
+        keybank.setU32(WaveformData::Keybank::Offset_WaveIdLeft, 100 + n);
+        waveform.addKeybank(keybank);
+        server.putFile(ContType_Waveform, "w" + std::to_string(n), bytesOf(waveform));
+    }
+    server.memory[101] = Bytes(5000, 0xAA);
+    server.memory[102] = Bytes();
+    server.silentSize = 9000;
+    std::uint32_t saveResult = ContRes_Success;
+    const Bytes bytes = write({{ContType_Waveform, {content(1, "one", "w1"), content(2, "two", "w2")}},
+                               {ContType_WaveImage, {content(1, "", "i1"), content(2, "", "i2")}}},
+                              &saveResult);
+    ASSERT_EQ(saveResult, ContRes_Success);
+
+    Data buffer = bufferOf(bytes);
+    std::uint32_t result = 0;
+    ProjectFile bundle(&buffer, OpenMode_Read, &server, 1, result);
+    ASSERT_EQ(result, ContRes_Success);
+    Entries waves, images;
+    bundle.getEntryList(waves, ContType_Waveform, ContentNumber_All);
+    bundle.getEntryList(images, ContType_WaveImage, ContentNumber_All);
+    for (ProjectFile::EntryElement& image : images)
+        image.waveInfos.at(0).waveId = 200 + image.number;
+    ASSERT_EQ(bundle.loadWaveData(waves, images), ContRes_Success);
+    EXPECT_EQ(server.received[201], Bytes(5000, 0xAA));
+    EXPECT_EQ(server.received[202], Bytes(9000, 0x00));
+}
+
 TEST_F(Bundle, WaveformsAndImagesMustBalance)
 {
     WaveformData waveform;
@@ -488,14 +529,14 @@ TEST_F(Bundle, WaveformsAndImagesMustBalance)
     // An image for a waveform the bundle does not hold fails its save.
     std::uint32_t saveResult = ContRes_Success;
     write({{ContType_Waveform, waveforms}, {ContType_WaveImage, {content(3, "", "i3")}}}, &saveResult);
-    EXPECT_EQ(saveResult, ContRes_FileNotFound);
+    EXPECT_EQ(saveResult, ContRes_InvalidParameter);
 
     // A waveform saved without its image is not written as a bundle that
     // its own reader would refuse.
     server.progress.clear();
     const Bytes unbalanced = write({{ContType_Waveform, waveforms}, {ContType_WaveImage, {content(1, "", "i1")}}});
     EXPECT_EQ(server.progress.back(), ProgressValue_ErrorEnd);
-    EXPECT_EQ(server.lastResult, ContRes_FileNotFound);
+    EXPECT_EQ(server.lastResult, ContRes_InvalidParameter);
     EXPECT_TRUE(unbalanced.empty());
 
     // A bundle from elsewhere with two waveforms and one wave image is

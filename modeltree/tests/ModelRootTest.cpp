@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ModelSrv;
@@ -487,4 +489,63 @@ TEST_F(ModelRoots, ProxyHoldsTheServingRootUntilTheLastRelease)
     EXPECT_EQ(ModelRoot::getModelClientProxy(&manager, "Nobody"), nullptr);
     ModelRoot::releaseModel(root);
     EXPECT_EQ(ModelRoot::getModelClientProxy(&manager, "Model_Proxy"), nullptr);
+}
+
+namespace {
+
+// A leaf that counts the server's events reaching it and runs a one-shot
+// hook on the next one.
+class HookLeaf : public ModelLeaf<unsigned char> {
+public:
+    using ModelLeaf<unsigned char>::ModelLeaf;
+    std::uint32_t handleEvent(std::uint32_t eventType) override
+    {
+        ++events;
+        if (auto once = std::exchange(hook, nullptr))
+            once();
+        return ModelLeaf<unsigned char>::handleEvent(eventType);
+    }
+    std::function<void()> hook;
+    int events = 0;
+};
+
+class HookTree : public ModelRoot {
+public:
+    explicit HookTree(EvtSrv::EventPortManager* manager)
+        : ModelRoot(manager)
+    {
+    }
+    HookLeaf leaf{this, "leaf"};
+};
+
+} // namespace
+
+TEST_F(ModelRoots, ClientsThatSubscribeOrUnsubscribeDuringASendChangeNothingUnderIt)
+{
+    HookTree hosting(&manager);
+    ASSERT_EQ(hosting.startAsServer("Model_Hooks", true, nullptr), ModelRes_Success);
+    HookTree one(&manager), two(&manager), three(&manager);
+    for (HookTree* client : {&one, &two, &three})
+        ASSERT_EQ(client->startAsClient("Model_Hooks", ModelRoot::CachePeriod_Stop, EvtSrv::ConBehave_Void),
+                  ModelRes_Success);
+    const auto subscribe = [](HookTree& client) {
+        return client.leaf.addUpdater(new RecordingUpdater<unsigned char>, true, ModelPartIndex_All);
+    };
+    ASSERT_EQ(subscribe(one), ModelRes_Success);
+    ASSERT_EQ(subscribe(two), ModelRes_Success);
+
+    // The first client's handler makes the third subscribe: the server's
+    // list grows (and moves) while the server walks it.
+    one.leaf.hook = [&] { subscribe(three); };
+    EXPECT_EQ(hosting.leaf.sendEvent(&hosting, ModelRoot::EvtTyp_Model_Initialize), ModelRes_Success);
+    EXPECT_EQ(one.leaf.events, 1);
+    EXPECT_EQ(two.leaf.events, 1);
+    EXPECT_EQ(three.leaf.events, 0) << "a subscriber joins from the next send";
+
+    // Now the first client's handler makes the second unsubscribe: every
+    // client subscribed when the send began hears it once.
+    one.leaf.hook = [&] { two.leaf.removeUpdater(nullptr, true); };
+    EXPECT_EQ(hosting.leaf.sendEvent(&hosting, ModelRoot::EvtTyp_Model_Initialize), ModelRes_Success);
+    EXPECT_EQ(one.leaf.events, 2);
+    EXPECT_EQ(three.leaf.events, 1);
 }

@@ -3,13 +3,17 @@
 #include "modeltree/ThreadMutex.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Thread.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <type_traits>
+#include <unistd.h>
 
 using UtilSrv::theThreadManager;
 using UtilSrv::Thread;
@@ -176,19 +180,111 @@ TEST(Thread, JoinWithoutCodeAndOnObjectsWithoutAThread)
     EXPECT_EQ(thread.join(nullptr), Thread::ThreadResult_Success);
 }
 
-TEST(Thread, ChangeStoresTheValuesOfALiveThread)
+namespace {
+
+// The nice value the kernel has for a thread, sampled by the thread itself
+// until it is asked to stop.
+struct SampledNice {
+    std::atomic<int> nice{0};
+    std::atomic<bool> sampled{false};
+
+    // Waits (generously) until the sample is value.
+    bool becomes(int value) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!sampled || nice != value) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+};
+
+void* sampleNice(void* raw)
 {
-    std::atomic<bool> finished{false};
-    Thread thread(runUntilStopped, &finished);
+    auto* sample = static_cast<SampledNice*>(raw);
+    while (!Thread::stopRequested()) {
+        sample->nice = getpriority(PRIO_PROCESS, 0); // this thread's
+        sample->sampled = true;
+        std::this_thread::yield();
+    }
+    return reinterpret_cast<void*>(std::uintptr_t{9});
+}
+
+int processNice()
+{
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+}
+
+} // namespace
+
+// Whatever this process may do: a change that is made is the kernel's and
+// can be undone; a refused one is an error and the fields keep telling the
+// priority in effect.
+TEST(Thread, ChangeOfALiveThreadIsTheKernelsOrAnError)
+{
+    SampledNice sample;
+    Thread thread(sampleNice, &sample);
+    const int base = processNice();
+    ASSERT_TRUE(sample.becomes(base));
     const auto policy = static_cast<Thread::_PolicyType>(7);
-    EXPECT_EQ(thread.change(policy, Thread::Priority_Low, 3), Thread::ThreadResult_Success);
-    EXPECT_EQ(thread.getPolicy(), policy) << "other policy numbers are kept unchanged";
-    EXPECT_EQ(thread.getPriority(), Thread::Priority_Low);
-    EXPECT_EQ(thread.getPriorityOffset(), 3);
+    const Thread::_ThreadResult result = thread.change(policy, Thread::Priority_Low, 3);
+    if (result == Thread::ThreadResult_Success) {
+        EXPECT_EQ(thread.getPolicy(), policy) << "other policy numbers are kept unchanged";
+        EXPECT_EQ(thread.getPriority(), Thread::Priority_Low);
+        EXPECT_EQ(thread.getPriorityOffset(), 3);
+        EXPECT_TRUE(sample.becomes(base + 5));
+        EXPECT_EQ(thread.change(Thread::Policy_Default, Thread::Priority_Normal, 0), Thread::ThreadResult_Success);
+    } else {
+        EXPECT_EQ(result, Thread::ThreadResult_Error);
+    }
+    EXPECT_EQ(thread.getPriority(), Thread::Priority_Normal);
+    EXPECT_TRUE(sample.becomes(base));
     thread.requestStop();
     std::uint32_t code = 0;
     EXPECT_EQ(thread.join(&code), Thread::ThreadResult_Success);
     EXPECT_EQ(code, 9u);
+}
+
+TEST(Thread, OrdinaryUserGetsAnErrorForAChangeItCouldNotUndo)
+{
+    const TestSupport::ChildResult child =
+        TestSupport::runTestInChild("Thread.DISABLED_AsOrdinaryUserRefusedChangesAreErrorsOfOneLine");
+    EXPECT_EQ(child.status, 0) << child.output;
+}
+
+TEST(Thread, DISABLED_AsOrdinaryUserRefusedChangesAreErrorsOfOneLine)
+{
+    if (!TestSupport::isTestChild())
+        GTEST_SKIP() << "runs in a child process of OrdinaryUserGetsAnErrorForAChangeItCouldNotUndo";
+    if (!TestSupport::becomeOrdinaryUser())
+        GTEST_SKIP() << "this process cannot become an ordinary user";
+    const int base = processNice();
+    JSTD::JDebug::Capture capture;
+    {
+        // Started below normal: refused, and the object says Normal.
+        SampledNice sample;
+        Thread low(sampleNice, &sample, Thread::Policy_Default, Thread::Priority_Lowest, 0);
+        EXPECT_EQ(low.getPriority(), Thread::Priority_Normal);
+        EXPECT_TRUE(sample.becomes(base));
+    }
+    EXPECT_EQ(capture.writes(), 1u) << "one whole line per failure";
+    EXPECT_EQ(capture.take(),
+              "..\\..\\syssrv\\utilsrv\\Thread:226 [UtilSrv::Thread::Thread] SetThreadPriority failed.\n");
+
+    SampledNice sample;
+    Thread thread(sampleNice, &sample);
+    for (Thread::_PriorityType priority : {Thread::Priority_Low, Thread::Priority_Highest}) {
+        const std::size_t before = capture.writes();
+        EXPECT_EQ(thread.change(Thread::Policy_Default, priority, 0), Thread::ThreadResult_Error) << priority;
+        EXPECT_EQ(thread.getPriority(), Thread::Priority_Normal);
+        EXPECT_TRUE(sample.becomes(base));
+        EXPECT_EQ(capture.writes(), before + 1);
+    }
+    const std::string changeLine =
+        "..\\..\\syssrv\\utilsrv\\Thread:379 [UtilSrv::Thread::change] SetThreadPriority failed.\n";
+    EXPECT_EQ(capture.take(), changeLine + changeLine);
 }
 
 TEST(Thread, CleanupStackPopsWithAndWithoutRunning)

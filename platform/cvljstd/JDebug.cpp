@@ -46,6 +46,7 @@ void writeAll(int fd, const char* data, size_t length)
 // while that writer waits for anything else.
 std::mutex captureLock;
 std::string* captureText = nullptr;
+std::size_t captureWrites = 0;
 std::atomic<bool> capturing{false};
 
 } // namespace
@@ -84,6 +85,7 @@ void JDebug::dumpError(const char* format, ...)
         std::lock_guard guard(captureLock);
         if (captureText != nullptr) {
             captureText->append(line, static_cast<size_t>(length));
+            ++captureWrites;
             return;
         }
     }
@@ -95,6 +97,7 @@ JDebug::Capture::Capture()
     std::lock_guard guard(captureLock);
     delete captureText;
     captureText = new std::string;
+    captureWrites = 0;
     capturing.store(true, std::memory_order_release);
 }
 
@@ -110,6 +113,12 @@ std::string JDebug::Capture::text() const
 {
     std::lock_guard guard(captureLock);
     return captureText != nullptr ? *captureText : std::string();
+}
+
+std::size_t JDebug::Capture::writes() const
+{
+    std::lock_guard guard(captureLock);
+    return captureWrites;
 }
 
 std::string JDebug::Capture::take()

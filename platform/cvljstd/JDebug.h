@@ -2,6 +2,7 @@
 
 #include "platform/cvljstd/cvljstd_export.h"
 
+#include <cstddef>
 #include <string>
 
 namespace JSTD {
@@ -31,6 +32,10 @@ public:
         // Everything printed since the capture began (or since take()).
         std::string text() const;
         std::string take();
+        // The number of dumpError calls captured so far: each is one write
+        // of the real output, so a line printed by two calls can mix with
+        // another thread's.
+        std::size_t writes() const;
     };
 };
 

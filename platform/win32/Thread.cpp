@@ -41,22 +41,83 @@ struct CurrentState {
 };
 thread_local CurrentState thisThread;
 
-// Nice steps per level, relative to the process's nice value at start-up.
-int niceFor(int level)
+constexpr int NiceStep = 5;
+
+// The process's nice value when it first asked: the level Normal.
+int baseNice()
 {
     static const int base = [] {
         errno = 0;
         const int n = getpriority(PRIO_PROCESS, 0);
         return errno == 0 ? n : 0;
     }();
-    return std::clamp(base - 5 * level, -20, 19);
+    return base;
 }
 
-void applyLevel(pid_t tid, int level)
+// Nice steps per level, relative to the process's nice value at start-up.
+int niceFor(int level)
 {
-    // Best effort: without privileges a raise is refused, and that is fine.
-    if (tid != 0)
-        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), niceFor(level));
+    return std::clamp(baseNice() - NiceStep * level, -20, 19);
+}
+
+// The level whose nice value is nearest to nice.
+int levelFor(int nice)
+{
+    const int steps = baseNice() - nice;
+    const int level = steps >= 0 ? (steps + NiceStep / 2) / NiceStep : -((-steps + NiceStep / 2) / NiceStep);
+    return std::clamp(level, ThreadPriority_Lowest, ThreadPriority_Highest);
+}
+
+// The kernel's nice value of task tid, or fallback when it cannot be read.
+int kernelNice(pid_t tid, int fallback)
+{
+    errno = 0;
+    const int n = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    return errno == 0 ? n : fallback;
+}
+
+bool hasSysNiceCapability()
+{
+    struct {
+        std::uint32_t version;
+        int pid;
+    } header{0x20080522 /* capability version 3 */, 0};
+    struct {
+        std::uint32_t effective, permitted, inheritable;
+    } data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    constexpr int SysNice = 23;
+    return (data[0].effective & (1u << SysNice)) != 0;
+}
+
+// Whether the kernel lets this process move a thread's nice value down to
+// nice (a higher priority): with the nice capability, or within
+// RLIMIT_NICE (which allows nice values down to 20 - limit).
+bool mayLowerNiceTo(int nice)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || static_cast<rlim_t>(20 - nice) <= limit.rlim_cur))
+        return true;
+    return hasSysNiceCapability();
+}
+
+// Moves task tid from nice value current to the nice value of level. A
+// raise the kernel would refuse is not tried; a lowering is only made when
+// the thread can come back to current afterwards (an ordinary user cannot
+// undo a lowering without RLIMIT_NICE room). False when the change was not
+// made.
+bool applyLevel(pid_t tid, int current, int level)
+{
+    const int target = niceFor(level);
+    if (target == current)
+        return true;
+    if (!mayLowerNiceTo(std::min(target, current)))
+        return false;
+    if (tid == 0)
+        return true; // applied when the thread starts
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), target) == 0;
 }
 
 pid_t kernelTid()
@@ -83,8 +144,9 @@ void* trampoline(void* raw)
     {
         std::lock_guard guard(state->lock);
         state->tid = kernelTid();
-        if (state->level != ThreadPriority_Normal)
-            applyLevel(state->tid, state->level);
+        // The level was checked by setPriority; the kernel has the last word.
+        if (state->level != ThreadPriority_Normal && !applyLevel(state->tid, kernelNice(0, baseNice()), state->level))
+            state->level = levelFor(kernelNice(0, baseNice()));
     }
     thisThread.state = state;
     return state->start(state->argument);
@@ -174,15 +236,19 @@ bool ThreadHandle::setPriority(int level)
 {
     level = std::clamp(level, ThreadPriority_Lowest, ThreadPriority_Highest);
     std::lock_guard guard(m_state->lock);
+    const int current = m_state->tid != 0 ? kernelNice(m_state->tid, niceFor(m_state->level)) : niceFor(m_state->level);
+    if (!applyLevel(m_state->tid, current, level))
+        return false;
     m_state->level = level;
-    applyLevel(m_state->tid, level);
     return true;
 }
 
 int ThreadHandle::getPriority() const
 {
     std::lock_guard guard(m_state->lock);
-    return m_state->level;
+    if (m_state->tid == 0)
+        return m_state->level;
+    return levelFor(kernelNice(m_state->tid, niceFor(m_state->level)));
 }
 
 } // namespace Win32

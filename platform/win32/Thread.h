@@ -7,10 +7,13 @@
 // scale below, and an exit code (the low 32 bits of what its start routine
 // returned, or the code given to exitCurrent).
 //
-// Priorities are applied best effort as the thread's nice value. Raising a
-// thread above normal usually needs privileges this process does not have;
-// the level is then only remembered. Setting a priority never fails: the
-// level that was asked for is what getPriority reports.
+// Priorities are the thread's nice value: five nice steps per level around
+// the process's nice value at start-up (Normal). Every change can be undone:
+// a raise is made only when the kernel allows it (the nice capability, or
+// room in RLIMIT_NICE), and a lowering only when the thread could come back
+// afterwards, which an ordinary user without RLIMIT_NICE room cannot; a
+// change that is not made answers false and changes nothing. getPriority
+// reads the level in effect from the kernel.
 //
 // There is no way to stop a thread from outside. Owners ask their thread to
 // stop through their own state and then join it.
@@ -73,8 +76,11 @@ public:
     bool join(std::uint32_t* exitCode);
 
     // level in [ThreadPriority_Lowest, ThreadPriority_Highest]; other values
-    // are clamped. Always succeeds (see the header comment).
+    // are clamped. False, with nothing changed, when the system refuses the
+    // change or it could not be undone (see the header comment).
     bool setPriority(int level);
+    // The level in effect: the kernel's, nearest level, for a running
+    // thread; the level to be applied for one that has not started yet.
     int getPriority() const;
 
 private:

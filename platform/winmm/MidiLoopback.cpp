@@ -29,29 +29,34 @@ std::string withoutNumbers(const std::string& text)
 
 } // namespace
 
-std::string midiDeviceName(const std::string& clientName, const std::string& portName)
+std::string midiDeviceName(const std::string& clientName, const std::string& portName, int ordinal)
 {
     const std::string client = withoutNumbers(clientName);
     const std::string port = withoutNumbers(portName);
+    const std::string numbered = ordinal > 1 ? client + " " + std::to_string(ordinal) : client;
+    if (client.empty() && port.empty())
+        return ordinal > 1 ? "MIDI port " + std::to_string(ordinal) : "MIDI port";
     if (client.empty())
-        return port;
+        return ordinal > 1 ? port + " " + std::to_string(ordinal) : port;
     if (port.empty())
-        return client;
+        return numbered;
     if (port.compare(0, client.size(), client) == 0)
-        return port;
-    return client + ": " + port;
+        return numbered + port.substr(client.size());
+    return numbered + ": " + port;
 }
 
 class LoopbackPort {
 public:
-    LoopbackPort(std::string deviceName, int client, int port)
-        : name(std::move(deviceName))
-        , clientNumber(client)
-        , portNumber(port)
+    LoopbackPort(std::string client, std::string port, int clientId, int portId)
+        : clientName(std::move(client))
+        , portName(std::move(port))
+        , clientNumber(clientId)
+        , portNumber(portId)
     {
     }
 
-    const std::string name;
+    const std::string clientName;
+    const std::string portName;
     const int clientNumber;
     const int portNumber;
 
@@ -94,6 +99,12 @@ public:
         inputs.erase(std::remove(inputs.begin(), inputs.end(), m_sink), inputs.end());
     }
 
+    bool alive() const override
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        return m_port->plugged;
+    }
+
 private:
     std::shared_ptr<LoopbackPort> m_port;
     detail::InputSink* m_sink;
@@ -117,28 +128,36 @@ public:
         return record(data, length, false, nullptr, nullptr);
     }
 
-    bool sendLong(const std::uint8_t* data, std::size_t length, const void* header, std::uint64_t& ticket) override
+    // Plays the message: done after the device's delay, not while held.
+    bool sendLong(const std::uint8_t* data, std::size_t length, const void* header, std::uint64_t number) override
     {
-        return record(data, length, true, header, &ticket);
-    }
-
-    bool longFinished(std::uint64_t ticket) override
-    {
-        std::lock_guard<std::mutex> guard(m_port->lock);
-        if (ticket >= m_port->log.size())
-            return true;
-        auto& entry = m_port->log[ticket];
-        if (entry.done)
-            return true;
-        if (m_port->hold)
+        std::uint64_t ticket = 0;
+        if (!record(data, length, true, header, &ticket))
             return false;
-        const auto now = LoopbackDevice::Clock::now();
-        if (now < entry.handedOver + m_port->delay)
-            return false;
-        entry.done = true;
-        entry.completed = now;
+        std::unique_lock<std::mutex> guard(m_port->lock);
+        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket]; };
+        for (;;) {
+            if (!m_port->plugged || m_cancelledUpTo >= number || ticket >= m_port->log.size())
+                return false;
+            const auto due = entry().handedOver + m_port->delay;
+            if (!m_port->hold && LoopbackDevice::Clock::now() >= due)
+                break;
+            if (m_port->hold)
+                m_port->changed.wait(guard);
+            else
+                m_port->changed.wait_until(guard, due);
+        }
+        entry().done = true;
+        entry().completed = LoopbackDevice::Clock::now();
         m_port->changed.notify_all();
         return true;
+    }
+
+    void cancel(std::uint64_t number) override
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        m_cancelledUpTo = std::max(m_cancelledUpTo, number);
+        m_port->changed.notify_all();
     }
 
 private:
@@ -163,6 +182,7 @@ private:
     }
 
     std::shared_ptr<LoopbackPort> m_port;
+    std::uint64_t m_cancelledUpTo = 0; // under the port's lock
 };
 
 } // namespace
@@ -177,7 +197,8 @@ void listLoopbackPorts(std::vector<PortInfo>& ports)
         info.source = PortInfo::Source::Loopback;
         info.client = port->clientNumber;
         info.port = port->portNumber;
-        info.name = port->name;
+        info.clientName = port->clientName;
+        info.portName = port->portName;
         info.readable = true;
         info.writable = true;
         info.loopback = port;
@@ -214,11 +235,14 @@ std::unique_ptr<OutputLink> connectLoopbackOutput(const PortInfo& port)
 LoopbackDevice::LoopbackDevice(const std::string& clientName, const std::string& portName, int clientNumber,
                                int portNumber)
 {
-    std::lock_guard<std::mutex> guard(registry().lock);
-    if (clientNumber < 0)
-        clientNumber = registry().nextClient++;
-    m_port = std::make_shared<LoopbackPort>(midiDeviceName(clientName, portName), clientNumber, portNumber);
-    registry().ports.push_back(m_port);
+    {
+        std::lock_guard<std::mutex> guard(registry().lock);
+        if (clientNumber < 0)
+            clientNumber = registry().nextClient++;
+        m_port = std::make_shared<LoopbackPort>(clientName, portName, clientNumber, portNumber);
+        registry().ports.push_back(m_port);
+    }
+    detail::raiseDeviceChange();
 }
 
 LoopbackDevice::~LoopbackDevice()
@@ -228,15 +252,18 @@ LoopbackDevice::~LoopbackDevice()
         auto& ports = registry().ports;
         ports.erase(std::remove(ports.begin(), ports.end(), m_port), ports.end());
     }
-    std::lock_guard<std::mutex> guard(m_port->lock);
-    m_port->plugged = false;
-    m_port->inputs.clear();
-    m_port->changed.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        m_port->plugged = false;
+        m_port->inputs.clear();
+        m_port->changed.notify_all();
+    }
+    detail::raiseDeviceChange();
 }
 
 std::string LoopbackDevice::name() const
 {
-    return m_port->name;
+    return midiDeviceName(m_port->clientName, m_port->portName);
 }
 
 int LoopbackDevice::clientNumber() const
@@ -302,6 +329,7 @@ void LoopbackDevice::setHoldCompletions(bool hold)
 {
     std::lock_guard<std::mutex> guard(m_port->lock);
     m_port->hold = hold;
+    m_port->changed.notify_all();
 }
 
 } // namespace WinMM

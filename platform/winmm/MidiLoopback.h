@@ -24,8 +24,11 @@ namespace WinMM {
 // The device name under which a sequencer port is listed: the port name,
 // preceded by "client: " unless the port name already begins with the
 // client name; numbered suffixes such as "(24:0)" and surrounding blanks
-// are dropped.
-WINMM_API std::string midiDeviceName(const std::string& clientName, const std::string& portName);
+// are dropped. ordinal is the place of the port's client among the clients
+// of the same name (by client number, from 1); from the second on, the
+// client name is followed by " <ordinal>" ("Synth 2: In", "Synth 2 Port1"
+// for a port "Synth Port1"). A port without any name is "MIDI port".
+WINMM_API std::string midiDeviceName(const std::string& clientName, const std::string& portName, int ordinal = 1);
 
 class LoopbackPort;
 
@@ -50,6 +53,7 @@ public:
     LoopbackDevice(const LoopbackDevice&) = delete;
     LoopbackDevice& operator=(const LoopbackDevice&) = delete;
 
+    // The device name of the first client of this name (see midiDeviceName).
     std::string name() const;
     int clientNumber() const;
 

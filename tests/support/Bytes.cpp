@@ -1,5 +1,6 @@
 #include "tests/support/Bytes.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
@@ -61,7 +62,11 @@ Bytes concat(std::initializer_list<std::vector<unsigned char>> parts)
 
 void PrintTo(const Bytes& bytes, std::ostream* out)
 {
-    *out << bytes.size() << " bytes: " << hex(bytes);
+    // Long strings show their head; a failure message stays readable.
+    constexpr std::size_t shown = 96;
+    *out << bytes.size() << " bytes: " << hex(bytes.data(), std::min(bytes.size(), shown));
+    if (bytes.size() > shown)
+        *out << " ...";
 }
 
 } // namespace TestSupport

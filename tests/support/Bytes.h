@@ -45,7 +45,7 @@ Bytes fromHex(std::string_view text);
 // Joins byte strings, for golden data built from parts.
 Bytes concat(std::initializer_list<std::vector<unsigned char>> parts);
 
-// GoogleTest prints Bytes with this.
+// GoogleTest prints Bytes with this: the size and the first 96 bytes.
 void PrintTo(const Bytes& bytes, std::ostream* out);
 
 } // namespace TestSupport

@@ -1,9 +1,17 @@
 #include "platform/win32/Thread.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using Win32::ThreadHandle;
 
@@ -68,13 +76,106 @@ TEST(ThreadHandle, HandleOfTheCallingThreadCannotJoin)
     EXPECT_FALSE(self->join(nullptr));
 }
 
-TEST(ThreadHandle, PriorityIsRememberedAndClamped)
+namespace {
+
+// A thread that reports its kernel task id and waits until released.
+class ParkedThread {
+public:
+    ParkedThread()
+        : handle(ThreadHandle::create(park, this))
+    {
+        std::unique_lock lock(mutex);
+        started.wait(lock, [this] { return tid != 0; });
+    }
+    ~ParkedThread()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        release.notify_all();
+        handle->join(nullptr);
+    }
+    // The nice value the kernel has for the thread.
+    int kernelNice() const
+    {
+        errno = 0;
+        const int n = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+        EXPECT_EQ(errno, 0);
+        return n;
+    }
+    std::unique_ptr<ThreadHandle> handle;
+
+private:
+    static void* park(void* raw)
+    {
+        auto* self = static_cast<ParkedThread*>(raw);
+        std::unique_lock lock(self->mutex);
+        self->tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        self->started.notify_all();
+        self->release.wait(lock, [self] { return self->released; });
+        return nullptr;
+    }
+    std::mutex mutex;
+    std::condition_variable started, release;
+    pid_t tid = 0;
+    bool released = false;
+};
+
+constexpr int niceOf(int base, int level)
 {
-    auto self = ThreadHandle::current();
-    const int before = self->getPriority();
-    EXPECT_TRUE(self->setPriority(Win32::ThreadPriority_Highest + 3));
-    EXPECT_EQ(self->getPriority(), Win32::ThreadPriority_Highest);
-    EXPECT_EQ(ThreadHandle::current()->getPriority(), Win32::ThreadPriority_Highest)
-        << "the level belongs to the thread, not to one handle";
-    self->setPriority(before);
+    return std::clamp(base - 5 * level, -20, 19);
+}
+
+} // namespace
+
+// Whatever this process may do: a change that is made is what the kernel
+// has, it can be undone, and a change that is refused leaves the thread as
+// it was.
+TEST(ThreadHandle, PriorityChangesAreWhatTheKernelHasAndCanBeUndone)
+{
+    ParkedThread thread;
+    ASSERT_NE(thread.handle, nullptr);
+    const int base = thread.kernelNice();
+    ASSERT_EQ(thread.handle->getPriority(), Win32::ThreadPriority_Normal);
+    for (int asked : {Win32::ThreadPriority_BelowNormal, Win32::ThreadPriority_Lowest - 3,
+                      Win32::ThreadPriority_AboveNormal, Win32::ThreadPriority_Highest + 3}) {
+        SCOPED_TRACE(asked);
+        const int level = std::clamp(asked, Win32::ThreadPriority_Lowest, Win32::ThreadPriority_Highest);
+        if (thread.handle->setPriority(asked)) {
+            EXPECT_EQ(thread.kernelNice(), niceOf(base, level));
+            EXPECT_EQ(thread.handle->getPriority(), level);
+            EXPECT_TRUE(thread.handle->setPriority(Win32::ThreadPriority_Normal)) << "a change can be undone";
+        }
+        EXPECT_EQ(thread.kernelNice(), base);
+        EXPECT_EQ(thread.handle->getPriority(), Win32::ThreadPriority_Normal);
+    }
+}
+
+TEST(ThreadHandle, OrdinaryUserGetsNoChangeItCouldNotUndo)
+{
+    const TestSupport::ChildResult child =
+        TestSupport::runTestInChild("ThreadHandle.DISABLED_AsOrdinaryUserRefusesWhatItCouldNotUndo");
+    EXPECT_EQ(child.status, 0) << child.output;
+}
+
+TEST(ThreadHandle, DISABLED_AsOrdinaryUserRefusesWhatItCouldNotUndo)
+{
+    if (!TestSupport::isTestChild())
+        GTEST_SKIP() << "runs in a child process of OrdinaryUserGetsNoChangeItCouldNotUndo";
+    if (!TestSupport::becomeOrdinaryUser())
+        GTEST_SKIP() << "this process cannot become an ordinary user";
+    ParkedThread thread;
+    ASSERT_NE(thread.handle, nullptr);
+    const int base = thread.kernelNice();
+    // Lowering would be final: nice values cannot come back down without
+    // RLIMIT_NICE room. Raising is refused by the kernel.
+    for (int level : {Win32::ThreadPriority_BelowNormal, Win32::ThreadPriority_Lowest,
+                      Win32::ThreadPriority_AboveNormal, Win32::ThreadPriority_Highest}) {
+        SCOPED_TRACE(level);
+        EXPECT_FALSE(thread.handle->setPriority(level));
+        EXPECT_EQ(thread.kernelNice(), base);
+        EXPECT_EQ(thread.handle->getPriority(), Win32::ThreadPriority_Normal);
+    }
+    EXPECT_TRUE(thread.handle->setPriority(Win32::ThreadPriority_Normal));
 }

@@ -158,7 +158,7 @@ TEST(MidiDevices, OrderFollowsNamesSoRenumberingKeepsPositions)
     EXPECT_EQ(nameOf(caps.szPname), u"Synth Port1");
 }
 
-TEST(MidiInput, DeliversShortMessagesAndFragmentsOnTheLayersThread)
+TEST(MidiInput, DeliversShortMessagesAndFragmentsAsTheyCome)
 {
     LoopbackDevice device("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");
     Notices notices;
@@ -182,7 +182,9 @@ TEST(MidiInput, DeliversShortMessagesAndFragmentsOnTheLayersThread)
     const auto shorts = notices.of(MIM_DATA);
     ASSERT_EQ(shorts.size(), 1u);
     EXPECT_EQ(shorts[0].param1, 0x643C90u);
-    EXPECT_NE(shorts[0].thread, std::this_thread::get_id());
+    // Straight from the device's thread (here the test's own), no hand-over.
+    EXPECT_EQ(shorts[0].thread, std::this_thread::get_id());
+    EXPECT_NE(notices.of(MIM_LONGDATA)[0].thread, std::this_thread::get_id());
     const auto fragments = notices.of(MIM_LONGDATA);
     EXPECT_EQ(fragments[0].data, (std::vector<std::uint8_t>{0xF0, 0x43, 0x10, 0x7F}));
     EXPECT_EQ(fragments[1].data, (std::vector<std::uint8_t>{0xF7}));
@@ -263,7 +265,11 @@ TEST(MidiOutput, ResetReturnsWhatAStuckDeviceHolds)
     ASSERT_EQ(midiOutReset(out), MMSYSERR_NOERROR);
     const auto done = notices.of(MOM_DONE);
     ASSERT_EQ(done.size(), 2u);
-    EXPECT_EQ(done[0].thread, std::this_thread::get_id());
+    // The message being played is cut short by the layer's thread, the queued one
+    // returned on the caller's; both before the reset returns, both marked failed.
+    EXPECT_NE(done[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(done[1].thread, std::this_thread::get_id());
+    EXPECT_EQ(midiHeaderFlags(a.header) & MHDR_FAILED, MHDR_FAILED);
     EXPECT_EQ(midiHeaderFlags(a.header) & (MHDR_DONE | MHDR_INQUEUE), MHDR_DONE);
     EXPECT_EQ(midiHeaderFlags(b.header) & (MHDR_DONE | MHDR_INQUEUE), MHDR_DONE);
 
