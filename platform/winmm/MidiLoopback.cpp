@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <regex>
+#include <thread>
+#include <utility>
 
 namespace WinMM {
 
@@ -67,6 +69,27 @@ public:
     std::vector<LoopbackDevice::Received> log;
     std::chrono::milliseconds delay{0};
     bool hold = false;
+
+    // The receiver, and the calls of one that run now (by thread), all
+    // under lock.
+    std::shared_ptr<const LoopbackDevice::Receiver> receiver;
+    struct Call {
+        std::thread::id thread;
+        const LoopbackDevice::Receiver* receiver;
+    };
+    std::vector<Call> calls;
+
+    // Waits, with lock held by guard, until no other thread runs a call of
+    // receiver (of any receiver when it is null).
+    void waitForCalls(std::unique_lock<std::mutex>& guard, const LoopbackDevice::Receiver* which)
+    {
+        const auto self = std::this_thread::get_id();
+        changed.wait(guard, [&] {
+            return std::none_of(calls.begin(), calls.end(), [&](const Call& call) {
+                return call.thread != self && (which == nullptr || call.receiver == which);
+            });
+        });
+    }
 };
 
 namespace {
@@ -164,9 +187,24 @@ private:
     bool record(const std::uint8_t* data, std::size_t length, bool longMessage, const void* header,
                 std::uint64_t* ticket)
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
-        if (!m_port->plugged)
-            return false;
+        std::shared_ptr<const LoopbackDevice::Receiver> receiver;
+        {
+            std::lock_guard<std::mutex> guard(m_port->lock);
+            if (!m_port->plugged)
+                return false;
+            log(data, length, longMessage, header, ticket);
+            receiver = m_port->receiver;
+            if (receiver)
+                m_port->calls.push_back({std::this_thread::get_id(), receiver.get()});
+        }
+        if (receiver)
+            deliver(*receiver, std::vector<std::uint8_t>(data, data + length), longMessage);
+        return true;
+    }
+
+    // Under the port's lock.
+    void log(const std::uint8_t* data, std::size_t length, bool longMessage, const void* header, std::uint64_t* ticket)
+    {
         LoopbackDevice::Received entry;
         entry.bytes.assign(data, data + length);
         entry.longMessage = longMessage;
@@ -178,7 +216,28 @@ private:
             *ticket = m_port->log.size();
         m_port->log.push_back(std::move(entry));
         m_port->changed.notify_all();
-        return true;
+    }
+
+    // Runs one registered call without the port's lock, and ends it even
+    // when the receiver throws.
+    void deliver(const LoopbackDevice::Receiver& receiver, const std::vector<std::uint8_t>& bytes, bool longMessage)
+    {
+        struct EndCall {
+            LoopbackPort& port;
+            const LoopbackDevice::Receiver* receiver;
+            ~EndCall()
+            {
+                std::lock_guard<std::mutex> guard(port.lock);
+                const auto self = std::this_thread::get_id();
+                const auto found = std::find_if(port.calls.begin(), port.calls.end(), [&](const auto& call) {
+                    return call.thread == self && call.receiver == receiver;
+                });
+                if (found != port.calls.end())
+                    port.calls.erase(found);
+                port.changed.notify_all();
+            }
+        } end{*m_port, &receiver};
+        receiver(bytes, longMessage);
     }
 
     std::shared_ptr<LoopbackPort> m_port;
@@ -253,10 +312,12 @@ LoopbackDevice::~LoopbackDevice()
         ports.erase(std::remove(ports.begin(), ports.end(), m_port), ports.end());
     }
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::unique_lock<std::mutex> guard(m_port->lock);
         m_port->plugged = false;
         m_port->inputs.clear();
+        m_port->receiver.reset();
         m_port->changed.notify_all();
+        m_port->waitForCalls(guard, nullptr);
     }
     detail::raiseDeviceChange();
 }
@@ -330,6 +391,19 @@ void LoopbackDevice::setHoldCompletions(bool hold)
     std::lock_guard<std::mutex> guard(m_port->lock);
     m_port->hold = hold;
     m_port->changed.notify_all();
+}
+
+void LoopbackDevice::setReceiver(Receiver receiver)
+{
+    std::shared_ptr<const Receiver> next;
+    if (receiver)
+        next = std::make_shared<const Receiver>(std::move(receiver));
+    std::unique_lock<std::mutex> guard(m_port->lock);
+    std::shared_ptr<const Receiver> previous = std::exchange(m_port->receiver, std::move(next));
+    if (previous)
+        m_port->waitForCalls(guard, previous.get());
+    guard.unlock();
+    // previous dies here, after its last call on another thread returned.
 }
 
 } // namespace WinMM

@@ -81,9 +81,12 @@ namespace {
 // A thread that reports its kernel task id and waits until released.
 class ParkedThread {
 public:
+    // The thread starts only once the lock and conditions it uses exist.
     ParkedThread()
-        : handle(ThreadHandle::create(park, this))
     {
+        handle = ThreadHandle::create(park, this);
+        if (handle == nullptr)
+            return;
         std::unique_lock lock(mutex);
         started.wait(lock, [this] { return tid != 0; });
     }
@@ -94,7 +97,8 @@ public:
             released = true;
         }
         release.notify_all();
-        handle->join(nullptr);
+        if (handle != nullptr)
+            handle->join(nullptr);
     }
     // The nice value the kernel has for the thread.
     int kernelNice() const
