@@ -82,8 +82,11 @@ namespace {
 class ParkedThread {
 public:
     ParkedThread()
-        : handle(ThreadHandle::create(park, this))
     {
+        // Started here, once every member it touches exists.
+        handle = ThreadHandle::create(park, this);
+        if (!handle)
+            return;
         std::unique_lock lock(mutex);
         started.wait(lock, [this] { return tid != 0; });
     }
@@ -94,7 +97,8 @@ public:
             released = true;
         }
         release.notify_all();
-        handle->join(nullptr);
+        if (handle)
+            handle->join(nullptr);
     }
     // The nice value the kernel has for the thread.
     int kernelNice() const
