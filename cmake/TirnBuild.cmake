@@ -134,7 +134,9 @@ function(tirn_add_gtest target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
-  set(env "")
+  # No suite sees the machine's own MIDI ports: the same results with or
+  # without an ALSA sequencer.
+  set(env "TIRN_WINMM_HIDE_SEQUENCER=1")
   if(ARG_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen" "QT_FONT_DPI=96")
   endif()

@@ -128,6 +128,7 @@ std::uint32_t ContentStore::list(const std::string& directory, std::vector<std::
                 entry.pop_back();
             names.push_back(std::move(entry));
         }
+        std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
         return ContRes_Success;
     }

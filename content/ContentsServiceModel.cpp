@@ -1,6 +1,7 @@
 #include "content/ContentsServiceModel.h"
 
 #include "eventports/MemoryHolder.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,9 +121,8 @@ std::uint32_t PresetContentsTable::invert(void* image, std::uint16_t index)
     if (bytes != nullptr) {
         for (std::uint16_t i = 0; i < count; ++i) {
             unsigned char* element = bytes + static_cast<std::size_t>(i) * sizeof(_PresetContentInfo);
-            // Both 32-bit fields turn into the other byte order.
-            for (std::size_t offset : {std::size_t{0}, std::size_t{4}})
-                std::reverse(element + offset, element + offset + 4);
+            for (unsigned char* word : {element, element + 4})
+                ByteOrder::storeBE(word, ByteOrder::loadLE(word, 4), 4);
         }
     }
     return static_cast<std::uint32_t>(count * sizeof(_PresetContentInfo));

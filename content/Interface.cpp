@@ -1,6 +1,7 @@
 #include "content/Interface.h"
 
 #include "content/Configuration.h"
+#include "content/ContentRequest.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 
@@ -61,11 +62,25 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const Capacities& capaci
 }
 
 Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
+    : Interface(manager, clientName, true)
+{
+}
+
+Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName, bool connectNow)
     : EvtSrv::EventPort(manager)
 {
+    if (connectNow)
+        connectClient(clientName);
+}
+
+std::uint32_t Interface::connectClient(const char* clientName)
+{
+    if (model != nullptr || isServer)
+        return ContRes_DoNothing;
+    EvtSrv::EventPortManager* manager = getEventPortManager();
     EvtSrv::MemoryHolder holder;
     if (connect(PortName, clientName, &holder, &holder, EvtSrv::ConBehave_Void) != EvtSrv::EvtRes_Success)
-        return;
+        return ContRes_CanNotConnect;
     holder.rewind();
     Capacities capacities{};
     PresetSizes presets{};
@@ -80,7 +95,7 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
         // A server that answers without its capacities is not the content
         // server this port can work with.
         disconnect(PortName, nullptr);
-        return;
+        return ContRes_CanNotConnect;
     }
     contentsSums = capacities;
     presetSums = presets;
@@ -90,7 +105,7 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
         model = dynamic_cast<ContentsServiceModel*>(root);
         if (model == nullptr)
             ModelSrv::ModelRoot::releaseModel(root);
-        return;
+        return model != nullptr ? ContRes_Success : ContRes_ModelError;
     }
     std::uint16_t sums[ContentsServiceModel::SumsCount];
     std::copy(contentsSums.begin(), contentsSums.end(), sums);
@@ -99,9 +114,16 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
     if (own->startAsClient(ModelName, ModelSrv::ModelRoot::CachePeriod_Stop, EvtSrv::ConBehave_Void) !=
         ModelSrv::ModelRes_Success) {
         ModelSrv::ModelRoot::releaseModel(own);
-        return;
+        return ContRes_ModelError;
     }
     model = own;
+    return ContRes_Success;
+}
+
+Interface::Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities)
+    : EvtSrv::EventPort(manager)
+    , contentsSums(capacities)
+{
 }
 
 Interface::~Interface()
@@ -887,6 +909,23 @@ std::uint32_t Interface::overwriteFavoriteEditFlag(std::uint32_t type)
     else if (type == ContType_Performance)
         model->favoriteEditFlag.set(&one, 1, true);
     return ContRes_Success;
+}
+
+// ---------------------------------------------------------------------------
+// Text lists
+
+void Interface::encodeStringList(EvtSrv::MemoryHolder& holder, const std::vector<std::string>& list)
+{
+    Request::encode(holder, Request::TextList{list});
+}
+
+std::uint32_t Interface::decodeStringList(EvtSrv::MemoryHolder& holder, std::vector<std::string>& list)
+{
+    Request::TextList texts;
+    const std::uint32_t result = Request::decode(holder, texts);
+    if (result == ContRes_Success)
+        list.insert(list.end(), texts.texts.begin(), texts.texts.end());
+    return result;
 }
 
 } // namespace ContSrv

@@ -254,6 +254,15 @@ public:
     // Voices set element 0, performances element 1, always reported.
     std::uint32_t overwriteFavoriteEditFlag(std::uint32_t type);
 
+    // ---- Text lists in holders ---------------------------------------------
+
+    // Every text (empty ones left out, since an empty text ends the list),
+    // then an empty text.
+    static void encodeStringList(EvtSrv::MemoryHolder& holder, const std::vector<std::string>& list);
+    // Appends the texts up to the empty one; ContRes_InvalidParameter (and
+    // nothing appended) when the holder ends before it.
+    static std::uint32_t decodeStringList(EvtSrv::MemoryHolder& holder, std::vector<std::string>& list);
+
     // ---- Content records ---------------------------------------------------
 
     // The table of a user kind (1 to 9), else null.
@@ -318,6 +327,15 @@ public:
     static std::uint16_t getPresetContentsSize(const std::string& path);
 
 protected:
+    // A port that neither publishes nor connects and has no model (the
+    // capacities are kept): the base of a server without port manager.
+    Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities);
+    // The client form, connecting now or later through connectClient.
+    Interface(EvtSrv::EventPortManager* manager, const char* clientName, bool connectNow);
+    // The client form's handshake and model; ContRes_CanNotConnect or
+    // ContRes_ModelError when it fails, ContRes_DoNothing when done before.
+    std::uint32_t connectClient(const char* clientName);
+
     ContentsServiceModel* model = nullptr;
     Capacities contentsSums{};
     PresetSizes presetSums{};

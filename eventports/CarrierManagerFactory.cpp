@@ -1,6 +1,9 @@
 #include "eventports/CarrierManager.h"
 #include "eventports/DirectCarrier.h"
 #include "eventports/EventPortManager.h"
+#include "eventports/MailSlotCarrier.h"
+#include "eventports/SocketCarrier.h"
+#include "eventports/ThreadCarrier.h"
 
 #include <array>
 #include <mutex>
@@ -13,15 +16,30 @@ CarrierManager* createDirectCarrierManager(EventPortManager* manager, std::uint3
     return new DirectCarrierManager(manager);
 }
 
+CarrierManager* createThreadCarrierManager(EventPortManager* manager, std::uint32_t)
+{
+    return new ThreadCarrierManager(manager);
+}
+
+CarrierManager* createMailSlotCarrierManager(EventPortManager* manager, std::uint32_t)
+{
+    return new MailSlotCarrierManager(manager);
+}
+
+CarrierManager* createSocketCarrierManager(EventPortManager* manager, std::uint32_t conBehave)
+{
+    return new SocketCarrierManager(manager, conBehave);
+}
+
 // Indexed by _CarrierKind. A transport that is not built here has no entry,
 // so a port manager never creates it.
 std::array<CarrierManagerFactory, 6> factories = {
-    nullptr,                    // none
-    createDirectCarrierManager, // direct
-    nullptr,                    // thread
-    nullptr,                    // mailslot
-    nullptr,                    // socket
-    nullptr,                    // brokered
+    nullptr,                      // none
+    createDirectCarrierManager,   // direct
+    createThreadCarrierManager,   // thread
+    createMailSlotCarrierManager, // mailslot
+    createSocketCarrierManager,   // socket
+    nullptr,                      // brokered
 };
 std::mutex factoriesMutex;
 

@@ -125,6 +125,11 @@ void EventPortManager::lock()
     m_lock->enter();
 }
 
+bool EventPortManager::tryLock()
+{
+    return m_lock->tryEnter();
+}
+
 void EventPortManager::unlock()
 {
     m_lock->leave();

@@ -85,6 +85,8 @@ public:
     const char* getUniqueName() const { return m_uniqueName.c_str(); }
 
     void lock();
+    // Takes the lock only when no other thread holds it.
+    bool tryLock();
     void unlock();
 
     // Scratch holders: the request used when a port operation gets a null

@@ -153,6 +153,16 @@ protected:
     const unsigned char* readPointer(std::uint32_t n);
     // used = n + 32; the caller keeps it within the capacity.
     void setUsed(std::uint32_t n) { m_used = n + HeaderSize; }
+    // Makes the block private to this holder with room for at least capacity
+    // bytes (header included), for subclasses that write into the block
+    // directly. The block may move: take pointers into it afterwards.
+    void makePrivate(std::uint32_t capacity)
+    {
+        // Inline fast path: already private with room.
+        if (capacity <= m_capacity && m_shareCount->load(std::memory_order_relaxed) == 1)
+            return;
+        prepareWrite(capacity);
+    }
 
 private:
     void allocProperties();

@@ -78,6 +78,16 @@ public:
     virtual bool getMaximum(T&) { return false; }
     virtual bool getMinimum(T&) { return false; }
 
+    // The same operations under the names the parameter models use.
+    std::uint32_t writeValue(const T& value, bool force) { return set(value, force); }
+    std::uint32_t readValue(T& out, bool fromServer) { return get(out, fromServer); }
+    std::uint32_t incrementValue() { return increase(); }
+    std::uint32_t incrementValue(bool force) { return increase(force); }
+    std::uint32_t decrementValue() { return decrease(); }
+    std::uint32_t decrementValue(bool force) { return decrease(force); }
+    bool getLeafMax(T& out) { return getMaximum(out); }
+    bool getLeafMin(T& out) { return getMinimum(out); }
+
     // leaf = v stores v and reports it only when it changed.
     std::uint32_t operator=(const T& value) { return set(value, false); }
     // The current value (0 when it cannot be read).
@@ -198,6 +208,7 @@ public:
     }
 
     std::uint8_t getPolicy() const { return policy; }
+    std::uint8_t getLimitPolicy() const { return policy; }
 
 protected:
     std::uint8_t policy;

@@ -9,6 +9,7 @@
 // with ModelRes_OutOfRange and nothing of it is stored. Updaters get the
 // text and the index they were given.
 
+#include "eventports/MemoryHolder.h"
 #include "modeltree/ModelUpdateManager.h"
 
 #include <cstdint>

@@ -253,9 +253,29 @@ public:
     virtual std::uint32_t toStringElement(std::ostream&, const T*, std::uint16_t) { return ModelRes_Success; }
     virtual std::uint32_t fromStringElement(std::istream&, T*, std::uint16_t) { return ModelRes_Success; }
     virtual bool correctElement(T*, std::uint16_t) { return true; }
-    // Of the element selected last with operator[] of ModelLeaves.
+    // Of the current element (setCurrentIndex, or operator[] of ModelLeaves).
     virtual bool getMaximum(T&) { return false; }
     virtual bool getMinimum(T&) { return false; }
+
+    // The same operations under the names the parameter models use.
+    std::uint32_t writeValue(const T* value, std::uint16_t index, bool force) { return set(value, index, force); }
+    std::uint32_t readValue(T* out, std::uint16_t index, bool fromServer) { return get(out, index, fromServer); }
+    std::uint32_t incrementValue(std::uint16_t index, bool force) { return increase(index, force); }
+    std::uint32_t decrementValue(std::uint16_t index, bool force) { return decrease(index, force); }
+    std::uint32_t elementToString(std::ostream& stream, const T* value, std::uint16_t index)
+    {
+        return toStringElement(stream, value, index);
+    }
+    std::uint32_t elementFromString(std::istream& stream, T* value, std::uint16_t index)
+    {
+        return fromStringElement(stream, value, index);
+    }
+    bool getCurrentMax(T& out) { return getMaximum(out); }
+    bool getCurrentMin(T& out) { return getMinimum(out); }
+
+    // The element that the operations on the current element work on.
+    void setCurrentIndex(std::uint16_t index) { currentIndex = index; }
+    std::uint16_t getCurrentIndex() const { return currentIndex; }
 
     const char* const* getElementNameList() const { return elementNames; }
 

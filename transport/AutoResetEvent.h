@@ -15,10 +15,15 @@ public:
     {
     }
 
+    // Notifies after unlocking, so the woken waiter does not block on the lock.
     void set()
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_signalled = true;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_signalled)
+                return; // already set: the waiter has yet to come
+            m_signalled = true;
+        }
         m_changed.notify_one();
     }
 

@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <QHash>
+
+#include <mutex>
 #include <new>
 
 namespace {
@@ -25,17 +28,44 @@ QUuid newIdentity()
     return fromGUID(guid);
 }
 
-void fillMap(TSystemMIDIMap& map, const UniIMIDIPortAccessor& accessor, bool direction, const QStringList& names,
-             const QStringList& ids)
+// The identities the process gave to keys that were not stored, per
+// settings location and direction.
+class IdentityRegistry {
+public:
+    static IdentityRegistry& instance()
+    {
+        static IdentityRegistry registry;
+        return registry;
+    }
+
+    QUuid identity(const QString& scope, const QString& key)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        QUuid& identity = m_identities[scope][key];
+        if (identity.isNull())
+            identity = newIdentity();
+        return identity;
+    }
+
+private:
+    std::mutex m_lock;
+    QHash<QString, QHash<QString, QUuid>> m_identities;
+};
+
+void fillMap(TSystemMIDIMap& map, TSystemMIDIMap& known, const UniIMIDIPortAccessor& accessor, bool direction,
+             const QString& scope, const QStringList& names, const QStringList& ids)
 {
+    map.clear();
     const int count = accessor.numberOfDevicePorts(direction);
     for (int i = 0; i < count; ++i) {
         const QString key =
             QStringLiteral("%1%2%3").arg(i + 1).arg(QLatin1Char(';')).arg(accessor.devicePortName(i, direction));
         const qsizetype position = names.indexOf(key);
-        const QUuid identity =
-            position >= 0 && position < ids.size() ? QUuid::fromString(ids[position]) : newIdentity();
+        const QUuid identity = position >= 0 && position < ids.size()
+                                   ? QUuid::fromString(ids[position])
+                                   : IdentityRegistry::instance().identity(scope, key);
         map.insert(identity, key);
+        known.insert(identity, key);
     }
 }
 
@@ -94,18 +124,25 @@ QString UniIMIDIPortAccessor::deviceNameOfKey(const QString& key)
 void UniIMIDIPortAccessor::init()
 {
     QSettings settings(QSettings::UserScope, m_organization, m_application);
-    fillMap(m_inputs, *this, false, settings.value(kInputNames).toStringList(),
-            settings.value(kInputIds).toStringList());
-    fillMap(m_outputs, *this, true, settings.value(kOutputNames).toStringList(),
-            settings.value(kOutputIds).toStringList());
+    // The registry's scope is where the identities are stored.
+    const QString scope = settings.fileName();
+    fillMap(m_inputs, m_knownInputs, *this, false, scope + QStringLiteral("/in"),
+            settings.value(kInputNames).toStringList(), settings.value(kInputIds).toStringList());
+    fillMap(m_outputs, m_knownOutputs, *this, true, scope + QStringLiteral("/out"),
+            settings.value(kOutputNames).toStringList(), settings.value(kOutputIds).toStringList());
+}
+
+void UniIMIDIPortAccessor::rescan()
+{
+    init();
 }
 
 void UniIMIDIPortAccessor::Release()
 {
     {
         QSettings settings(QSettings::UserScope, m_organization, m_application);
-        storeMap(settings, m_inputs, kInputNames, kInputIds);
-        storeMap(settings, m_outputs, kOutputNames, kOutputIds);
+        storeMap(settings, m_knownInputs, kInputNames, kInputIds);
+        storeMap(settings, m_knownOutputs, kOutputNames, kOutputIds);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             JSTD::JDebug::dumpError("MIDI port identities could not be stored in %s\n",
@@ -146,7 +183,25 @@ const TSystemMIDIMap& UniIMIDIPortAccessor::plugs(bool direction) const
     return direction ? m_outputs : m_inputs;
 }
 
+WinIMIDIPortAccessor::WinIMIDIPortAccessor(const QString& organization, const QString& application)
+    : UniIMIDIPortAccessor(organization, application)
+    , m_changesSeen(midiDeviceChangeCount())
+{
+}
+
 WinIMIDIPortAccessor::~WinIMIDIPortAccessor() = default;
+
+bool WinIMIDIPortAccessor::devicesChanged() const
+{
+    return midiDeviceChangeCount() != m_changesSeen;
+}
+
+void WinIMIDIPortAccessor::rescan()
+{
+    // Taken first: a change during the scan is seen by the next question.
+    m_changesSeen = midiDeviceChangeCount();
+    UniIMIDIPortAccessor::rescan();
+}
 
 QString WinIMIDIPortAccessor::devicePortName(int index, bool direction) const
 {
@@ -173,6 +228,6 @@ IMIDIPortAccessor* MIDIPortAccessor(const QString& organization, const QString& 
 {
     auto* accessor = new (std::nothrow) WinIMIDIPortAccessor(organization, application);
     if (accessor != nullptr)
-        accessor->init();
+        accessor->rescan();
     return accessor;
 }

@@ -14,14 +14,21 @@
 // lists whose positions pair a key with its identity text. The lists only
 // grow: a known identity keeps its first stored key.
 //
-// An accessor has no lock: create, query and release it on one thread, and
-// release it only after the transports that use it.
+// Every accessor of a process (for the same organization and application)
+// gives a port the same identity: a key that is not stored yet gets its new
+// identity from one registry of the process, so an identity taken from one
+// accessor's port list finds that port in another's, also on a first run.
+//
+// An accessor has no lock: create, query, rescan and release it on one
+// thread, and release it only after the transports that use it.
 
 #include "transport/transport_export.h"
 
 #include <QMap>
 #include <QString>
 #include <QUuid>
+
+#include <cstdint>
 
 // Port identity → port key, iterated in ascending identity order.
 class TRANSPORT_API TSystemMIDIMap : public QMap<QUuid, QString> {
@@ -55,8 +62,13 @@ public:
     ~UniIMIDIPortAccessor() override;
 
     // Fills both maps: a port whose key is stored gets its stored identity,
-    // any other a new one. Writes nothing.
+    // any other the process's identity for its key. Writes nothing. Running
+    // it again is a rescan.
     void init();
+    // Rebuilds both maps in place (the references plugs() gave stay valid)
+    // from the devices there are now. Identities stay what they were; the
+    // ones handed out for ports that have gone are still stored by Release().
+    virtual void rescan();
 
     void Release() override;
     QUuid portIdentity(const QString& deviceName, bool direction) const override;
@@ -78,15 +90,25 @@ protected:
     TSystemMIDIMap m_outputs;
     QString m_organization;
     QString m_application;
+    // Every identity this accessor has handed out, for Release().
+    TSystemMIDIMap m_knownInputs;
+    TSystemMIDIMap m_knownOutputs;
 };
 
 // The accessor over the multimedia-MIDI devices.
 class TRANSPORT_API WinIMIDIPortAccessor : public UniIMIDIPortAccessor {
 public:
-    using UniIMIDIPortAccessor::UniIMIDIPortAccessor;
+    WinIMIDIPortAccessor(const QString& organization, const QString& application);
     ~WinIMIDIPortAccessor() override;
     QString devicePortName(int index, bool direction) const override;
     int numberOfDevicePorts(bool direction) const override;
+    // True when the layer has announced devices that came or went since the
+    // last init() or rescan(): the owner then calls rescan() on its thread.
+    bool devicesChanged() const;
+    void rescan() override;
+
+private:
+    std::uint32_t m_changesSeen;
 };
 
 // A new accessor over the system's devices, already initialised; the caller

@@ -125,6 +125,47 @@ QUuid identityOfDevice(IMIDIPortAccessor* accessor, bool direction, int port)
 
 } // namespace
 
+namespace {
+
+// The device index that a port number stands for now. The accessor's key
+// for the number names the device it was made from; when the device list has
+// shifted since, the device of that name is taken, and none when it has gone
+// (-1), so a shifted list never opens another instrument.
+int deviceIndexFor(IMIDIPortAccessor* accessor, bool output, int port)
+{
+    if (accessor == nullptr)
+        return port - 1;
+    const TSystemMIDIMap& map = accessor->plugs(output);
+    auto it = map.cbegin();
+    while (it != map.cend() && UniIMIDIPortAccessor::deviceNumberOfKey(it.value()) != port)
+        ++it;
+    if (it == map.cend())
+        return -1;
+    const QString expected = it.value().section(QLatin1Char(';'), 1);
+    const auto nameAt = [output](std::uint32_t index) {
+        if (output) {
+            MIDIOUTCAPSW caps{};
+            return midiOutGetDevCapsW(index, &caps, sizeof caps) == MMSYSERR_NOERROR ? QString::fromUtf16(caps.szPname)
+                                                                                     : QString();
+        }
+        MIDIINCAPSW caps{};
+        return midiInGetDevCapsW(index, &caps, sizeof caps) == MMSYSERR_NOERROR ? QString::fromUtf16(caps.szPname)
+                                                                                : QString();
+    };
+    if (nameAt(static_cast<std::uint32_t>(port - 1)) == expected)
+        return port - 1;
+    const std::uint32_t count = output ? midiOutGetNumDevs() : midiInGetNumDevs();
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (nameAt(i) == expected) {
+            JSTD::JDebug::dumpError("MIDI: device %d has moved to position %u\n", port, i + 1);
+            return static_cast<int>(i);
+        }
+    JSTD::JDebug::dumpError("MIDI: device %d (%s) is not there any more\n", port, qPrintable(expected));
+    return -1;
+}
+
+} // namespace
+
 QUuid TWinMIDI::getInpPortDescriptor(int port)
 {
     return identityOfDevice(accessor(), false, port);
@@ -146,9 +187,12 @@ void* TWinMIDI::openInput(int port)
         closeInput();
     if (!device.ready)
         return nullptr;
+    const int index = deviceIndexFor(accessor(), false, port);
+    if (index < 0)
+        return nullptr;
     HMIDIIN input = nullptr;
-    if (midiInOpen(&input, static_cast<std::uint32_t>(port - 1), &TWinMIDI::MidiInProc,
-                   reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
+    if (midiInOpen(&input, static_cast<std::uint32_t>(index), &TWinMIDI::MidiInProc, reinterpret_cast<DWORD_PTR>(this),
+                   CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
         return nullptr;
     device.input = input;
     bool ok = true;
@@ -207,10 +251,11 @@ void* TWinMIDI::openOutput(int port)
         QMutexLocker locker(&device.lock);
         if (device.output.load() != nullptr)
             closeOutput();
-        if (device.ready) {
+        const int index = deviceIndexFor(accessor(), true, port);
+        if (device.ready && index >= 0) {
             HMIDIOUT output = nullptr;
-            if (midiOutOpen(&output, static_cast<std::uint32_t>(port - 1), &TWinMIDI::MidiOutProc, 0,
-                            CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
+            if (midiOutOpen(&output, static_cast<std::uint32_t>(index), &TWinMIDI::MidiOutProc, 0, CALLBACK_FUNCTION) !=
+                MMSYSERR_NOERROR)
                 output = nullptr;
             device.output = output;
         }
@@ -370,6 +415,20 @@ bool TWinMIDI::outputData(int length, unsigned char* data, unsigned status)
     return outputLongData(length, data, status);
 }
 
+// A last chunk is not waited for (it has no event in dwUser): when the layer
+// marked one failed, that is told at the next send, and its buffer freed.
+void TWinMIDI::reportFailedChunks(HMIDIOUT output)
+{
+    for (MIDIHDR& header : m_device->outputHeaders) {
+        const std::uint32_t flags = midiHeaderFlags(header);
+        if ((flags & MHDR_DONE) && (flags & MHDR_FAILED) && header.dwUser == 0 &&
+            midiOutUnprepareHeader(output, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR) {
+            header.dwFlags = 0;
+            JSTD::JDebug::dumpError("MIDI output: an earlier message did not leave whole\n");
+        }
+    }
+}
+
 // Chunks of at most BufferSize bytes (the status byte, when given, leads
 // the first); every chunk but the last is waited for and followed by a pause.
 bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned status)
@@ -377,6 +436,8 @@ bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned st
     int remaining = length + (status != 0 ? 1 : 0);
     if (remaining <= 0)
         return false;
+    if (HMIDIOUT output = m_device->output.load(); output != nullptr)
+        reportFailedChunks(output);
     for (;;) {
         const int chunk = std::min(remaining, BufferSize);
         const bool more = remaining > BufferSize;
@@ -453,7 +514,9 @@ bool TWinMIDI::sendLongMessage(int length, const unsigned char* data, unsigned s
                 failOutput(output, "the device did not take a chunk");
                 return false;
             }
-            return true;
+            // The layer marks a chunk that did not leave whole (the device
+            // refused it or went away) before it reports it done.
+            return !wait || !(midiHeaderFlags(*header) & MHDR_FAILED);
         }
         midiOutUnprepareHeader(output, header, sizeof(MIDIHDR));
     }

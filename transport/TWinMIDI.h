@@ -41,6 +41,9 @@ public:
     QUuid getInpPortDescriptor(int port) override;
     QUuid getOutPortDescriptor(int port) override;
     // port is the 1-based device number; answers the handle, null on failure.
+    // The device is opened by the name of the accessor's key for that number:
+    // one that has moved in the device list is found, one that has gone (or a
+    // number the accessor does not know) opens nothing.
     // openInput(port <= 0) opens nothing and answers the open input's handle.
     // A device that is open in that direction is closed first.
     void* openInput(int port) override;
@@ -48,7 +51,8 @@ public:
     int closeInput() override;
     void* openOutput(int port) override;
     int closeOutput() override;
-    // Sends raw bytes as long messages; true when every chunk was taken.
+    // Sends raw bytes as long messages; true when every chunk was taken and
+    // every waited-for chunk has left whole.
     bool outputData(int length, const void* data) override;
 
     // How long a send waits for the driver (default 5 s).
@@ -71,6 +75,7 @@ private:
     bool outputLongData(int length, const unsigned char* data, unsigned status);
     bool sendLongMessage(int length, const unsigned char* data, unsigned status, bool wait);
     MIDIHDR* freeOutputHeader(HMIDIOUT out);
+    void reportFailedChunks(HMIDIOUT out);
     void failOutput(HMIDIOUT out, const char* what);
     MIDIHDR* inputHeaderAt(DWORD_PTR address) const;
     bool handBack(MIDIHDR* header);

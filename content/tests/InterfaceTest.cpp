@@ -52,6 +52,11 @@ TEST_P(InterfaceServing, ServerPublishesAndClientsShareItsModel)
     std::string version;
     ASSERT_EQ(server.getFirmwareVersion(version), ContRes_Success);
     EXPECT_EQ(version, "1.20");
+
+    server.setStandAlone();
+    Interface standAlone(&fixture.manager, "Port_StandAlone");
+    EXPECT_TRUE(standAlone.isStandAlone());
+    EXPECT_EQ(server.getModelRoot()->getReferenceCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndShared, InterfaceServing, ::testing::Bool());

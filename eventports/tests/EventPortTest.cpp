@@ -34,7 +34,7 @@ protected:
     }
 
     PortTest::QuickSettings env;
-    EventPortManager manager{ConBehave_Default};
+    EventPortManager manager{ConBehave_Default | ConBehave_DisableOtherThread}; // direct only
     RecordingPort server{&manager};
     RecordingPort client{&manager};
 };

@@ -16,6 +16,12 @@
 #include <cstdint>
 #include <cstring>
 
+// A build may add parts of its own: TIRN_FUZZ_EXTRA_PARTS names a header
+// that defines FuzzSupport::ExtraParts, a node built with (parent, name).
+#ifdef TIRN_FUZZ_EXTRA_PARTS
+#include TIRN_FUZZ_EXTRA_PARTS
+#endif
+
 namespace FuzzSupport {
 
 class FuzzTree : public ModelSrv::ModelRoot {
@@ -33,6 +39,9 @@ public:
     ModelSrv::ModelLeaves<unsigned char, 2> pair{this, "pair", nullptr, 2};
     ModelSrv::ModelNodeArray<ModelSrv::ModelLeaf<std::uint32_t>, 3> words{this, "words", 3};
     ModelSrv::ModelNodeVector<ModelSrv::ModelLeafString<8>> files{this, "files"};
+#ifdef TIRN_FUZZ_EXTRA_PARTS
+    ExtraParts extra{this, "extra"};
+#endif
 };
 
 inline EvtSrv::MemoryHolder holderOf(const std::uint8_t* bytes, std::size_t size, bool swapped)

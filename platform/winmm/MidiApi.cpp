@@ -1,12 +1,14 @@
 #include "platform/winmm/MidiApi.h"
 
 #include "platform/winmm/MidiBackend.h"
+#include "platform/winmm/MidiLoopback.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -41,6 +43,16 @@ std::vector<PortInfo> devices(bool output)
     std::vector<PortInfo> all;
     listSequencerPorts(all);
     listLoopbackPorts(all);
+    // Clients of equal names are numbered in the order of their numbers.
+    std::map<std::string, std::set<std::pair<int, int>>> clientsByName;
+    for (const auto& port : all)
+        clientsByName[WinMM::midiDeviceName(port.clientName, {})].insert({port.client, static_cast<int>(port.source)});
+    for (auto& port : all) {
+        const auto& clients = clientsByName[WinMM::midiDeviceName(port.clientName, {})];
+        const auto place = clients.find({port.client, static_cast<int>(port.source)});
+        const int ordinal = 1 + static_cast<int>(std::distance(clients.begin(), place));
+        port.name = WinMM::midiDeviceName(port.clientName, port.portName, ordinal);
+    }
     std::vector<PortInfo> chosen;
     for (auto& port : all)
         if (output ? port.writable : port.readable)
@@ -165,7 +177,8 @@ struct MidiInDevice : InputSink {
     std::unique_ptr<InputLink> link;
 
     std::mutex lock;
-    std::condition_variable changed;
+    std::condition_variable changed; // the worker's: input came, or stop
+    std::condition_variable idle;    // a delivery ended
     std::deque<MIDIHDR*> buffers;
     std::deque<Incoming> incoming;
     bool started = false;
@@ -180,13 +193,25 @@ struct MidiInDevice : InputSink {
             callback(this, message, instance, param1, param2);
     }
 
+    // A short message goes to the callback at once, on the source's thread,
+    // when nothing waits before it: no thread is woken for it.
     void shortMessage(std::uint32_t packed) override
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(lock);
         if (!started)
             return;
-        incoming.push_back(Incoming{true, packed, {}});
-        changed.notify_all();
+        if (!incoming.empty() || delivering) {
+            incoming.push_back(Incoming{true, packed, {}});
+            changed.notify_all();
+            return;
+        }
+        delivering = true;
+        const DWORD_PTR stamp = timeStamp();
+        guard.unlock();
+        notify(MIM_DATA, packed, stamp);
+        guard.lock();
+        delivering = false;
+        idle.notify_all();
     }
 
     void sysexData(const std::uint8_t* data, std::size_t length) override
@@ -236,18 +261,19 @@ struct MidiInDevice : InputSink {
                 }
             }
             delivering = false;
-            changed.notify_all();
+            idle.notify_all();
         }
     }
 
     // Waits until the worker is between deliveries (the lock is held).
     void quiesce(std::unique_lock<std::mutex>& guard)
     {
-        changed.wait(guard, [&] { return !delivering; });
+        idle.wait(guard, [&] { return !delivering; });
     }
 };
 
-// One open output: long messages are sent in order on the handle's thread.
+// One open output: long messages are sent in order on the handle's thread,
+// which sleeps while there is nothing to send.
 struct MidiOutDevice {
     MidiOutCallback callback = nullptr;
     DWORD_PTR instance = 0;
@@ -256,11 +282,9 @@ struct MidiOutDevice {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<MIDIHDR*> queue; // handed over and not yet done, in order
-    std::size_t sent = 0;       // how many at the front were given to the device
-    std::uint64_t ticket = 0;   // of the message at the front, once sent
-    bool sendFailed = false;
-    bool touching = false; // the worker reads a header or runs its callback
+    bool touching = false;      // the worker sends a header or runs its callback
     bool stopping = false;
+    std::uint64_t sendNumber = 0; // of the send the worker runs or ran last
     std::thread worker;
 
     void notify(std::uint32_t message, DWORD_PTR param1)
@@ -269,10 +293,13 @@ struct MidiOutDevice {
             callback(this, message, instance, param1, 0);
     }
 
-    void complete(MIDIHDR* header)
+    void complete(MIDIHDR* header, bool sent)
     {
         // The header is done only after its callback: whoever sees the flag
-        // may reuse it while nothing here touches it any more.
+        // may reuse it while nothing here touches it any more. A failure is
+        // marked before the callback, so a waiter woken by it sees the mark.
+        if (!sent)
+            setFlags(header, MHDR_FAILED, 0);
         notify(MOM_DONE, reinterpret_cast<DWORD_PTR>(header));
         setFlags(header, MHDR_DONE, MHDR_INQUEUE);
     }
@@ -281,43 +308,80 @@ struct MidiOutDevice {
     {
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
-            changed.wait_for(guard, std::chrono::milliseconds(1), [&] { return stopping || !queue.empty(); });
+            changed.wait(guard, [&] { return stopping || !queue.empty(); });
             if (stopping)
                 return;
-            if (queue.empty())
-                continue;
             MIDIHDR* header = queue.front();
-            if (sent == 0) {
-                touching = true;
-                guard.unlock();
-                std::uint64_t newTicket = 0;
-                const bool ok = link->sendLong(reinterpret_cast<const std::uint8_t*>(header->lpData),
-                                               header->dwBufferLength, header, newTicket);
-                guard.lock();
-                touching = false;
-                changed.notify_all();
-                if (queue.empty() || queue.front() != header)
-                    continue; // reset took it meanwhile
-                sent = 1;
-                ticket = newTicket;
-                sendFailed = !ok; // a refused message is done: its data is lost
-            }
-            const bool finished = sendFailed || link->longFinished(ticket);
-            if (!finished) {
-                changed.wait_for(guard, std::chrono::milliseconds(1));
-                continue;
-            }
-            queue.pop_front();
-            sent = 0;
             touching = true;
+            const std::uint64_t number = ++sendNumber;
             guard.unlock();
-            complete(header);
+            const bool sent = link->sendLong(reinterpret_cast<const std::uint8_t*>(header->lpData),
+                                             header->dwBufferLength, header, number);
             guard.lock();
+            // A reset meanwhile has returned the header already.
+            const bool mine = !queue.empty() && queue.front() == header;
+            if (mine) {
+                queue.pop_front();
+                guard.unlock();
+                complete(header, sent);
+                guard.lock();
+            }
             touching = false;
             changed.notify_all();
         }
     }
 };
+
+namespace {
+
+struct DeviceChangeListeners {
+    std::recursive_mutex lock; // held while callbacks run, so removal waits for them
+    std::vector<std::pair<MidiDeviceChangeCallback, DWORD_PTR>> list;
+    std::atomic<std::uint32_t> count{0};
+};
+
+// Never destroyed: the sequencer's input thread may raise a notice while the
+// process's statics are torn down.
+DeviceChangeListeners& listeners()
+{
+    static auto* const instance = new DeviceChangeListeners;
+    return *instance;
+}
+
+} // namespace
+
+void WinMM::detail::raiseDeviceChange()
+{
+    auto& all = listeners();
+    all.count.fetch_add(1, std::memory_order_acq_rel);
+    std::lock_guard<std::recursive_mutex> guard(all.lock);
+    const auto callbacks = all.list;
+    for (const auto& [callback, instance] : callbacks)
+        callback(instance);
+}
+
+void midiAddDeviceChangeCallback(MidiDeviceChangeCallback callback, DWORD_PTR instance)
+{
+    if (callback == nullptr)
+        return;
+    auto& all = listeners();
+    std::lock_guard<std::recursive_mutex> guard(all.lock);
+    all.list.emplace_back(callback, instance);
+}
+
+void midiRemoveDeviceChangeCallback(MidiDeviceChangeCallback callback, DWORD_PTR instance)
+{
+    auto& all = listeners();
+    std::lock_guard<std::recursive_mutex> guard(all.lock);
+    const auto found = std::find(all.list.begin(), all.list.end(), std::make_pair(callback, instance));
+    if (found != all.list.end())
+        all.list.erase(found);
+}
+
+std::uint32_t midiDeviceChangeCount()
+{
+    return listeners().count.load(std::memory_order_acquire);
+}
 
 std::uint32_t timeGetTime()
 {
@@ -431,6 +495,8 @@ MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
         return result;
     if (const MMRESULT result = checkQueueable(*header); result != MMSYSERR_NOERROR)
         return result;
+    if (!handle->link->alive())
+        return MMSYSERR_NODRIVER;
     std::lock_guard<std::mutex> guard(handle->lock);
     header->dwBytesRecorded = 0;
     setFlags(header, MHDR_INQUEUE, MHDR_DONE);
@@ -442,6 +508,8 @@ MMRESULT midiInStart(HMIDIIN handle)
 {
     if (!knownHandle(handle))
         return MMSYSERR_INVALHANDLE;
+    if (!handle->link->alive())
+        return MMSYSERR_NODRIVER;
     std::lock_guard<std::mutex> guard(handle->lock);
     if (!handle->started) {
         handle->started = true;
@@ -570,7 +638,7 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, std::uint32_t message)
         length = 2;
     const std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>(message >> 8),
                                    static_cast<std::uint8_t>(message >> 16)};
-    if (!handle->link->sendShort(bytes, length))
+    if (!handle->link->alive() || !handle->link->sendShort(bytes, length))
         return MMSYSERR_NODRIVER;
     return MMSYSERR_NOERROR;
 }
@@ -582,11 +650,20 @@ MMRESULT midiOutReset(HMIDIOUT handle)
     std::deque<MIDIHDR*> returned;
     {
         std::unique_lock<std::mutex> guard(handle->lock);
-        handle->changed.wait(guard, [&] { return !handle->touching; });
+        // What is queued is taken now; the message being sent is cut short
+        // and returned by the worker (before this call returns).
         returned.swap(handle->queue);
-        handle->sent = 0;
+        const bool inFlight = handle->touching && !returned.empty();
+        MIDIHDR* current = inFlight ? returned.front() : nullptr;
+        if (inFlight) {
+            returned.pop_front();
+            handle->queue.push_back(current);
+        }
+        if (inFlight)
+            handle->link->cancel(handle->sendNumber);
+        handle->changed.wait(guard, [&] { return !handle->touching; });
     }
     for (MIDIHDR* header : returned)
-        handle->complete(header);
+        handle->complete(header, false);
     return MMSYSERR_NOERROR;
 }

@@ -4,28 +4,49 @@
 //
 // Devices are the ports of other sequencer clients (and the in-process
 // loopback devices of MidiLoopback.h), listed per direction in a stable
-// order: by device name, then by client and port number. A device name
-// never carries client or port numbers, so an instrument that is plugged
-// in again under a new client number keeps its name and, among the same
-// devices, its position. The program is one sequencer client; each open
-// input or output is one port of it, connected to the device's port.
-// Without a sequencer (no /dev/snd) only the loopback devices are listed.
+// order: by device name, then by client and port number. Device names are
+// made by WinMM::midiDeviceName (MidiLoopback.h) from the client and port
+// names: they never carry client or port numbers, so an instrument that is
+// plugged in again under a new client number keeps its name and, among the
+// same devices, its position; clients of equal names are numbered in the
+// order of their client numbers, so two identical instruments stay apart.
+// The program is one sequencer client; each open input or output is one port
+// of it, connected to the device's port. Without a sequencer (no /dev/snd)
+// only the loopback devices are listed.
 //
 // Callbacks run on a thread of the layer, like a driver's: input notices
 // (MIM_DATA, MIM_LONGDATA) and output completions (MOM_DONE) arrive from
-// another thread than the caller's; MIM_OPEN/MIM_CLOSE, MOM_OPEN/MOM_CLOSE
-// and the buffers returned by a reset arrive on the calling thread, before
-// the call returns. A header is handed to its callback only once the layer
-// is finished with it: an input header is marked done before the callback,
-// and an output header is marked done right after its MOM_DONE callback
-// returned, so whoever sees the done flag (midiHeaderFlags) may reuse it.
+// another thread than the caller's (a short message straight from the
+// thread that reads the device, when nothing waits before it). MIM_OPEN,
+// MIM_CLOSE, MOM_OPEN, MOM_CLOSE and the queued buffers returned by a reset
+// arrive on the calling thread, before the call returns; an output message
+// that is being sent when the reset comes is cut short and returned by the
+// layer's thread, also before the reset returns. A header is handed to its
+// callback only once the layer is finished with it: an input header is
+// marked done before the callback, and an output header is marked done
+// right after its MOM_DONE callback returned, so whoever sees the done flag
+// (midiHeaderFlags) may reuse it.
 //
-// Long output messages go out as raw system-exclusive events: the bytes
-// as given, so a chunk of a longer message need not begin with F0. Input
-// arrives as short messages (MIM_DATA, status in the lowest byte) and as
-// system-exclusive fragments in the queued input buffers (MIM_LONGDATA), a
-// fragment larger than a buffer continuing in the next one; data for which no
-// buffer is queued is lost.
+// Long output messages go out as sequencer events: system-exclusive bytes
+// as raw sysex events (so a chunk of a longer message need not begin with
+// F0), channel and system messages among them as the sequencer's own note,
+// controller, ... events. A header is done once its message has left the
+// computer: for a hardware port (a kernel client's MIDI port) the layer
+// writes no faster than MIDI's wire speed, 3,125 bytes a second, and never
+// overfills the kernel's 4 KiB MIDI buffer, so no byte is dropped as long as
+// this process is the port's only writer; software ports take the events at
+// once. A message that could not be sent whole (the device refused it or went
+// away, or a reset cut it short) is done with MHDR_FAILED set as well.
+//
+// Devices that go away are noticed from the sequencer's announcements: an
+// open handle of such a device fails every later call with MMSYSERR_NODRIVER
+// and must be closed. Every change of the device lists raises the device-
+// change notice (midiAddDeviceChangeCallback).
+//
+// Input arrives as short messages (MIM_DATA, status in the lowest byte) and
+// as system-exclusive fragments in the queued input buffers (MIM_LONGDATA),
+// a fragment larger than a buffer continuing in the next one; data for which
+// no buffer is queued is lost.
 
 #include "platform/winmm/winmm_export.h"
 
@@ -71,6 +92,8 @@ inline constexpr std::uint32_t CALLBACK_FUNCTION = 0x00030000;
 inline constexpr std::uint32_t MHDR_DONE = 0x1;
 inline constexpr std::uint32_t MHDR_PREPARED = 0x2;
 inline constexpr std::uint32_t MHDR_INQUEUE = 0x4;
+// The layer's own: set together with MHDR_DONE when the message was not sent whole.
+inline constexpr std::uint32_t MHDR_FAILED = 0x80000000;
 
 struct MIDIHDR {
     char* lpData;
@@ -119,6 +142,15 @@ using MidiInCallback = void (*)(HMIDIIN, std::uint32_t message, DWORD_PTR instan
 using MidiOutCallback = void (*)(HMIDIOUT, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1,
                                  DWORD_PTR param2);
 
+// Device-change notices: called on a thread of the layer whenever devices
+// came or went. A callback must not add or remove callbacks of other
+// threads' interest; after midiRemoveDeviceChangeCallback returns it is not
+// called any more. midiDeviceChangeCount counts the notices since start.
+using MidiDeviceChangeCallback = void (*)(DWORD_PTR instance);
+WINMM_API void midiAddDeviceChangeCallback(MidiDeviceChangeCallback callback, DWORD_PTR instance);
+WINMM_API void midiRemoveDeviceChangeCallback(MidiDeviceChangeCallback callback, DWORD_PTR instance);
+WINMM_API std::uint32_t midiDeviceChangeCount();
+
 // Milliseconds of a monotonic clock (wraps after 49 days).
 WINMM_API std::uint32_t timeGetTime();
 
@@ -143,8 +175,9 @@ WINMM_API MMRESULT midiInStop(HMIDIIN handle);
 WINMM_API MMRESULT midiInReset(HMIDIIN handle);
 
 // Output: a long message is queued and sent in order on the layer's thread;
-// MOM_DONE follows when the device has taken it. Reset returns every queued
-// header (MOM_DONE on the calling thread); close refuses while any is queued.
+// MOM_DONE follows when it has left the computer (MHDR_FAILED marks one that
+// did not). Reset returns every queued header, failed; close refuses while any
+// is queued. A device that has gone answers MMSYSERR_NODRIVER.
 WINMM_API MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback callback, DWORD_PTR instance,
                                std::uint32_t flags);
 WINMM_API MMRESULT midiOutClose(HMIDIOUT handle);

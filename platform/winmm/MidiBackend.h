@@ -15,8 +15,10 @@ class LoopbackPort;
 
 namespace WinMM::detail {
 
-// Receives a device's input on the thread of its source; the calls only
-// queue the data and never call back into the source.
+// Receives a device's input on the thread of its source. A short message may
+// reach the input's callback at once, so the source makes these calls
+// without its own locks but one that only guards its list of inputs: the
+// callback may use the layer (send MIDI) but must not close the input.
 class InputSink {
 public:
     virtual ~InputSink() = default;
@@ -29,18 +31,26 @@ public:
 class InputLink {
 public:
     virtual ~InputLink() = default;
+    // False once the device has gone.
+    virtual bool alive() const = 0;
 };
 
-// An open connection to a device; destroying it disconnects.
+// An open connection to a device; destroying it disconnects. The send calls
+// are made by one thread at a time; cancel may come from any thread.
 class OutputLink {
 public:
     virtual ~OutputLink() = default;
+    // False once the device has gone: nothing can be sent any more.
     virtual bool alive() const = 0;
     virtual bool sendShort(const std::uint8_t* data, std::size_t length) = 0;
-    // Sends one long message; ticket identifies it for longFinished.
-    virtual bool sendLong(const std::uint8_t* data, std::size_t length, const void* header, std::uint64_t& ticket) = 0;
-    // True once the device has taken the message (it may then be reported done).
-    virtual bool longFinished(std::uint64_t ticket) = 0;
+    // Sends one long message and returns once it has left the computer:
+    // true when all of it did, false when the device refused it, went away
+    // or the send was cancelled. Sends are numbered upwards by the caller.
+    virtual bool sendLong(const std::uint8_t* data, std::size_t length, const void* header,
+                          std::uint64_t sendNumber) = 0;
+    // Cuts short the send of that number and every earlier one, running or
+    // not begun yet: they return soon, with false.
+    virtual void cancel(std::uint64_t sendNumber) = 0;
 };
 
 struct PortInfo {
@@ -48,9 +58,12 @@ struct PortInfo {
     Source source = Source::Sequencer;
     int client = 0;
     int port = 0;
-    std::string name;
+    std::string clientName;
+    std::string portName;
+    std::string name;      // the device name, made by the layer from the two above
     bool readable = false; // the device sends: an input device
     bool writable = false; // the device receives: an output device
+    bool hardware = false; // behind a kernel MIDI buffer that drains at wire speed
     std::shared_ptr<LoopbackPort> loopback;
 };
 
@@ -63,5 +76,8 @@ std::unique_ptr<OutputLink> connectSequencerOutput(const PortInfo& port);
 void listLoopbackPorts(std::vector<PortInfo>& ports);
 std::unique_ptr<InputLink> connectLoopbackInput(const PortInfo& port, InputSink* sink);
 std::unique_ptr<OutputLink> connectLoopbackOutput(const PortInfo& port);
+
+// Tells the listeners of midiAddDeviceChangeCallback that devices came or went.
+void raiseDeviceChange();
 
 } // namespace WinMM::detail

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <regex>
+#include <thread>
+#include <utility>
 
 namespace WinMM {
 
@@ -29,39 +31,69 @@ std::string withoutNumbers(const std::string& text)
 
 } // namespace
 
-std::string midiDeviceName(const std::string& clientName, const std::string& portName)
+std::string midiDeviceName(const std::string& clientName, const std::string& portName, int ordinal)
 {
     const std::string client = withoutNumbers(clientName);
     const std::string port = withoutNumbers(portName);
+    const std::string numbered = ordinal > 1 ? client + " " + std::to_string(ordinal) : client;
+    if (client.empty() && port.empty())
+        return ordinal > 1 ? "MIDI port " + std::to_string(ordinal) : "MIDI port";
     if (client.empty())
-        return port;
+        return ordinal > 1 ? port + " " + std::to_string(ordinal) : port;
     if (port.empty())
-        return client;
+        return numbered;
     if (port.compare(0, client.size(), client) == 0)
-        return port;
-    return client + ": " + port;
+        return numbered + port.substr(client.size());
+    return numbered + ": " + port;
 }
 
 class LoopbackPort {
 public:
-    LoopbackPort(std::string deviceName, int client, int port)
-        : name(std::move(deviceName))
-        , clientNumber(client)
-        , portNumber(port)
+    LoopbackPort(std::string client, std::string port, int clientId, int portId)
+        : clientName(std::move(client))
+        , portName(std::move(port))
+        , clientNumber(clientId)
+        , portNumber(portId)
     {
     }
 
-    const std::string name;
+    const std::string clientName;
+    const std::string portName;
     const int clientNumber;
     const int portNumber;
 
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     bool plugged = true;
+    // The open inputs, under their own lock, which is held while they are
+    // called (not the port's: a callback may send to the device).
+    std::mutex inputLock;
     std::vector<detail::InputSink*> inputs;
     std::vector<LoopbackDevice::Received> log;
     std::chrono::milliseconds delay{0};
     bool hold = false;
+    std::uint64_t cleared = 0; // entries forgotten by clearReceived
+
+    // The receiver, and the calls of one that run now (by thread), all
+    // under lock.
+    std::shared_ptr<const LoopbackDevice::Receiver> receiver;
+    struct Call {
+        std::thread::id thread;
+        const LoopbackDevice::Receiver* receiver;
+    };
+    std::vector<Call> calls;
+
+    // Waits, with lock held by guard, until no other thread runs a call of
+    // receiver (of any receiver when it is null).
+    void waitForCalls(std::unique_lock<std::mutex>& guard, const LoopbackDevice::Receiver* which)
+    {
+        const auto self = std::this_thread::get_id();
+        changed.wait(guard, [&] {
+            return std::none_of(calls.begin(), calls.end(), [&](const Call& call) {
+                return call.thread != self && (which == nullptr || call.receiver == which);
+            });
+        });
+    }
 };
 
 namespace {
@@ -84,14 +116,20 @@ public:
         : m_port(std::move(port))
         , m_sink(sink)
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         m_port->inputs.push_back(m_sink);
     }
     ~LoopbackInputLink() override
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         auto& inputs = m_port->inputs;
         inputs.erase(std::remove(inputs.begin(), inputs.end(), m_sink), inputs.end());
+    }
+
+    bool alive() const override
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        return m_port->plugged;
     }
 
 private:
@@ -117,37 +155,63 @@ public:
         return record(data, length, false, nullptr, nullptr);
     }
 
-    bool sendLong(const std::uint8_t* data, std::size_t length, const void* header, std::uint64_t& ticket) override
+    // Plays the message: done after the device's delay, not while held.
+    bool sendLong(const std::uint8_t* data, std::size_t length, const void* header, std::uint64_t number) override
     {
-        return record(data, length, true, header, &ticket);
-    }
-
-    bool longFinished(std::uint64_t ticket) override
-    {
-        std::lock_guard<std::mutex> guard(m_port->lock);
-        if (ticket >= m_port->log.size())
-            return true;
-        auto& entry = m_port->log[ticket];
-        if (entry.done)
-            return true;
-        if (m_port->hold)
+        std::uint64_t ticket = 0;
+        if (!record(data, length, true, header, &ticket))
             return false;
-        const auto now = LoopbackDevice::Clock::now();
-        if (now < entry.handedOver + m_port->delay)
-            return false;
-        entry.done = true;
-        entry.completed = now;
+        std::unique_lock<std::mutex> guard(m_port->lock);
+        // Tickets count every message ever received; a cleared one has played.
+        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket - m_port->cleared]; };
+        for (;;) {
+            if (!m_port->plugged || m_cancelledUpTo >= number)
+                return false;
+            if (ticket < m_port->cleared)
+                return true;
+            const auto due = entry().handedOver + m_port->delay;
+            if (!m_port->hold && LoopbackDevice::Clock::now() >= due)
+                break;
+            if (m_port->hold)
+                m_port->changed.wait(guard);
+            else
+                m_port->changed.wait_until(guard, due);
+        }
+        entry().done = true;
+        entry().completed = LoopbackDevice::Clock::now();
         m_port->changed.notify_all();
         return true;
+    }
+
+    void cancel(std::uint64_t number) override
+    {
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        m_cancelledUpTo = std::max(m_cancelledUpTo, number);
+        m_port->changed.notify_all();
     }
 
 private:
     bool record(const std::uint8_t* data, std::size_t length, bool longMessage, const void* header,
                 std::uint64_t* ticket)
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
-        if (!m_port->plugged)
-            return false;
+        std::shared_ptr<const LoopbackDevice::Receiver> receiver;
+        {
+            std::lock_guard<std::mutex> guard(m_port->lock);
+            if (!m_port->plugged)
+                return false;
+            log(data, length, longMessage, header, ticket);
+            receiver = m_port->receiver;
+            if (receiver)
+                m_port->calls.push_back({std::this_thread::get_id(), receiver.get()});
+        }
+        if (receiver)
+            deliver(*receiver, std::vector<std::uint8_t>(data, data + length), longMessage);
+        return true;
+    }
+
+    // Under the port's lock.
+    void log(const std::uint8_t* data, std::size_t length, bool longMessage, const void* header, std::uint64_t* ticket)
+    {
         LoopbackDevice::Received entry;
         entry.bytes.assign(data, data + length);
         entry.longMessage = longMessage;
@@ -156,13 +220,35 @@ private:
         entry.done = !longMessage;
         entry.completed = entry.handedOver;
         if (ticket != nullptr)
-            *ticket = m_port->log.size();
+            *ticket = m_port->cleared + m_port->log.size();
         m_port->log.push_back(std::move(entry));
         m_port->changed.notify_all();
-        return true;
+    }
+
+    // Runs one registered call without the port's lock, and ends it even
+    // when the receiver throws.
+    void deliver(const LoopbackDevice::Receiver& receiver, const std::vector<std::uint8_t>& bytes, bool longMessage)
+    {
+        struct EndCall {
+            LoopbackPort& port;
+            const LoopbackDevice::Receiver* receiver;
+            ~EndCall()
+            {
+                std::lock_guard<std::mutex> guard(port.lock);
+                const auto self = std::this_thread::get_id();
+                const auto found = std::find_if(port.calls.begin(), port.calls.end(), [&](const auto& call) {
+                    return call.thread == self && call.receiver == receiver;
+                });
+                if (found != port.calls.end())
+                    port.calls.erase(found);
+                port.changed.notify_all();
+            }
+        } end{*m_port, &receiver};
+        receiver(bytes, longMessage);
     }
 
     std::shared_ptr<LoopbackPort> m_port;
+    std::uint64_t m_cancelledUpTo = 0; // under the port's lock
 };
 
 } // namespace
@@ -177,7 +263,8 @@ void listLoopbackPorts(std::vector<PortInfo>& ports)
         info.source = PortInfo::Source::Loopback;
         info.client = port->clientNumber;
         info.port = port->portNumber;
-        info.name = port->name;
+        info.clientName = port->clientName;
+        info.portName = port->portName;
         info.readable = true;
         info.writable = true;
         info.loopback = port;
@@ -214,11 +301,14 @@ std::unique_ptr<OutputLink> connectLoopbackOutput(const PortInfo& port)
 LoopbackDevice::LoopbackDevice(const std::string& clientName, const std::string& portName, int clientNumber,
                                int portNumber)
 {
-    std::lock_guard<std::mutex> guard(registry().lock);
-    if (clientNumber < 0)
-        clientNumber = registry().nextClient++;
-    m_port = std::make_shared<LoopbackPort>(midiDeviceName(clientName, portName), clientNumber, portNumber);
-    registry().ports.push_back(m_port);
+    {
+        std::lock_guard<std::mutex> guard(registry().lock);
+        if (clientNumber < 0)
+            clientNumber = registry().nextClient++;
+        m_port = std::make_shared<LoopbackPort>(clientName, portName, clientNumber, portNumber);
+        registry().ports.push_back(m_port);
+    }
+    detail::raiseDeviceChange();
 }
 
 LoopbackDevice::~LoopbackDevice()
@@ -228,15 +318,26 @@ LoopbackDevice::~LoopbackDevice()
         auto& ports = registry().ports;
         ports.erase(std::remove(ports.begin(), ports.end(), m_port), ports.end());
     }
-    std::lock_guard<std::mutex> guard(m_port->lock);
-    m_port->plugged = false;
-    m_port->inputs.clear();
-    m_port->changed.notify_all();
+    {
+        std::lock_guard<std::mutex> inputs(m_port->inputLock);
+        std::lock_guard<std::mutex> guard(m_port->lock);
+        m_port->plugged = false;
+        m_port->inputs.clear();
+        m_port->receiver.reset();
+        m_port->changed.notify_all();
+    }
+    {
+        // Without the input lock: a receiver call in progress may answer
+        // through the inputs.
+        std::unique_lock<std::mutex> guard(m_port->lock);
+        m_port->waitForCalls(guard, nullptr);
+    }
+    detail::raiseDeviceChange();
 }
 
 std::string LoopbackDevice::name() const
 {
-    return m_port->name;
+    return midiDeviceName(m_port->clientName, m_port->portName);
 }
 
 int LoopbackDevice::clientNumber() const
@@ -251,7 +352,7 @@ void LoopbackDevice::sendShort(const std::vector<std::uint8_t>& bytes)
     std::uint32_t packed = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->shortMessage(packed);
 }
@@ -260,7 +361,7 @@ void LoopbackDevice::sendSysex(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.empty())
         return;
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->sysexData(bytes.data(), bytes.size());
 }
@@ -274,6 +375,7 @@ std::vector<LoopbackDevice::Received> LoopbackDevice::received() const
 void LoopbackDevice::clearReceived()
 {
     std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->cleared += m_port->log.size();
     m_port->log.clear();
 }
 
@@ -302,6 +404,20 @@ void LoopbackDevice::setHoldCompletions(bool hold)
 {
     std::lock_guard<std::mutex> guard(m_port->lock);
     m_port->hold = hold;
+    m_port->changed.notify_all();
+}
+
+void LoopbackDevice::setReceiver(Receiver receiver)
+{
+    std::shared_ptr<const Receiver> next;
+    if (receiver)
+        next = std::make_shared<const Receiver>(std::move(receiver));
+    std::unique_lock<std::mutex> guard(m_port->lock);
+    std::shared_ptr<const Receiver> previous = std::exchange(m_port->receiver, std::move(next));
+    if (previous)
+        m_port->waitForCalls(guard, previous.get());
+    guard.unlock();
+    // previous dies here, after its last call on another thread returned.
 }
 
 } // namespace WinMM

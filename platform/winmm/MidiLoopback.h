@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ namespace WinMM {
 // The device name under which a sequencer port is listed: the port name,
 // preceded by "client: " unless the port name already begins with the
 // client name; numbered suffixes such as "(24:0)" and surrounding blanks
-// are dropped.
-WINMM_API std::string midiDeviceName(const std::string& clientName, const std::string& portName);
+// are dropped. ordinal is the place of the port's client among the clients
+// of the same name (by client number, from 1); from the second on, the
+// client name is followed by " <ordinal>" ("Synth 2: In", "Synth 2 Port1"
+// for a port "Synth Port1"). A port without any name is "MIDI port".
+WINMM_API std::string midiDeviceName(const std::string& clientName, const std::string& portName, int ordinal = 1);
 
 class LoopbackPort;
 
@@ -50,6 +54,7 @@ public:
     LoopbackDevice(const LoopbackDevice&) = delete;
     LoopbackDevice& operator=(const LoopbackDevice&) = delete;
 
+    // The device name of the first client of this name (see midiDeviceName).
     std::string name() const;
     int clientNumber() const;
 
@@ -61,8 +66,8 @@ public:
 
     // Computer → device.
     std::vector<Received> received() const;
-    // Forgets what was received; call it while no long message is in flight
-    // (an entry's completion is tracked by its position).
+    // Forgets what was received; a long message still playing then completes
+    // at once.
     void clearReceived();
     // Waits until at least count messages were received (or completed, for
     // waitForCompleted); false after timeout.
@@ -73,6 +78,18 @@ public:
     // reported done; while held, none is reported done (a stuck driver).
     void setCompletionDelay(std::chrono::milliseconds delay);
     void setHoldCompletions(bool hold);
+
+    // Computer → device as it happens: called once for each message the
+    // computer sends (a short message, or one long message as handed over,
+    // which may be one chunk of a longer system-exclusive message), after it
+    // is logged. It runs on the thread that hands the message over (the
+    // layer's output thread for long messages, the sender's for short ones)
+    // with no lock of the device held, so it may answer through sendShort
+    // or sendSysex; calls from two threads may overlap. Setting another
+    // receiver (or none) and destroying the device wait until calls in
+    // progress on other threads have returned; a receiver may replace itself.
+    using Receiver = std::function<void(const std::vector<std::uint8_t>& bytes, bool longMessage)>;
+    void setReceiver(Receiver receiver);
 
 private:
     std::shared_ptr<LoopbackPort> m_port;

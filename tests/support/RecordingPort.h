@@ -17,15 +17,19 @@ namespace PortTest {
 
 using TestSupport::ScopedEnvironment;
 
-// Fast, known settings: no stop switches, short retry sleeps.
+// Fast, known settings: short retry sleeps, and only the carriers inside
+// the process (the ones between processes are stopped, so that suites
+// running side by side never reach each other's ports).
 class QuickSettings : public ScopedEnvironment {
 public:
     QuickSettings()
     {
-        for (const char* name : {"EVTSRV_CONNECT_RETRY_TIMES", "EVTSRV_SEND_SYNC_RETRY_TIMES",
-                                 "EVTSRV_SYNC_TIME_OUT_TIME", "EVTSRV_DISPATCH_EVENT_COUNT", "EVTSRV_STOP_DIRECT",
-                                 "EVTSRV_STOP_THREAD", "EVTSRV_STOP_FIFO", "EVTSRV_STOP_SOCKET", "EVTSRV_STOP_CGCP"})
+        for (const char* name :
+             {"EVTSRV_CONNECT_RETRY_TIMES", "EVTSRV_SEND_SYNC_RETRY_TIMES", "EVTSRV_SYNC_TIME_OUT_TIME",
+              "EVTSRV_DISPATCH_EVENT_COUNT", "EVTSRV_STOP_DIRECT", "EVTSRV_STOP_THREAD", "EVTSRV_STOP_CGCP"})
             set(name, nullptr);
+        set("EVTSRV_STOP_FIFO", "1");
+        set("EVTSRV_STOP_SOCKET", "1");
         set("EVTSRV_CONNECT_RETRY_SLEEP_TIME", "1");
     }
 };

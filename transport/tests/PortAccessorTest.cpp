@@ -4,13 +4,25 @@
 
 #include "platform/utilities/JGuid.h"
 #include "platform/winmm/MidiLoopback.h"
+#include "platform/winmm/tests/FakeSequencer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+
+using WinMM::testing::FakeSequencer;
 
 namespace {
+
+class NoSequencer : public ::testing::Environment {
+public:
+    void SetUp() override { WinMM::testing::useNoSequencer(); }
+};
+
+const auto* const g_noSequencer = ::testing::AddGlobalTestEnvironment(new NoSequencer);
 
 const QString kInputNames = QStringLiteral("/preferences/SystemPorts/Input/portNames");
 const QString kInputIds = QStringLiteral("/preferences/SystemPorts/Input/portIds");
@@ -234,4 +246,82 @@ TEST_F(PortAccessor, SystemDevicesKeepTheirIdentityWhenPluggedInAgain)
     AccessorPtr accessor(MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application()));
     EXPECT_EQ(accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", false), input);
     EXPECT_EQ(accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", true), output);
+}
+
+namespace {
+
+// The system's accessor over ports of a stand-in sequencer.
+class SequencerPorts : public PortAccessor {
+protected:
+    SequencerPorts() { WinMM::setSequencerDriver(fake); }
+    ~SequencerPorts() override { WinMM::testing::useNoSequencer(); }
+
+    static AccessorPtr systemAccessor()
+    {
+        return AccessorPtr(MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application()));
+    }
+
+    static bool changeNoticed(const IMIDIPortAccessor& accessor)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!static_cast<const WinIMIDIPortAccessor&>(accessor).devicesChanged()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::shared_ptr<FakeSequencer> fake = std::make_shared<FakeSequencer>();
+};
+
+} // namespace
+
+TEST_F(SequencerPorts, AccessorsOfOneProcessAgreeAndRescansKeepTheirMaps)
+{
+    // Two identical instruments and nothing stored yet: a first run.
+    fake->addHardwarePort(24, "Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");
+    fake->addHardwarePort(20, "Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");
+    auto first = systemAccessor();
+    auto second = systemAccessor();
+    ASSERT_EQ(first->numberOfPlugs(true), 2);
+    EXPECT_EQ(first->plugs(false), second->plugs(false));
+    EXPECT_EQ(first->plugs(true), second->plugs(true));
+    const QUuid older = first->portIdentity("Corvel TIRN6/TIRN8 Port1", true);
+    const QUuid newer = first->portIdentity("Corvel TIRN6/TIRN8 2 Port1", true);
+    EXPECT_FALSE(older.isNull());
+    EXPECT_FALSE(newer.isNull());
+    EXPECT_NE(older, newer);
+
+    auto& accessor = static_cast<WinIMIDIPortAccessor&>(*first);
+    const TSystemMIDIMap before = accessor.plugs(true);
+    const TSystemMIDIMap* where = &accessor.plugs(true);
+    accessor.rescan();
+    accessor.rescan();
+    accessor.init();
+    EXPECT_EQ(accessor.plugs(true), before);
+    EXPECT_EQ(&accessor.plugs(true), where);
+    EXPECT_EQ(accessor.numberOfPlugs(false), 2);
+}
+
+TEST_F(SequencerPorts, UnplugAndReplugAreNoticedAndTheIdentitySurvives)
+{
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    fake->addHardwarePort(28, "Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");
+    auto accessor = systemAccessor();
+    auto& system = static_cast<WinIMIDIPortAccessor&>(*accessor);
+    const QUuid identity = accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", true);
+    ASSERT_FALSE(identity.isNull());
+    EXPECT_FALSE(system.devicesChanged());
+
+    fake->removeClient(28);
+    ASSERT_TRUE(changeNoticed(*accessor));
+    system.rescan();
+    EXPECT_FALSE(system.devicesChanged());
+    EXPECT_TRUE(accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", true).isNull());
+
+    fake->addHardwarePort(32, "Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1"); // a new client number
+    ASSERT_TRUE(changeNoticed(*accessor));
+    system.rescan();
+    EXPECT_EQ(accessor->portIdentity("Corvel TIRN6/TIRN8 Port1", true), identity);
 }

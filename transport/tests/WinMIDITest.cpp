@@ -3,6 +3,7 @@
 
 #include "platform/cvljstd/JDebug.h"
 #include "platform/winmm/MidiLoopback.h"
+#include "platform/winmm/tests/FakeSequencer.h"
 #include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,46 @@
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
 using TestSupport::Bytes;
 using Clock = std::chrono::steady_clock;
 
+using WinMM::testing::FakeSequencer;
+
 namespace {
+
+class NoSequencer : public ::testing::Environment {
+public:
+    void SetUp() override { WinMM::testing::useNoSequencer(); }
+};
+
+const auto* const g_noSequencer = ::testing::AddGlobalTestEnvironment(new NoSequencer);
+
+template <typename Predicate> bool eventually(Predicate predicate)
+{
+    const auto end = Clock::now() + 10s;
+    while (!predicate()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A system-exclusive message of that size, data bytes counting up.
+Bytes sysexOf(std::size_t size)
+{
+    Bytes message(size);
+    std::iota(message.begin(), message.end(), 0);
+    for (auto& byte : message)
+        byte &= 0x7F;
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    return message;
+}
 
 // Collects what the push thread delivers.
 class Reader : public TMIDIReaderRefConInterface {
@@ -67,17 +101,6 @@ protected:
     {
         transport.Release();
         accessor->Release();
-    }
-
-    static Bytes sysexOf(std::size_t size)
-    {
-        Bytes message(size);
-        std::iota(message.begin(), message.end(), 0);
-        for (auto& byte : message)
-            byte &= 0x7F;
-        message.front() = 0xF0;
-        message.back() = 0xF7;
-        return message;
     }
 
     SettingsSandbox sandbox;
@@ -259,4 +282,93 @@ TEST(WinMIDIWithoutDevices, OpensNothingAndFailsNothing)
     EXPECT_EQ(first.Release(), 0u);
     EXPECT_EQ(second.Release(), 0u);
     accessor->Release();
+}
+
+namespace {
+
+// A transport over the ports of a stand-in sequencer.
+class WinMIDIOnSequencer : public ::testing::Test {
+protected:
+    WinMIDIOnSequencer() { WinMM::setSequencerDriver(fake); }
+    ~WinMIDIOnSequencer() override
+    {
+        if (transport != nullptr)
+            transport->Release();
+        if (accessor != nullptr)
+            accessor->Release();
+        WinMM::testing::useNoSequencer();
+    }
+
+    void start()
+    {
+        accessor = MIDIPortAccessor(SettingsSandbox::organization(), SettingsSandbox::application());
+        transport = static_cast<TWinMIDI*>(&MIDITransportInstance(accessor));
+    }
+
+    int outputPort(const QString& name) { return transport->getOutDescriptorPort(accessor->portIdentity(name, true)); }
+
+    SettingsSandbox sandbox;
+    std::shared_ptr<FakeSequencer> fake = std::make_shared<FakeSequencer>();
+    IMIDIPortAccessor* accessor = nullptr;
+    TWinMIDI* transport = nullptr;
+};
+
+} // namespace
+
+TEST_F(WinMIDIOnSequencer, ADumpToADinPortLosesNothing)
+{
+    fake->addHardwarePort(20, "Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");
+    start();
+    ASSERT_NE(transport->openOutput(outputPort("Corvel TIRN6/TIRN8 Port1")), nullptr);
+    const Bytes message = sysexOf(10000); // 4,096 + 4,096 + 1,808 bytes
+    ASSERT_TRUE(transport->outputData(static_cast<int>(message.size()), message.data()));
+    ASSERT_TRUE(eventually([&] { return fake->wire(20).size() >= message.size(); }));
+    EXPECT_EQ(fake->lost(20), 0u);
+    EXPECT_EQ(fake->wire(20), message);
+}
+
+TEST_F(WinMIDIOnSequencer, AShiftedDeviceListNeverOpensAnotherInstrument)
+{
+    fake->addSoftwarePort(20, "Keys", "Keys In");
+    fake->addSoftwarePort(24, "Synth", "Synth In");
+    start();
+    const int synth = outputPort("Synth In");
+    ASSERT_EQ(synth, 2);
+    // A device whose name sorts first arrives: the synthesizer is third now.
+    fake->addSoftwarePort(30, "Alpha", "Alpha In");
+    ASSERT_NE(transport->openOutput(synth), nullptr);
+    const Bytes note = {0xF0, 0x01, 0xF7};
+    ASSERT_TRUE(transport->outputData(3, note.data()));
+    ASSERT_TRUE(eventually([&] { return fake->received(24).size() == 1; }));
+    EXPECT_TRUE(fake->received(20).empty());
+    EXPECT_EQ(transport->closeOutput(), 0);
+
+    // Gone: position 2 holds the keyboard now, and it is not opened instead.
+    fake->removeClient(24);
+    EXPECT_EQ(transport->openOutput(synth), nullptr);
+    EXPECT_TRUE(fake->received(20).empty());
+}
+
+TEST_F(WinMIDIOnSequencer, SendsToAVanishedPortFail)
+{
+    fake->addSoftwarePort(20, "Keys", "Keys In");
+    fake->addSoftwarePort(24, "Synth", "Synth In");
+    start();
+    const Bytes dump = sysexOf(5000);
+    // Not announced yet: a short message is only handed over, so its failure
+    // is told later; a dump fails with its first chunk, which is waited for.
+    JSTD::JDebug::Capture capture;
+    ASSERT_NE(transport->openOutput(outputPort("Keys In")), nullptr);
+    fake->removeClient(20, false);
+    EXPECT_TRUE(transport->outputData(3, dump.data()));
+    EXPECT_TRUE(eventually([&] {
+        transport->outputData(3, dump.data());
+        return capture.text().find("did not leave whole") != std::string::npos;
+    }));
+    EXPECT_FALSE(transport->outputData(static_cast<int>(dump.size()), dump.data()));
+    // Announced: every send fails at once.
+    ASSERT_NE(transport->openOutput(outputPort("Synth In")), nullptr);
+    fake->removeClient(24);
+    EXPECT_TRUE(eventually([&] { return !transport->outputData(3, dump.data()); }));
+    EXPECT_EQ(transport->closeOutput(), 0);
 }

@@ -1,4 +1,6 @@
 #include "platform/utilities/Utilities.h"
+#include "platform/cvljstd/JDebug.h"
+#include "platform/utilities/Dialogs.h"
 
 #include "platform/com/Com.h"
 
@@ -89,4 +91,12 @@ TEST(Utilities, DelayOfZeroOrLessReturnsAtOnceAndAPositiveOneSleeps)
     NS_Utilities::milisecondDelay(20);
     // A sleep never ends early; only the lower bound is machine independent.
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
+}
+
+TEST(Utilities, WithoutAWidgetApplicationAWarningOnlyGoesToTheLog)
+{
+    JSTD::JDebug::Capture log;
+    EXPECT_FALSE(NS_Utilities::isActiveModalWidget());
+    NS_Utilities::warningMessage(nullptr, QStringLiteral("Load"), QStringLiteral("It failed."));
+    EXPECT_EQ(log.take(), "Load: It failed.\n");
 }

@@ -1,0 +1,96 @@
+#include "content/ContentRequest.h"
+#include "content/File.h"
+#include "content/ProjectFile.h"
+#include "content/Server.h"
+#include "content/tests/ContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace ContSrv;
+using ContentTest::ClientPort;
+
+namespace {
+
+class TestServer : public Server {
+public:
+    using Server::nextProjectId;
+    using Server::queueProjectJob;
+    using Server::Server;
+};
+
+} // namespace
+
+// A client thread queues bundle saves, polls the busy flag and cancels
+// while the worker writes: each save reports rising progress and exactly
+// one end value.
+TEST(ServerThreads, SavesQueuedPolledAndCancelledWhileTheWorkerWrites)
+{
+    ContentTest::PortSettings settings;
+    EvtSrv::EventPortManager manager(EvtSrv::ConBehave_Default);
+    // The bundles' buffers outlive the server, whose worker writes them.
+    std::vector<std::unique_ptr<Data>> buffers(6);
+    const std::string root = ContentTest::uniqueRoot("server-threads");
+    TestServer server(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user", true);
+    std::vector<_ContentInfo> arpeggios;
+    for (std::uint32_t n = 0; n < 4; ++n) {
+        _ContentInfo info;
+        info.number = n;
+        info.name = "Arp";
+        std::uint32_t result = 0;
+        server.addContentInformation(ContType_Arpeggio, info, result);
+        const std::string bytes(20000, static_cast<char>('a' + n));
+        const std::string path = server.getWorkDirectoryPath() + "arpeggio/" + info.fileName;
+        File::setFile(path.c_str(), bytes.data(), bytes.size());
+        arpeggios.push_back(info);
+    }
+    ClientPort client(&manager, "Port_Saver");
+    const std::uint32_t clientId = server.clientIdOf("Port_Saver");
+
+    constexpr int Saves = 6;
+    std::vector<std::uint32_t> ids(Saves);
+    std::thread requester([&] {
+        for (int i = 0; i < Saves; ++i) {
+            buffers[static_cast<std::size_t>(i)] = std::make_unique<Data>();
+            manager.lock();
+            const std::uint32_t id = server.nextProjectId();
+            ids[static_cast<std::size_t>(i)] = id;
+            std::uint32_t result = 0;
+            auto* bundle =
+                new ProjectFile(buffers[static_cast<std::size_t>(i)].get(), OpenMode_Write, &server, id, result);
+            bundle->saveContentData(ContType_Arpeggio, arpeggios);
+            server.queueProjectJob(id, new Server::SaveProjectParameter(clientId, bundle));
+            manager.unlock();
+            client.request(EvtTyp_RequestLoadSaveFlag, {});
+            if (i % 2 == 1)
+                client.request(EvtTyp_CancelSave, {id});
+        }
+    });
+    requester.join();
+    ASSERT_TRUE(ContentTest::waitFor([&] {
+        int ends = 0;
+        for (const auto& event : client.eventsOf(EvtTyp_SaveProgress))
+            ends += event.words[1] >= ProgressValue_End ? 1 : 0;
+        return ends == Saves;
+    }));
+
+    for (int i = 0; i < Saves; ++i) {
+        std::vector<std::uint32_t> progress;
+        for (const auto& event : client.eventsOf(EvtTyp_SaveProgress))
+            if (event.words[0] == ids[static_cast<std::size_t>(i)])
+                progress.push_back(event.words[1]);
+        ASSERT_GE(progress.size(), 2u) << i;
+        const std::uint32_t end = progress.back();
+        EXPECT_TRUE(end == ProgressValue_End || end == ProgressValue_CancelEnd) << i;
+        for (std::size_t k = 0; k + 1 < progress.size(); ++k) {
+            EXPECT_LT(progress[k], ProgressValue_End) << i;
+            if (k > 0) {
+                EXPECT_GT(progress[k], progress[k - 1]) << i;
+            }
+        }
+    }
+    EXPECT_EQ(client.request(EvtTyp_RequestLoadSaveFlag, {}), std::vector<std::uint32_t>{0});
+}

@@ -1,0 +1,165 @@
+#include "platform/memapi/CSimpleNotifier.h"
+
+#include "MemoryFixture.h"
+#include "TestWidget.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Receiver : public QObject {
+    Q_OBJECT
+public slots:
+    void onlineChanged(int value) { values.push_back(value); }
+    void updateWave() { ++waves; }
+
+public:
+    std::vector<int> values;
+    int waves = 0;
+};
+
+class Watchers : public MemoryFixture {};
+
+} // namespace
+
+TEST_F(Watchers, AWatcherReportsAfterCreateNeverInsideIt)
+{
+    Receiver receiver;
+    write(kSystemBlock, kOnline, 0, 2);
+    CSimpleNotifier* watcher = CSimpleNotifier::Create(memory(), &receiver, QStringLiteral("kEditorState/kOnline"), -1,
+                                                       "1onlineChanged( int )");
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->parent(), &receiver);
+    EXPECT_TRUE(receiver.values.empty()) << "nothing inside Create";
+    EXPECT_EQ(watcher->getValue(), 2) << "readable at once";
+    ASSERT_TRUE(processUntil([&] { return !receiver.values.empty(); }));
+    drain();
+    EXPECT_EQ(receiver.values, (std::vector<int>{2}));
+    EXPECT_EQ(static_cast<TMemProxy*>(watcher->qt_metacast("TMemProxy")), static_cast<TMemProxy*>(watcher));
+}
+
+TEST_F(Watchers, ABurstGivesOneReportWithTheLastValueAndAlwaysUpdateHearsEveryNotification)
+{
+    Receiver receiver;
+    CSimpleNotifier* watcher =
+        CSimpleNotifier::Create(memory(), &receiver, QStringLiteral("FEkPart/kVolume"), 3, "1onlineChanged(int)");
+    ASSERT_NE(watcher, nullptr);
+    drain();
+    receiver.values.clear();
+
+    write(kPartBlock, kVolume, 3, 10);
+    write(kPartBlock, kVolume, 3, 20);
+    write(kPartBlock, kVolume, 3, 30);
+    write(kPartBlock, kVolume, 4, 99); // another part
+    drain();
+    EXPECT_EQ(receiver.values, (std::vector<int>{30}));
+
+    const std::uint32_t key = IMemAPI::observerKey(kPartBlock, kVolume, 3);
+    memory().notifyObservers(key); // the memory tells of an unchanged value
+    drain();
+    EXPECT_EQ(receiver.values, (std::vector<int>{30})) << "an unchanged value is not reported";
+    watcher->setAlwaysUpdate(true);
+    memory().notifyObservers(key);
+    drain();
+    EXPECT_EQ(receiver.values, (std::vector<int>{30, 30}));
+
+    watcher->setValue(200);
+    drain();
+    EXPECT_EQ(stored(kPartBlock, kVolume, 3), 127);
+    EXPECT_EQ(receiver.values.back(), 127);
+}
+
+TEST_F(Watchers, RebindingToAnotherPartReportsOnceAndSlotsWithoutArgumentsAreCalled)
+{
+    Receiver receiver;
+    write(kPartBlock, kVolume, 5, 55);
+    ASSERT_NE(CSimpleNotifier::Create(memory(), &receiver, QStringLiteral("FEkPart/kVolume"), 3, "1updateWave()"),
+              nullptr);
+    CSimpleNotifier* watcher =
+        CSimpleNotifier::Create(memory(), &receiver, QStringLiteral("FEkPart/kVolume"), 3, "1onlineChanged( int )");
+    drain();
+    EXPECT_EQ(receiver.values, (std::vector<int>{100}));
+    EXPECT_EQ(receiver.waves, 1);
+
+    memory().bindWidgetTree(&receiver, 5, -1, -1);
+    EXPECT_EQ(receiver.values, (std::vector<int>{100})) << "not inside the binding";
+    drain();
+    EXPECT_EQ(receiver.values, (std::vector<int>{100, 55}));
+    EXPECT_EQ(watcher->channel, 5);
+    EXPECT_EQ(receiver.waves, 2);
+
+    memory().bindWidgetTree(&receiver, 5, -1, -1);
+    drain();
+    EXPECT_EQ(receiver.values.size(), 2u) << "the same address again: no report";
+}
+
+TEST_F(Watchers, APreviousWatcherIsReplacedAndAWatcherDiesWithItsReceiver)
+{
+    auto receiver = std::make_unique<Receiver>();
+    const QString name = QStringLiteral("FEkPart/kVolume");
+    QPointer<CSimpleNotifier> first = CSimpleNotifier::Create(memory(), receiver.get(), name, 3, "1onlineChanged(int)");
+    ASSERT_FALSE(first.isNull());
+    drain();
+    write(kPartBlock, kVolume, 3, 1); // first has a report pending
+    QPointer<CSimpleNotifier> second =
+        CSimpleNotifier::Create(memory(), receiver.get(), name, 3, "1onlineChanged(int)", first.data());
+    ASSERT_FALSE(second.isNull());
+    receiver->values.clear();
+    drain();
+    EXPECT_TRUE(first.isNull()) << "deleted later";
+    EXPECT_EQ(receiver->values, (std::vector<int>{1})) << "the page's slot runs once per change";
+
+    write(kPartBlock, kVolume, 3, 2);
+    drain();
+    EXPECT_EQ(receiver->values, (std::vector<int>{1, 2}));
+
+    receiver.reset();
+    EXPECT_TRUE(second.isNull());
+    write(kPartBlock, kVolume, 3, 3); // nobody left to call
+    drain();
+}
+
+TEST_F(Watchers, CreateRefusesUnknownAddressesAndMissingSlots)
+{
+    Receiver receiver;
+    EXPECT_EQ(CSimpleNotifier::Create(memory(), &receiver, QStringLiteral("FEkPart/kNothing"), 3, "1updateWave()"),
+              nullptr);
+    EXPECT_EQ(CSimpleNotifier::Create(memory(), &receiver, QStringLiteral("FEkPart/kVolume"), 3, "1noSuchSlot(int)"),
+              nullptr);
+    EXPECT_EQ(CSimpleNotifier::Create(memory(), &receiver, QStringLiteral("FEkPart/kVolume"), 3, nullptr), nullptr);
+    EXPECT_EQ(CSimpleNotifier::Create(memory(), nullptr, QStringLiteral("FEkPart/kVolume"), 3, "1updateWave()"),
+              nullptr);
+    EXPECT_TRUE(receiver.children().isEmpty());
+
+    const IMemAPI::TSingleAddress address{{kPartBlock, -2, kVolume}, 0, 16};
+    CSimpleNotifier* numeric = CSimpleNotifier::Create(memory(), &receiver, &address, 6, "1onlineChanged(int)");
+    ASSERT_NE(numeric, nullptr);
+    EXPECT_EQ(numeric->channel, 6);
+}
+
+TEST_F(Watchers, WritesOnAWorkerWhileWatchersAndWidgetsComeAndGo)
+{
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        int value = 0;
+        while (!stop.load()) {
+            write(kPartBlock, kVolume, 3, value);
+            value = (value + 1) % 128;
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        auto receiver = std::make_unique<Receiver>();
+        CSimpleNotifier::Create(memory(), receiver.get(), QStringLiteral("FEkPart/kVolume"), 3, "1onlineChanged(int)");
+        memory().bindWidgetTree(receiver.get(), round % 2 == 0 ? 3 : round % 16, -1, -1);
+        QCoreApplication::processEvents();
+    }
+    stop = true;
+    writer.join();
+    drain();
+}
+
+#include "WatcherTest.moc"

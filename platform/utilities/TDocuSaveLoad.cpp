@@ -1,0 +1,279 @@
+#include "platform/utilities/TDocuSaveLoad.h"
+
+#include "platform/com/Com.h"
+#include "platform/utilities/DialogSeam.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace NS_Utilities {
+
+namespace {
+
+constexpr std::int32_t kCancelled = 1;
+constexpr std::int32_t kKept = -1;
+
+DialogSeam::Answer askSaveChanges(QWidget* parent, const QString& document)
+{
+    if (DialogSeam* seam = dialogSeam())
+        return seam->askSaveChanges(parent, document);
+    const QString name = document.isEmpty() ? QCoreApplication::translate("TDocuSaveLoad", "the document")
+                                            : QFileInfo(document).fileName();
+    const auto answer = QMessageBox::question(
+        parent, QCoreApplication::applicationName(),
+        QCoreApplication::translate("TDocuSaveLoad", "Do you want to save the changes to %1?").arg(name),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return DialogSeam::Save;
+    if (answer == QMessageBox::Discard)
+        return DialogSeam::Discard;
+    return DialogSeam::Cancel;
+}
+
+QString chooseOpenFile(QWidget* parent, const QString& directory, const QString& filter)
+{
+    if (DialogSeam* seam = dialogSeam())
+        return seam->openFileName(parent, directory, filter);
+    return QFileDialog::getOpenFileName(parent, QCoreApplication::translate("TDocuSaveLoad", "Open"), directory,
+                                        filter);
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& directory, const QString& filter)
+{
+    if (DialogSeam* seam = dialogSeam())
+        return seam->saveFileName(parent, directory, filter);
+    // The dialog asks before it overwrites an existing file.
+    return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("TDocuSaveLoad", "Save As"), directory,
+                                        filter);
+}
+
+} // namespace
+
+TDocuSaveLoad::TDocuSaveLoad() = default;
+TDocuSaveLoad::~TDocuSaveLoad() = default;
+
+QString TDocuSaveLoad::DSL_moduleName() const
+{
+    return QCoreApplication::applicationName();
+}
+
+void TDocuSaveLoad::DSL_newSession()
+{
+    if (DSL_discardCurrentDocument(nullptr, 0) < 0)
+        return;
+    DSL_eraseCurrentDocument(0);
+}
+
+std::int32_t TDocuSaveLoad::DSL_save(QWidget* parent, int ext)
+{
+    if (m_file.isEmpty())
+        return DSL_saveAs(parent, ext);
+    return saveTo(m_file, ext);
+}
+
+std::int32_t TDocuSaveLoad::DSL_okToLoad(QWidget*, int, const QString&)
+{
+    return 0;
+}
+
+std::int32_t TDocuSaveLoad::DSL_load(QWidget* parent, int ext)
+{
+    const std::int32_t discarded = DSL_discardCurrentDocument(parent, ext);
+    if (discarded == kKept)
+        return E_ABORT;
+    if (discarded < 0)
+        return discarded;
+
+    const QString path = chooseOpenFile(parent, m_workingDirectory, filterFor(ext));
+    if (path.isEmpty())
+        return kCancelled;
+    const int chosen = extensionIndex(path) >= 0 ? extensionIndex(path) : ext;
+    if (const std::int32_t ok = DSL_okToLoad(parent, chosen, path); ok != 0)
+        return ok;
+
+    // Opened before anything is erased: a file that cannot be read leaves
+    // the document as it was.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return E_FAIL;
+    DSL_eraseCurrentDocument(chosen);
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    const std::int32_t result = DSL_loadViaStream(in, chosen);
+    file.close();
+    if (result != 0) {
+        DSL_documentSaved(false);
+        DSL_documentDirty(true);
+        return result;
+    }
+    QString loaded = path;
+    DSL_updateDocumentStatus(loaded);
+    m_workingDirectory = QFileInfo(path).absolutePath();
+    return 0;
+}
+
+std::int32_t TDocuSaveLoad::DSL_saveAs(QWidget* parent, int ext)
+{
+    QString path = chooseSaveFile(parent, m_workingDirectory, filterFor(ext));
+    if (path.isEmpty())
+        return kCancelled;
+    const QString suffix = suffixFor(ext);
+    if (!suffix.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return saveTo(path, ext);
+}
+
+std::int32_t TDocuSaveLoad::saveTo(const QString& path, int ext)
+{
+    // The target is replaced only when the whole document was written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return E_FAIL;
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    std::int32_t result = DSL_saveViaStream(out, ext);
+    if (result == 0 && out.status() != QDataStream::Ok)
+        result = E_FAIL;
+    if (result != 0) {
+        file.cancelWriting();
+        file.commit(); // removes the temporary file; the target stays as it was
+        return result < 0 ? result : E_FAIL;
+    }
+    if (!file.commit())
+        return E_FAIL;
+    QString saved = path;
+    DSL_updateDocumentStatus(saved);
+    m_workingDirectory = QFileInfo(path).absolutePath();
+    return 0;
+}
+
+void TDocuSaveLoad::DSL_documentDirty(bool dirty)
+{
+    m_dirty = dirty;
+}
+
+void TDocuSaveLoad::DSL_documentSaved(bool saved)
+{
+    m_saved = saved;
+}
+
+std::int32_t TDocuSaveLoad::DSL_saveViaStream(QDataStream&, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t TDocuSaveLoad::DSL_loadViaStream(QDataStream&, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t TDocuSaveLoad::DSL_loadTest(const QString& file, int)
+{
+    return QFileInfo::exists(file) && extensionIndex(file) >= 0 ? 0 : E_FAIL;
+}
+
+void TDocuSaveLoad::DSL_eraseCurrentDocument(int)
+{
+    m_dirty = false;
+    m_saved = false;
+    m_file.clear();
+}
+
+void TDocuSaveLoad::DSL_updateDocumentStatus(QString& path)
+{
+    m_file = path;
+    m_saved = true;
+    m_dirty = false;
+}
+
+QString TDocuSaveLoad::DSL_hostAppName() const
+{
+    return QCoreApplication::applicationName();
+}
+
+int TDocuSaveLoad::DSL_documentKind() const
+{
+    return 0;
+}
+
+std::int32_t TDocuSaveLoad::DSL_discardCurrentDocument(QWidget* parent, int ext)
+{
+    if (!m_dirty)
+        return 0;
+    switch (askSaveChanges(parent, m_file)) {
+    case DialogSeam::Discard:
+        return 0;
+    case DialogSeam::Cancel:
+        return kKept;
+    case DialogSeam::Save:
+        break;
+    }
+    const std::int32_t saved = DSL_save(parent, ext);
+    if (saved == 0)
+        return 0;
+    return saved == kCancelled ? kKept : (saved < 0 ? saved : kKept);
+}
+
+void TDocuSaveLoad::DSL_clearDocuSaveLoadState()
+{
+    m_file.clear();
+    m_saved = false;
+    m_dirty = false;
+}
+
+void TDocuSaveLoad::DSL_setWorkingDirectry(const QString& directory)
+{
+    m_workingDirectory = directory;
+}
+
+QString TDocuSaveLoad::DSL_getWorkingDirectry() const
+{
+    return m_workingDirectory;
+}
+
+int TDocuSaveLoad::registerExtension(const QString& suffix, const QString& description)
+{
+    for (int i = 0; i < m_extensions.size(); ++i)
+        if (m_extensions.at(i).suffix == suffix)
+            return i;
+    m_extensions.append({suffix, description});
+    return static_cast<int>(m_extensions.size() - 1);
+}
+
+int TDocuSaveLoad::extensionIndex(const QString& path) const
+{
+    for (int i = 0; i < m_extensions.size(); ++i)
+        if (path.endsWith(m_extensions.at(i).suffix, Qt::CaseSensitive))
+            return i;
+    return -1;
+}
+
+QString TDocuSaveLoad::suffixFor(int ext) const
+{
+    if (ext >= 0 && ext < m_extensions.size())
+        return m_extensions.at(ext).suffix;
+    return m_extensions.isEmpty() ? QString() : m_extensions.first().suffix;
+}
+
+QString TDocuSaveLoad::filterFor(int ext) const
+{
+    QStringList filters;
+    for (int i = 0; i < m_extensions.size(); ++i) {
+        if (ext >= 0 && ext < m_extensions.size() && i != ext)
+            continue;
+        const Extension& e = m_extensions.at(i);
+        const QString pattern = QLatin1Char('*') + e.suffix;
+        QString patterns = pattern;
+        if (pattern.toLower() != pattern)
+            patterns += QLatin1Char(' ') + pattern.toLower();
+        filters << QStringLiteral("%1 (%2)").arg(e.description, patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace NS_Utilities

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/utilities/utilities_export.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+class QDataStream;
+class QWidget;
+
+namespace NS_Utilities {
+
+// The document side of the editor's Qt facade: New, Open, Save and Save
+// As with their dialogs ("save changes?", file choosers, overwrite checks),
+// the document's file, dirty and saved state, and the hooks that read and
+// write the document itself (DSL_saveViaStream, DSL_loadViaStream).
+//
+// Saves go through a temporary file that replaces the target only when
+// the whole document was written; a failed or cancelled save leaves the
+// previous file as it was. A load opens the file before the current
+// document is erased. GUI thread.
+class UTILITIES_API TDocuSaveLoad {
+public:
+    TDocuSaveLoad();
+    virtual ~TDocuSaveLoad();
+
+    virtual QString DSL_moduleName() const;
+    // New: asks about unsaved changes first, then erases the document.
+    virtual void DSL_newSession();
+    // Save to the document's file, or Save As when it has none.
+    // 0 saved, 1 cancelled, else the error.
+    virtual std::int32_t DSL_save(QWidget* parent, int ext);
+    // 0: the file may be loaded.
+    virtual std::int32_t DSL_okToLoad(QWidget* parent, int ext, const QString& file);
+    // Open: 0 loaded, 1 cancelled, E_ABORT when "save changes?" was
+    // cancelled, else the error (the document is then dirty, not saved).
+    virtual std::int32_t DSL_load(QWidget* parent, int ext);
+    // Save As: 0 saved, 1 cancelled, else the error.
+    virtual std::int32_t DSL_saveAs(QWidget* parent, int ext);
+    virtual void DSL_documentDirty(bool dirty);
+    virtual void DSL_documentSaved(bool saved);
+    // The document's own bytes; 0 or an error.
+    virtual std::int32_t DSL_saveViaStream(QDataStream& stream, int ext);
+    virtual std::int32_t DSL_loadViaStream(QDataStream& stream, int ext);
+    // 0 when the file exists and its extension is registered.
+    virtual std::int32_t DSL_loadTest(const QString& file, int ext);
+    // Forgets the document: not dirty, no file.
+    virtual void DSL_eraseCurrentDocument(int ext);
+    // path becomes the document's file: saved, not dirty.
+    virtual void DSL_updateDocumentStatus(QString& path);
+    virtual QString DSL_hostAppName() const;
+    virtual int DSL_documentKind() const;
+
+    // Asks whether to save a modified document and saves when asked to.
+    // 0: go ahead; -1: the user kept the document (cancelled, also in the
+    // save); the save's error when it failed (the document is kept).
+    std::int32_t DSL_discardCurrentDocument(QWidget* parent, int ext);
+    // No file, not saved, not dirty; the working folder and the
+    // extensions stay.
+    void DSL_clearDocuSaveLoadState();
+    void DSL_setWorkingDirectry(const QString& directory);
+    QString DSL_getWorkingDirectry() const;
+
+    // suffix with its dot (".Q0E"); answers its index.
+    int registerExtension(const QString& suffix, const QString& description);
+    // The registered extension the path ends with (case-sensitive), or -1.
+    int extensionIndex(const QString& path) const;
+
+    bool isDocumentDirty() const { return m_dirty; }
+    bool isDocumentSaved() const { return m_saved; }
+    QString documentFile() const { return m_file; }
+
+private:
+    struct Extension {
+        QString suffix;
+        QString description;
+    };
+    QString filterFor(int ext) const;
+    QString suffixFor(int ext) const;
+    std::int32_t saveTo(const QString& path, int ext);
+
+    QList<Extension> m_extensions;
+    QString m_file;
+    QString m_workingDirectory;
+    bool m_dirty = false;
+    bool m_saved = false;
+};
+
+} // namespace NS_Utilities
