@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -35,7 +36,15 @@ public:
             gate.wait();
         WaveMemoryServer::runJob(job);
     }
+    std::uint32_t executeStorageDeviceFormat(const std::string&, const std::string&, const std::string&,
+                                             std::uint32_t) override
+    {
+        ++formats;
+        return formatResult;
+    }
     std::shared_future<void> gate;
+    std::atomic<int> formats{0};
+    std::uint32_t formatResult = ContRes_Success;
 };
 
 struct Side {
@@ -331,4 +340,40 @@ TEST_F(ServerLoad, AllWaveformsMustFitTheUsableSlots)
     EXPECT_EQ(destination.load(id, LoadType_Waveform, ContentNumber_All, ContentNumber_All), ContRes_WaveformFull);
     EXPECT_EQ(destination.name(ContType_Waveform, 1), "256:Kept");
     EXPECT_EQ(destination.server->waveCount(), 1u);
+}
+
+TEST_F(ServerLoad, FactoryDataComesFromThePresetDirectory)
+{
+    Side source(Wide, "factory-source");
+    source.addContent(ContType_Arpeggio, 4 - 1, "Factory Arp", "fa");
+    Side destination(Wide, "factory-destination");
+    // Without the factory bundle, request 26 reports the failure as progress.
+    EvtSrv::MemoryHolder type;
+    EvtSrv::writeULong(type, LoadType_All);
+    destination.manager.lock();
+    destination.client->sendServerPort(EvtTyp_LoadFactoryData, &type, nullptr, EvtSrv::EvtBehave_Void);
+    destination.manager.unlock();
+    const auto failed = destination.client->eventsOf(EvtTyp_LoadProgress);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].words[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(failed[0].words[2], ContentNumber_All);
+
+    const std::string path = storage + "factory.Q6A";
+    const Request::ResultAndProjectId saved = source.save(path, SaveType_All);
+    ASSERT_EQ(source.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_End);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string factory = destination.server->getPresetDirectoryPath() + "Factory.Q6A";
+    File::setFile(factory.c_str(), bytes.data(), bytes.size());
+
+    EvtSrv::MemoryHolder reply;
+    EvtSrv::MemoryHolder again;
+    EvtSrv::writeULong(again, LoadType_All);
+    destination.request(EvtTyp_LoadDemoData, again, reply);
+    Request::ResultAndProjectId answer;
+    ASSERT_EQ(Request::decode(reply, answer), ContRes_Success);
+    ASSERT_EQ(answer.result, ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, answer.projectId).back()[1], ProgressValue_End);
+    EXPECT_EQ(destination.server->formats.load(), 1); // the internal storage is formatted first
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 3), "Factory Arp");
 }
