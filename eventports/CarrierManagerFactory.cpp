@@ -2,6 +2,7 @@
 #include "eventports/DirectCarrier.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MailSlotCarrier.h"
+#include "eventports/SocketCarrier.h"
 #include "eventports/ThreadCarrier.h"
 
 #include <array>
@@ -25,6 +26,11 @@ CarrierManager* createMailSlotCarrierManager(EventPortManager* manager, std::uin
     return new MailSlotCarrierManager(manager);
 }
 
+CarrierManager* createSocketCarrierManager(EventPortManager* manager, std::uint32_t conBehave)
+{
+    return new SocketCarrierManager(manager, conBehave);
+}
+
 // Indexed by _CarrierKind. A transport that is not built here has no entry,
 // so a port manager never creates it.
 std::array<CarrierManagerFactory, 6> factories = {
@@ -32,7 +38,7 @@ std::array<CarrierManagerFactory, 6> factories = {
     createDirectCarrierManager,   // direct
     createThreadCarrierManager,   // thread
     createMailSlotCarrierManager, // mailslot
-    nullptr,                      // socket
+    createSocketCarrierManager,   // socket
     nullptr,                      // brokered
 };
 std::mutex factoriesMutex;

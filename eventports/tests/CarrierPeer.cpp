@@ -6,6 +6,8 @@
 // It runs one port manager with the carriers that its environment enables
 // and one port that either is public under <name> or connects to <server
 // name>. It reports what happens, one line each, on <report fd>:
+//   ports <tcp6> <tcp4> <udp6> <udp4>  (before ready, when the socket
+//                                      carrier runs; 0 for a missing one)
 //   ready | connected <result> | connect <client> | disconnect <client> |
 //   sync <value> | async <value> | local | left <server>
 // Synchronous events are answered with value + 1. Asynchronous events are
@@ -20,6 +22,8 @@
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/ResultCodes.h"
+#include "eventports/SocketAdapter.h"
+#include "eventports/SocketCarrier.h"
 #include "platform/win32/Clock.h"
 
 #include <cstdio>
@@ -102,6 +106,29 @@ public:
     EventPort second{getEventPortManager()};
 };
 
+void reportPorts(EventPort& port)
+{
+    using M = SocketCarrierManager;
+    for (std::uint32_t i = 0; i < port.getCarriersSum(); ++i) {
+        auto* carrier = dynamic_cast<SocketCarrier*>(port.getCarrier(i));
+        if (carrier == nullptr || carrier->getSocketCarrierManager() == nullptr)
+            continue;
+        const std::uint32_t kinds[] = {
+            M::ProtocolKind_Tcp | M::ProtocolKind_IPv6, M::ProtocolKind_Tcp | M::ProtocolKind_IPv4,
+            M::ProtocolKind_Udp | M::ProtocolKind_IPv6, M::ProtocolKind_Udp | M::ProtocolKind_IPv4};
+        std::string line = "ports";
+        for (std::uint32_t kind : kinds) {
+            std::uint16_t found = 0;
+            for (SocketAdapter* adapter : carrier->getSocketCarrierManager()->getAdapters())
+                if (adapter->getProtocolKind() == kind)
+                    found = adapter->getPortNumber();
+            line += " " + std::to_string(found);
+        }
+        report(line);
+        return;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,12 +140,13 @@ int main(int argc, char** argv)
         return 2;
     }
     reportFd = std::atoi(argv[argc - 1]);
-    EventPortManager manager(ConBehave_Default);
+    EventPortManager manager(ConBehave_DisableCgcp); // the environment stops the others
     manager.lock();
     {
         PeerPort port(&manager);
         if (serve) {
             port.makePublic(argv[2], nullptr);
+            reportPorts(port);
             report("ready");
         } else {
             const std::uint32_t result = port.connect(argv[2], argv[3], nullptr, nullptr, ConBehave_Void);

@@ -313,9 +313,16 @@ TEST_F(WinMIDIOnSequencer, SendsToAVanishedPortFail)
     fake->addSoftwarePort(24, "Synth", "Synth In");
     start();
     const Bytes dump = sysexOf(5000);
-    // Not announced yet: the first chunk, which is waited for, fails.
+    // Not announced yet: a short message is only handed over, so its failure
+    // is told later; a dump fails with its first chunk, which is waited for.
+    JSTD::JDebug::Capture capture;
     ASSERT_NE(transport->openOutput(outputPort("Keys In")), nullptr);
     fake->removeClient(20, false);
+    EXPECT_TRUE(transport->outputData(3, dump.data()));
+    EXPECT_TRUE(eventually([&] {
+        transport->outputData(3, dump.data());
+        return capture.text().find("did not leave whole") != std::string::npos;
+    }));
     EXPECT_FALSE(transport->outputData(static_cast<int>(dump.size()), dump.data()));
     // Announced: every send fails at once.
     ASSERT_NE(transport->openOutput(outputPort("Synth In")), nullptr);
