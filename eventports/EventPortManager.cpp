@@ -151,6 +151,17 @@ void EventPortManager::addPort(EventPort* port, const char* name)
     m_ports.push_back(PortInfo{port, {}, name});
 }
 
+void EventPortManager::renamePort(EventPort* port, const char* name)
+{
+    PortInfo* info = findPortInfo(port);
+    if (info == nullptr) {
+        addPort(port, name);
+        return;
+    }
+    info->carriers.clear();
+    info->name = name;
+}
+
 void EventPortManager::removePort(EventPort* port)
 {
     auto it = std::find_if(m_ports.begin(), m_ports.end(), [port](const PortInfo& info) { return info.port == port; });
@@ -262,7 +273,11 @@ void EventPortManager::destroyServerCarrier(EventPort* port, Carrier* carrier)
 
 void EventPortManager::destroyClientCarrier(EventPort* port, Carrier* carrier)
 {
+    // A generated client name lives as long as the carrier that uses it.
+    const char* name = carrier != nullptr ? carrier->getCarrierName() : nullptr;
     destroyCarrier(port, carrier);
+    if (name != nullptr)
+        releaseGeneratedName(name);
 }
 
 void EventPortManager::releaseGeneratedName(const char* name)

@@ -2,6 +2,11 @@
 
 #include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/TMemProxy.h"
+#include "platform/modelservice/ModelServiceAssistant.h"
+#include "platform/modelservice/ModelServiceQObject.h"
+
+#include <QThread>
+#include <QtMath>
 
 #include <QMutexLocker>
 
@@ -59,9 +64,51 @@ bool refuseWide(const char* what, int block, int param, int channel)
 
 } // namespace
 
-ModelServiceIMemAPI::ModelServiceIMemAPI() = default;
+ModelServiceIMemAPI::ModelServiceIMemAPI()
+    : m_link(std::make_shared<ListenerLink>())
+{
+    m_link->memory.store(this, std::memory_order_release);
+}
 
-ModelServiceIMemAPI::~ModelServiceIMemAPI() = default;
+ModelServiceIMemAPI::~ModelServiceIMemAPI()
+{
+    // Listeners still on leaves (the models outlive us) call nobody now.
+    m_link->memory.store(nullptr, std::memory_order_release);
+    delete m_assistant;
+    m_assistant = nullptr;
+    delete MAPI_qself();
+    setQSelf(nullptr);
+}
+
+void ModelServiceIMemAPI::setAssistant(ModelServiceAssistant* assistant)
+{
+    QMutexLocker lock(&memoryMutex());
+    m_assistant = assistant;
+}
+
+bool ModelServiceIMemAPI::hasListener(void* leaf) const
+{
+    QMutexLocker lock(&memoryMutex());
+    return m_listeners.contains(leaf);
+}
+
+void ModelServiceIMemAPI::rememberListener(void* leaf, std::function<void()> remove)
+{
+    QMutexLocker lock(&memoryMutex());
+    m_listeners.insert(leaf, std::move(remove));
+}
+
+void ModelServiceIMemAPI::removeListener(void* leaf)
+{
+    QMutexLocker lock(&memoryMutex());
+    auto it = m_listeners.find(leaf);
+    if (it == m_listeners.end())
+        return;
+    const std::function<void()> remove = std::move(*it);
+    m_listeners.erase(it);
+    if (remove)
+        remove();
+}
 
 // --- registration ---------------------------------------------------------
 
@@ -106,6 +153,10 @@ void ModelServiceIMemAPI::bindAddress(const QString& key, const QString& table, 
     else
         *known = Location{block, param};
     noteBlock(table, block, channel);
+    m_registeredParams.insert(pack(block, param));
+    // Each new leaf gets the memory's change listener once.
+    if (m_assistant != nullptr && node != nullptr && !m_listeners.contains(node))
+        m_assistant->addUpdater(node);
     const quint64 address = pack(block, param, channel);
     auto existing = m_leafByAddress.constFind(address);
     if (existing != m_leafByAddress.constEnd()) {
@@ -135,6 +186,7 @@ void ModelServiceIMemAPI::addInsideValMap(QString table, QString paramName, std:
     QMutexLocker lock(&memoryMutex());
     m_keys.insert(keyOf(table, paramName), Location{block, param});
     noteBlock(table, block, channel);
+    m_registeredParams.insert(pack(block, param));
     m_inside.insert(pack(block, param, channel), InsideValue{min, max, def, def});
 }
 
@@ -386,6 +438,217 @@ std::int32_t ModelServiceIMemAPI::MAPI_translateSymbolicNames(TSymbolQuery* quer
     return MAPI_parse(query->address, &query->name);
 }
 
+// --- values ---------------------------------------------------------------
+
+TMemLeaf ModelServiceIMemAPI::modelLeaf(std::int16_t block, std::int16_t param, std::int16_t channel) const
+{
+    // Through the virtual lookup, so a derived memory can redirect.
+    return const_cast<ModelServiceIMemAPI*>(this)->leafFromAddress(block, param, channel);
+}
+
+namespace {
+void setErr(std::int32_t* err, std::int32_t code)
+{
+    if (err != nullptr)
+        *err = code;
+}
+} // namespace
+
+int ModelServiceIMemAPI::MAPI_getIndParamDefault(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                                 bool alternative, std::int32_t* err) const
+{
+    QMutexLocker lock(&memoryMutex());
+    std::int32_t min = 0, max = 0, def = 0;
+    if (insideValue(block, param, channel, &min, &max, &def, nullptr)) {
+        setErr(err, alternative ? E_NOTIMPL : 0);
+        return def;
+    }
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr || m_assistant->isString(leaf)) {
+        setErr(err, E_FAIL);
+        return 0;
+    }
+    // No parameter has an alternative default here: the ordinary one.
+    setErr(err, alternative ? E_NOTIMPL : 0);
+    const int value = m_assistant->getDefault(leaf);
+    return isIndexUsed(block, param, channel) ? m_assistant->getIndexFromValue(leaf, value) : value;
+}
+
+int ModelServiceIMemAPI::MAPI_getIndParamMin(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                             std::int32_t* err) const
+{
+    QMutexLocker lock(&memoryMutex());
+    std::int32_t min = 0;
+    if (insideValue(block, param, channel, &min, nullptr, nullptr, nullptr)) {
+        setErr(err, 0);
+        return min;
+    }
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr || m_assistant->isString(leaf)) {
+        setErr(err, E_FAIL);
+        return 0;
+    }
+    setErr(err, 0);
+    return isIndexUsed(block, param, channel) ? 0 : m_assistant->getMinimum(leaf);
+}
+
+int ModelServiceIMemAPI::MAPI_getIndParamMax(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                             std::int32_t* err) const
+{
+    QMutexLocker lock(&memoryMutex());
+    std::int32_t max = 0;
+    if (insideValue(block, param, channel, nullptr, &max, nullptr, nullptr)) {
+        setErr(err, 0);
+        return max;
+    }
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr || m_assistant->isString(leaf)) {
+        setErr(err, E_FAIL);
+        return 0;
+    }
+    setErr(err, 0);
+    return isIndexUsed(block, param, channel) ? m_assistant->getIndexCount(leaf) - 1 : m_assistant->getMaximum(leaf);
+}
+
+int ModelServiceIMemAPI::MAPI_getIndParam(std::int16_t block, std::int16_t param, std::int16_t channel, bool,
+                                          std::int32_t* err) const
+{
+    QMutexLocker lock(&memoryMutex());
+    std::int32_t cur = 0;
+    if (insideValue(block, param, channel, nullptr, nullptr, nullptr, &cur)) {
+        setErr(err, 0);
+        return cur;
+    }
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr || m_assistant->isString(leaf)) {
+        setErr(err, E_FAIL);
+        return 0;
+    }
+    setErr(err, 0);
+    const int value = m_assistant->getCurrent(leaf);
+    return isIndexUsed(block, param, channel) ? m_assistant->getIndexFromValue(leaf, value) : value;
+}
+
+std::int32_t ModelServiceIMemAPI::writeInside(std::int16_t block, std::int16_t param, std::int16_t channel, int value)
+{
+    auto it = m_inside.find(pack(block, param, channel));
+    if (it == m_inside.end())
+        return E_FAIL;
+    if (it->min <= it->max)
+        value = std::clamp<std::int32_t>(value, it->min, it->max);
+    if (it->cur == value)
+        return 0;
+    it->cur = value;
+    updateInside(block, param, channel);
+    return 0;
+}
+
+std::int32_t ModelServiceIMemAPI::MAPI_setIndParam(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                                   int value, std::uint32_t, EPostAction)
+{
+    QMutexLocker lock(&memoryMutex());
+    if (m_inside.contains(pack(block, param, channel)))
+        return writeInside(block, param, channel, value);
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr || m_assistant->isString(leaf))
+        return E_FAIL;
+    if (isIndexUsed(block, param, channel)) {
+        const int count = m_assistant->getIndexCount(leaf);
+        value = m_assistant->getValueFromIndex(leaf, std::clamp(value, 0, std::max(count - 1, 0)));
+    }
+    // The model's listener tells the observers (updateLeaf), on this thread.
+    return m_assistant->setCurrent(leaf, value, isForceUpdate(block, param, channel)) ? 0 : E_FAIL;
+}
+
+int ModelServiceIMemAPI::MAPI_getIndFloatParam(int, float number, int)
+{
+    return qRound(number);
+}
+
+std::int32_t ModelServiceIMemAPI::MAPI_getDisplayStringForValue(std::int16_t channel, int tableId, QString* text,
+                                                                QPixmap*, int value, int, std::int16_t block,
+                                                                std::int16_t param)
+{
+    if (text == nullptr)
+        return E_POINTER;
+    QMutexLocker lock(&memoryMutex());
+    text->clear();
+    if (block == 0 && param == 0) {
+        // A fader formats by its table alone: the number.
+        *text = QString::number(value);
+        return 0;
+    }
+    if (m_inside.contains(pack(block, param, channel))) {
+        if (auto name = m_insideNames.value(pack(block, param), nullptr))
+            *text = QString::fromLatin1(name(value).c_str());
+        else
+            *text = QString::number(value);
+        return 0;
+    }
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr) {
+        if (tableId == 0)
+            return E_FAIL;
+        *text = QString::number(value);
+        return 0;
+    }
+    if (m_assistant->isString(leaf)) {
+        m_assistant->getString(leaf, *text);
+        return 0;
+    }
+    const bool named = isIndexUsed(block, param, channel) ? m_assistant->getNameFromIndex(leaf, value, *text)
+                                                          : m_assistant->getNameFromValue(leaf, value, *text);
+    if (!named)
+        *text = QString::number(value);
+    return 0;
+}
+
+std::int32_t ModelServiceIMemAPI::MAPI_faderConvertLinearToNonLinear(int&, std::int16_t, std::int16_t, int)
+{
+    return E_NOTIMPL; // no curve: the fader keeps its linear rule
+}
+
+std::int32_t ModelServiceIMemAPI::MAPI_faderConvertNonLinearToLinear(int&, std::int16_t, std::int16_t, int)
+{
+    return E_NOTIMPL;
+}
+
+bool ModelServiceIMemAPI::MAPI_identicalElements(std::int16_t block, std::int16_t param, std::int16_t recordBlock,
+                                                 std::int32_t* err) const
+{
+    QMutexLocker lock(&memoryMutex());
+    const bool known = block >= 0 && recordBlock >= 0 && m_registeredParams.contains(pack(block, param)) &&
+                       m_registeredParams.contains(pack(recordBlock, param));
+    setErr(err, known ? 0 : E_FAIL);
+    return known && m_blockTables.value(block) == m_blockTables.value(recordBlock);
+}
+
+std::int32_t ModelServiceIMemAPI::MAPI_getIndParamEditState(std::int16_t block, std::int16_t param,
+                                                            std::int16_t channel, bool& flag1, bool& editable)
+{
+    flag1 = isRegistered(block, param, channel);
+    editable = true;
+    return flag1 ? 0 : E_FAIL;
+}
+
+std::int32_t ModelServiceIMemAPI::MAPI_showInformation(TMemProxy* proxy)
+{
+    auto* facade = qobject_cast<ModelServiceQObject*>(MAPI_qself());
+    if (facade == nullptr)
+        return E_FAIL;
+    emit facade->showInformation(proxy);
+    return 0;
+}
+
+std::int32_t ModelServiceIMemAPI::MAPI_hideInformation(TMemProxy* proxy)
+{
+    auto* facade = qobject_cast<ModelServiceQObject*>(MAPI_qself());
+    if (facade == nullptr)
+        return E_FAIL;
+    emit facade->hideInformation(proxy);
+    return 0;
+}
+
 // --- 99-116 ---------------------------------------------------------------
 
 std::int32_t ModelServiceIMemAPI::initialize()
@@ -396,12 +659,35 @@ std::int32_t ModelServiceIMemAPI::initialize()
 std::int32_t ModelServiceIMemAPI::terminate()
 {
     MAPI_closingDown(true);
+    QHash<void*, std::function<void()>> listeners;
+    ModelServiceAssistant* assistant = nullptr;
+    {
+        QMutexLocker lock(&memoryMutex());
+        listeners.swap(m_listeners);
+        assistant = m_assistant;
+        m_assistant = nullptr;
+        resetAddressCache();
+    }
+    // The models still exist: take the listeners off their leaves.
+    for (const std::function<void()>& remove : std::as_const(listeners))
+        if (remove)
+            remove();
+    delete assistant;
+    QObject* facade = MAPI_qself();
+    setQSelf(nullptr);
+    if (facade != nullptr) {
+        if (facade->thread() == QThread::currentThread())
+            delete facade;
+        else
+            facade->deleteLater();
+    }
+    setNormalProxy(nullptr, nullptr, nullptr);
     return 0;
 }
 
 std::int32_t ModelServiceIMemAPI::MAPI_hideInformation()
 {
-    return E_NOTIMPL;
+    return MAPI_hideInformation(nullptr);
 }
 
 std::int32_t ModelServiceIMemAPI::MAPI_setUpdatesEnabled(bool enabled)
@@ -414,43 +700,72 @@ bool ModelServiceIMemAPI::MAPI_isUpdatesEnabled()
     return notificationsEnabled();
 }
 
-std::int32_t ModelServiceIMemAPI::MAPI_getParamName(std::int16_t, std::int16_t, std::int16_t, QString& name,
-                                                    bool* ok) const
+std::int32_t ModelServiceIMemAPI::MAPI_getParamName(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                                    QString& name, bool* ok) const
 {
-    name.clear();
+    QMutexLocker lock(&memoryMutex());
+    name = m_paramNames.value(pack(block, param));
+    if (name.isEmpty()) {
+        const TMemLeaf leaf = modelLeaf(block, param, channel);
+        if (leaf.leaf != nullptr && m_assistant != nullptr)
+            m_assistant->getParamName(leaf, name, nullptr);
+    }
     if (ok != nullptr)
-        *ok = false;
-    return E_NOTIMPL;
+        *ok = !name.isEmpty();
+    return name.isEmpty() ? E_FAIL : 0;
 }
 
-std::int32_t ModelServiceIMemAPI::MAPI_getParamPath(std::int16_t, std::int16_t, std::int16_t, QString& path) const
+std::int32_t ModelServiceIMemAPI::MAPI_getParamPath(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                                    QString& path) const
 {
+    QMutexLocker lock(&memoryMutex());
     path.clear();
-    return E_NOTIMPL;
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr)
+        return E_FAIL;
+    m_assistant->getParamPath(leaf, path);
+    return 0;
 }
 
-bool ModelServiceIMemAPI::MAPI_isStringParam(std::int16_t, std::int16_t, std::int16_t) const
+bool ModelServiceIMemAPI::MAPI_isStringParam(std::int16_t block, std::int16_t param, std::int16_t channel) const
 {
-    return false;
+    QMutexLocker lock(&memoryMutex());
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    return leaf.leaf != nullptr && m_assistant != nullptr && m_assistant->isString(leaf);
 }
 
-std::int32_t ModelServiceIMemAPI::MAPI_getStringParam(std::int16_t, std::int16_t, std::int16_t, QString& out) const
+std::int32_t ModelServiceIMemAPI::MAPI_getStringParam(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                                      QString& out) const
 {
+    QMutexLocker lock(&memoryMutex());
     out.clear();
-    return E_NOTIMPL;
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr || !m_assistant->getString(leaf, out))
+        return E_FAIL;
+    return 0;
 }
 
-std::int32_t ModelServiceIMemAPI::MAPI_setStringParam(std::int16_t, std::int16_t, std::int16_t, const QString&)
+std::int32_t ModelServiceIMemAPI::MAPI_setStringParam(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                                      const QString& text)
 {
-    return E_NOTIMPL;
+    QMutexLocker lock(&memoryMutex());
+    const TMemLeaf leaf = modelLeaf(block, param, channel);
+    if (leaf.leaf == nullptr || m_assistant == nullptr || !m_assistant->setString(leaf, text))
+        return E_FAIL;
+    return 0;
 }
 
-std::int32_t ModelServiceIMemAPI::MAPI_getRawStringForValue(std::int16_t, std::int16_t, std::int16_t, int,
-                                                            std::string* out) const
+std::int32_t ModelServiceIMemAPI::MAPI_getRawStringForValue(std::int16_t block, std::int16_t param,
+                                                            std::int16_t channel, int value, std::string* out) const
 {
-    if (out != nullptr)
-        out->clear();
-    return E_NOTIMPL;
+    if (out == nullptr)
+        return E_POINTER;
+    QString text;
+    const std::int32_t result = const_cast<ModelServiceIMemAPI*>(this)->MAPI_getDisplayStringForValue(
+        channel, 0, &text, nullptr, value, 0, block, param);
+    const QByteArray bytes = text.toLatin1();
+    out->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return result;
 }
 
 void ModelServiceIMemAPI::updateLeaf(void* leaf, int index)
@@ -466,18 +781,39 @@ void ModelServiceIMemAPI::updateInside(std::int16_t block, std::int16_t param, s
     notifyObservers(IMemAPI::observerKey(block, param, channel));
 }
 
-void ModelServiceIMemAPI::updateTypeLeaf(void*)
+void ModelServiceIMemAPI::updateTypeLeaf(void* leaf)
 {
+    QMutexLocker lock(&memoryMutex());
+    QList<int> indexes;
+    for (auto it = m_addressesByLeaf.constBegin(); it != m_addressesByLeaf.constEnd(); ++it)
+        if (it.key().first == leaf)
+            indexes.append(it.key().second);
+    std::sort(indexes.begin(), indexes.end());
+    for (int index : indexes)
+        updateLeaf(leaf, index);
 }
 
-void ModelServiceIMemAPI::getParamInfo(TParamInfo&)
+void ModelServiceIMemAPI::getParamInfo(TParamInfo& info)
 {
+    if (MAPI_isStringParam(info.block, info.parameter, info.index)) {
+        QString text;
+        MAPI_getStringParam(info.block, info.parameter, info.index, text);
+        info.value = 0;
+        info.extra = text;
+        return;
+    }
+    info.value = MAPI_getIndParam(info.block, info.parameter, info.index, false, nullptr);
+    info.extra = QVariant();
 }
 
-void ModelServiceIMemAPI::setParamInfo(const TParamInfo&)
+void ModelServiceIMemAPI::setParamInfo(const TParamInfo& info)
 {
+    if (info.extra.typeId() == QMetaType::QString) {
+        MAPI_setStringParam(info.block, info.parameter, info.index, info.extra.toString());
+        return;
+    }
+    MAPI_setIndParam(info.block, info.parameter, info.index, info.value, MAPI_dirtyAllFlags(nullptr), ePostNotify);
 }
-
 TMemLeaf ModelServiceIMemAPI::leafFromAddress(std::int16_t block, std::int16_t param, std::int16_t channel)
 {
     QMutexLocker lock(&memoryMutex());

@@ -10,7 +10,10 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 class ModelServiceAssistant;
@@ -39,6 +42,36 @@ public:
     std::int32_t MAPI_parse(TCompleteAddress& out, const QString* namedAddress) const override;
     // The query's named address, parsed as MAPI_parse does.
     std::int32_t MAPI_translateSymbolicNames(TSymbolQuery* query) const override;
+
+    // Values through the models (or the inside values): a read of an
+    // index-used address is the value's position; an unknown address
+    // answers 0 with E_FAIL, a string address 0 with E_FAIL.
+    int MAPI_getIndParamDefault(std::int16_t block, std::int16_t param, std::int16_t channel, bool alternative,
+                                std::int32_t* err) const override;
+    int MAPI_getIndParamMin(std::int16_t block, std::int16_t param, std::int16_t channel,
+                            std::int32_t* err) const override;
+    int MAPI_getIndParamMax(std::int16_t block, std::int16_t param, std::int16_t channel,
+                            std::int32_t* err) const override;
+    int MAPI_getIndParam(std::int16_t block, std::int16_t param, std::int16_t channel, bool forDisplay = false,
+                         std::int32_t* err = nullptr) const override;
+    // Writes through the model, so its listeners fire; a force-update
+    // address is written even when unchanged. An inside value is clamped
+    // into its range and stored (and told) only when it changes.
+    std::int32_t MAPI_setIndParam(std::int16_t block, std::int16_t param, std::int16_t channel, int value,
+                                  std::uint32_t dirtyFlags, EPostAction postAction) override;
+    int MAPI_getIndFloatParam(int tableId, float number, int) override;
+    std::int32_t MAPI_getDisplayStringForValue(std::int16_t channel, int tableId, QString* text, QPixmap* picture,
+                                               int value, int extra, std::int16_t block, std::int16_t param) override;
+    std::int32_t MAPI_faderConvertLinearToNonLinear(int& io, std::int16_t block, std::int16_t param,
+                                                    int position) override;
+    std::int32_t MAPI_faderConvertNonLinearToLinear(int& io, std::int16_t block, std::int16_t param,
+                                                    int value) override;
+    bool MAPI_identicalElements(std::int16_t block, std::int16_t param, std::int16_t recordBlock,
+                                std::int32_t* err) const override;
+    std::int32_t MAPI_getIndParamEditState(std::int16_t block, std::int16_t param, std::int16_t channel, bool& flag1,
+                                           bool& editable) override;
+    std::int32_t MAPI_showInformation(TMemProxy* proxy) override;
+    std::int32_t MAPI_hideInformation(TMemProxy* proxy) override;
 
     using StdIMemAPI::MAPI_hideInformation;
 
@@ -94,10 +127,29 @@ public:
                      std::int32_t* def, std::int32_t* cur) const;
     void setInsideCurrent(std::int16_t block, std::int16_t param, std::int16_t channel, std::int32_t value);
 
+    // The change listeners of the models' leaves, one per leaf, kept for
+    // the teardown. The link goes null when the memory is destroyed, so a
+    // listener that outlives it calls nobody.
+    struct ListenerLink {
+        std::atomic<ModelServiceIMemAPI*> memory;
+    };
+    std::shared_ptr<ListenerLink> listenerLink() const { return m_link; }
+    bool hasListener(void* leaf) const;
+    void rememberListener(void* leaf, std::function<void()> remove);
+    // Takes the leaf's listener off it (while the models exist).
+    void removeListener(void* leaf);
+    // What a listener calls.
+    struct ListenerAccess {
+        static void leafChanged(ModelServiceIMemAPI* memory, void* leaf, int index) { memory->updateLeaf(leaf, index); }
+        static void typeChanged(ModelServiceIMemAPI* memory, void* leaf) { memory->updateTypeLeaf(leaf); }
+    };
+
     // What the memory holds for the editor core.
     ModelServiceAssistant* assistant() const { return m_assistant; }
-    void setAssistant(ModelServiceAssistant* assistant) { m_assistant = assistant; }
+    // The memory owns the assistant from then on (terminate deletes it).
+    void setAssistant(ModelServiceAssistant* assistant);
     QObject* qObject() const { return MAPI_qself(); }
+    // The memory owns the facade from then on (terminate deletes it).
     void setQObject(QObject* facade) { setQSelf(facade); }
     TMIDIProxyInOut* normalProxy() const { return m_normalProxy; }
     void* normalProxyContext() const { return m_normalContext; }
@@ -153,7 +205,14 @@ private:
     void addAssistantMapLatin1(const char* table, const char* paramName, std::int16_t block, std::int16_t param,
                                std::int16_t channel, void* node, int valueIndex);
 
+    // The model value of an address, with its inside value when it has one.
+    TMemLeaf modelLeaf(std::int16_t block, std::int16_t param, std::int16_t channel) const;
+    std::int32_t writeInside(std::int16_t block, std::int16_t param, std::int16_t channel, int value);
+
     ModelServiceAssistant* m_assistant = nullptr;
+    std::shared_ptr<ListenerLink> m_link;
+    QHash<void*, std::function<void()>> m_listeners; // guarded by memoryMutex()
+    QSet<quint32> m_registeredParams;                // (block, param) with any channel
     TMIDIProxyInOut* m_normalProxy = nullptr;
     void* m_normalContext = nullptr;
     void* m_normalOwner = nullptr;

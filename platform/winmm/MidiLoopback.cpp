@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <regex>
+#include <thread>
+#include <utility>
 
 namespace WinMM {
 
@@ -63,10 +65,35 @@ public:
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     bool plugged = true;
+    // The open inputs, under their own lock, which is held while they are
+    // called (not the port's: a callback may send to the device).
+    std::mutex inputLock;
     std::vector<detail::InputSink*> inputs;
     std::vector<LoopbackDevice::Received> log;
     std::chrono::milliseconds delay{0};
     bool hold = false;
+    std::uint64_t cleared = 0; // entries forgotten by clearReceived
+
+    // The receiver, and the calls of one that run now (by thread), all
+    // under lock.
+    std::shared_ptr<const LoopbackDevice::Receiver> receiver;
+    struct Call {
+        std::thread::id thread;
+        const LoopbackDevice::Receiver* receiver;
+    };
+    std::vector<Call> calls;
+
+    // Waits, with lock held by guard, until no other thread runs a call of
+    // receiver (of any receiver when it is null).
+    void waitForCalls(std::unique_lock<std::mutex>& guard, const LoopbackDevice::Receiver* which)
+    {
+        const auto self = std::this_thread::get_id();
+        changed.wait(guard, [&] {
+            return std::none_of(calls.begin(), calls.end(), [&](const Call& call) {
+                return call.thread != self && (which == nullptr || call.receiver == which);
+            });
+        });
+    }
 };
 
 namespace {
@@ -89,12 +116,12 @@ public:
         : m_port(std::move(port))
         , m_sink(sink)
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         m_port->inputs.push_back(m_sink);
     }
     ~LoopbackInputLink() override
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         auto& inputs = m_port->inputs;
         inputs.erase(std::remove(inputs.begin(), inputs.end(), m_sink), inputs.end());
     }
@@ -135,10 +162,13 @@ public:
         if (!record(data, length, true, header, &ticket))
             return false;
         std::unique_lock<std::mutex> guard(m_port->lock);
-        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket]; };
+        // Tickets count every message ever received; a cleared one has played.
+        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket - m_port->cleared]; };
         for (;;) {
-            if (!m_port->plugged || m_cancelledUpTo >= number || ticket >= m_port->log.size())
+            if (!m_port->plugged || m_cancelledUpTo >= number)
                 return false;
+            if (ticket < m_port->cleared)
+                return true;
             const auto due = entry().handedOver + m_port->delay;
             if (!m_port->hold && LoopbackDevice::Clock::now() >= due)
                 break;
@@ -164,9 +194,24 @@ private:
     bool record(const std::uint8_t* data, std::size_t length, bool longMessage, const void* header,
                 std::uint64_t* ticket)
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
-        if (!m_port->plugged)
-            return false;
+        std::shared_ptr<const LoopbackDevice::Receiver> receiver;
+        {
+            std::lock_guard<std::mutex> guard(m_port->lock);
+            if (!m_port->plugged)
+                return false;
+            log(data, length, longMessage, header, ticket);
+            receiver = m_port->receiver;
+            if (receiver)
+                m_port->calls.push_back({std::this_thread::get_id(), receiver.get()});
+        }
+        if (receiver)
+            deliver(*receiver, std::vector<std::uint8_t>(data, data + length), longMessage);
+        return true;
+    }
+
+    // Under the port's lock.
+    void log(const std::uint8_t* data, std::size_t length, bool longMessage, const void* header, std::uint64_t* ticket)
+    {
         LoopbackDevice::Received entry;
         entry.bytes.assign(data, data + length);
         entry.longMessage = longMessage;
@@ -175,10 +220,31 @@ private:
         entry.done = !longMessage;
         entry.completed = entry.handedOver;
         if (ticket != nullptr)
-            *ticket = m_port->log.size();
+            *ticket = m_port->cleared + m_port->log.size();
         m_port->log.push_back(std::move(entry));
         m_port->changed.notify_all();
-        return true;
+    }
+
+    // Runs one registered call without the port's lock, and ends it even
+    // when the receiver throws.
+    void deliver(const LoopbackDevice::Receiver& receiver, const std::vector<std::uint8_t>& bytes, bool longMessage)
+    {
+        struct EndCall {
+            LoopbackPort& port;
+            const LoopbackDevice::Receiver* receiver;
+            ~EndCall()
+            {
+                std::lock_guard<std::mutex> guard(port.lock);
+                const auto self = std::this_thread::get_id();
+                const auto found = std::find_if(port.calls.begin(), port.calls.end(), [&](const auto& call) {
+                    return call.thread == self && call.receiver == receiver;
+                });
+                if (found != port.calls.end())
+                    port.calls.erase(found);
+                port.changed.notify_all();
+            }
+        } end{*m_port, &receiver};
+        receiver(bytes, longMessage);
     }
 
     std::shared_ptr<LoopbackPort> m_port;
@@ -253,10 +319,18 @@ LoopbackDevice::~LoopbackDevice()
         ports.erase(std::remove(ports.begin(), ports.end(), m_port), ports.end());
     }
     {
+        std::lock_guard<std::mutex> inputs(m_port->inputLock);
         std::lock_guard<std::mutex> guard(m_port->lock);
         m_port->plugged = false;
         m_port->inputs.clear();
+        m_port->receiver.reset();
         m_port->changed.notify_all();
+    }
+    {
+        // Without the input lock: a receiver call in progress may answer
+        // through the inputs.
+        std::unique_lock<std::mutex> guard(m_port->lock);
+        m_port->waitForCalls(guard, nullptr);
     }
     detail::raiseDeviceChange();
 }
@@ -278,7 +352,7 @@ void LoopbackDevice::sendShort(const std::vector<std::uint8_t>& bytes)
     std::uint32_t packed = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->shortMessage(packed);
 }
@@ -287,7 +361,7 @@ void LoopbackDevice::sendSysex(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.empty())
         return;
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->sysexData(bytes.data(), bytes.size());
 }
@@ -301,6 +375,7 @@ std::vector<LoopbackDevice::Received> LoopbackDevice::received() const
 void LoopbackDevice::clearReceived()
 {
     std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->cleared += m_port->log.size();
     m_port->log.clear();
 }
 
@@ -330,6 +405,19 @@ void LoopbackDevice::setHoldCompletions(bool hold)
     std::lock_guard<std::mutex> guard(m_port->lock);
     m_port->hold = hold;
     m_port->changed.notify_all();
+}
+
+void LoopbackDevice::setReceiver(Receiver receiver)
+{
+    std::shared_ptr<const Receiver> next;
+    if (receiver)
+        next = std::make_shared<const Receiver>(std::move(receiver));
+    std::unique_lock<std::mutex> guard(m_port->lock);
+    std::shared_ptr<const Receiver> previous = std::exchange(m_port->receiver, std::move(next));
+    if (previous)
+        m_port->waitForCalls(guard, previous.get());
+    guard.unlock();
+    // previous dies here, after its last call on another thread returned.
 }
 
 } // namespace WinMM

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +66,8 @@ public:
 
     // Computer → device.
     std::vector<Received> received() const;
-    // Forgets what was received; call it while no long message is in flight
-    // (an entry's completion is tracked by its position).
+    // Forgets what was received; a long message still playing then completes
+    // at once.
     void clearReceived();
     // Waits until at least count messages were received (or completed, for
     // waitForCompleted); false after timeout.
@@ -77,6 +78,18 @@ public:
     // reported done; while held, none is reported done (a stuck driver).
     void setCompletionDelay(std::chrono::milliseconds delay);
     void setHoldCompletions(bool hold);
+
+    // Computer → device as it happens: called once for each message the
+    // computer sends (a short message, or one long message as handed over,
+    // which may be one chunk of a longer system-exclusive message), after it
+    // is logged. It runs on the thread that hands the message over (the
+    // layer's output thread for long messages, the sender's for short ones)
+    // with no lock of the device held, so it may answer through sendShort
+    // or sendSysex; calls from two threads may overlap. Setting another
+    // receiver (or none) and destroying the device wait until calls in
+    // progress on other threads have returned; a receiver may replace itself.
+    using Receiver = std::function<void(const std::vector<std::uint8_t>& bytes, bool longMessage)>;
+    void setReceiver(Receiver receiver);
 
 private:
     std::shared_ptr<LoopbackPort> m_port;

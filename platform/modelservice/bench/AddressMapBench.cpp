@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,15 @@ struct Names {
     std::vector<std::string> params;
     Names()
     {
-        for (int t = 0; t < 110; ++t)
-            tables.push_back("kTable" + std::to_string(t) + "Param8");
-        for (int p = 0; p < 100; ++p)
-            params.push_back("kParameter" + std::to_string(p));
+        char text[32];
+        for (int t = 0; t < 110; ++t) {
+            std::snprintf(text, sizeof text, "kTable%dParam8", t);
+            tables.emplace_back(text);
+        }
+        for (int p = 0; p < 100; ++p) {
+            std::snprintf(text, sizeof text, "kParameter%d", p);
+            params.emplace_back(text);
+        }
     }
 };
 

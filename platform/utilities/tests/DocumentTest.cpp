@@ -212,6 +212,25 @@ TEST_F(Document, OpenCancelledFailedOrUnreadable)
     EXPECT_TRUE(document.documentFile().isEmpty());
 }
 
+TEST_F(Document, NewAsksFirstAndErasesOnlyWhenAllowed)
+{
+    document.DSL_documentDirty(true);
+    dialogs.answer = DialogSeam::Cancel;
+    document.DSL_newSession();
+    EXPECT_EQ(document.erased, 0);
+    EXPECT_TRUE(document.isDocumentDirty());
+
+    dialogs.answer = DialogSeam::Discard;
+    document.DSL_newSession();
+    EXPECT_EQ(document.erased, 1);
+    EXPECT_FALSE(document.isDocumentDirty());
+
+    dialogs.saveName = path("kept.Q0E");
+    ASSERT_EQ(document.DSL_saveAs(nullptr, 0), 0);
+    EXPECT_EQ(document.DSL_loadTest(path("kept.Q0E"), 0), 0);
+    EXPECT_EQ(document.DSL_loadTest(path("absent.Q0E"), 0), E_FAIL);
+}
+
 TEST_F(Document, ExtensionsStateAndTheFacadeCast)
 {
     struct Case {

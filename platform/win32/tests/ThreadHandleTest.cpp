@@ -83,9 +83,10 @@ class ParkedThread {
 public:
     ParkedThread()
     {
-        // Started here, not in the initialiser list: the members it uses are
-        // declared after the handle.
+        // Started here, once every member it touches exists.
         handle = ThreadHandle::create(park, this);
+        if (!handle)
+            return;
         std::unique_lock lock(mutex);
         started.wait(lock, [this] { return tid != 0; });
     }
@@ -96,7 +97,8 @@ public:
             released = true;
         }
         release.notify_all();
-        handle->join(nullptr);
+        if (handle)
+            handle->join(nullptr);
     }
     // The nice value the kernel has for the thread.
     int kernelNice() const

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -102,23 +103,29 @@ struct Buffer {
 
 } // namespace
 
-TEST(MidiDeviceName, DropsNumbersAndRepeatedClientNames)
+TEST(MidiDeviceName, DropsNumbersAndRepeatedClientNamesAndCountsEqualClients)
 {
     struct Case {
         const char* client;
         const char* port;
+        int ordinal;
         const char* expected;
     };
     const Case cases[] = {
-        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", "Corvel TIRN6/TIRN8 Port1"},
-        {"Corvel TIRN6/TIRN8", "MIDI 1", "Corvel TIRN6/TIRN8: MIDI 1"},
-        {"Midi Through", "Midi Through Port-0", "Midi Through Port-0"},
-        {"USB Keys (24:0)", "  Keys In [24:1] ", "USB Keys: Keys In"},
-        {"", "Lonely", "Lonely"},
-        {"Client", "", "Client"},
+        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 1, "Corvel TIRN6/TIRN8 Port1"},
+        {"Corvel TIRN6/TIRN8", "MIDI 1", 1, "Corvel TIRN6/TIRN8: MIDI 1"},
+        {"Midi Through", "Midi Through Port-0", 1, "Midi Through Port-0"},
+        {"USB Keys (24:0)", "  Keys In [24:1] ", 1, "USB Keys: Keys In"},
+        {"", "Lonely", 1, "Lonely"},
+        {"Client", "", 1, "Client"},
+        {"", "", 1, "MIDI port"},
+        // The second client of a name: the number follows the client name.
+        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 2, "Corvel TIRN6/TIRN8 2 Port1"},
+        {"Synth (130:0)", "In", 3, "Synth 3: In"},
+        {"", "", 2, "MIDI port 2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WinMM::midiDeviceName(c.client, c.port), c.expected) << c.client << " | " << c.port;
+        EXPECT_EQ(WinMM::midiDeviceName(c.client, c.port, c.ordinal), c.expected) << c.client << " | " << c.port;
 }
 
 TEST(MidiDevices, WithoutSequencerOnlyLoopbackDevicesAreListed)
@@ -206,6 +213,29 @@ TEST(MidiInput, DeliversShortMessagesAndFragmentsAsTheyCome)
     EXPECT_EQ(midiInStart(in), MMSYSERR_INVALHANDLE);
 }
 
+TEST(MidiInput, ACallbackMaySendToTheSameDevice)
+{
+    LoopbackDevice device("Echo", "Echo Port1");
+    struct Echo {
+        HMIDIOUT out = nullptr;
+        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+        {
+            if (message == MIM_DATA)
+                midiOutShortMsg(reinterpret_cast<Echo*>(instance)->out, static_cast<std::uint32_t>(param1));
+        }
+    } echo;
+    ASSERT_EQ(midiOutOpen(&echo.out, 0, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, 0, &Echo::callback, reinterpret_cast<DWORD_PTR>(&echo), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    device.sendShort({0x90, 0x3C, 0x64});
+    ASSERT_TRUE(device.waitForReceived(1, 5s));
+    EXPECT_EQ(device.received()[0].bytes, (std::vector<std::uint8_t>{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(echo.out), MMSYSERR_NOERROR);
+}
+
 TEST(MidiOutput, LongMessagesGoOutRawAndCompleteOnTheLayersThread)
 {
     LoopbackDevice device("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1");
@@ -277,5 +307,157 @@ TEST(MidiOutput, ResetReturnsWhatAStuckDeviceHolds)
     ASSERT_EQ(midiOutPrepareHeader(out, &a.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
     EXPECT_EQ(midiOutLongMsg(out, &a.header, sizeof(MIDIHDR)), MMSYSERR_NODRIVER);
     EXPECT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NODRIVER);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
+namespace {
+
+// The output and input ids of a device, found by name, so that other
+// devices on the machine do not matter.
+std::uint32_t outputNamed(const std::u16string& name)
+{
+    for (std::uint32_t id = 0; id < midiOutGetNumDevs(); ++id) {
+        MIDIOUTCAPSW caps{};
+        if (midiOutGetDevCapsW(id, &caps, sizeof caps) == MMSYSERR_NOERROR && nameOf(caps.szPname) == name)
+            return id;
+    }
+    return ~0u;
+}
+
+std::uint32_t inputNamed(const std::u16string& name)
+{
+    for (std::uint32_t id = 0; id < midiInGetNumDevs(); ++id) {
+        MIDIINCAPSW caps{};
+        if (midiInGetDevCapsW(id, &caps, sizeof caps) == MMSYSERR_NOERROR && nameOf(caps.szPname) == name)
+            return id;
+    }
+    return ~0u;
+}
+
+} // namespace
+
+TEST(LoopbackReceiver, SeesEachMessageOnTheSendingThreadAndMayAnswer)
+{
+    LoopbackDevice device("Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port4");
+    Notices inNotices, outNotices;
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, inputNamed(u"Corvel TIRN6/TIRN8 Port4"), inCallback,
+                         reinterpret_cast<DWORD_PTR>(&inNotices), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    Buffer answer(16);
+    ASSERT_EQ(midiInPrepareHeader(in, &answer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInAddBuffer(in, &answer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+
+    struct Seen {
+        std::vector<std::uint8_t> bytes;
+        bool longMessage;
+        std::thread::id thread;
+    };
+    std::mutex lock;
+    std::vector<Seen> seen;
+    device.setReceiver([&](const std::vector<std::uint8_t>& bytes, bool longMessage) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            seen.push_back({bytes, longMessage, std::this_thread::get_id()});
+        }
+        if (longMessage)
+            device.sendSysex({0xF0, 0x01, 0xF7}); // answering from inside the call
+    });
+
+    HMIDIOUT out = nullptr;
+    ASSERT_EQ(midiOutOpen(&out, outputNamed(u"Corvel TIRN6/TIRN8 Port4"), outCallback,
+                          reinterpret_cast<DWORD_PTR>(&outNotices), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NOERROR);
+    Buffer chunk(3);
+    chunk.bytes = {static_cast<char>(0xF0), 0x43, 0x30};
+    chunk.header.lpData = chunk.bytes.data();
+    ASSERT_EQ(midiOutPrepareHeader(out, &chunk.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutLongMsg(out, &chunk.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    ASSERT_TRUE(inNotices.waitFor(MIM_LONGDATA, 1));
+    EXPECT_EQ(inNotices.of(MIM_LONGDATA)[0].data, (std::vector<std::uint8_t>{0xF0, 0x01, 0xF7}));
+    ASSERT_TRUE(outNotices.waitFor(MOM_DONE, 1));
+
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].bytes, (std::vector<std::uint8_t>{0x90, 0x40, 0x7F}));
+        EXPECT_FALSE(seen[0].longMessage);
+        EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
+        EXPECT_EQ(seen[1].bytes, (std::vector<std::uint8_t>{0xF0, 0x43, 0x30}));
+        EXPECT_TRUE(seen[1].longMessage);
+        EXPECT_NE(seen[1].thread, std::this_thread::get_id());
+    }
+    device.setReceiver(nullptr);
+    ASSERT_EQ(midiOutShortMsg(out, 0x7F4080), MMSYSERR_NOERROR);
+    EXPECT_EQ(device.received().size(), 3u);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(seen.size(), 2u);
+    }
+    EXPECT_EQ(midiOutUnprepareHeader(out, &chunk.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInReset(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiInUnprepareHeader(in, &answer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+}
+
+// Clearing the receiver and unplugging the device both wait for a call that
+// runs on another thread; a receiver may clear itself without waiting.
+TEST(LoopbackReceiver, ClearingOrDestroyingWaitsForACallInProgress)
+{
+    for (const bool destroy : {false, true}) {
+        auto device = std::make_unique<LoopbackDevice>("Slow", "Slow Port1");
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false, release = false;
+        std::atomic<bool> finished{false}, endedBeforeReturn{false};
+        device->setReceiver([&](const std::vector<std::uint8_t>&, bool) {
+            std::unique_lock<std::mutex> guard(lock);
+            entered = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return release; });
+            endedBeforeReturn = finished.load();
+        });
+        HMIDIOUT out = nullptr;
+        ASSERT_EQ(midiOutOpen(&out, outputNamed(u"Slow Port1"), nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+        std::thread sender([&] { midiOutShortMsg(out, 0x7F4090); });
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            ASSERT_TRUE(changed.wait_for(guard, 5s, [&] { return entered; }));
+        }
+        std::thread ender([&] {
+            if (destroy)
+                device.reset();
+            else
+                device->setReceiver(nullptr);
+            finished = true;
+        });
+        std::this_thread::sleep_for(50ms); // a broken wait would end meanwhile
+        EXPECT_FALSE(finished.load()) << "destroy " << destroy;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            release = true;
+            changed.notify_all();
+        }
+        sender.join();
+        ender.join();
+        EXPECT_TRUE(finished.load());
+        EXPECT_FALSE(endedBeforeReturn.load()) << "destroy " << destroy;
+        midiOutClose(out);
+    }
+
+    LoopbackDevice device("Once", "Once Port1");
+    int calls = 0;
+    device.setReceiver([&](const std::vector<std::uint8_t>&, bool) {
+        ++calls;
+        device.setReceiver(nullptr);
+    });
+    HMIDIOUT out = nullptr;
+    ASSERT_EQ(midiOutOpen(&out, outputNamed(u"Once Port1"), nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutShortMsg(out, 0x7F4080), MMSYSERR_NOERROR);
+    EXPECT_EQ(calls, 1);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }

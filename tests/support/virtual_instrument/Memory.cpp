@@ -1,0 +1,319 @@
+#include "tests/support/virtual_instrument/Memory.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vi {
+
+namespace {
+
+std::uint16_t key(std::uint8_t hi, std::uint8_t mid)
+{
+    return static_cast<std::uint16_t>(hi << 8 | mid);
+}
+
+std::uint32_t slotKey(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program)
+{
+    return static_cast<std::uint32_t>(msb) << 16 | static_cast<std::uint32_t>(lsb) << 8 | program;
+}
+
+bool isVoiceArea(Area area)
+{
+    return area == Area::NormalVoice || area == Area::DrumVoice;
+}
+
+// The names the made-up voices of each bank start with.
+struct BankStem {
+    std::uint8_t msb;
+    std::uint8_t lsb;
+    const char* stem;
+};
+constexpr BankStem kBankStems[] = {
+    {0x3F, 0x00, "Pre1"},  {0x3F, 0x01, "Pre2"}, {0x3F, 0x02, "Pre3"}, {0x3F, 0x03, "Pre4"},  {0x3F, 0x04, "Pre5"},
+    {0x3F, 0x05, "Pre6"},  {0x3F, 0x06, "Pre7"}, {0x3F, 0x07, "Pre8"}, {0x3F, 0x08, "Pre9"},  {0x3F, 0x09, "Usr1"},
+    {0x3F, 0x0A, "Usr2"},  {0x3F, 0x0B, "Usr3"}, {0x00, 0x00, "GM"},   {0x3F, 0x20, "PreDr"}, {0x7F, 0x00, "GMDr"},
+    {0x3F, 0x28, "UsrDr"}, {0x3F, 0x3C, "Mix"},
+};
+static_assert(std::size(kBankStems) == 17);
+
+void setName(VoiceImage& image, const std::string& text)
+{
+    const std::uint8_t hi = image.type == VoiceType::Drum ? 0x46 : 0x40;
+    auto& common = image.blocks.at(key(hi, 0x00));
+    for (std::size_t i = 0; i < 20; ++i)
+        common[i] = i < text.size() ? static_cast<std::uint8_t>(text[i] & 0x7F) : ' ';
+}
+
+} // namespace
+
+VoiceImage VoiceImage::blank(VoiceType type)
+{
+    VoiceImage image;
+    image.type = type;
+    if (type == VoiceType::None)
+        return image;
+    const Area area = type == VoiceType::Drum ? Area::DrumVoice : Area::NormalVoice;
+    for (const BlockSpec& spec : MemoryMap::blocks()) {
+        if (spec.area != area)
+            continue;
+        for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
+            image.blocks[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
+    }
+    setName(image, "Init Voice");
+    return image;
+}
+
+std::string VoiceImage::name() const
+{
+    if (type == VoiceType::None)
+        return {};
+    const auto& common = blocks.at(key(type == VoiceType::Drum ? 0x46 : 0x40, 0x00));
+    return std::string(common.begin(), common.begin() + 20);
+}
+
+Memory Memory::initial()
+{
+    Memory memory;
+    for (const BlockSpec& spec : MemoryMap::blocks()) {
+        if (isVoiceArea(spec.area))
+            continue;
+        for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
+            memory.m_blocks[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
+    }
+    // Every part plays preset 3F 00, program 0, as does the voice mode.
+    const VoiceImage first = preset(0x3F, 0x00, 0);
+    memory.m_voiceMode = first;
+    for (std::size_t part = 0; part < kParts; ++part) {
+        memory.m_parts[part] = first;
+        auto& bytes = memory.m_blocks.at(key(0x37, static_cast<std::uint8_t>(part)));
+        bytes[1] = 0x3F;
+        bytes[2] = 0x00;
+        bytes[3] = 0x00;
+    }
+    for (std::uint8_t code :
+         {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x20, 0x21, 0x28})
+        memory.m_favourites[code].assign(favouriteBankSize(code), 0);
+    return memory;
+}
+
+VoiceImage* Memory::voiceFor(Context context)
+{
+    switch (context.kind) {
+    case Context::Kind::VoiceMode:
+        return &m_voiceMode;
+    case Context::Kind::Part:
+        return context.part < kParts ? &m_parts[context.part] : nullptr;
+    case Context::Kind::Stored: {
+        if (!isUserBank(context.msb, context.lsb) || context.program >= bankSize(context.msb, context.lsb))
+            return nullptr;
+        const std::uint32_t slot = slotKey(context.msb, context.lsb, context.program);
+        auto found = m_stored.find(slot);
+        if (found == m_stored.end()) {
+            auto made = voice(context.msb, context.lsb, context.program);
+            if (!made)
+                return nullptr;
+            found = m_stored.emplace(slot, *made).first;
+        }
+        return &found->second;
+    }
+    }
+    return nullptr;
+}
+
+const VoiceImage* Memory::voiceFor(Context context) const
+{
+    switch (context.kind) {
+    case Context::Kind::VoiceMode:
+        return &m_voiceMode;
+    case Context::Kind::Part:
+        return context.part < kParts ? &m_parts[context.part] : nullptr;
+    case Context::Kind::Stored: {
+        const auto found = m_stored.find(slotKey(context.msb, context.lsb, context.program));
+        return found == m_stored.end() ? nullptr : &found->second;
+    }
+    }
+    return nullptr;
+}
+
+std::vector<std::uint8_t>* Memory::bytesOf(Address address, Context context)
+{
+    const BlockSpec* spec = MemoryMap::blockAt({address.hi, address.mid, 0});
+    if (spec == nullptr)
+        return nullptr;
+    if (!isVoiceArea(spec->area)) {
+        const auto found = m_blocks.find(key(address.hi, address.mid));
+        return found == m_blocks.end() ? nullptr : &found->second;
+    }
+    VoiceImage* image = voiceFor(context);
+    if (image == nullptr)
+        return nullptr;
+    const auto found = image->blocks.find(key(address.hi, address.mid));
+    return found == image->blocks.end() ? nullptr : &found->second;
+}
+
+const std::vector<std::uint8_t>* Memory::bytesOf(Address address, Context context) const
+{
+    const BlockSpec* spec = MemoryMap::blockAt({address.hi, address.mid, 0});
+    if (spec == nullptr)
+        return nullptr;
+    if (!isVoiceArea(spec->area)) {
+        const auto found = m_blocks.find(key(address.hi, address.mid));
+        return found == m_blocks.end() ? nullptr : &found->second;
+    }
+    // An untouched stored slot has no bytes yet: read it through voice().
+    const VoiceImage* image = voiceFor(context);
+    if (image == nullptr)
+        return nullptr;
+    const auto found = image->blocks.find(key(address.hi, address.mid));
+    return found == image->blocks.end() ? nullptr : &found->second;
+}
+
+std::span<const std::uint8_t> Memory::block(Address blockStart, Context context) const
+{
+    const auto* bytes = bytesOf(blockStart, context);
+    if (bytes == nullptr)
+        return {};
+    return *bytes;
+}
+
+bool Memory::setBlock(Address blockStart, std::span<const std::uint8_t> bytes, Context context)
+{
+    auto* target = bytesOf(blockStart, context);
+    if (target == nullptr || bytes.size() != target->size())
+        return false;
+    std::copy(bytes.begin(), bytes.end(), target->begin());
+    return true;
+}
+
+std::vector<std::uint8_t> Memory::read(Address address, std::size_t width, Context context) const
+{
+    const auto* bytes = bytesOf(address, context);
+    if (bytes == nullptr || address.lo + width > bytes->size())
+        return {};
+    const auto first = bytes->begin() + address.lo;
+    return {first, first + static_cast<std::ptrdiff_t>(width)};
+}
+
+bool Memory::write(Address address, std::span<const std::uint8_t> data, Context context)
+{
+    auto* bytes = bytesOf(address, context);
+    if (bytes == nullptr || address.lo + data.size() > bytes->size())
+        return false;
+    std::copy(data.begin(), data.end(), bytes->begin() + address.lo);
+    return true;
+}
+
+VoiceType Memory::bankType(std::uint8_t msb, std::uint8_t lsb)
+{
+    if ((msb == 0x3F && lsb <= 0x0B) || (msb == 0x00 && lsb == 0x00) || (msb == 0x3F && lsb == 0x3C))
+        return VoiceType::Normal;
+    if ((msb == 0x7F && lsb == 0x00) || (msb == 0x3F && (lsb == 0x20 || lsb == 0x28)))
+        return VoiceType::Drum;
+    return VoiceType::None;
+}
+
+std::size_t Memory::bankSize(std::uint8_t msb, std::uint8_t lsb)
+{
+    if (bankType(msb, lsb) == VoiceType::None)
+        return 0;
+    if (msb == 0x7F)
+        return 1;
+    if (msb == 0x3F && lsb == 0x20)
+        return 72;
+    if (msb == 0x3F && lsb == 0x28)
+        return 32;
+    if (msb == 0x3F && lsb == 0x3C)
+        return 16;
+    return 128;
+}
+
+bool Memory::isUserBank(std::uint8_t msb, std::uint8_t lsb)
+{
+    return msb == 0x3F && ((lsb >= 0x09 && lsb <= 0x0B) || lsb == 0x28 || lsb == 0x3C);
+}
+
+VoiceImage Memory::preset(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program)
+{
+    VoiceImage image = VoiceImage::blank(bankType(msb, lsb));
+    const char* stem = "Voice";
+    for (const BankStem& entry : kBankStems)
+        if (entry.msb == msb && entry.lsb == lsb)
+            stem = entry.stem;
+    char text[24];
+    std::snprintf(text, sizeof text, "%s %03u", stem, program + 1u);
+    setName(image, text);
+    // A wave number that differs from voice to voice: element 0 (key 0 of
+    // a drum voice), offset 02, two 7-bit groups.
+    const unsigned wave = (program * 13u + lsb * 7u + msb) % 0x800u;
+    auto& element = image.blocks.at(key(image.type == VoiceType::Drum ? 0x47 : 0x41, 0x00));
+    element[2] = static_cast<std::uint8_t>(wave >> 7);
+    element[3] = static_cast<std::uint8_t>(wave & 0x7F);
+    return image;
+}
+
+std::optional<VoiceImage> Memory::voice(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program) const
+{
+    if (program >= bankSize(msb, lsb))
+        return std::nullopt;
+    const std::uint32_t slot = slotKey(msb, lsb, program);
+    if (const auto erased = m_erased.find(slot); erased != m_erased.end() && erased->second)
+        return std::nullopt;
+    if (const auto found = m_stored.find(slot); found != m_stored.end())
+        return found->second;
+    return preset(msb, lsb, program);
+}
+
+bool Memory::setVoice(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program, const VoiceImage& image)
+{
+    if (!isUserBank(msb, lsb) || program >= bankSize(msb, lsb) || image.type != bankType(msb, lsb))
+        return false;
+    const std::uint32_t slot = slotKey(msb, lsb, program);
+    m_stored[slot] = image;
+    m_erased.erase(slot);
+    return true;
+}
+
+bool Memory::eraseMixingVoice(std::uint8_t slot)
+{
+    if (slot >= bankSize(0x3F, 0x3C))
+        return false;
+    const std::uint32_t key = slotKey(0x3F, 0x3C, slot);
+    m_stored.erase(key);
+    m_erased[key] = true;
+    return true;
+}
+
+std::size_t Memory::favouriteBankSize(std::uint8_t bankCode)
+{
+    if (bankCode <= 0x0C)
+        return 128;
+    switch (bankCode) {
+    case 0x20:
+        return 72;
+    case 0x21:
+        return 1;
+    case 0x28:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+std::optional<std::uint8_t> Memory::favourite(std::uint8_t bankCode, std::uint8_t slot) const
+{
+    const auto found = m_favourites.find(bankCode);
+    if (found == m_favourites.end() || slot >= found->second.size())
+        return std::nullopt;
+    return found->second[slot];
+}
+
+bool Memory::setFavourite(std::uint8_t bankCode, std::uint8_t slot, std::uint8_t flag)
+{
+    const auto found = m_favourites.find(bankCode);
+    if (found == m_favourites.end() || slot >= found->second.size() || flag > 3)
+        return false;
+    found->second[slot] = flag;
+    return true;
+}
+
+} // namespace vi

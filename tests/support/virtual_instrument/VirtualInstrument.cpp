@@ -1,0 +1,1122 @@
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
+
+#include "platform/winmm/MidiLoopback.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vi {
+
+namespace {
+
+constexpr std::uint8_t kStart = 0xF0;
+constexpr std::uint8_t kEnd = 0xF7;
+// The editor hands over system-exclusive input in pieces of at most this.
+constexpr std::size_t kChunk = 4096;
+// An unfinished message longer than this is dropped.
+constexpr std::size_t kPendingLimit = 1 << 16;
+
+constexpr Address kCompareAddress{0x0A, 0x00, 0x02};
+constexpr Address kPartAddress{0x0D, 0x00, 0x00};
+
+std::string widthNote(std::size_t expected, std::size_t got)
+{
+    return "expected " + std::to_string(expected) + " data bytes, got " + std::to_string(got);
+}
+
+std::string modeNote(std::uint8_t mode)
+{
+    return "closed in mode " + std::to_string(mode);
+}
+
+} // namespace
+
+struct VirtualInstrument::Resolution {
+    Outcome failure = Outcome::Applied; // Refused or Unknown when it failed
+    std::string note;
+    const RegisterSpec* reg = nullptr;
+    const BlockSpec* block = nullptr;
+    Context context;
+    std::size_t width = 0;
+
+    bool failed() const { return failure != Outcome::Applied; }
+};
+
+VirtualInstrument::VirtualInstrument(Config config)
+    : m_config(std::move(config))
+    , m_memory(Memory::initial())
+    , m_mode(static_cast<std::uint8_t>(m_config.mode))
+{
+}
+
+VirtualInstrument::~VirtualInstrument()
+{
+    detach();
+}
+
+// ---- wiring ----------------------------------------------------------------
+
+void VirtualInstrument::connect(ToEditor toEditor)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_toEditor = std::move(toEditor);
+}
+
+void VirtualInstrument::fromEditor(std::span<const std::uint8_t> bytes, int port)
+{
+    Outbox out;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        handle(bytes, port, out);
+    }
+    emit(out);
+}
+
+void VirtualInstrument::attach()
+{
+    attach(PortNames{});
+}
+
+void VirtualInstrument::attach(const PortNames& names)
+{
+    detach();
+    auto port1 = std::make_unique<WinMM::LoopbackDevice>(names.client, names.port1, -1, 0);
+    auto port4 = std::make_unique<WinMM::LoopbackDevice>(names.client, names.port4, port1->clientNumber(), 3);
+    const auto receiver = [this](int port) {
+        return [this, port](const std::vector<std::uint8_t>& bytes, bool longMessage) {
+            if (longMessage)
+                fromEditorChunk(bytes, port);
+            else
+                fromEditor(bytes, port);
+        };
+    };
+    port1->setReceiver(receiver(kNormalPort));
+    port4->setReceiver(receiver(kEditorPort));
+    std::lock_guard<std::mutex> guard(m_outLock);
+    m_port1 = std::move(port1);
+    m_port4 = std::move(port4);
+}
+
+void VirtualInstrument::detach()
+{
+    std::unique_ptr<WinMM::LoopbackDevice> port1, port4;
+    {
+        std::lock_guard<std::mutex> guard(m_outLock);
+        port1 = std::move(m_port1);
+        port4 = std::move(m_port4);
+    }
+    // Unplugging waits for deliveries in progress; they may need m_outLock
+    // or m_lock, so neither is held here.
+    port1.reset();
+    port4.reset();
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& pending : m_pending)
+        pending.clear();
+}
+
+bool VirtualInstrument::attached() const
+{
+    std::lock_guard<std::mutex> guard(m_outLock);
+    return m_port4 != nullptr;
+}
+
+void VirtualInstrument::emit(Outbox& out)
+{
+    if (out.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_outLock);
+        if (m_port4) {
+            for (const Outgoing& message : out) {
+                WinMM::LoopbackDevice& device = message.port == kNormalPort ? *m_port1 : *m_port4;
+                if (message.bytes.empty())
+                    continue;
+                if (message.bytes.front() != kStart) {
+                    device.sendShort(message.bytes);
+                    continue;
+                }
+                for (std::size_t at = 0; at < message.bytes.size(); at += kChunk) {
+                    const auto first = message.bytes.begin() + static_cast<std::ptrdiff_t>(at);
+                    const auto last = message.bytes.begin() +
+                                      static_cast<std::ptrdiff_t>(std::min(message.bytes.size(), at + kChunk));
+                    device.sendSysex({first, last});
+                }
+            }
+            return;
+        }
+    }
+    ToEditor toEditor;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        toEditor = m_toEditor;
+    }
+    if (!toEditor)
+        return;
+    for (const Outgoing& message : out)
+        toEditor(message.bytes, message.port);
+}
+
+void VirtualInstrument::fromEditorChunk(std::span<const std::uint8_t> chunk, int port)
+{
+    Outbox out;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        joinChunk(chunk, port, out);
+    }
+    emit(out);
+}
+
+void VirtualInstrument::joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out)
+{
+    auto& pending = m_pending[port == kNormalPort ? 0 : 1];
+    auto dropPending = [&](const char* why) {
+        Entry entry{std::chrono::steady_clock::now(),
+                    port,
+                    Direction::In,
+                    pending,
+                    Codec::classify(pending),
+                    Outcome::Malformed,
+                    why};
+        m_journal.add(std::move(entry));
+        pending.clear();
+    };
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const bool opens = bytes[at] == kStart;
+        if (opens && !pending.empty())
+            dropPending("cut off by the next message");
+        // Up to the next F0 or F7.
+        std::size_t end = at + (opens ? 1 : 0);
+        while (end < bytes.size() && bytes[end] != kStart && bytes[end] != kEnd)
+            ++end;
+        const bool closes = end < bytes.size() && bytes[end] == kEnd;
+        const std::size_t stop = closes ? end + 1 : end;
+        if (!opens && pending.empty()) {
+            std::vector<std::uint8_t> stray(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                            bytes.begin() + static_cast<std::ptrdiff_t>(stop));
+            Entry entry{std::chrono::steady_clock::now(),
+                        port,
+                        Direction::In,
+                        stray,
+                        Codec::classify(stray),
+                        Outcome::Malformed,
+                        "a continuation with no message begun"};
+            m_journal.add(std::move(entry));
+        } else {
+            pending.insert(pending.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(stop));
+            if (closes) {
+                std::vector<std::uint8_t> message;
+                message.swap(pending);
+                handle(message, port, out);
+            } else if (pending.size() > kPendingLimit) {
+                dropPending("too long without an end");
+            }
+        }
+        at = stop;
+    }
+    m_changed.notify_all();
+}
+
+template <typename Change> void VirtualInstrument::event(Change change)
+{
+    Outbox out;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        change(out);
+    }
+    emit(out);
+}
+
+// ---- state -----------------------------------------------------------------
+
+Config VirtualInstrument::config() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_config;
+}
+
+void VirtualInstrument::configure(const std::function<void(Config&)>& change)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    change(m_config);
+}
+
+void VirtualInstrument::withMemory(const std::function<void(Memory&)>& use)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    use(m_memory);
+}
+
+std::uint8_t VirtualInstrument::mode() const
+{
+    return locked(m_mode);
+}
+
+std::uint8_t VirtualInstrument::currentPart() const
+{
+    return locked(m_currentPart);
+}
+
+bool VirtualInstrument::compare() const
+{
+    return locked(m_compare);
+}
+
+std::uint8_t VirtualInstrument::quickSetup() const
+{
+    return locked(m_quickSetup);
+}
+
+std::uint8_t VirtualInstrument::tempoSource() const
+{
+    return locked(m_tempoSource);
+}
+
+std::uint16_t VirtualInstrument::tempo() const
+{
+    return locked(m_tempo);
+}
+
+std::uint8_t VirtualInstrument::solo() const
+{
+    return locked(m_solo);
+}
+
+std::uint8_t VirtualInstrument::selectedPart() const
+{
+    return locked(m_selectedPart);
+}
+
+std::uint8_t VirtualInstrument::multiNumber() const
+{
+    return locked(m_multiNumber);
+}
+
+std::uint8_t VirtualInstrument::bypass() const
+{
+    return locked(m_bypass);
+}
+
+std::uint8_t VirtualInstrument::remoteTemplate() const
+{
+    return locked(m_remoteTemplate);
+}
+
+std::array<std::uint8_t, 3> VirtualInstrument::voiceSelection() const
+{
+    return locked(m_voiceSelection);
+}
+
+std::uint8_t VirtualInstrument::mute(std::size_t part) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_mute.at(part);
+}
+
+std::uint8_t VirtualInstrument::assignableSwitches(std::size_t part) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_assignable.at(part);
+}
+
+void VirtualInstrument::setModeSilently(std::uint8_t mode)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_mode = mode;
+}
+
+void VirtualInstrument::setCurrentPartSilently(std::uint8_t part)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_currentPart = static_cast<std::uint8_t>(part & 0x0F);
+}
+
+void VirtualInstrument::setCompareSilently(bool on)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_compare = on;
+}
+
+// ---- the journal -----------------------------------------------------------
+
+std::vector<Entry> VirtualInstrument::journal() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_journal.entries();
+}
+
+void VirtualInstrument::clearJournal()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_journal.clear();
+}
+
+bool VirtualInstrument::waitFor(const std::function<bool(const Entry&)>& match, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    std::size_t checked = 0;
+    return m_changed.wait_for(guard, timeout, [&] {
+        const auto& entries = m_journal.entries();
+        if (checked > entries.size())
+            checked = 0; // cleared meanwhile
+        for (; checked < entries.size(); ++checked)
+            if (match(entries[checked]))
+                return true;
+        return false;
+    });
+}
+
+std::size_t VirtualInstrument::count(Kind kind, Direction dir) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_journal.count(kind, dir);
+}
+
+std::size_t VirtualInstrument::count(Outcome outcome) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_journal.count(outcome);
+}
+
+// ---- device number ---------------------------------------------------------
+
+bool VirtualInstrument::deviceAccepts(std::uint8_t nibble) const
+{
+    if (m_config.deviceSetting == 16)
+        return true;
+    if (m_config.deviceSetting > 16)
+        return false;
+    return nibble == m_config.deviceSetting;
+}
+
+bool VirtualInstrument::sendsNothing() const
+{
+    return m_config.deviceSetting > 16;
+}
+
+std::uint8_t VirtualInstrument::sendNibble() const
+{
+    return m_config.deviceSetting < 16 ? m_config.deviceSetting : 0;
+}
+
+Context VirtualInstrument::voiceContext() const
+{
+    return isMultiMode(m_mode) ? Context::ofPart(m_currentPart) : Context::voiceMode();
+}
+
+// ---- sending ---------------------------------------------------------------
+
+void VirtualInstrument::send(std::vector<std::uint8_t> bytes, int port, Outbox& out)
+{
+    Entry entry{
+        std::chrono::steady_clock::now(), port, Direction::Out, bytes, Codec::classify(bytes), Outcome::Sent, {}};
+    m_journal.add(std::move(entry));
+    m_changed.notify_all();
+    out.push_back({std::move(bytes), port});
+}
+
+void VirtualInstrument::sendChange(Address address, std::span<const std::uint8_t> data, Outbox& out)
+{
+    if (sendsNothing())
+        return;
+    send(Codec::parameterChange(sendNibble(), address, data), kEditorPort, out);
+}
+
+void VirtualInstrument::sendModeReport(Outbox& out)
+{
+    std::uint8_t value = m_mode;
+    if (m_config.modeNumbering == Config::ModeNumbering::Engine && isMultiMode(m_mode))
+        value = 5;
+    const std::uint8_t data[] = {value};
+    sendChange(m_config.modeReportAddress, data, out);
+}
+
+void VirtualInstrument::sendVoiceSelection(Address first, std::span<const std::uint8_t, 3> values, Outbox& out)
+{
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        const std::uint8_t data[] = {values[i]};
+        sendChange({first.hi, first.mid, static_cast<std::uint8_t>(first.lo + i)}, data, out);
+    }
+}
+
+// ---- receiving -------------------------------------------------------------
+
+void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Outbox& out)
+{
+    Entry entry{std::chrono::steady_clock::now(),
+                port,
+                Direction::In,
+                {bytes.begin(), bytes.end()},
+                Codec::classify(bytes),
+                Outcome::NotHandled,
+                {}};
+    const Parsed& parsed = entry.parsed;
+    // The message goes into the journal before what it causes; its outcome
+    // follows once known.
+    const std::size_t index = m_journal.add(entry);
+
+    if (parsed.malformed()) {
+        entry.outcome = Outcome::Malformed;
+        entry.note = describeProblems(parsed.problems);
+    } else {
+        switch (parsed.kind) {
+        case Kind::ParameterChange:
+        case Kind::ParameterRequest:
+        case Kind::ChangeRequest:
+            if (!deviceAccepts(parsed.device)) {
+                entry.outcome = Outcome::Refused;
+                entry.note = "device number";
+                break;
+            }
+            handleParameter(parsed, entry, out);
+            break;
+        case Kind::IdentityRequest:
+            if (sendsNothing()) {
+                entry.outcome = Outcome::Refused;
+                entry.note = "device number off";
+            } else if (parsed.device > 0x0F) {
+                entry.outcome = Outcome::Refused;
+                entry.note = "device ID";
+            } else {
+                entry.outcome = Outcome::Answered;
+                send(Codec::identityReply(m_config), kEditorPort, out);
+            }
+            break;
+        case Kind::GmOn:
+            entry.outcome = Outcome::Applied;
+            break;
+        case Kind::MasterVolume:
+            entry.outcome = Outcome::Applied;
+            if (m_config.masterVolumeWrites) {
+                const std::uint8_t volume[] = {parsed.data[1]};
+                m_memory.write({0x00, 0x00, 0x00}, volume);
+            }
+            break;
+        case Kind::BulkDump:
+        case Kind::BulkRequest:
+        case Kind::Acknowledge:
+            entry.note = "bulk is not taken yet";
+            break;
+        case Kind::Channel:
+            entry.note = "channel message";
+            break;
+        default:
+            break;
+        }
+    }
+    m_journal.settle(index, entry.outcome, std::move(entry.note));
+    m_changed.notify_all();
+}
+
+VirtualInstrument::Resolution VirtualInstrument::resolve(Address address) const
+{
+    Resolution where;
+    const bool strict = m_config.strictAreas;
+    if (const RegisterSpec* reg = MemoryMap::registerAt(address)) {
+        where.reg = reg;
+        where.width = reg->width;
+        if (reg->id == Register::Favourite &&
+            (Memory::favouriteBankSize(address.mid) == 0 || address.lo >= Memory::favouriteBankSize(address.mid))) {
+            where.failure = Outcome::Unknown;
+            where.note = "no such favourite";
+            return where;
+        }
+        bool open = true;
+        switch (reg->open) {
+        case RegisterOpen::Always:
+            break;
+        case RegisterOpen::Voice:
+            open = m_mode == 0;
+            break;
+        case RegisterOpen::Multi:
+            open = isMultiMode(m_mode);
+            break;
+        case RegisterOpen::VoiceOrMulti:
+            open = m_mode == 0 || isMultiMode(m_mode);
+            break;
+        }
+        if (!open && strict) {
+            where.failure = Outcome::Refused;
+            where.note = modeNote(m_mode);
+        }
+        return where;
+    }
+    const BlockSpec* block = MemoryMap::blockAt(address);
+    if (block == nullptr) {
+        where.failure = Outcome::Unknown;
+        where.note = "no such address";
+        return where;
+    }
+    where.block = block;
+    where.width = MemoryMap::widthAt(address);
+    if (where.width == 0) {
+        where.failure = Outcome::Unknown;
+        where.note = "inside a wider parameter";
+        return where;
+    }
+    const bool multi = isMultiMode(m_mode);
+    switch (block->area) {
+    case Area::System:
+        return where;
+    case Area::Multi:
+        if (!multi && strict) {
+            where.failure = Outcome::Refused;
+            where.note = modeNote(m_mode);
+        }
+        return where;
+    case Area::NormalVoice:
+    case Area::DrumVoice:
+        break;
+    }
+    if (strict && ((m_mode != 0 && !multi) || (multi && (block->voiceModeOnly || MemoryMap::isVoicePartEq(address))))) {
+        where.failure = Outcome::Refused;
+        where.note = modeNote(m_mode);
+        return where;
+    }
+    where.context = voiceContext();
+    const VoiceImage& image = multi ? m_memory.partVoice(m_currentPart) : m_memory.voiceModeVoice();
+    const VoiceType wanted = block->area == Area::DrumVoice ? VoiceType::Drum : VoiceType::Normal;
+    if (image.type != wanted) {
+        where.failure = Outcome::Refused;
+        where.note = multi ? "part " + std::to_string(m_currentPart) + " holds another voice type"
+                           : "the voice is of another type";
+    }
+    return where;
+}
+
+void VirtualInstrument::handleParameter(const Parsed& parsed, Entry& entry, Outbox& out)
+{
+    const Address address = parsed.address;
+    const Resolution where = resolve(address);
+    const bool isMode =
+        where.reg != nullptr && (where.reg->id == Register::Mode || where.reg->id == Register::ModeOperate);
+    if (where.failed()) {
+        entry.outcome = where.failure;
+        entry.note = where.note;
+        return;
+    }
+
+    if (parsed.kind == Kind::ParameterRequest) {
+        if (where.reg != nullptr) {
+            if (!answerRegister(where, address, -1, out)) {
+                entry.outcome = Outcome::Refused;
+                entry.note = "nothing to answer";
+                return;
+            }
+        } else {
+            const auto value = m_memory.read(address, where.width, where.context);
+            sendChange(address, value, out);
+        }
+        entry.outcome = Outcome::Answered;
+        return;
+    }
+
+    // A change, or a change request: write what came, even at a wrong width.
+    const std::span<const std::uint8_t> data = parsed.data;
+    const bool widthOk = where.width == kAnyWidth || data.size() == where.width;
+    if (where.reg != nullptr) {
+        std::string note;
+        if (!applyRegister(where, address, data, note)) {
+            entry.outcome = Outcome::Refused;
+            entry.note = note;
+            return;
+        }
+        entry.note = note;
+    } else {
+        applyBlock(where, address, data);
+    }
+    if (!widthOk) {
+        entry.outcome = Outcome::WidthMismatch;
+        entry.note = widthNote(where.width, data.size());
+        return;
+    }
+    entry.outcome = Outcome::Applied;
+    const bool request = parsed.kind == Kind::ChangeRequest;
+
+    // Every message to the mode gets one report of the mode now in force.
+    if (isMode) {
+        sendModeReport(out);
+        if (request)
+            entry.outcome = Outcome::Echoed;
+        return;
+    }
+    // A voice selection is reported back once its program arrived.
+    const bool partSelection = where.block != nullptr && address.hi == 0x37 && address.lo >= 1 && address.lo <= 3;
+    const bool modeSelection =
+        where.reg != nullptr && (where.reg->id == Register::VoiceMsb || where.reg->id == Register::VoiceLsb ||
+                                 where.reg->id == Register::VoiceProgram);
+    if ((partSelection && request) || modeSelection) {
+        if (!m_config.echoSelectionAfterProgram) {
+            if (partSelection) {
+                const auto value = m_memory.read(address, 1, where.context);
+                sendChange(address, value, out);
+            } else {
+                const std::uint8_t value[] = {m_voiceSelection[address.lo]};
+                sendChange(address, value, out);
+            }
+            entry.outcome = Outcome::Echoed;
+        } else if (address.lo == (partSelection ? 3 : 2)) {
+            if (partSelection) {
+                const auto values = m_memory.read({0x37, address.mid, 1}, 3);
+                sendVoiceSelection({0x37, address.mid, 1}, std::span<const std::uint8_t, 3>(values.data(), 3), out);
+            } else {
+                sendVoiceSelection({0x65, 0x00, 0x00}, m_voiceSelection, out);
+            }
+            entry.outcome = Outcome::Echoed;
+        }
+        return;
+    }
+    if (!request || !m_config.echoChangeRequests)
+        return;
+    if (where.reg != nullptr) {
+        if (where.reg->isAction)
+            return;
+        const int part = data.size() >= 2 ? data[1] : -1;
+        if (answerRegister(where, address, part, out))
+            entry.outcome = Outcome::Echoed;
+        return;
+    }
+    const auto value = m_memory.read(address, where.width, where.context);
+    sendChange(address, value, out);
+    entry.outcome = Outcome::Echoed;
+}
+
+void VirtualInstrument::applyBlock(const Resolution& where, Address address, std::span<const std::uint8_t> data)
+{
+    // What does not fit into the block is dropped.
+    const std::size_t room = where.block->length - address.lo;
+    m_memory.write(address, data.first(std::min(room, data.size())), where.context);
+    if (address.hi == 0x37 && address.lo <= 3 && address.lo + data.size() > 3)
+        loadPartVoice(address.mid);
+}
+
+void VirtualInstrument::loadPartVoice(std::uint8_t part)
+{
+    const auto selection = m_memory.read({0x37, part, 1}, 3);
+    const auto voice = m_memory.voice(selection[0], selection[1], selection[2]);
+    m_memory.partVoice(part) = voice ? *voice : VoiceImage::blank(VoiceType::None);
+}
+
+void VirtualInstrument::loadVoiceModeVoice()
+{
+    if (const auto voice = m_memory.voice(m_voiceSelection[0], m_voiceSelection[1], m_voiceSelection[2]))
+        m_memory.voiceModeVoice() = *voice;
+}
+
+bool VirtualInstrument::storeVoice(std::uint8_t part, std::uint8_t bankLsb, std::uint8_t program, std::string& note)
+{
+    const bool multi = isMultiMode(m_mode);
+    if (m_mode != 0 && !multi) {
+        note = modeNote(m_mode);
+        return false;
+    }
+    if ((!multi && part != 0) || part >= Memory::kParts) {
+        note = "no such part";
+        return false;
+    }
+    const VoiceImage& image = multi ? m_memory.partVoice(part) : m_memory.voiceModeVoice();
+    const bool fits =
+        image.type == VoiceType::Drum
+            ? bankLsb == 0x28
+            : image.type == VoiceType::Normal && ((bankLsb >= 0x09 && bankLsb <= 0x0B) || (multi && bankLsb == 0x3C));
+    if (!fits || !m_memory.setVoice(0x3F, bankLsb, program, image)) {
+        note = "cannot store there";
+        return false;
+    }
+    return true;
+}
+
+bool VirtualInstrument::applyRegister(const Resolution& where, Address address, std::span<const std::uint8_t> data,
+                                      std::string& note)
+{
+    const auto byte = [&](std::size_t i) -> int { return i < data.size() ? data[i] : -1; };
+    const int d0 = byte(0);
+    const int d1 = byte(1);
+    const bool needsData = where.reg->width != kAnyWidth && where.reg->width > 0;
+    if (needsData && d0 < 0) {
+        note = "no data";
+        return false;
+    }
+    const auto partOk = [&](int part) {
+        if (part >= 0 && part < static_cast<int>(Memory::kParts))
+            return true;
+        note = "no such part";
+        return false;
+    };
+    switch (where.reg->id) {
+    case Register::Mode:
+    case Register::ModeOperate:
+        if (m_config.modeNumbering == Config::ModeNumbering::Engine) {
+            if (d0 == 0 || d0 == 5)
+                m_mode = d0 == 0 ? 0 : 3;
+        } else if (d0 == 0 || d0 == 2 || d0 == 3) {
+            m_mode = static_cast<std::uint8_t>(d0);
+        }
+        return true;
+    case Register::Compare:
+        m_compare = d0 != 0;
+        return true;
+    case Register::CurrentPart:
+        if (!partOk(d0))
+            return false;
+        m_currentPart = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::VoiceMsb:
+    case Register::VoiceLsb:
+        m_voiceSelection[address.lo] = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::VoiceProgram:
+        m_voiceSelection[2] = static_cast<std::uint8_t>(d0);
+        loadVoiceModeVoice();
+        return true;
+    case Register::Mute:
+        if (!partOk(d1))
+            return false;
+        m_mute[d1] = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::Solo:
+        if (!partOk(d1))
+            return false;
+        m_solo = static_cast<std::uint8_t>(d0);
+        m_selectedPart = static_cast<std::uint8_t>(d1);
+        return true;
+    case Register::SelectedPart:
+        if (!partOk(d0))
+            return false;
+        m_selectedPart = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::MultiNumber:
+        m_multiNumber = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::StoreVoice:
+        if (data.size() < 3) {
+            note = "no store target";
+            return false;
+        }
+        return storeVoice(data[0], data[1], data[2], note);
+    case Register::Tempo:
+        m_tempo = static_cast<std::uint16_t>(Codec::valueOf(data.first(std::min<std::size_t>(2, data.size()))));
+        return true;
+    case Register::QuickSetup:
+        m_quickSetup = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::Bypass:
+        m_bypass = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::AssignableSwitches:
+        if (!partOk(d1) || (m_mode == 0 && d1 != 0)) {
+            note = "no such part";
+            return false;
+        }
+        m_assignable[d1] = static_cast<std::uint8_t>(d0 & 0x03);
+        return true;
+    case Register::TempoSource:
+        m_tempoSource = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::RemoteTemplate:
+        m_remoteTemplate = static_cast<std::uint8_t>(d0);
+        return true;
+    case Register::Favourite:
+        if (!m_memory.setFavourite(address.mid, address.lo, static_cast<std::uint8_t>(d0))) {
+            note = "favourite flag out of range";
+            return false;
+        }
+        return true;
+    case Register::Setup:
+    case Register::MixVoiceChanged:
+    case Register::MixChanged:
+    case Register::VoiceChanged:
+    case Register::HeartBeat:
+    case Register::StoreSystem:
+    case Register::MultiStored:
+    case Register::StoreMulti:
+    case Register::Offline:
+    case Register::HeartBeatAlternate:
+    case Register::StoreRemote:
+        note = "recorded";
+        return true;
+    }
+    return false;
+}
+
+bool VirtualInstrument::answerRegister(const Resolution& where, Address address, int onlyPart, Outbox& out)
+{
+    const auto one = [&](Address at, std::uint8_t value) {
+        const std::uint8_t data[] = {value};
+        sendChange(at, data, out);
+    };
+    const auto pair = [&](Address at, std::uint8_t first, std::uint8_t second) {
+        const std::uint8_t data[] = {first, second};
+        sendChange(at, data, out);
+    };
+    const bool ranged = onlyPart >= 0 && onlyPart < static_cast<int>(Memory::kParts);
+    switch (where.reg->id) {
+    case Register::Mode:
+    case Register::ModeOperate:
+        sendModeReport(out);
+        return true;
+    case Register::Compare:
+        one(kCompareAddress, m_compare ? 1 : 0);
+        return true;
+    case Register::CurrentPart:
+        one(kPartAddress, m_currentPart);
+        return true;
+    case Register::VoiceMsb:
+    case Register::VoiceLsb:
+    case Register::VoiceProgram:
+        one(address, m_voiceSelection[address.lo]);
+        return true;
+    case Register::Mute:
+        for (std::uint8_t part = 0; part < Memory::kParts; ++part)
+            if (!ranged || part == onlyPart)
+                pair(address, m_mute[part], part);
+        return true;
+    case Register::Solo:
+        pair(address, m_solo, m_selectedPart);
+        return true;
+    case Register::SelectedPart:
+        one(address, m_selectedPart);
+        return true;
+    case Register::MultiNumber:
+        one(address, m_multiNumber);
+        return true;
+    case Register::Tempo: {
+        const auto groups = Codec::valueBytes(m_tempo, 2);
+        sendChange(address, groups, out);
+        return true;
+    }
+    case Register::HeartBeat:
+    case Register::HeartBeatAlternate:
+        one(address, m_config.heartBeatValue);
+        return true;
+    case Register::QuickSetup:
+        one(address, m_quickSetup);
+        return true;
+    case Register::Bypass:
+        one(address, m_bypass);
+        return true;
+    case Register::AssignableSwitches: {
+        const std::uint8_t parts = m_mode == 0 ? 1 : Memory::kParts;
+        for (std::uint8_t part = 0; part < parts; ++part)
+            if (!ranged || part == onlyPart)
+                pair(address, m_assignable[part], part);
+        return true;
+    }
+    case Register::TempoSource:
+        one(address, m_tempoSource);
+        return true;
+    case Register::RemoteTemplate:
+        one(address, m_remoteTemplate);
+        return true;
+    case Register::Favourite:
+        one(address, m_memory.favourite(address.mid, address.lo).value_or(0));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- events ----------------------------------------------------------------
+
+bool VirtualInstrument::panelEdit(Address address, std::span<const std::uint8_t> data)
+{
+    if (std::any_of(data.begin(), data.end(), [](std::uint8_t byte) { return byte > 0x7F; }))
+        return false;
+    bool done = false;
+    event([&](Outbox& out) {
+        const Resolution where = resolve(address);
+        if (where.failed())
+            return;
+        if (where.reg != nullptr) {
+            std::string note;
+            if (!applyRegister(where, address, data, note))
+                return;
+        } else {
+            applyBlock(where, address, data);
+            const bool voiceArea = where.block->area == Area::NormalVoice || where.block->area == Area::DrumVoice;
+            if (voiceArea && isMultiMode(m_mode)) {
+                const std::uint8_t part[] = {m_currentPart};
+                sendChange(kPartAddress, part, out);
+            }
+        }
+        sendChange(address, data, out);
+        done = true;
+    });
+    return done;
+}
+
+void VirtualInstrument::reportMode(std::uint8_t mode)
+{
+    event([&](Outbox& out) {
+        m_mode = mode;
+        sendModeReport(out);
+    });
+}
+
+void VirtualInstrument::setCompare(bool on)
+{
+    event([&](Outbox& out) {
+        m_compare = on;
+        const std::uint8_t data[] = {static_cast<std::uint8_t>(on ? 1 : 0)};
+        sendChange(kCompareAddress, data, out);
+    });
+}
+
+void VirtualInstrument::selectPartVoice(std::uint8_t part, std::uint8_t msb, std::uint8_t lsb, std::uint8_t program,
+                                        bool notice)
+{
+    event([&](Outbox& out) {
+        const std::uint8_t values[] = {msb, lsb, program};
+        m_memory.write({0x37, static_cast<std::uint8_t>(part & 0x0F), 1}, values);
+        loadPartVoice(part & 0x0F);
+        sendVoiceSelection({0x37, static_cast<std::uint8_t>(part & 0x0F), 1}, values, out);
+        if (notice) {
+            const std::uint8_t data[] = {static_cast<std::uint8_t>(part & 0x0F)};
+            sendChange({0x70, 0x00, 0x03}, data, out);
+        }
+    });
+}
+
+void VirtualInstrument::selectVoiceModeVoice(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program, bool notice)
+{
+    event([&](Outbox& out) {
+        m_voiceSelection = {msb, lsb, program};
+        loadVoiceModeVoice();
+        sendVoiceSelection({0x65, 0x00, 0x00}, m_voiceSelection, out);
+        if (notice) {
+            const std::uint8_t data[] = {0};
+            sendChange({0x70, 0x00, 0x05}, data, out);
+        }
+    });
+}
+
+bool VirtualInstrument::reportVoiceStored(std::uint8_t part, std::uint8_t bankLsb, std::uint8_t program)
+{
+    bool stored = false;
+    event([&](Outbox& out) {
+        std::string note;
+        stored = storeVoice(part, bankLsb, program, note);
+        if (!stored)
+            return;
+        const std::uint8_t data[] = {part, bankLsb, program};
+        sendChange({0x70, 0x00, 0x00}, data, out);
+    });
+    return stored;
+}
+
+void VirtualInstrument::sendCommand(Address address, std::uint8_t value)
+{
+    event([&](Outbox& out) {
+        const std::uint8_t data[] = {static_cast<std::uint8_t>(value & 0x7F)};
+        sendChange(address, data, out);
+    });
+}
+
+void VirtualInstrument::reportMultiStored()
+{
+    sendCommand({0x70, 0x00, 0x08}, 0);
+}
+
+void VirtualInstrument::reportMixChanged()
+{
+    sendCommand({0x70, 0x00, 0x04}, 0);
+}
+
+void VirtualInstrument::reportVoiceChanged()
+{
+    sendCommand({0x70, 0x00, 0x05}, 0);
+}
+
+void VirtualInstrument::storeSystem()
+{
+    sendCommand({0x70, 0x00, 0x07}, 0);
+}
+
+void VirtualInstrument::requestOffline()
+{
+    sendCommand({0x70, 0x00, 0x0A}, 0);
+}
+
+void VirtualInstrument::reportMixVoiceChanged(std::uint8_t slot)
+{
+    sendCommand({0x70, 0x00, 0x03}, slot);
+}
+
+void VirtualInstrument::storeMultiNumber(std::uint8_t number)
+{
+    sendCommand({0x70, 0x00, 0x09}, number);
+}
+
+void VirtualInstrument::storeRemote(std::uint8_t number)
+{
+    sendCommand({0x01, 0x21, 0x00}, number);
+}
+
+void VirtualInstrument::selectQuickSetup(std::uint8_t setup)
+{
+    event([&](Outbox& out) {
+        m_quickSetup = static_cast<std::uint8_t>(setup & 0x7F);
+        const std::uint8_t data[] = {m_quickSetup};
+        sendChange({0x70, 0x02, 0x00}, data, out);
+    });
+}
+
+void VirtualInstrument::setTempoSource(std::uint8_t source)
+{
+    event([&](Outbox& out) {
+        m_tempoSource = static_cast<std::uint8_t>(source & 0x7F);
+        const std::uint8_t data[] = {m_tempoSource};
+        sendChange({0x70, 0x07, 0x00}, data, out);
+    });
+}
+
+void VirtualInstrument::sendHeartBeat(bool alternateAddress)
+{
+    event([&](Outbox& out) {
+        const std::uint8_t data[] = {m_config.heartBeatValue};
+        sendChange(alternateAddress ? Address{0x70, 0x01, 0x00} : Address{0x70, 0x00, 0x06}, data, out);
+    });
+}
+
+bool VirtualInstrument::sendFavouriteFlag(std::uint8_t bankCode, std::uint8_t slot, std::uint8_t flag)
+{
+    bool done = false;
+    event([&](Outbox& out) {
+        if (!m_memory.setFavourite(bankCode, slot, flag))
+            return;
+        const std::uint8_t data[] = {flag};
+        sendChange({0x71, bankCode, slot}, data, out);
+        done = true;
+    });
+    return done;
+}
+
+void VirtualInstrument::requestParameter(Address address)
+{
+    event([&](Outbox& out) {
+        if (!sendsNothing())
+            send(Codec::parameterRequest(sendNibble(), address), kEditorPort, out);
+    });
+}
+
+void VirtualInstrument::playNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity)
+{
+    event([&](Outbox& out) {
+        send({static_cast<std::uint8_t>(0x90 | (channel & 0x0F)), static_cast<std::uint8_t>(key & 0x7F),
+              static_cast<std::uint8_t>(velocity & 0x7F)},
+             kNormalPort, out);
+    });
+}
+
+void VirtualInstrument::sendUniversal(std::span<const std::uint8_t> bytes)
+{
+    sendRaw(bytes, kEditorPort);
+}
+
+void VirtualInstrument::sendRaw(std::span<const std::uint8_t> bytes, int port)
+{
+    event([&](Outbox& out) { send({bytes.begin(), bytes.end()}, port, out); });
+}
+
+} // namespace vi

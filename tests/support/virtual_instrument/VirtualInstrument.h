@@ -1,0 +1,210 @@
+#pragma once
+
+// A stand-in for the instrument behind the editor's MIDI ports: it speaks
+// the system-exclusive dialect, keeps its own parameter memory and answers
+// as the instrument does, journalling every message both ways. Tests drive
+// it directly (connect and fromEditor) or put it behind two loopback
+// devices of the multimedia-MIDI layer (attach).
+//
+// Threading: every call may come from any thread. One lock guards the
+// state and the journal; messages to the editor leave outside it, on the
+// thread whose call produced them. Answers leave at once, in order, before
+// fromEditor returns (or before the loopback receiver returns).
+
+#include "tests/support/virtual_instrument/Codec.h"
+#include "tests/support/virtual_instrument/Config.h"
+#include "tests/support/virtual_instrument/Journal.h"
+#include "tests/support/virtual_instrument/Memory.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace WinMM {
+class LoopbackDevice;
+}
+
+namespace vi {
+
+class VirtualInstrument {
+public:
+    // The editor port carries every system-exclusive message; the normal
+    // port carries notes.
+    static constexpr int kNormalPort = 1;
+    static constexpr int kEditorPort = 4;
+
+    using ToEditor = std::function<void(std::span<const std::uint8_t> bytes, int port)>;
+
+    // The names under which attach() plugs the instrument in; a second
+    // instrument of the same client name is numbered by the layer.
+    struct PortNames {
+        std::string client = "Corvel TIRN6/TIRN8";
+        std::string port1 = "Corvel TIRN6/TIRN8 Port1";
+        std::string port4 = "Corvel TIRN6/TIRN8 Port4";
+    };
+
+    explicit VirtualInstrument(Config config = {});
+    ~VirtualInstrument();
+    VirtualInstrument(const VirtualInstrument&) = delete;
+    VirtualInstrument& operator=(const VirtualInstrument&) = delete;
+
+    // Direct use: where the instrument's messages go, and one whole message
+    // from the editor. While attached, messages go to the devices instead.
+    void connect(ToEditor toEditor);
+    void fromEditor(std::span<const std::uint8_t> bytes, int port = kEditorPort);
+    // One piece of system-exclusive data as the layer hands it over: pieces
+    // are joined from F0 to F7, and each whole message is taken as by
+    // fromEditor. A piece that continues nothing is dropped, and so is an
+    // unfinished message when the next begins.
+    void fromEditorChunk(std::span<const std::uint8_t> chunk, int port = kEditorPort);
+
+    // Plugs in two loopback devices of one client ("... Port1", "... Port4")
+    // and unplugs them; system-exclusive chunks from the editor are joined
+    // from F0 to F7. detach waits for a delivery in progress.
+    void attach();
+    void attach(const PortNames& names);
+    void detach();
+    bool attached() const;
+
+    // Configuration and memory. memory() is for tests that hold no traffic;
+    // withMemory runs under the instrument's lock.
+    Config config() const;
+    void configure(const std::function<void(Config&)>& change);
+    Memory& memory() { return m_memory; }
+    void withMemory(const std::function<void(Memory&)>& use);
+
+    // Registers, read, and changed silently (nothing is sent).
+    std::uint8_t mode() const;
+    std::uint8_t currentPart() const;
+    bool compare() const;
+    std::uint8_t quickSetup() const;
+    std::uint8_t tempoSource() const;
+    std::uint16_t tempo() const;
+    std::array<std::uint8_t, 3> voiceSelection() const; // MSB, LSB, program
+    std::uint8_t mute(std::size_t part) const;
+    std::uint8_t solo() const;
+    std::uint8_t selectedPart() const;
+    std::uint8_t multiNumber() const;
+    std::uint8_t bypass() const;
+    std::uint8_t assignableSwitches(std::size_t part) const;
+    std::uint8_t remoteTemplate() const;
+    void setModeSilently(std::uint8_t mode);
+    void setCurrentPartSilently(std::uint8_t part);
+    void setCompareSilently(bool on);
+
+    // What the instrument does on its own (each sends its messages).
+    // panelEdit writes a parameter (false: unknown, closed here, or a data
+    // byte above 7F); a voice parameter in a multi mode goes after
+    // 0D 00 00 with the current part.
+    bool panelEdit(Address address, std::span<const std::uint8_t> data);
+    void reportMode(std::uint8_t mode);
+    void setCompare(bool on);
+    void selectPartVoice(std::uint8_t part, std::uint8_t msb, std::uint8_t lsb, std::uint8_t program,
+                         bool notice = false);
+    void selectVoiceModeVoice(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program, bool notice = false);
+    bool reportVoiceStored(std::uint8_t part, std::uint8_t bankLsb, std::uint8_t program);
+    void reportMultiStored();
+    void reportMixChanged();
+    void reportVoiceChanged();
+    void reportMixVoiceChanged(std::uint8_t slot);
+    void storeMultiNumber(std::uint8_t number);
+    void storeSystem();
+    void storeRemote(std::uint8_t number);
+    void requestOffline();
+    void selectQuickSetup(std::uint8_t setup);
+    void setTempoSource(std::uint8_t source);
+    void sendHeartBeat(bool alternateAddress = false);
+    bool sendFavouriteFlag(std::uint8_t bankCode, std::uint8_t slot, std::uint8_t flag);
+    void requestParameter(Address address);
+    void playNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity);
+    void sendUniversal(std::span<const std::uint8_t> bytes);
+    void sendRaw(std::span<const std::uint8_t> bytes, int port = kEditorPort);
+
+    // The journal.
+    std::vector<Entry> journal() const;
+    void clearJournal();
+    // True once an entry satisfies match (entries journalled before the
+    // call count too); false after timeout.
+    bool waitFor(const std::function<bool(const Entry&)>& match, std::chrono::milliseconds timeout) const;
+    std::size_t count(Kind kind, Direction dir = Direction::In) const;
+    std::size_t count(Outcome outcome) const;
+
+private:
+    struct Outgoing {
+        std::vector<std::uint8_t> bytes;
+        int port;
+    };
+    using Outbox = std::vector<Outgoing>;
+    struct Resolution;
+    enum class Origin { Editor, Panel };
+
+    // All of these run under m_lock.
+    void handle(std::span<const std::uint8_t> bytes, int port, Outbox& out);
+    void handleParameter(const Parsed& parsed, Entry& entry, Outbox& out);
+    Resolution resolve(Address address) const;
+    bool applyRegister(const Resolution& where, Address address, std::span<const std::uint8_t> data, std::string& note);
+    void applyBlock(const Resolution& where, Address address, std::span<const std::uint8_t> data);
+    bool answerRegister(const Resolution& where, Address address, int onlyPart, Outbox& out);
+    bool storeVoice(std::uint8_t part, std::uint8_t bankLsb, std::uint8_t program, std::string& note);
+    void loadPartVoice(std::uint8_t part);
+    void loadVoiceModeVoice();
+    void sendModeReport(Outbox& out);
+    void sendChange(Address address, std::span<const std::uint8_t> data, Outbox& out);
+    void sendVoiceSelection(Address first, std::span<const std::uint8_t, 3> values, Outbox& out);
+    void send(std::vector<std::uint8_t> bytes, int port, Outbox& out);
+    bool deviceAccepts(std::uint8_t nibble) const;
+    bool sendsNothing() const;
+    std::uint8_t sendNibble() const;
+    Context voiceContext() const;
+
+    // Outside m_lock.
+    void emit(Outbox& out);
+    void joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out);
+    template <typename Change> void event(Change change);
+    void sendCommand(Address address, std::uint8_t value);
+    template <typename T> T locked(const T& value) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return value;
+    }
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    Config m_config;
+    Memory m_memory;
+    Journal m_journal;
+    ToEditor m_toEditor;
+
+    // Registers.
+    std::uint8_t m_mode = 3;
+    std::uint8_t m_currentPart = 0;
+    bool m_compare = false;
+    std::uint8_t m_quickSetup = 0;
+    std::uint8_t m_tempoSource = 0;
+    std::uint16_t m_tempo = 0;
+    std::array<std::uint8_t, 3> m_voiceSelection{0x3F, 0x00, 0x00};
+    std::array<std::uint8_t, Memory::kParts> m_mute{};
+    std::uint8_t m_solo = 0;
+    std::uint8_t m_selectedPart = 0;
+    std::uint8_t m_multiNumber = 0;
+    std::uint8_t m_bypass = 0;
+    std::array<std::uint8_t, Memory::kParts> m_assignable{};
+    std::uint8_t m_remoteTemplate = 0;
+
+    // Unfinished system-exclusive messages from the editor, per port.
+    std::array<std::vector<std::uint8_t>, 2> m_pending;
+
+    // The devices while attached; m_outLock is taken before a device's own.
+    mutable std::mutex m_outLock;
+    std::unique_ptr<WinMM::LoopbackDevice> m_port1;
+    std::unique_ptr<WinMM::LoopbackDevice> m_port4;
+};
+
+} // namespace vi
