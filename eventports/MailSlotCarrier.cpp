@@ -377,11 +377,11 @@ std::uint32_t MailSlotCarrierManager::handleEvent(MailSlotCarrier* carrier, std:
             // The client was told Success while this thread waited: a port
             // that refuses it now drops it like a server going local.
             if (Entry* listed = carrier->findClient(entry.handle)) {
-                const Entry dropped = *listed;
+                Entry dropped = *listed;
                 carrier->m_clients.erase(carrier->m_clients.begin() + (listed - carrier->m_clients.data()));
                 MemoryHolder empty;
                 sendEvent(dropped, EventKind_ServerLocal, 0, &empty, nullptr, EvtBehave_Void);
-                closeMailSlot(const_cast<Entry&>(dropped));
+                closeMailSlot(dropped);
             }
         }
         return EvtRes_Success;
