@@ -586,3 +586,28 @@ TEST(SocketCarrier, PortFinderAnnouncesAndFindsPorts)
     manager.clearPortFinder(&finder);
     EXPECT_FALSE(sockets->canConnectCarrier("Known", ConBehave_Void));
 }
+
+TEST(SocketCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
+{
+    const Transport t{"", true, WinSock::Family_IPv4};
+    SocketSettings env(t);
+    env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
+    EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
+    RecordingPort client(&managerA), server(&managerB);
+    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+    env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
+    env.set("EVTSRV_SOCKET_PORT_S",
+            std::to_string(portOf(*socketCarrierOf(server)->getSocketCarrierManager(), kindOf(t))).c_str());
+    LoopThread loop(managerB);
+    loop.start();
+    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+    loop.stop();
+    MemoryHolder first = PortTest::holderWith(1), second = PortTest::holderWith(10), reply;
+    EXPECT_EQ(client.sendServerPort(0, 1, &first, &reply, EvtBehave_Void), EvtRes_TimeOut);
+    loop.start(); // the first event is handled now and answered late
+    EXPECT_EQ(client.sendServerPort(0, 1, &second, &reply, EvtBehave_Void), EvtRes_Success);
+    EXPECT_EQ(valueOf(reply), 11u);
+    EXPECT_EQ(client.disconnect(nullptr, nullptr), EvtRes_Success);
+    loop.stop();
+    EXPECT_EQ(server.received.size(), 2u);
+}
