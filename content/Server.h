@@ -358,6 +358,9 @@ protected:
     // The worker's half; the outcome travels in the progress events.
     std::uint32_t load(LoadProjectParameter& parameter);
     std::uint32_t checkSequencerMemorySize(std::uint32_t type, std::uint64_t added);
+    // Whether the planned songs and patterns fit the sequencer memory once
+    // what they replace is gone, before anything is changed.
+    std::uint32_t checkPlannedSequencerMemory(const LoadProjectParameter& parameter);
     void removeContentByMemoryFull(std::uint32_t type, const std::vector<ProjectFile::EntryElement>& entries);
     // To the client with a stable id, or to every client when it has none.
     void sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, EvtSrv::MemoryHolder* payload);

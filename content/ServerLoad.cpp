@@ -523,8 +523,13 @@ std::uint32_t Server::load(LoadProjectParameter& parameter)
     };
     auto& contents = parameter.contents;
 
-    // Everything below changes contents; a cancel before it changes none.
+    // Everything below changes contents; a cancel, or songs and patterns
+    // that would not fit, before it changes none.
     bool ended = getCancelFlag(id);
+    if (!ended && parameter.checkSequencerMemory) {
+        result = checkPlannedSequencerMemory(parameter);
+        ended = result != ContRes_Success;
+    }
     if (!ended && parameter.loadSystemType == LoadSystemType_Factory) {
         result = executeStorageDeviceFormat("/dev/mtdblock7", m_storageDirectory + "internal", "", 3);
         ended = result != ContRes_Success;
@@ -668,6 +673,41 @@ std::uint32_t Server::checkSequencerMemorySize(std::uint32_t type, std::uint64_t
     const std::uint64_t used =
         getContentsSize(ContType_Song, m_workDirectory) + getContentsSize(ContType_Pattern, m_workDirectory);
     return added + used <= getContentsCapacity(type) ? ContRes_Success : ContRes_SequencerMemoryFull;
+}
+
+std::uint32_t Server::checkPlannedSequencerMemory(const LoadProjectParameter& parameter)
+{
+    std::uint64_t planned = 0; // bytes
+    for (std::uint32_t type :
+         {ContType_Song, ContType_Pattern, ContType_SongMixing, ContType_PatternChain, ContType_PatternMixing}) {
+        const auto it = parameter.contents.find(type);
+        if (it == parameter.contents.end())
+            continue;
+        for (const ProjectFile::EntryElement& entry : it->second)
+            planned += standAlone ? 0 : (std::uint64_t{entry.dataSize} + 511) / 512 * 512;
+    }
+    std::uint64_t used = 0; // kilobytes
+    for (std::uint32_t type : {ContType_Song, ContType_Pattern}) {
+        const std::uint64_t kind = getContentsSize(type, m_workDirectory);
+        std::uint64_t replaced = 0;
+        if (const auto removal = parameter.removals.find(type); removal != parameter.removals.end()) {
+            if (removal->second.all) {
+                replaced = kind;
+            } else {
+                for (const auto& [first, last] : removal->second.ranges) {
+                    for (std::uint32_t number = first; number <= last && number != ContentNumber_Void; ++number) {
+                        const std::uint16_t slot = getContentId(type, number);
+                        std::string path = m_workDirectory + getSubDirectoryName(type);
+                        if (slot != ModelSrv::ModelPartId_Void && getFilename(type, slot, path) == ContRes_Success)
+                            replaced += getContentSize(type, path);
+                    }
+                }
+            }
+        }
+        used += kind > replaced ? kind - replaced : 0;
+    }
+    return used + (planned + 1023) / 1024 <= getContentsCapacity(ContType_Song) ? ContRes_Success
+                                                                                : ContRes_SequencerMemoryFull;
 }
 
 void Server::removeContentByMemoryFull(std::uint32_t type, const std::vector<ProjectFile::EntryElement>& entries)

@@ -483,3 +483,25 @@ TEST_F(ServerLoad, UserVoicesInPerformancesAndBusyProjects)
     EXPECT_EQ(progress.back()[3], ContRes_Success); // all contents: no user-voice check
     EXPECT_EQ(destination.client->request(EvtTyp_CloseProject, {id}), std::vector<std::uint32_t>{ContRes_Success});
 }
+
+TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
+{
+    Side source(ContentTest::SmallCapacities, "memory-source");
+    source.addContent(ContType_Song, 1, "Big Song", std::string(200 * 1024, 's'));
+    Side destination(ContentTest::SmallCapacities, "memory-destination");
+    destination.addContent(ContType_Song, 0, "Resident", std::string(900 * 1024, 'r'));
+    destination.addContent(ContType_Song, 2, "Replaced Song", std::string(1024, 'x'));
+    const std::uint32_t id = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(id, LoadType_Song, 1, 2), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_SequencerMemoryFull);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Replaced Song");
+    EXPECT_EQ(destination.name(ContType_Song, 0), "Resident");
+
+    // Without the check the song is loaded.
+    const std::uint32_t again = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(again, LoadType_SongUnchecked, 1, 2), ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, again).back()[3], ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
+}
