@@ -369,7 +369,11 @@ protected:
 
     // Removal helpers: a content with its data and companion files; the
     // voices and performances whose numbers lie in a range.
-    std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number);
+    // An empty or unknown slot answers ContRes_Success (nothing to remove).
+    std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite);
+    // One content copied to another number of its kind, with its data and
+    // companion files (kinds without voices or waves).
+    std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination);
     std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t removePerformanceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t getUnusedContentNumber(std::uint32_t type, std::uint32_t& number);
@@ -384,6 +388,10 @@ protected:
     // ---- Request handlers ---------------------------------------------------------
 
     void loadContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     // Requests 26 and 27: the factory bundle of the preset directory.
     void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);

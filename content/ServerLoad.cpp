@@ -493,7 +493,7 @@ void Server::applyRemoval(LoadProjectParameter& parameter, std::uint32_t type)
             removePerformanceContent(first, last);
         else
             for (std::uint32_t number = first; number <= last && number != ContentNumber_Void; ++number)
-                removeStoredContent(type, number);
+                removeStoredContent(type, number, true);
     }
     if (manager != nullptr)
         manager->unlock();
@@ -713,7 +713,7 @@ std::uint32_t Server::checkPlannedSequencerMemory(const LoadProjectParameter& pa
 void Server::removeContentByMemoryFull(std::uint32_t type, const std::vector<ProjectFile::EntryElement>& entries)
 {
     for (const ProjectFile::EntryElement& entry : entries)
-        removeStoredContent(type, entry.number);
+        removeStoredContent(type, entry.number, true);
 }
 
 void Server::sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, EvtSrv::MemoryHolder* payload)
@@ -732,13 +732,35 @@ void Server::sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, 
 // ---------------------------------------------------------------------------
 // Removal and numbers
 
-std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t number)
+std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite)
 {
     const std::uint16_t id = getContentId(type, number);
     if (id == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+        return ContRes_Success;
     _ContentInfo info;
-    if (getContentInformation(type, id, info) == ContRes_Success && !info.fileName.empty()) {
+    const std::uint32_t read = getContentInformation(type, id, info);
+    if (read == ContRes_EmptyContent)
+        return ContRes_Success;
+    if (read != ContRes_Success)
+        return read;
+    std::uint32_t waves = ContRes_Success;
+    if (type == ContType_Waveform) {
+        // The waves go back to the wave memory. Key banks that cannot be
+        // read still let the content go (its record never outlives its
+        // files); the answer names the failure.
+        WaveformFile file((m_workDirectory + "waveform/" + info.fileName).c_str(), OpenMode_Read);
+        WaveformData* data = file.isOpened() ? file.openWaveformData() : nullptr;
+        if (data == nullptr) {
+            waves = file.getResult() != ContRes_Success ? file.getResult() : ContRes_OpenError;
+        } else {
+            std::vector<ProjectFile::_WaveInfo> infos;
+            waves = getWaveInfoFromKeybank(*data, infos);
+            file.closeWaveformData(data);
+            for (const ProjectFile::_WaveInfo& wave : infos)
+                releaseWaveId(wave.waveId);
+        }
+    }
+    if (!info.fileName.empty()) {
         const std::string file = std::string(getSubDirectoryName(type)) + info.fileName;
         removeDataFile(file);
         std::string companion = file;
@@ -752,7 +774,8 @@ std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t numb
             }
         }
     }
-    return removeContent(type, id, true);
+    const std::uint32_t removed = removeContent(type, id, clearFavorite);
+    return waves != ContRes_Success ? waves : removed;
 }
 
 std::uint32_t Server::removeVoiceContent(std::uint32_t first, std::uint32_t last)
