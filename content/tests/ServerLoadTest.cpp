@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -92,17 +93,28 @@ ProjectFile* GatedServer::createProjectFile(const std::string& path, std::uint32
 }
 
 struct Side {
+    // The user's bundles live in the storage directory, on disk; the work
+    // and preset directories are file-table paths below the same root.
     Side(const Interface::Capacities& capacities, const std::string& name)
-        : root(ContentTest::uniqueRoot(name))
+        : root(temporaryRoot(name))
         , server(std::make_unique<GatedServer>(&manager, capacities, root + "/preset", root + "/user", 64 * 1024))
         , client(std::make_unique<ClientPort>(&manager, "Port_Side"))
     {
+        std::filesystem::create_directories(storage());
     }
     ~Side()
     {
         client.reset();
         server.reset();
+        std::filesystem::remove_all(root);
     }
+    static std::string temporaryRoot(const std::string& name)
+    {
+        std::string pattern = "/tmp/content-" + name + "-XXXXXX";
+        return ::mkdtemp(pattern.data());
+    }
+
+    const std::string& storage() const { return server->getStorageDirectoryPath(); }
 
     const std::string& work() const { return server->getWorkDirectoryPath(); }
 
@@ -210,25 +222,19 @@ struct Side {
 
 class ServerLoad : public ::testing::Test {
 protected:
-    ServerLoad()
-    {
-        char pattern[] = "/tmp/content-load-XXXXXX";
-        storage = std::string(::mkdtemp(pattern)) + "/";
-    }
-    ~ServerLoad() override { std::system(("rm -rf '" + storage + "'").c_str()); }
-
-    // Saves source with saveType and opens the bundle on destination.
+    // Saves source with saveType into its storage directory, hands the file
+    // to destination's and opens it there.
     std::uint32_t transfer(Side& source, Side& destination, std::uint32_t saveType)
     {
-        const std::string path = storage + "bundle" + std::to_string(++bundles) + ".Q6A";
-        const Request::ResultAndProjectId saved = source.save(path, saveType);
+        const std::string name = "bundle" + std::to_string(++bundles) + ".Q6A";
+        const Request::ResultAndProjectId saved = source.save(source.storage() + name, saveType);
         EXPECT_EQ(saved.result, ContRes_Success);
         const auto progress = source.progressOf(EvtTyp_SaveProgress, saved.projectId);
         EXPECT_EQ(progress.back()[1], ProgressValue_End);
-        return destination.open(path);
+        std::filesystem::copy_file(source.storage() + name, destination.storage() + name);
+        return destination.open(destination.storage() + name);
     }
 
-    std::string storage;
     int bundles = 0;
 };
 
@@ -402,7 +408,7 @@ TEST_F(ServerLoad, FactoryDataComesFromThePresetDirectory)
     EXPECT_EQ(failed[0].words[1], ProgressValue_ErrorEnd);
     EXPECT_EQ(failed[0].words[2], ContentNumber_All);
 
-    const std::string path = storage + "factory.Q6A";
+    const std::string path = source.storage() + "factory.Q6A";
     const Request::ResultAndProjectId saved = source.save(path, SaveType_All);
     ASSERT_EQ(source.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_End);
     std::ifstream in(path, std::ios::binary);
@@ -425,7 +431,7 @@ TEST_F(ServerLoad, FactoryDataComesFromThePresetDirectory)
 TEST_F(ServerLoad, SaveAllRegistersEveryKindInOrder)
 {
     Side source(Wide, "order-source");
-    const Request::ResultAndProjectId saved = source.save(storage + "order.Q6A", SaveType_All);
+    const Request::ResultAndProjectId saved = source.save(source.storage() + "order.Q6A", SaveType_All);
     ASSERT_EQ(saved.result, ContRes_Success);
     source.progressOf(EvtTyp_SaveProgress, saved.projectId);
     const std::vector<std::uint32_t> expected = {
@@ -482,4 +488,26 @@ TEST_F(ServerLoad, UserVoicesInPerformancesAndBusyProjects)
     progress = destination.progressOf(EvtTyp_LoadProgress, id);
     EXPECT_EQ(progress.back()[3], ContRes_Success); // all contents: no user-voice check
     EXPECT_EQ(destination.client->request(EvtTyp_CloseProject, {id}), std::vector<std::uint32_t>{ContRes_Success});
+}
+
+TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
+{
+    Side source(ContentTest::SmallCapacities, "memory-source");
+    source.addContent(ContType_Song, 1, "Big Song", std::string(200 * 1024, 's'));
+    Side destination(ContentTest::SmallCapacities, "memory-destination");
+    destination.addContent(ContType_Song, 0, "Resident", std::string(900 * 1024, 'r'));
+    destination.addContent(ContType_Song, 2, "Replaced Song", std::string(1024, 'x'));
+    const std::uint32_t id = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(id, LoadType_Song, 1, 2), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_SequencerMemoryFull);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Replaced Song");
+    EXPECT_EQ(destination.name(ContType_Song, 0), "Resident");
+
+    // Without the check the song is loaded.
+    const std::uint32_t again = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(again, LoadType_SongUnchecked, 1, 2), ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, again).back()[3], ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
 }

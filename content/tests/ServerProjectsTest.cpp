@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
@@ -74,7 +75,9 @@ protected:
     ServerProjects()
     {
         char pattern[] = "/tmp/content-projects-XXXXXX";
-        storage = std::string(::mkdtemp(pattern)) + "/";
+        root = ::mkdtemp(pattern);
+        storage = root + "/user/contents/storage/";
+        std::filesystem::create_directories(storage);
         server = std::make_unique<GatedServer>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user",
                                                true);
         for (std::uint32_t n = 0; n < 3; ++n) {
@@ -91,7 +94,7 @@ protected:
     ~ServerProjects() override
     {
         server.reset();
-        std::system(("rm -rf '" + storage + "'").c_str());
+        std::filesystem::remove_all(root);
     }
 
     // Sends request 30 and answers the result and project id.
@@ -127,7 +130,9 @@ protected:
 
     ContentTest::PortSettings settings;
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
-    std::string root = ContentTest::uniqueRoot("projects");
+    // The user's bundles live in the storage directory, on disk; the work
+    // and preset directories are file-table paths below the same root.
+    std::string root;
     std::string storage;
     std::unique_ptr<GatedServer> server;
 };
