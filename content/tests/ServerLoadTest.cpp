@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ public:
 
 struct Side {
     Side(const Interface::Capacities& capacities, const std::string& name)
-        : root(ContentTest::uniqueRoot(name))
+        : root(diskRoot(name))
         , server(std::make_unique<GatedServer>(&manager, capacities, root + "/preset", root + "/user", 64 * 1024))
         , client(std::make_unique<ClientPort>(&manager, "Port_Side"))
     {
@@ -49,7 +50,19 @@ struct Side {
     {
         client.reset();
         server.reset();
+        std::filesystem::remove_all(root);
     }
+
+    // A fresh user root on disk with its storage directory, where bundles
+    // live.
+    static std::string diskRoot(const std::string& name)
+    {
+        std::string pattern = "/tmp/content-" + name + "-XXXXXX";
+        std::string root = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(root + "/user/contents/storage");
+        return root;
+    }
+    const std::string& storage() const { return server->getStorageDirectoryPath(); }
 
     const std::string& work() const { return server->getWorkDirectoryPath(); }
 
@@ -157,25 +170,19 @@ struct Side {
 
 class ServerLoad : public ::testing::Test {
 protected:
-    ServerLoad()
-    {
-        char pattern[] = "/tmp/content-load-XXXXXX";
-        storage = std::string(::mkdtemp(pattern)) + "/";
-    }
-    ~ServerLoad() override { std::system(("rm -rf '" + storage + "'").c_str()); }
-
-    // Saves source with saveType and opens the bundle on destination.
+    // Saves source with saveType into its storage directory, carries the
+    // bundle over to the destination's and opens it there.
     std::uint32_t transfer(Side& source, Side& destination, std::uint32_t saveType)
     {
-        const std::string path = storage + "bundle" + std::to_string(++bundles) + ".Q6A";
-        const Request::ResultAndProjectId saved = source.save(path, saveType);
+        const std::string name = "bundle" + std::to_string(++bundles) + ".Q6A";
+        const Request::ResultAndProjectId saved = source.save(source.storage() + name, saveType);
         EXPECT_EQ(saved.result, ContRes_Success);
         const auto progress = source.progressOf(EvtTyp_SaveProgress, saved.projectId);
         EXPECT_EQ(progress.back()[1], ProgressValue_End);
-        return destination.open(path);
+        std::filesystem::copy_file(source.storage() + name, destination.storage() + name);
+        return destination.open(destination.storage() + name);
     }
 
-    std::string storage;
     int bundles = 0;
 };
 
