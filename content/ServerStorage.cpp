@@ -469,9 +469,8 @@ void Server::requestFileList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder
     if (dir != nullptr) {
         // The storage directory and the devices right below it have no
         // parent to offer.
-        std::string root = m_storageDirectory;
-        while (root.size() > 1 && root.back() == '/')
-            root.pop_back();
+        std::string root;
+        StoragePath::normalize(m_storageDirectory, root);
         const std::size_t slash = path.text.rfind('/');
         const bool topLevel = path.text == root || (slash != std::string::npos && path.text.substr(0, slash) == root);
         const std::string directory = path.text + "/";
