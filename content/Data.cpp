@@ -333,8 +333,9 @@ bool WaveformData::isConstructionOfEmptyData(std::uint32_t mode, std::uint64_t s
 
 std::uint16_t WaveformData::getKeybankSum() const
 {
+    // A buffer shorter than the common record holds no count.
     unsigned char bytes[2];
-    return peek(0, bytes, 2) ? ByteOrder::loadLE16(bytes) : 0;
+    return getSize() >= CommonSize && peek(0, bytes, 2) ? ByteOrder::loadLE16(bytes) : 0;
 }
 
 std::uint16_t WaveformData::getFreeKeybankSum() const

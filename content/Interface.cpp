@@ -62,11 +62,25 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const Capacities& capaci
 }
 
 Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
+    : Interface(manager, clientName, true)
+{
+}
+
+Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName, bool connectNow)
     : EvtSrv::EventPort(manager)
 {
+    if (connectNow)
+        connectClient(clientName);
+}
+
+std::uint32_t Interface::connectClient(const char* clientName)
+{
+    if (model != nullptr || isServer)
+        return ContRes_DoNothing;
+    EvtSrv::EventPortManager* manager = getEventPortManager();
     EvtSrv::MemoryHolder holder;
     if (connect(PortName, clientName, &holder, &holder, EvtSrv::ConBehave_Void) != EvtSrv::EvtRes_Success)
-        return;
+        return ContRes_CanNotConnect;
     holder.rewind();
     Capacities capacities{};
     PresetSizes presets{};
@@ -81,7 +95,7 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
         // A server that answers without its capacities is not the content
         // server this port can work with.
         disconnect(PortName, nullptr);
-        return;
+        return ContRes_CanNotConnect;
     }
     contentsSums = capacities;
     presetSums = presets;
@@ -91,7 +105,7 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
         model = dynamic_cast<ContentsServiceModel*>(root);
         if (model == nullptr)
             ModelSrv::ModelRoot::releaseModel(root);
-        return;
+        return model != nullptr ? ContRes_Success : ContRes_ModelError;
     }
     std::uint16_t sums[ContentsServiceModel::SumsCount];
     std::copy(contentsSums.begin(), contentsSums.end(), sums);
@@ -100,9 +114,10 @@ Interface::Interface(EvtSrv::EventPortManager* manager, const char* clientName)
     if (own->startAsClient(ModelName, ModelSrv::ModelRoot::CachePeriod_Stop, EvtSrv::ConBehave_Void) !=
         ModelSrv::ModelRes_Success) {
         ModelSrv::ModelRoot::releaseModel(own);
-        return;
+        return ContRes_ModelError;
     }
     model = own;
+    return ContRes_Success;
 }
 
 Interface::Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities)

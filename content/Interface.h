@@ -330,6 +330,11 @@ protected:
     // A port that neither publishes nor connects and has no model (the
     // capacities are kept): the base of a server without port manager.
     Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities);
+    // The client form, connecting now or later through connectClient.
+    Interface(EvtSrv::EventPortManager* manager, const char* clientName, bool connectNow);
+    // The client form's handshake and model; ContRes_CanNotConnect or
+    // ContRes_ModelError when it fails, ContRes_DoNothing when done before.
+    std::uint32_t connectClient(const char* clientName);
 
     ContentsServiceModel* model = nullptr;
     Capacities contentsSums{};

@@ -335,6 +335,7 @@ std::uint32_t ProjectFile::readEntry(Data& chunk, std::uint32_t type, const _Dat
     // record + 8: reserved
     const std::uint32_t relativeOffset = ByteOrder::loadBE32(record + 12);
     entry.number = ByteOrder::loadBE32(record + 16);
+    entry.bundleNumber = entry.number;
     entry.favorite = record[20];
 
     // Texts must end inside the record.
@@ -515,10 +516,12 @@ std::uint32_t ProjectFile::loadWaveData(std::vector<EntryElement>& waveforms,
         return ContRes_BadFileFormat;
     std::vector<bool> used(waveImages.size(), false);
     for (EntryElement& waveform : waveforms) {
-        // A waveform's image entry carries the waveform's number.
+        // A waveform's image entry carries the number the waveform has in
+        // the bundle (a load may give the waveform another one).
+        const std::uint32_t key = waveform.bundleNumber != ContentNumber_Void ? waveform.bundleNumber : waveform.number;
         std::size_t match = waveImages.size();
         for (std::size_t i = 0; i < waveImages.size() && match == waveImages.size(); ++i) {
-            if (!used[i] && waveImages[i].number == waveform.number)
+            if (!used[i] && waveImages[i].number == key)
                 match = i;
         }
         if (match == waveImages.size())
@@ -771,7 +774,15 @@ std::uint32_t ProjectFile::setEntryInformation(std::uint32_t type, const std::st
     case ContType_Voice:
     case ContType_Pattern:
     case ContType_Song:
-        // These may exist without a data file: they are stored empty.
+    case ContType_System:
+    case ContType_Favorite:
+    case ContType_SongChain:
+    case ContType_SeqChain:
+    case ContType_PatternChain:
+    case ContType_PatternMixing:
+    case ContType_SongMixing:
+        // These may exist without a data file (a fresh user area has no
+        // settings or chains yet): they are stored empty.
         entry.userId = Utility::getuid();
         entry.groupId = Utility::getgid();
         entry.dataSize = 0;

@@ -58,6 +58,9 @@ public:
     struct EntryElement {
         std::string name;
         std::uint32_t number = 0;
+        // The number the entry has in the bundle (number may be changed to a
+        // destination); ContentNumber_Void for an entry not read from one.
+        std::uint32_t bundleNumber = 0xFFFFFFFF;
         std::uint16_t userId = 0;
         std::uint16_t groupId = 0;
         std::uint32_t dataSize = 0;
@@ -142,6 +145,10 @@ public:
     virtual std::uint32_t saveContentData(std::uint32_t type, const std::vector<_ContentInfo>& list);
 
 protected:
+    // Reports save progress (thousandths or an end value) to the server; a
+    // subclass that stores the bundle itself holds the end value back until
+    // the bundle is stored.
+    virtual void sendProgress(std::uint32_t value, std::uint32_t result);
     virtual std::uint32_t extractDataFile(std::uint32_t type, EntryElement& entry);
     virtual std::uint32_t extractPerformance(EntryElement& entry);
     virtual std::uint32_t extractWave(EntryElement& waveform, const EntryElement& waveImage);
@@ -194,7 +201,6 @@ private:
     template <typename Buffer> Buffer* readEditable(std::uint32_t size);
     std::uint32_t copyDataFile(std::uint32_t type, const EntryElement& entry);
     std::uint32_t copyWaveImages(const EntryElement& entry);
-    void sendProgress(std::uint32_t value, std::uint32_t result);
     bool cancelled() const;
 };
 

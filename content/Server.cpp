@@ -206,6 +206,8 @@ void Server::runJob(Parameter& job)
         auto& save = static_cast<ProjectParameter&>(job);
         if (save.object != nullptr)
             save.object->setPortIndex(job.portIndex);
+    } else if (auto* loading = dynamic_cast<LoadProjectParameter*>(&job)) {
+        load(*loading);
     } else if (job.isHostList()) {
         std::vector<std::string> hosts;
         Request::NamesAndResult answer;

@@ -112,6 +112,40 @@ public:
         bool isSaveProject() const override { return true; }
     };
 
+    // A load: the planned entries of each kind (numbers already their
+    // destinations), the waveforms that move to other numbers, and what
+    // the load replaces, which the worker removes only right before it
+    // writes that kind.
+    class CVLCONTSRV_API LoadProjectParameter : public ProjectParameter {
+    public:
+        LoadProjectParameter(std::uint32_t portIndex, ProjectFile* object, bool ownsObject,
+                             std::uint32_t loadSystemType);
+        bool isLoadProject() const override { return true; }
+
+        struct Removal {
+            bool all = false;                                            // every content of the kind
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges; // content numbers, inclusive
+            bool sampleVoices = false;                                   // every sample voice
+            bool clearWaveMemory = false;                                // all waveforms and the wave memory
+        };
+
+        std::map<std::uint32_t, std::vector<ProjectFile::EntryElement>> contents;
+        std::map<std::uint32_t, std::uint32_t> waveformNumberMap;
+        std::uint32_t lastNumber = ContentNumber_Void;
+        std::uint32_t loadSystemType;
+        bool checkSequencerMemory = false;
+        bool performanceLoad = false;
+        // By kind: what goes right before the kind is written.
+        std::map<std::uint32_t, Removal> removals;
+        // Wave ids reserved at planning; given back when the load ends
+        // before the waves are written.
+        std::vector<std::uint32_t> reservedWaveIds;
+        bool wavesWritten = false;
+        // Wave ids are reserved by the worker, after the wave memory is
+        // cleared (an all-waveforms load).
+        bool reserveWavesOnWorker = false;
+    };
+
     // The full server: publishes the port, serves the contents model and
     // fills it from the catalogues (capacities as Interface::Capacities).
     Server(EvtSrv::EventPortManager* manager, const Capacities& capacities, const std::string& firstRoot,
@@ -268,7 +302,92 @@ protected:
     std::uint32_t removeSampleVoiceContent();
     std::uint32_t removeDataFile(const std::string& relativePath) const;
 
+    // ---- Projects -------------------------------------------------------------
+
+    // A bundle at path (".Q6A", ".Q6V", ".Q6C" or ".Q6E" in any letter
+    // case), read whole or to be written; null with the reason in result.
+    virtual ProjectFile* createProjectFile(const std::string& path, std::uint32_t mode, std::uint32_t projectId,
+                                           std::uint32_t& result);
+    std::uint32_t saveSystem(SaveProjectParameter& parameter);
+    std::uint32_t saveFavorite(SaveProjectParameter& parameter);
+    std::uint32_t saveSeqChain(SaveProjectParameter& parameter);
+    std::uint32_t saveContent(SaveProjectParameter& parameter, std::uint32_t type);
+    std::uint32_t saveVoice(SaveProjectParameter& parameter, std::uint32_t voiceType);
+    // The voices of a voice type's range and the user waveforms they use;
+    // related names that match no waveform are dropped from the voices.
+    std::uint32_t selectVoiceWave(std::vector<_ContentInfo>& voices, std::vector<_ContentInfo>& waves,
+                                  std::uint32_t voiceType, std::uint32_t number);
+
+public:
+    // The second-variant extension of an older instrument's project file
+    // (".H1A" gives ".H2A"); pair is left alone for any other ending.
+    static void getPairFileExtension(const std::string& path, std::string& pair);
+    // Replaces everything from the last "." on by extension.
+    static void changeFileExtension(std::string& path, const char* extension);
+
+protected:
+    // ---- Loading --------------------------------------------------------------
+
+    // Plans a load on the requester's thread and queues it; nothing is
+    // removed or changed here.
+    std::uint32_t executeLoadContent(std::uint32_t portIndex, ProjectFile* project, std::uint32_t projectId,
+                                     std::uint32_t loadType, std::uint32_t loadSystemType, std::uint32_t source,
+                                     std::uint32_t destination, bool deleteProject);
+    // The planning alone: the plan, or null with the reason in result (any
+    // reserved wave memory given back).
+    std::unique_ptr<LoadProjectParameter> planLoadContent(std::uint32_t portIndex, ProjectFile* project,
+                                                          std::uint32_t loadType, std::uint32_t loadSystemType,
+                                                          std::uint32_t source, std::uint32_t destination,
+                                                          bool deleteProject, std::uint32_t& result);
+    std::uint32_t setLoadContentMap(LoadProjectParameter& parameter, std::uint32_t type, std::uint32_t& destination,
+                                    std::uint32_t source);
+    std::uint32_t setLoadContentMapMulti(LoadProjectParameter& parameter, std::uint32_t type,
+                                         std::uint32_t destinationMin, std::uint32_t sourceMin,
+                                         std::uint32_t sourceMax);
+    std::uint32_t setLoadContentMapRelated(LoadProjectParameter& parameter,
+                                           std::vector<ProjectFile::EntryElement>& voices);
+    std::uint32_t checkVoiceContentSum(LoadProjectParameter& parameter, std::uint32_t voiceType,
+                                       std::uint32_t destination);
+    std::uint32_t setWaveImageId(LoadProjectParameter& parameter, bool allWaveforms);
+    std::uint32_t setVoiceContentNumber(LoadProjectParameter& parameter, std::uint32_t voiceType, std::uint32_t source,
+                                        std::uint32_t destination);
+    // Stages what a load of the type replaces at destination.
+    std::uint32_t removeContentByLoad(LoadProjectParameter& parameter, std::uint32_t loadType,
+                                      std::uint32_t destination);
+    static bool isSingleContentNumber(std::uint32_t number);
+    // The worker's half; the outcome travels in the progress events.
+    std::uint32_t load(LoadProjectParameter& parameter);
+    std::uint32_t checkSequencerMemorySize(std::uint32_t type, std::uint64_t added);
+    void removeContentByMemoryFull(std::uint32_t type, const std::vector<ProjectFile::EntryElement>& entries);
+    // To the client with a stable id, or to every client when it has none.
+    void sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, EvtSrv::MemoryHolder* payload);
+    // Carries out the staged removals of a kind (worker).
+    void applyRemoval(LoadProjectParameter& parameter, std::uint32_t type);
+
+    // Removal helpers: a content with its data and companion files; the
+    // voices and performances whose numbers lie in a range.
+    std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number);
+    std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last);
+    std::uint32_t removePerformanceContent(std::uint32_t first, std::uint32_t last);
+    std::uint32_t getUnusedContentNumber(std::uint32_t type, std::uint32_t& number);
+
+    // Wave memory bookkeeping of wave-image entries.
+    static std::uint64_t getWaveImageSize(const std::vector<ProjectFile::EntryElement>& images);
+    // Gives every wave an id and address; on failure the ids given so far
+    // go back and the answer is ContRes_WaveMemoryFull.
+    std::uint32_t getWaveIdAddress(std::vector<ProjectFile::EntryElement>& images, std::vector<std::uint32_t>& ids);
+    std::vector<std::uint32_t> getUnusedWaveformList();
+
     // ---- Request handlers ---------------------------------------------------------
+
+    void loadContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    // Requests 26 and 27: the factory bundle of the preset directory.
+    void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void requestContentsList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void closeProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void copyProject(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void saveContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
 
     void cancelProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void finishSmf(EvtSrv::MemoryHolder* request, bool save);
@@ -285,6 +404,12 @@ protected:
     // Runs one job on the worker (workerSync held). Subclasses add the job
     // kinds of later parts.
     virtual void runJob(Parameter& job);
+    // The number of user waveforms that can hold a content (slot 0 is the
+    // dummy).
+    std::uint32_t usableWaveforms() const
+    {
+        return contentsSums[Sum_Waveform] > 0 ? contentsSums[Sum_Waveform] - 1u : 0u;
+    }
 
     std::string m_workDirectory;
     std::string m_presetDirectory;
@@ -303,6 +428,9 @@ protected:
     std::uint32_t nextClientId = 0;
 
     std::uint32_t projectIdCounter = 0; // queueLock
+    // Projects opened with request 20, by id (queueLock); a busy one is used
+    // by the worker and cannot be closed.
+    std::map<std::uint32_t, std::unique_ptr<ProjectFile>> openProjects;
     std::uint32_t lastSampleVoice = 0xFFFFFFFF;
 
 private:

@@ -46,13 +46,8 @@ void answerNotYetServed(std::uint32_t eventType, EvtSrv::MemoryHolder* reply)
     case EvtTyp_RequestFileList:
         Request::encode(*reply, Request::FileList{});
         break;
-    case EvtTyp_RequestContentsList:
-        Request::encode(*reply, Request::ContentList{});
-        break;
-    case EvtTyp_OpenProject:
     case EvtTyp_LoadGenericFormat:
     case EvtTyp_LoadDemoData:
-    case EvtTyp_SaveContent:
     case EvtTyp_SaveGenericFormat:
         Request::encode(*reply, Request::ResultAndProjectId{ContRes_DoNothing, ProjectId_Void});
         break;
@@ -114,6 +109,28 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_CheckCopyVoiceInMultiStore:
         checkCopyVoiceInMultiStore(senderName);
         break;
+    case EvtTyp_SaveContent:
+        saveContentRequest(senderName, request, reply);
+        break;
+    case EvtTyp_CopyProject:
+        copyProject(senderName, request, reply);
+        break;
+    case EvtTyp_CloseProject:
+        closeProject(request, reply);
+        break;
+    case EvtTyp_RequestContentsList:
+        requestContentsList(request, reply);
+        break;
+    case EvtTyp_OpenProject:
+        openProject(request, reply);
+        break;
+    case EvtTyp_LoadContent:
+        loadContentRequest(senderName, request, reply);
+        break;
+    case EvtTyp_LoadFactoryData:
+    case EvtTyp_LoadDemoData:
+        loadFactoryData(senderName, request, reply);
+        break;
     case EvtTyp_RequestHostList:
     case EvtTyp_RequestSharedDirectoryList:
     case EvtTyp_MountSharedDirectory:
@@ -131,15 +148,7 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RenameDirectory:
     case EvtTyp_RemoveProject:
     case EvtTyp_RenameProject:
-    case EvtTyp_CopyProject:
-    case EvtTyp_OpenProject:
-    case EvtTyp_RequestContentsList:
-    case EvtTyp_LoadContent:
-    case EvtTyp_CloseProject:
     case EvtTyp_LoadGenericFormat:
-    case EvtTyp_LoadFactoryData:
-    case EvtTyp_LoadDemoData:
-    case EvtTyp_SaveContent:
     case EvtTyp_SaveGenericFormat:
     case EvtTyp_CopyContent:
     case EvtTyp_RenameContent:

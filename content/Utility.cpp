@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 using namespace ContSrv;
@@ -78,16 +79,31 @@ int createReplacement(const std::string& target, std::string& tempPath)
     return fd;
 }
 
-// Closes fd and renames the replacement over target, or removes it.
+// Makes a rename in folder durable: the new name survives a power cut.
+// File systems that cannot sync a folder (EINVAL) have nothing to do.
+bool syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+// Closes fd and renames the replacement over target, or removes it; then
+// syncs target's folder so the rename itself is on disk.
 std::uint32_t finishReplacement(int fd, const std::string& tempPath, const std::string& target, std::uint32_t result)
 {
     if (::close(fd) != 0 && result == ContRes_Success)
         result = ContRes_WriteError;
     if (result == ContRes_Success && ::rename(tempPath.c_str(), target.c_str()) != 0)
         result = ContRes_RenameError;
-    if (result != ContRes_Success)
+    if (result != ContRes_Success) {
         ::unlink(tempPath.c_str());
-    return result;
+        return result;
+    }
+    return syncFolder(directoryOf(target)) ? ContRes_Success : ContRes_WriteError;
 }
 
 } // namespace
@@ -289,7 +305,14 @@ std::uint32_t Utility::readWholeFile(const char* path, Data*& data)
         return ContRes_BadFileFormat;
     }
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    auto* buffer = new Data(OpenMode_Read, size);
+    Data* buffer = nullptr;
+    try {
+        buffer = new Data(OpenMode_Read, size);
+    } catch (const std::bad_alloc&) {
+        // No memory for a file this large: an error, never an exception.
+        ::close(fd);
+        return ContRes_ReadError;
+    }
     std::uint64_t done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd, buffer->getData() + done, static_cast<std::size_t>(size - done));

@@ -1,7 +1,9 @@
 #include "eventports/CarrierManager.h"
+#include "eventports/CgcpCarrier.h"
 #include "eventports/DirectCarrier.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MailSlotCarrier.h"
+#include "eventports/SocketCarrier.h"
 #include "eventports/ThreadCarrier.h"
 
 #include <array>
@@ -25,6 +27,16 @@ CarrierManager* createMailSlotCarrierManager(EventPortManager* manager, std::uin
     return new MailSlotCarrierManager(manager);
 }
 
+CarrierManager* createSocketCarrierManager(EventPortManager* manager, std::uint32_t conBehave)
+{
+    return new SocketCarrierManager(manager, conBehave);
+}
+
+CarrierManager* createCgcpCarrierManager(EventPortManager* manager, std::uint32_t)
+{
+    return new CgcpCarrierManager(manager);
+}
+
 // Indexed by _CarrierKind. A transport that is not built here has no entry,
 // so a port manager never creates it.
 std::array<CarrierManagerFactory, 6> factories = {
@@ -32,8 +44,8 @@ std::array<CarrierManagerFactory, 6> factories = {
     createDirectCarrierManager,   // direct
     createThreadCarrierManager,   // thread
     createMailSlotCarrierManager, // mailslot
-    nullptr,                      // socket
-    nullptr,                      // brokered
+    createSocketCarrierManager,   // socket
+    createCgcpCarrierManager,     // brokered
 };
 std::mutex factoriesMutex;
 

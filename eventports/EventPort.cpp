@@ -96,9 +96,7 @@ std::uint32_t EventPort::connect(const char* serverName, const char* clientName,
     if (result != EvtRes_Success) {
         JSTD::JDebug::dumpError("EventPort::connect:: can't connect to [%s] - %s(%d).\n", serverName,
                                 cvn_get_result_message(result), resultAsInt(result));
-        const char* usedName = carrier->getCarrierName();
-        m_manager->destroyClientCarrier(this, carrier);
-        m_manager->releaseGeneratedName(usedName);
+        m_manager->destroyClientCarrier(this, carrier); // frees a generated name too
         return result;
     }
 

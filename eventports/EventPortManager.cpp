@@ -125,6 +125,11 @@ void EventPortManager::lock()
     m_lock->enter();
 }
 
+bool EventPortManager::tryLock()
+{
+    return m_lock->tryEnter();
+}
+
 void EventPortManager::unlock()
 {
     m_lock->leave();
@@ -144,6 +149,17 @@ EventPortManager::PortInfo* EventPortManager::findPortInfo(EventPort* port)
 void EventPortManager::addPort(EventPort* port, const char* name)
 {
     m_ports.push_back(PortInfo{port, {}, name});
+}
+
+void EventPortManager::renamePort(EventPort* port, const char* name)
+{
+    PortInfo* info = findPortInfo(port);
+    if (info == nullptr) {
+        addPort(port, name);
+        return;
+    }
+    info->carriers.clear();
+    info->name = name;
 }
 
 void EventPortManager::removePort(EventPort* port)
@@ -257,7 +273,11 @@ void EventPortManager::destroyServerCarrier(EventPort* port, Carrier* carrier)
 
 void EventPortManager::destroyClientCarrier(EventPort* port, Carrier* carrier)
 {
+    // A generated client name lives as long as the carrier that uses it.
+    const char* name = carrier != nullptr ? carrier->getCarrierName() : nullptr;
     destroyCarrier(port, carrier);
+    if (name != nullptr)
+        releaseGeneratedName(name);
 }
 
 void EventPortManager::releaseGeneratedName(const char* name)

@@ -85,6 +85,8 @@ public:
     const char* getUniqueName() const { return m_uniqueName.c_str(); }
 
     void lock();
+    // Takes the lock only when no other thread holds it.
+    bool tryLock();
     void unlock();
 
     // Scratch holders: the request used when a port operation gets a null
@@ -95,6 +97,10 @@ public:
     // Ports. Names are the callers' strings, kept as pointers.
     void addPort(EventPort* port, const char* name);
     void removePort(EventPort* port);
+    // Lists port under name in place (its carriers are forgotten, as by
+    // removePort and addPort), so a suspend that holds it still releases it
+    // at resume; adds it when it is not listed.
+    void renamePort(EventPort* port, const char* name);
     void registerPortInfo(EventPort* port, Carrier* carrier, const char* name);
     void unregisterPortInfo(EventPort* port);
     // The first port that is public under name or connected to it, or null.
@@ -113,13 +119,14 @@ public:
     Carrier* createServerCarrier(CarrierManagerIterator& iterator, EventPort* port, const char* name);
     // The first carrier manager that can reach serverName creates the client
     // carrier, or null. A null clientName gets a generated one (unique name
-    // plus a counter); it is freed again when no carrier takes it.
+    // plus a counter); it is freed again when no carrier takes it, and with
+    // the client carrier that used it (destroyClientCarrier).
     Carrier* createClientCarrier(EventPort* port, const char* serverName, const char* clientName,
                                  std::uint32_t conBehave);
     void destroyServerCarrier(EventPort* port, Carrier* carrier);
     void destroyClientCarrier(EventPort* port, Carrier* carrier);
     // Frees name when it is a generated client name that no carrier uses any
-    // more (EventPort::connect after a failed connection).
+    // more.
     void releaseGeneratedName(const char* name);
     std::size_t getGeneratedNamesSum() const { return m_generatedNames.size(); }
     bool addServerAddress(const char* name, char* address, unsigned short portNumber);

@@ -218,6 +218,9 @@ const unsigned char* MemoryHolder::reserveRead(std::uint32_t slot)
 
 std::uint32_t MemoryHolder::getCurrentOffset(std::uint32_t n)
 {
+    // Rounded up, a size this close to 4 GiB would wrap to an empty slot.
+    if (n > 0xfffffffcu)
+        throw std::bad_alloc();
     return reserveWrite(roundUp4(n));
 }
 

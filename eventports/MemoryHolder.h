@@ -99,7 +99,9 @@ public:
     std::uint32_t setCurrentOffset(std::uint32_t offset);
 
     // Reserves a write slot of n bytes rounded up to 4 at the position and
-    // answers its offset; grows by whole growth steps as needed.
+    // answers its offset; grows by whole growth steps as needed. A slot that
+    // cannot exist (n above 0xFFFFFFFC, or a block past 4 GiB) throws
+    // std::bad_alloc and leaves the holder as it was.
     std::uint32_t getCurrentOffset(std::uint32_t n);
     std::uint32_t* getCurrentPointer(std::uint32_t n)
     {

@@ -133,14 +133,16 @@ bool ModelRoot::isCompletedUnsubscribe() const
 // ---------------------------------------------------------------------------
 // Start and stop
 
-void ModelRoot::createMemory(EvtSrv::MemoryAdapter* adapter, bool create)
+bool ModelRoot::createMemory(EvtSrv::MemoryAdapter* adapter, bool create)
 {
     const std::uint32_t size = blockSize(getMemorySize(ModelPartIndex_All));
     if (dynamicPool)
         memoryPool = std::make_unique<EvtSrv::DynamicMemoryPool>(adapter, size, create, true, 0);
     else
         memoryPool = std::make_unique<EvtSrv::StaticMemoryPool>(adapter, size, create, false, 0);
-    init(memoryPool->allocateAt(size, 0));
+    void* values = memoryPool->allocateAt(size, 0);
+    init(values);
+    return values != nullptr || size == 0;
 }
 
 void ModelRoot::releaseMemory()
@@ -157,10 +159,18 @@ std::uint32_t ModelRoot::startAsServer(const char* portName, bool dynamic, EvtSr
     stop(true);
     const std::uint32_t result = makePublic(portName, nullptr);
     dynamicPool = dynamic ? 1 : 0;
-    if (!memoryPool)
-        createMemory(adapter != nullptr ? adapter : EvtSrv::MemoryPool::SharedMemory(), true);
-    else
+    if (!memoryPool) {
+        if (!createMemory(adapter != nullptr ? adapter : EvtSrv::MemoryPool::SharedMemory(), true)) {
+            // Without shared memory (no /dev/shm, full, read-only) the values
+            // live in this process; its clients ask the server for them.
+            JSTD::JDebug::dumpError("ModelRoot::startAsServer:: no shared memory for [%s]; its values stay in "
+                                    "this process.\n",
+                                    portName != nullptr ? portName : "");
+            createMemory(EvtSrv::MemoryPool::HeapMemory(), true);
+        }
+    } else {
         delete adapter;
+    }
     roleFlags |= Role_Server;
     return result;
 }
@@ -168,11 +178,10 @@ std::uint32_t ModelRoot::startAsServer(const char* portName, bool dynamic, EvtSr
 std::uint32_t ModelRoot::startAsLocalServer(const char* portName, bool dynamic)
 {
     stop(true);
-    if (EvtSrv::EventPortManager* manager = getEventPortManager()) {
-        // The port is listed once, under the name it serves.
-        manager->removePort(this);
-        manager->addPort(this, portName != nullptr ? portName : EvtSrv::EventPort::getServerPortName());
-    }
+    // The port is listed once, under the name it serves; renamed in place,
+    // it keeps its hold by a suspend of the manager.
+    if (EvtSrv::EventPortManager* manager = getEventPortManager())
+        manager->renamePort(this, portName != nullptr ? portName : EvtSrv::EventPort::getServerPortName());
     dynamicPool = dynamic ? 1 : 0;
     if (!memoryPool)
         createMemory(EvtSrv::MemoryPool::HeapMemory(), true);
@@ -221,6 +230,11 @@ std::uint32_t ModelRoot::startAsClient(const char* serverPortName, std::uint32_t
                 JSTD::JDebug::dumpError("ModelRoot::startAsClient:: no memory description from [%s].\n",
                                         serverPortName != nullptr ? serverPortName : "");
                 init(nullptr);
+            } else if (adapter->getMemoryKind() == EvtSrv::MemoryKind_Heap) {
+                // The server's values are in its own process memory: nothing
+                // to share, every read asks the server.
+                delete adapter;
+                init(nullptr);
             } else {
                 subscriberIdCounter = subscriberId;
                 dynamicPool = kind != 0 ? 1 : 0;
@@ -237,10 +251,8 @@ std::uint32_t ModelRoot::stop(bool releaseMemoryToo)
     std::uint32_t result;
     if (roleFlags & Role_Server) {
         if (roleFlags & Role_Local) {
-            if (EvtSrv::EventPortManager* manager = getEventPortManager()) {
-                manager->removePort(this);
-                manager->addPort(this, "");
-            }
+            if (EvtSrv::EventPortManager* manager = getEventPortManager())
+                manager->renamePort(this, "");
             roleFlags &= ~Role_Local;
             result = ModelRes_Success;
         } else {

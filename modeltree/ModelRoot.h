@@ -268,7 +268,8 @@ protected:
 private:
     // Builds the pool (over adapter, owned) and lays the tree out in its
     // first block; create false opens a region that a server laid out.
-    void createMemory(EvtSrv::MemoryAdapter* adapter, bool create);
+    // False when the adapter could not provide the block.
+    bool createMemory(EvtSrv::MemoryAdapter* adapter, bool create);
     void releaseMemory();
     // The sender's subscriber id, or SubscriberId_Void when the sender is
     // no registered client.

@@ -63,16 +63,6 @@ public:
     bool effectFlags[2] = {true, false};
 };
 
-// Resets a whole 8-bit block to its defaults.
-inline void initializeBlock(ModelParams<std::uint8_t>& block, bool force)
-{
-    for (std::uint16_t i = 0; i < block.getElementSum(); ++i) {
-        block.setCurrentIndex(i);
-        const std::uint8_t value = block.getCurrentDefault();
-        block.writeValue(&value, i, force);
-    }
-}
-
 class CVLCMA_API ReverbNode : public EffectNodeBase<ReverbParameterSpec> {
 public:
     ReverbNode(ModelSrv::ModelPart* parent, const char* name);

@@ -21,6 +21,8 @@ struct ValueList {
     std::uint8_t count;
     // By position, or null.
     const char* const* names;
+    // By position, the short forms, or null (then the names serve).
+    const char* const* shortNames;
 };
 
 template <const ParamSpec<std::uint8_t>* spec, std::uint16_t N, const ValueList* lists, std::size_t listSum>

@@ -156,6 +156,17 @@ private:
     bool updateEnabled = true;
 };
 
+// Resets every parameter of a block to its default (the block's own,
+// where it has exceptions), in index order, with the given force.
+template <class T> void initializeBlock(ModelParams<T>& block, bool force)
+{
+    for (std::uint16_t i = 0; i < block.getElementSum(); ++i) {
+        block.setCurrentIndex(i);
+        const T value = block.getCurrentDefault();
+        block.writeValue(&value, i, force);
+    }
+}
+
 extern template class CVLCMA_API ModelParams<std::uint8_t>;
 extern template class CVLCMA_API ModelParams<std::uint16_t>;
 extern template class CVLCMA_API ModelParams<std::uint32_t>;

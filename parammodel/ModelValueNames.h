@@ -23,6 +23,26 @@ extern CVLCMA_API const char* const percentNames[256];
 extern CVLCMA_API const char* const semitoneNames[128];
 // "off", "1" … "95", "arp sw", "play/stop", "pc inc", "pc dec", "octave reset".
 extern CVLCMA_API const char* const footSwitchAssignNames[101];
+// Voice model series: "-200%" … "+100%" (96) … "+200%"; "-64cent" …
+// "+63cent"; "0" … "126", "hold"; "001" … "285" (entry 0 empty); the
+// controller destinations by value (0–101) and, for drum voices, by
+// position (36); the LFO destinations (0–69); the tempo lengths 5–24
+// (entries 0–4 "--").
+extern CVLCMA_API const char* const keyFollowNames[128];
+extern CVLCMA_API const char* const centNames[128];
+extern CVLCMA_API const char* const holdTimeNames[128];
+extern CVLCMA_API const char* const phraseNumberNames[286];
+extern CVLCMA_API const char* const controllerDestinationNames[102];
+extern CVLCMA_API const char* const drumControllerDestinationNames[36];
+extern CVLCMA_API const char* const lfoDestinationNames[70];
+extern CVLCMA_API const char* const tempoLengthNames[25];
+// Editor-state series: "01" … "128"; the click beats "1/4" … "16/16";
+// the effect-monitor parts "part1" … "part16", "---", "A/D part" (64);
+// the transmit channels "1" … "16", "off", "VST", then "---".
+extern CVLCMA_API const char* const twoDigitNames[128];
+extern CVLCMA_API const char* const clickBeatNames[48];
+extern CVLCMA_API const char* const monitorPartNames[65];
+extern CVLCMA_API const char* const transmitChannelNames[128];
 // "000" … "127".
 extern CVLCMA_API const char* const number3Names[128];
 // "off", "01" … "127".

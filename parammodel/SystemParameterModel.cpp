@@ -13,8 +13,8 @@ namespace {
 constexpr const char* resetNames[] = {"hold", "reset"};
 constexpr const char* receiveChannelNames[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",    "9",
                                                "10", "11", "12", "13", "14", "15", "16", "omni", "off"};
-constexpr const char* transmitChannelNames[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
-                                                "10", "11", "12", "13", "14", "15", "16", "off"};
+constexpr const char* keyboardTransmitChannelNames[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
+                                                        "10", "11", "12", "13", "14", "15", "16", "off"};
 constexpr const char* gainNames[] = {"+0dB", "+6dB"};
 constexpr const char* connectionNames[] = {"VST", "2 Stereo Rec", "1 Stereo Rec"};
 constexpr const char* curveNames[] = {"normal", "soft", "hard", "wide", "fixed"};
@@ -79,7 +79,7 @@ const ParamSpec<std::uint8_t> systemParam8Spec[] = {
     {"Master Octave Shift", 7, 67, 61, 61, 64, signed64Names},
     onOff("Local Switch", 1),
     {"Basic Receive Channel", 18, 127, 0, 0, 0, receiveChannelNames},
-    {"Keyboard Transmit Channel", 17, 127, 0, 0, 0, transmitChannelNames},
+    {"Keyboard Transmit Channel", 17, 127, 0, 0, 0, keyboardTransmitChannelNames},
     names("Stereo L&R Output Gain", 2, 1, gainNames),
     names("Audio Connection Mode", 3, 1, connectionNames),
     onOff("Direct Monitor Switch A/D In / Part", 1),
@@ -101,7 +101,7 @@ const ParamSpec<std::uint8_t> systemParam8Spec[] = {
     onOff("Bank/Part Wrap Around", 0),
     {"A/D Input Insertion Connect Type", 2, 2, 1, 1, 1, connectTypeNames},
     onOff("ARP MIDI Out Switch", 0),
-    names("ARP MIDI Out Channel", 16, 0, transmitChannelNames),
+    names("ARP MIDI Out Channel", 16, 0, keyboardTransmitChannelNames),
     controlNumber("RB Control Number", 22),
     {"FS Assign", 101, 100, 0, 0, 96, footSwitchAssignNames},
     controlNumber("Assign1 Control Number", 16),
@@ -132,7 +132,7 @@ static_assert(std::size(systemParam8Spec) == 55);
 
 const ValueList systemParam8Lists[] = {
     {6, receiveChannels, static_cast<std::uint8_t>(std::size(receiveChannels)), receiveChannelNames},
-    {7, transmitChannels, static_cast<std::uint8_t>(std::size(transmitChannels)), transmitChannelNames},
+    {7, transmitChannels, static_cast<std::uint8_t>(std::size(transmitChannels)), keyboardTransmitChannelNames},
 };
 static_assert(std::size(systemParam8Lists) == 2);
 

@@ -4,13 +4,15 @@
 // then runs the transport's reader face read(0, null, true, false), until
 // asked to stop.
 
+#include "transport/transport_export.h"
+
 #include <QThread>
 
 #include <atomic>
 
 class TMIDITransport;
 
-class TMIDIEventPushThread : public QThread {
+class TRANSPORT_API TMIDIEventPushThread : public QThread {
 public:
     explicit TMIDIEventPushThread(TMIDITransport* transport)
         : m_transport(transport)
@@ -18,6 +20,8 @@ public:
     }
     void requestStop() { m_stop = true; }
     // Waits until run() has returned (after requestStop and a wake-up).
+    // Returns at once when the thread never ran, and when called on the
+    // push thread itself (it ends when it is back in its loop).
     void join();
 
 protected:
@@ -26,5 +30,6 @@ protected:
 private:
     TMIDITransport* m_transport;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_entered{false};
     std::atomic<bool> m_finished{false};
 };

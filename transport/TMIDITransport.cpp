@@ -23,6 +23,7 @@ std::atomic<int> g_transportsConstructed{0};
 
 void TMIDIEventPushThread::run()
 {
+    m_entered.store(true, std::memory_order_release);
     while (!m_stop) {
         m_transport->m_wakeUp->wait();
         m_transport->read(0, nullptr, true, false);
@@ -32,7 +33,13 @@ void TMIDIEventPushThread::run()
 
 void TMIDIEventPushThread::join()
 {
+    if (QThread::currentThread() == this)
+        return;
+    // Once start() was called, wait() blocks until run() has come and gone;
+    // a thread that never started returns here with nothing to wait for.
     wait();
+    if (!m_entered.load(std::memory_order_acquire))
+        return;
     // QThread::wait() orders through Qt's own futexes, which sanitizers do
     // not see; this acquire makes the end of run() visibly precede whatever
     // the caller does next (deleting the thread object, above all).
@@ -117,6 +124,7 @@ void TMIDITransport::startPusherThread()
 {
     if (m_pushThread != nullptr)
         return;
+    reapStoppedPushThread();
     m_pushThread = new TMIDIEventPushThread(this);
     m_pushThread->start(QThread::TimeCriticalPriority);
 }
@@ -124,13 +132,33 @@ void TMIDITransport::startPusherThread()
 void TMIDITransport::stopPusherThread()
 {
     m_wakeUp->set();
-    if (m_pushThread == nullptr)
+    if (m_pushThread == nullptr) {
+        reapStoppedPushThread();
         return;
+    }
     m_pushThread->requestStop();
     m_wakeUp->set();
+    if (QThread::currentThread() == m_pushThread) {
+        // Asked by a reader on the push thread: it ends once it is back in
+        // its loop, and is joined and freed by whoever starts the next one
+        // or by the destructor.
+        m_stoppedPushThread = m_pushThread;
+        m_pushThread = nullptr;
+        return;
+    }
     m_pushThread->join();
     delete m_pushThread;
     m_pushThread = nullptr;
+    reapStoppedPushThread();
+}
+
+void TMIDITransport::reapStoppedPushThread()
+{
+    if (m_stoppedPushThread == nullptr || QThread::currentThread() == m_stoppedPushThread)
+        return;
+    m_stoppedPushThread->join();
+    delete m_stoppedPushThread;
+    m_stoppedPushThread = nullptr;
 }
 
 void TMIDITransport::signalWakeUp()

@@ -115,6 +115,8 @@ private:
     void parseSystemData(const unsigned char* bytes, int length, bool fromDevice);
     void deliver(const unsigned char* bytes, int length, bool fromDevice, bool isShortMessage);
     void dropPending();
+    // Joins and frees a push thread that was stopped from itself.
+    void reapStoppedPushThread();
 
     IMIDIPortAccessor* m_accessor;
     std::uint32_t m_refCount = 1;
@@ -126,6 +128,8 @@ private:
     bool m_discarding = false; // the rest of an oversized message is being dropped
     std::vector<unsigned char> m_pendingBytes;
     TMIDIEventPushThread* m_pushThread = nullptr;
+    // A push thread stopped from itself, still to be joined and freed.
+    TMIDIEventPushThread* m_stoppedPushThread = nullptr;
     std::unique_ptr<AutoResetEvent> m_wakeUp;
     QString m_wakeUpName;
 };

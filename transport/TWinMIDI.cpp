@@ -157,10 +157,10 @@ int deviceIndexFor(IMIDIPortAccessor* accessor, bool output, int port)
     const std::uint32_t count = output ? midiOutGetNumDevs() : midiInGetNumDevs();
     for (std::uint32_t i = 0; i < count; ++i)
         if (nameAt(i) == expected) {
-            JSTD::JDebug::dumpError("MIDI: device %d has moved to position %u", port, i + 1);
+            JSTD::JDebug::dumpError("MIDI: device %d has moved to position %u\n", port, i + 1);
             return static_cast<int>(i);
         }
-    JSTD::JDebug::dumpError("MIDI: device %d (%s) is not there any more", port, qPrintable(expected));
+    JSTD::JDebug::dumpError("MIDI: device %d (%s) is not there any more\n", port, qPrintable(expected));
     return -1;
 }
 
@@ -415,6 +415,20 @@ bool TWinMIDI::outputData(int length, unsigned char* data, unsigned status)
     return outputLongData(length, data, status);
 }
 
+// A last chunk is not waited for (it has no event in dwUser): when the layer
+// marked one failed, that is told at the next send, and its buffer freed.
+void TWinMIDI::reportFailedChunks(HMIDIOUT output)
+{
+    for (MIDIHDR& header : m_device->outputHeaders) {
+        const std::uint32_t flags = midiHeaderFlags(header);
+        if ((flags & MHDR_DONE) && (flags & MHDR_FAILED) && header.dwUser == 0 &&
+            midiOutUnprepareHeader(output, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR) {
+            header.dwFlags = 0;
+            JSTD::JDebug::dumpError("MIDI output: an earlier message did not leave whole\n");
+        }
+    }
+}
+
 // Chunks of at most BufferSize bytes (the status byte, when given, leads
 // the first); every chunk but the last is waited for and followed by a pause.
 bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned status)
@@ -422,6 +436,8 @@ bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned st
     int remaining = length + (status != 0 ? 1 : 0);
     if (remaining <= 0)
         return false;
+    if (HMIDIOUT output = m_device->output.load(); output != nullptr)
+        reportFailedChunks(output);
     for (;;) {
         const int chunk = std::min(remaining, BufferSize);
         const bool more = remaining > BufferSize;

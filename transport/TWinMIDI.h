@@ -75,6 +75,7 @@ private:
     bool outputLongData(int length, const unsigned char* data, unsigned status);
     bool sendLongMessage(int length, const unsigned char* data, unsigned status, bool wait);
     MIDIHDR* freeOutputHeader(HMIDIOUT out);
+    void reportFailedChunks(HMIDIOUT out);
     void failOutput(HMIDIOUT out, const char* what);
     MIDIHDR* inputHeaderAt(DWORD_PTR address) const;
     bool handBack(MIDIHDR* header);

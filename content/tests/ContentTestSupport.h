@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -184,6 +185,145 @@ public:
     std::uint32_t lastResult = 0;
     std::mutex lock; // the worker's events arrive on its thread
     std::vector<Event> events;
+};
+
+} // namespace ContentTest
+
+#include "content/Server.h"
+
+namespace ContentTest {
+
+// A content server with a small wave memory of its own: waves are byte
+// blocks with ids from 1, addresses are id * 0x10000, and each key bank of
+// a waveform names one wave (its left wave id and address). The memory is
+// locked: handlers reserve on the requester's thread, the worker writes.
+class WaveMemoryServer : public ContSrv::Server {
+public:
+    WaveMemoryServer(EvtSrv::EventPortManager* manager, const ContSrv::Interface::Capacities& capacities,
+                     const std::string& firstRoot, const std::string& secondRoot, std::uint64_t capacity)
+        : Server(manager, capacities, firstRoot, secondRoot, true)
+        , m_capacity(capacity)
+    {
+    }
+
+    // A wave of bytes, as if an instrument held it; 0 when it does not fit.
+    std::uint32_t addWave(const std::vector<unsigned char>& bytes)
+    {
+        const std::uint32_t id = getWaveId(bytes.size());
+        if (id != ContSrv::WaveId_Void) {
+            std::lock_guard guard(m_lock);
+            m_waves[id] = bytes;
+        }
+        return id;
+    }
+    std::vector<unsigned char> wave(std::uint32_t id)
+    {
+        std::lock_guard guard(m_lock);
+        auto it = m_waves.find(id);
+        return it != m_waves.end() ? it->second : std::vector<unsigned char>{};
+    }
+    std::size_t waveCount()
+    {
+        std::lock_guard guard(m_lock);
+        return m_waves.size();
+    }
+
+    // The voice format is the station server's: voices pass unchanged.
+    std::uint32_t exchangeWaveformNumber(ContSrv::Data&, const std::map<std::uint32_t, std::uint32_t>&) override
+    {
+        return ContSrv::ContRes_Success;
+    }
+
+    std::uint64_t getDimmSize() override { return m_capacity; }
+    std::uint64_t getUnusedDimmSize() override
+    {
+        std::lock_guard guard(m_lock);
+        return m_capacity - used();
+    }
+    void clearDimm() override
+    {
+        std::lock_guard guard(m_lock);
+        m_waves.clear();
+    }
+    std::uint32_t getWaveId(std::uint64_t size) override
+    {
+        std::lock_guard guard(m_lock);
+        if (used() + size > m_capacity)
+            return ContSrv::WaveId_Void;
+        const std::uint32_t id = m_nextId++;
+        m_waves[id].resize(static_cast<std::size_t>(size));
+        return id;
+    }
+    std::uint32_t getWaveAddress(std::uint32_t waveId) override { return waveId * 0x10000u; }
+    std::uint64_t getWaveSize(std::uint32_t waveId) override
+    {
+        std::lock_guard guard(m_lock);
+        auto it = m_waves.find(waveId);
+        return it != m_waves.end() ? it->second.size() : 0;
+    }
+    void releaseWaveId(std::uint32_t waveId) override
+    {
+        std::lock_guard guard(m_lock);
+        m_waves.erase(waveId);
+    }
+    std::uint32_t sendWaveImageToMemory(void* data, std::uint64_t size, std::uint32_t waveId,
+                                        std::uint64_t offset) override
+    {
+        std::lock_guard guard(m_lock);
+        auto it = m_waves.find(waveId);
+        if (it == m_waves.end() || offset + size > it->second.size())
+            return ContSrv::ContRes_WmdWriteError;
+        std::memcpy(it->second.data() + offset, data, static_cast<std::size_t>(size));
+        return ContSrv::ContRes_Success;
+    }
+    std::uint32_t receiveWaveImageFromMemory(void* data, std::uint64_t size, std::uint32_t waveId,
+                                             std::uint64_t offset) override
+    {
+        std::lock_guard guard(m_lock);
+        auto it = m_waves.find(waveId);
+        if (it == m_waves.end() || offset + size > it->second.size())
+            return ContSrv::ContRes_WmdReadError;
+        std::memcpy(data, it->second.data() + offset, static_cast<std::size_t>(size));
+        return ContSrv::ContRes_Success;
+    }
+    std::uint32_t setWaveInfoToKeybank(ContSrv::WaveformData& waveform,
+                                       const std::vector<ContSrv::ProjectFile::_WaveInfo>& infos) override
+    {
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            ContSrv::WaveformData::Keybank bank;
+            if (waveform.getKeybank(bank, static_cast<std::uint16_t>(i)) != ContSrv::ContRes_Success)
+                return ContSrv::ContRes_BadFileFormat;
+            bank.setU32(ContSrv::WaveformData::Keybank::Offset_WaveIdLeft, infos[i].waveId);
+            bank.setU32(ContSrv::WaveformData::Keybank::Offset_WaveAddressLeft, infos[i].waveAddress);
+            waveform.setKeybank(bank, static_cast<std::uint16_t>(i));
+        }
+        return ContSrv::ContRes_Success;
+    }
+    std::uint32_t getWaveInfoFromKeybank(ContSrv::WaveformData& waveform,
+                                         std::vector<ContSrv::ProjectFile::_WaveInfo>& infos) override
+    {
+        for (std::uint16_t i = 0; i < waveform.getKeybankSum(); ++i) {
+            ContSrv::WaveformData::Keybank bank;
+            waveform.getKeybank(bank, i);
+            const std::uint32_t id = bank.getU32(ContSrv::WaveformData::Keybank::Offset_WaveIdLeft);
+            infos.push_back({getWaveSize(id), id, getWaveAddress(id)});
+        }
+        return ContSrv::ContRes_Success;
+    }
+
+private:
+    std::uint64_t used() const
+    {
+        std::uint64_t sum = 0;
+        for (const auto& [id, bytes] : m_waves)
+            sum += bytes.size();
+        return sum;
+    }
+
+    std::mutex m_lock; // guards m_waves and m_nextId
+    std::map<std::uint32_t, std::vector<unsigned char>> m_waves;
+    std::uint32_t m_nextId = 1;
+    std::uint64_t m_capacity; // bytes
 };
 
 } // namespace ContentTest

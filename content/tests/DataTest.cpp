@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdint>
 #include <vector>
 
@@ -316,6 +318,18 @@ TEST(WaveformData, CountThatPromisesMissingBytesIsRefused)
     EXPECT_EQ(waveform.setKeybank(k, 2), ContRes_SeekError);
     EXPECT_EQ(waveform.addKeybank(k), ContRes_SeekError);
     EXPECT_EQ(waveform.getSize(), 4u + 68);
+}
+
+TEST(WaveformData, BufferShorterThanTheCommonRecordHoldsNoKeybank)
+{
+    for (std::uint64_t size : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(size);
+        WaveformData waveform(OpenMode_Read, size);
+        if (size > 0)
+            std::memset(waveform.getData(), 0x05, size);
+        EXPECT_EQ(waveform.getKeybankSum(), 0u);
+        EXPECT_EQ(waveform.getFreeKeybankSum(), 256u);
+    }
 }
 
 TEST(WaveformData, ReadOnlyWaveformRefusesChanges)

@@ -1,5 +1,6 @@
 #include "content/Utility.h"
 #include "content/Data.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,38 @@ TEST_F(Disk, TemporaryFiles)
     std::string bad = path("none/x");
     EXPECT_EQ(Utility::mkstemp(bad), -1);
     EXPECT_EQ(bad, path("none/x"));
+}
+
+// A file larger than the memory the process can get is a read error, not an
+// exception. The allocation limit comes from the AddressSanitizer build,
+// set for a child process that reads the file.
+TEST_F(Disk, FileTooLargeForMemoryIsAReadError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string huge = path("huge.Q6A");
+    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 0x7FFFFFFF - 64), 0); // sparse: takes no disk space
+    ::close(fd);
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        std::string(inherited != nullptr ? inherited : "") + ":allocator_may_return_null=1:max_allocation_size_mb=64";
+    const TestSupport::ChildResult child = TestSupport::runTestInChild(
+        "Utility.DISABLED_ReadHugeFile", {{"ASAN_OPTIONS", options.c_str()}, {"TIRN_HUGE_FILE", huge.c_str()}});
+    EXPECT_EQ(child.status, 0) << child.output;
+#else
+    GTEST_SKIP() << "needs the allocation limit of the AddressSanitizer build";
+#endif
+}
+
+TEST(Utility, DISABLED_ReadHugeFile)
+{
+    const char* huge = std::getenv("TIRN_HUGE_FILE");
+    if (!TestSupport::isTestChild() || huge == nullptr)
+        GTEST_SKIP() << "runs in a child process of Disk.FileTooLargeForMemoryIsAReadError";
+    Data* data = reinterpret_cast<Data*>(1);
+    EXPECT_EQ(Utility::readWholeFile(huge, data), ContRes_ReadError);
+    EXPECT_EQ(data, nullptr);
 }
 
 TEST_F(Disk, WholeFilesReadAndReplace)

@@ -41,6 +41,15 @@ Address MessageSuperClass::getAddress(int length, const unsigned char* bytes) co
     return {bytes[pos], bytes[pos + 1], bytes[pos + 2]};
 }
 
+std::optional<Address> MessageSuperClass::readAddress(int length, const unsigned char* bytes) const
+{
+    const int pos = addressPos();
+    if (!compareMessageKind(length, bytes) || !holds(length, bytes, pos, 3) || length - 1 <= pos + 2 ||
+        bytes[length - 1] != Dialect::kEnd)
+        return std::nullopt;
+    return Address{bytes[pos], bytes[pos + 1], bytes[pos + 2]};
+}
+
 Address MessageSuperClass::getAddress() const
 {
     return getAddress(static_cast<int>(m_bytes.size()), m_bytes.data());

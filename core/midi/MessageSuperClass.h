@@ -25,6 +25,7 @@
 #include "core/console_export.h"
 #include "core/midi/Address.h"
 
+#include <optional>
 #include <vector>
 
 namespace N4VEditorMidi {
@@ -43,8 +44,14 @@ public:
 
     // The address read from received bytes at this kind's addressPos();
     // 00 00 00 when the bytes are too short to hold one. Does not check the
-    // kind: call compareMessageKind first.
+    // kind: call compareMessageKind first. The receive side uses
+    // readAddress, which cannot mistake a short message for 00 00 00.
     virtual Address getAddress(int length, const unsigned char* bytes) const;
+
+    // The checked read of the receive side: the address of received bytes
+    // that are a message of this kind (compareMessageKind), hold the whole
+    // address and end with F7; nothing otherwise.
+    std::optional<Address> readAddress(int length, const unsigned char* bytes) const;
 
     // The address of this message.
     virtual Address getAddress() const;

@@ -23,6 +23,16 @@ void CParameterChange::setData(unsigned char b, int i)
     m_bytes[pos] = b;
 }
 
+std::optional<unsigned char> CParameterChange::readData(int length, const unsigned char* bytes, int i) const
+{
+    if (i < 0 || !readAddress(length, bytes))
+        return std::nullopt;
+    const int pos = dataPos() + i;
+    if (pos >= length - 1 || bytes[pos] > Dialect::kDataMask)
+        return std::nullopt;
+    return bytes[pos];
+}
+
 unsigned char CParameterChange::msgBase(int index) const
 {
     return templateByte(kMsgBase, sizeof kMsgBase, index, size());

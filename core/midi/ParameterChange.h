@@ -12,6 +12,7 @@
 #include "platform/sysex/Dialect.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace N4VEditorMidi {
 
@@ -32,6 +33,12 @@ public:
     // outside the inserted data bytes changes nothing, so the F7 and the
     // header stay intact.
     void setData(unsigned char b, int i);
+
+    // The checked read of a received parameter change's data byte i (0 =
+    // the first after the address): present only when the bytes are a
+    // message of this kind ending with F7, byte i lies before the F7, and it
+    // is a data byte (at most 7F).
+    std::optional<unsigned char> readData(int length, const unsigned char* bytes, int i) const;
 
 protected:
     int devNumPos() const override { return 2; }

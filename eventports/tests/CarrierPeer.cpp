@@ -2,10 +2,13 @@
 //
 //   eventports_carrier_peer serve <name> <report fd>
 //   eventports_carrier_peer connect <server name> <client name> <report fd>
+//   eventports_carrier_peer station <report fd>
 //
 // It runs one port manager with the carriers that its environment enables
 // and one port that either is public under <name> or connects to <server
 // name>. It reports what happens, one line each, on <report fd>:
+//   ports <tcp6> <tcp4> <udp6> <udp4>  (before ready, when the socket
+//                                      carrier runs; 0 for a missing one)
 //   ready | connected <result> | connect <client> | disconnect <client> |
 //   sync <value> | async <value> | local | left <server>
 // Synchronous events are answered with value + 1. Asynchronous events are
@@ -14,13 +17,17 @@
 //   type 97  connect a second port to the name in the payload as "peer-2"
 //            and answer the result (sent as a synchronous event);
 //   type 99  end.
+// In station mode it runs the test station of the brokered carrier instead.
 // The peer ends by itself after 60 seconds.
 
 #include "eventports/EventPort.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/ResultCodes.h"
+#include "eventports/SocketAdapter.h"
+#include "eventports/SocketCarrier.h"
 #include "platform/win32/Clock.h"
+#include "tests/support/TestCgcpStation.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,23 +109,54 @@ public:
     EventPort second{getEventPortManager()};
 };
 
+void reportPorts(EventPort& port)
+{
+    using M = SocketCarrierManager;
+    for (std::uint32_t i = 0; i < port.getCarriersSum(); ++i) {
+        auto* carrier = dynamic_cast<SocketCarrier*>(port.getCarrier(i));
+        if (carrier == nullptr || carrier->getSocketCarrierManager() == nullptr)
+            continue;
+        const std::uint32_t kinds[] = {
+            M::ProtocolKind_Tcp | M::ProtocolKind_IPv6, M::ProtocolKind_Tcp | M::ProtocolKind_IPv4,
+            M::ProtocolKind_Udp | M::ProtocolKind_IPv6, M::ProtocolKind_Udp | M::ProtocolKind_IPv4};
+        std::string line = "ports";
+        for (std::uint32_t kind : kinds) {
+            std::uint16_t found = 0;
+            for (SocketAdapter* adapter : carrier->getSocketCarrierManager()->getAdapters())
+                if (adapter->getProtocolKind() == kind)
+                    found = adapter->getPortNumber();
+            line += " " + std::to_string(found);
+        }
+        report(line);
+        return;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool serve = argc == 4 && std::strcmp(argv[1], "serve") == 0;
     const bool connect = argc == 5 && std::strcmp(argv[1], "connect") == 0;
-    if (!serve && !connect) {
-        std::fprintf(stderr, "usage: %s serve <name> <fd> | connect <server> <client> <fd>\n", argv[0]);
+    const bool station = argc == 3 && std::strcmp(argv[1], "station") == 0;
+    if (!serve && !connect && !station) {
+        std::fprintf(stderr, "usage: %s serve <name> <fd> | connect <server> <client> <fd> | station <fd>\n", argv[0]);
         return 2;
     }
     reportFd = std::atoi(argv[argc - 1]);
-    EventPortManager manager(ConBehave_Default);
+    EventPortManager manager(ConBehave_DisableCgcp); // the environment stops the others
     manager.lock();
-    {
+    if (station) {
+        TestSupport::TestCgcpStation cgcpStation(&manager);
+        report("ready");
+        const std::uint64_t end = Win32::getTickCount() + 60000;
+        while (Win32::getTickCount() < end)
+            manager.receiveEvent(20);
+    } else {
         PeerPort port(&manager);
         if (serve) {
             port.makePublic(argv[2], nullptr);
+            reportPorts(port);
             report("ready");
         } else {
             const std::uint32_t result = port.connect(argv[2], argv[3], nullptr, nullptr, ConBehave_Void);

@@ -212,6 +212,15 @@ TEST(EventPortManagerNames, FailedConnectFreesTheNamesItGenerated)
     EXPECT_EQ(client.connect("S", nullptr, nullptr, nullptr, ConBehave_Void), EvtRes_Success);
     EXPECT_EQ(manager.getGeneratedNamesSum(), 1u) << "the live connection keeps its name";
     EXPECT_STREQ(server.getClientPortName(0), server.connections.back().c_str());
+
+    // A name goes with the carrier that used it: reconnecting does not pile
+    // names up.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(client.disconnect(nullptr, nullptr), EvtRes_Success);
+        EXPECT_EQ(manager.getGeneratedNamesSum(), 0u) << "round " << round;
+        EXPECT_EQ(client.connect("S", nullptr, nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+        EXPECT_EQ(manager.getGeneratedNamesSum(), 1u) << "round " << round;
+    }
 }
 
 TEST(EventPortManagerPorts, RegistryFindsPortsByTheirLastName)

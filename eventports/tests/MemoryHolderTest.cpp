@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +107,20 @@ TEST(MemoryHolder, GrowsByWholeStepsKeepingTheContents)
     EXPECT_EQ(a, 0x11111111u);
     EXPECT_EQ(b, 0x22222222u);
     EXPECT_EQ(c, 0x33333333u);
+}
+
+TEST(MemoryHolder, ReservationsThatCannotExistAreRefusedWithNothingChanged)
+{
+    MemoryHolder holder(8);
+    writeULong(holder, 0x11111111);
+    for (std::uint32_t n : {0xFFFFFFFDu, 0xFFFFFFFFu, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(holder.getCurrentOffset(n), std::bad_alloc);
+        EXPECT_THROW(holder.getCurrentPointer(n), std::bad_alloc);
+        EXPECT_EQ(holder.getPosition(), MemoryHolder::HeaderSize + 4);
+        EXPECT_EQ(holder.getSize(), 4u);
+        EXPECT_EQ(holder.getCapacity(), 40u);
+    }
 }
 
 TEST(MemoryHolder, SeekStaysInsideThePayload)

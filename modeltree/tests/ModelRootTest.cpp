@@ -7,16 +7,21 @@
 #include "modeltree/ModelLeaves.h"
 #include "modeltree/tests/ModelTestTree.h"
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace ModelSrv;
 using EvtSrv::MemoryHolder;
@@ -477,6 +482,21 @@ TEST_F(ModelRoots, ClientReadsShapeAndImagesFromTheServer)
     EXPECT_EQ(static_cast<unsigned char>(server.a), 77);
 }
 
+TEST_F(ModelRoots, RootReRegisteredWhileSuspendedIsReleasedByResume)
+{
+    Tree local(&manager);
+    ASSERT_EQ(local.startAsLocalServer("Model_Local", true), ModelRes_Success);
+    manager.suspend(nullptr);
+    ASSERT_TRUE(local.isHold());
+    ASSERT_EQ(local.startAsLocalServer("Model_Local_Again", true), ModelRes_Success);
+    ASSERT_EQ(local.stop(true), ModelRes_Success);
+    ASSERT_EQ(local.startAsLocalServer("Model_Local", true), ModelRes_Success);
+    EXPECT_TRUE(local.isHold()) << "still held while the manager is suspended";
+    manager.resume();
+    EXPECT_FALSE(local.isHold());
+    EXPECT_FALSE(server.isHold());
+}
+
 TEST_F(ModelRoots, ProxyHoldsTheServingRootUntilTheLastRelease)
 {
     auto* root = new Tree(&manager);
@@ -548,4 +568,49 @@ TEST_F(ModelRoots, ClientsThatSubscribeOrUnsubscribeDuringASendChangeNothingUnde
     EXPECT_EQ(hosting.leaf.sendEvent(&hosting, ModelRoot::EvtTyp_Model_Initialize), ModelRes_Success);
     EXPECT_EQ(one.leaf.events, 2);
     EXPECT_EQ(three.leaf.events, 1);
+}
+
+// Shared memory that cannot be created (here: a file-size limit that the
+// region's size exceeds) leaves the server its values in process memory,
+// said in one line; its clients in this process read them from the server.
+TEST(ModelRootsWithoutSharedMemory, ServerKeepsItsValuesInProcessMemory)
+{
+    const TestSupport::ChildResult child =
+        TestSupport::runTestInChild("ModelRootsWithoutSharedMemory.DISABLED_ServeWithoutSharedMemory");
+    EXPECT_EQ(child.status, 0) << child.output;
+}
+
+TEST(ModelRootsWithoutSharedMemory, DISABLED_ServeWithoutSharedMemory)
+{
+    if (!TestSupport::isTestChild())
+        GTEST_SKIP() << "runs in a child process of ServerKeepsItsValuesInProcessMemory";
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{1024, 1024};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    PortTest::QuickSettings env;
+    EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
+    Tree server{&manager};
+    {
+        JSTD::JDebug::Capture capture;
+        ASSERT_EQ(server.startAsServer("Model_Unshared", true, nullptr), ModelRes_Success);
+        // The layers below report their own failure; the root says once
+        // what it did about it.
+        const std::string text = capture.text();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(capture.writes())) << text;
+        EXPECT_NE(text.find("ModelRoot::startAsServer:: no shared memory for [Model_Unshared]; its values stay in "
+                            "this process.\n"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(server.b.set(700, false), ModelRes_Success);
+    EXPECT_EQ(static_cast<unsigned short>(server.b), 700);
+
+    Tree client{&manager};
+    ASSERT_EQ(client.startAsClient("Model_Unshared", ModelRoot::CachePeriod_Stop, EvtSrv::ConBehave_Void),
+              ModelRes_Success);
+    EXPECT_EQ(static_cast<unsigned short>(client.b), 700);
+    EXPECT_EQ(client.c.set(5, false), ModelRes_Success);
+    EXPECT_EQ(static_cast<unsigned char>(server.c), 5);
+    EXPECT_EQ(static_cast<unsigned char>(client.c), 5);
 }

@@ -3,12 +3,14 @@
 // Parameter blocks for the model fuzzers: the same fuzz targets as the
 // model tree's, built with TIRN_FUZZ_EXTRA_PARTS naming this header, so
 // that images and events also reach blocks with clamping tables, value
-// names, a type-selecting row, the update gates and limited arrays.
+// names, a type-selecting row, the update gates, limited arrays and
+// effect blocks.
 
 #include "modeltree/ModelLeavesLimit.h"
 #include "modeltree/ModelNode.h"
 #include "parammodel/ModelParams.h"
 #include "parammodel/ParamSpec.h"
+#include "parammodel/messaging/EffectParameterSpecTableInterface.h"
 
 #include <cstdint>
 #include <iterator>
@@ -63,6 +65,11 @@ public:
     CMA::ModelParams<std::uint8_t> dropped{this, "dropped", &spec8};
     CMA::ModelParams<std::uint8_t> forwarded{this, "forwarded", &spec8};
     CMA::ModelLeafStr<21> name{this, "name"};
+    // An effect block: header writes select types, categories and presets.
+    CMA::ChorusParameterSpec chorusSpec;
+    CMA::ModelParams<std::uint16_t> chorus{this, "chorus", &chorusSpec};
+    CMA::MasterEffectParameterSpec masterSpec;
+    CMA::ModelParams<std::uint16_t> master{this, "master", &masterSpec};
     ModelSrv::ModelLeavesLimit<std::uint8_t, 2, &fuzzLimits> limited{this, "limited", ModelSrv::ModelLimitPolicy_Cut};
 };
 

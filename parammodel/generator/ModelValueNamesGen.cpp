@@ -113,6 +113,72 @@ int main(int argc, char** argv)
         footSwitch.push_back(name);
     emit(out, "semitoneNames", semitones);
     emit(out, "footSwitchAssignNames", footSwitch);
+    std::vector<std::string> keyFollow, cents, holdTimes, phrases{""};
+    for (int v = 0; v < 128; ++v) {
+        const double percent = v <= 96 ? (v - 64) * 3.125 : 100.0 + (v - 96) * 100.0 / 31.0;
+        keyFollow.push_back(formatInt("%+d", static_cast<int>(std::lround(percent))) + "%");
+        cents.push_back(formatInt("%+d", v - 64) + "cent");
+        holdTimes.push_back(v < 127 ? formatInt("%d", v) : std::string("hold"));
+    }
+    for (int v = 1; v <= 285; ++v)
+        phrases.push_back(formatInt("%03d", v));
+    emit(out, "keyFollowNames", keyFollow);
+    emit(out, "centNames", cents);
+    emit(out, "holdTimeNames", holdTimes);
+    emit(out, "phraseNumberNames", phrases);
+
+    std::vector<std::string> insertions;
+    for (int k = 1; k <= 16; ++k)
+        insertions.push_back(formatInt("insA-prm%d", k));
+    for (int k = 1; k <= 16; ++k)
+        insertions.push_back(formatInt("insB-prm%d", k));
+    std::vector<std::string> vocoder;
+    for (int k = 1; k <= 32; ++k)
+        vocoder.push_back(formatInt("voco-prm%d", k));
+    std::vector<std::string> destinations{"off"};
+    destinations.insert(destinations.end(), insertions.begin(), insertions.end());
+    std::vector<std::string> drumDestinations = destinations;
+    destinations.insert(destinations.end(), vocoder.begin(), vocoder.end());
+    for (const char* name :
+         {"volume",     "reverb send", "chorus send", "C-LFO speed",  "C-LFO dpth1", "C-LFO dpth2", "C-LFO dpth3",
+          "porta time", "E-level",     "E-pan",       "key on delay", "E-LFO speed", "E-LFO PMD",   "E-LFO AMD",
+          "E-LFO FMD",  "coarse tune", "fine tune",   "PEG depth",    "PEG hold",    "PEG attack",  "PEG decay1",
+          "PEG decay2", "PEG release", "AEG attack",  "AEG decay1",   "AEG decay2",  "AEG release", "FEG depth",
+          "FEG hold",   "FEG attack",  "FEG decay1",  "FEG decay2",   "FEG release", "cutoff",      "resonance",
+          "HPF cutoff", "Mono/Poly"})
+        destinations.push_back(name);
+    for (const char* name : {"volume", "reverb send", "chorus send"})
+        drumDestinations.push_back(name);
+    emit(out, "controllerDestinationNames", destinations);
+    emit(out, "drumControllerDestinationNames", drumDestinations);
+    std::vector<std::string> lfoDestinations = insertions;
+    lfoDestinations.insert(lfoDestinations.end(), vocoder.begin(), vocoder.end());
+    for (const char* name : {"A mod", "P mod", "F mod", "reso", "pan", "LFO spd"})
+        lfoDestinations.push_back(name);
+    emit(out, "lfoDestinationNames", lfoDestinations);
+    emit(out, "tempoLengthNames",
+         {"--",      "--",      "--",      "--",      "--",       "16th",     "8th/3",   "16th.", "8th",
+          "4th/3",   "8th.",    "4th",     "2nd/3",   "4th.",     "2nd",      "whole/3", "2nd.",  "4th x 4",
+          "4th x 5", "4th x 6", "4th x 7", "4th x 8", "4th x 16", "4th x 32", "4th x 64"});
+
+    std::vector<std::string> twoDigits, beats, monitorParts, transmitChannels;
+    for (int v = 0; v < 128; ++v)
+        twoDigits.push_back(formatInt("%02d", v + 1));
+    for (int unit : {4, 8, 16})
+        for (int k = 1; k <= 16; ++k)
+            beats.push_back(formatInt("%d", k) + "/" + formatInt("%d", unit));
+    for (int v = 0; v <= 64; ++v)
+        monitorParts.push_back(v < 16 ? formatInt("part%d", v + 1) : v == 64 ? std::string("A/D part") : "---");
+    for (int v = 0; v < 128; ++v)
+        transmitChannels.push_back(v < 16    ? formatInt("%d", v + 1)
+                                   : v == 16 ? std::string("off")
+                                   : v == 17 ? std::string("VST")
+                                             : std::string("---"));
+    emit(out, "twoDigitNames", twoDigits);
+    emit(out, "clickBeatNames", beats);
+    emit(out, "monitorPartNames", monitorParts);
+    emit(out, "transmitChannelNames", transmitChannels);
+
     std::vector<std::string> number3, offNumber2{"off"};
     for (int v = 0; v < 128; ++v)
         number3.push_back(formatInt("%03d", v));

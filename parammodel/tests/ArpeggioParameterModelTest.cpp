@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace CMA;
@@ -140,4 +142,19 @@ TEST_F(Arpeggio, NodeImageReadsBackTheSame)
     ASSERT_EQ(other.serialize(again, ModelPartIndex_All), ModelRes_Success);
     ASSERT_EQ(again.getSize(), holder.getSize());
     EXPECT_EQ(std::memcmp(again.getPointer(), holder.getPointer(), holder.getSize()), 0);
+}
+
+TEST_F(Arpeggio, TextImageReadsBackTheSame)
+{
+    // Value names with leading blanks ("  off") survive the text form.
+    std::ostringstream text;
+    ASSERT_EQ(model.serialize(text, ModelPartIndex_All), ModelRes_Success);
+    EXPECT_NE(text.str().find("  off\n"), std::string::npos);
+    ArpeggioParameterModel other(nullptr);
+    ASSERT_EQ(other.start(true), ModelRes_Success);
+    std::istringstream in(text.str());
+    ASSERT_EQ(other.deserialize(in, ModelPartIndex_All, &other, false), ModelRes_Success);
+    std::ostringstream again;
+    other.serialize(again, ModelPartIndex_All);
+    EXPECT_EQ(again.str(), text.str());
 }

@@ -48,7 +48,7 @@ struct LinkState {
     int ourPort = -1;
     int client = 0;
     int port = 0;
-    InputSink* sink = nullptr; // inputs only
+    InputSink* sink = nullptr; // inputs only; read and cleared under the delivery lock
     std::atomic<bool> alive{true};
     std::mutex lock;
     std::condition_variable changed;
@@ -161,12 +161,19 @@ public:
     }
 
     // Deletes our port (and with it its connection); no sink call follows.
+    // A link of a driver that has been replaced meanwhile has nothing left.
     void disconnect(const std::shared_ptr<LinkState>& link)
     {
+        {
+            std::lock_guard<std::mutex> delivery(m_deliveryLock);
+            link->sink = nullptr;
+        }
         std::lock_guard<std::mutex> guard(m_lock);
-        m_links.erase(link->ourPort);
-        if (m_driver && m_client >= 0)
-            m_driver->deletePort(link->ourPort);
+        const auto found = m_links.find(link->ourPort);
+        if (found == m_links.end() || found->second != link)
+            return;
+        m_links.erase(found);
+        m_driver->deletePort(link->ourPort);
     }
 
     // Sends the event from the link's port to the device's port at once.
@@ -295,6 +302,7 @@ private:
             if (m_stop || fds[own].revents != 0)
                 return;
             bool changed = false;
+            m_batch.clear();
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 std::vector<pollfd> driverFds(fds.begin(), fds.begin() + static_cast<std::ptrdiff_t>(own));
@@ -316,6 +324,7 @@ private:
                     }
                 }
             }
+            deliver();
             if (changed)
                 raiseDeviceChange();
             if (m_stop)
@@ -331,14 +340,15 @@ private:
         case SND_SEQ_EVENT_PORT_START:
         case SND_SEQ_EVENT_CLIENT_CHANGE:
         case SND_SEQ_EVENT_PORT_CHANGE:
-            return true;
+            // Our own ports, made for every open device, are no device change.
+            return event.data.addr.client != m_client;
         case SND_SEQ_EVENT_CLIENT_EXIT:
         case SND_SEQ_EVENT_PORT_EXIT: {
             const bool wholeClient = event.type == SND_SEQ_EVENT_CLIENT_EXIT;
             for (auto& [port, link] : m_links)
                 if (link->client == event.data.addr.client && (wholeClient || link->port == event.data.addr.port))
                     link->markDead();
-            return true;
+            return event.data.addr.client != m_client;
         }
         default:
             break;
@@ -346,27 +356,56 @@ private:
         if (event.dest.port == m_noticePort)
             return false;
         const auto found = m_links.find(event.dest.port);
-        if (found == m_links.end() || found->second->sink == nullptr || !found->second->alive)
+        if (found == m_links.end() || !found->second->alive)
             return false;
-        InputSink* sink = found->second->sink;
+        Delivery delivery{found->second, true, 0, {}};
         if (event.type == SND_SEQ_EVENT_SYSEX) {
-            if (event.data.ext.len > 0 && event.data.ext.ptr != nullptr)
-                sink->sysexData(static_cast<const std::uint8_t*>(event.data.ext.ptr), event.data.ext.len);
-            return false;
+            if (event.data.ext.len == 0 || event.data.ext.ptr == nullptr)
+                return false;
+            const auto* bytes = static_cast<const std::uint8_t*>(event.data.ext.ptr);
+            delivery.isShort = false;
+            delivery.bytes.assign(bytes, bytes + event.data.ext.len);
+        } else {
+            unsigned char bytes[16];
+            snd_midi_event_reset_decode(m_decoder);
+            const long n = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, &event);
+            if (n < 1 || n > 3 || bytes[0] < 0x80)
+                return false;
+            for (long i = 0; i < n; ++i)
+                delivery.packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
         }
-        unsigned char bytes[16];
-        snd_midi_event_reset_decode(m_decoder);
-        const long n = snd_midi_event_decode(m_decoder, bytes, sizeof bytes, &event);
-        if (n < 1 || n > 3 || bytes[0] < 0x80)
-            return false;
-        std::uint32_t packed = 0;
-        for (long i = 0; i < n; ++i)
-            packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-        sink->shortMessage(packed);
+        m_batch.push_back(std::move(delivery));
         return false;
     }
 
+    // Hands what was read to the inputs, without the sequencer's lock: a
+    // callback may send MIDI (a thru connection), which takes that lock.
+    void deliver()
+    {
+        std::lock_guard<std::mutex> guard(m_deliveryLock);
+        for (const Delivery& delivery : m_batch) {
+            InputSink* sink = delivery.link->sink;
+            if (sink == nullptr || !delivery.link->alive)
+                continue;
+            if (delivery.isShort)
+                sink->shortMessage(delivery.packed);
+            else
+                sink->sysexData(delivery.bytes.data(), delivery.bytes.size());
+        }
+        m_batch.clear();
+    }
+
+    // Input read under the lock, waiting to be handed on.
+    struct Delivery {
+        std::shared_ptr<LinkState> link;
+        bool isShort;
+        std::uint32_t packed;
+        std::vector<std::uint8_t> bytes;
+    };
+
     std::mutex m_lock;
+    std::mutex m_deliveryLock;     // held while inputs are called; taken before m_lock, never after
+    std::vector<Delivery> m_batch; // the input thread's
     std::shared_ptr<SequencerDriver> m_driver;
     bool m_driverChosen = false;
     int m_client = -1;
@@ -440,6 +479,34 @@ public:
     {
         if (m_longEncoder == nullptr || !m_state->alive)
             return false;
+        if (sendEvents(data, length, number))
+            return true;
+        // Cut short inside a system-exclusive message: end it on the wire, so
+        // the device does not take what comes next as part of it.
+        if (m_sysexOpen && m_state->alive) {
+            std::uint8_t end = 0xF7;
+            snd_seq_event_t event;
+            snd_seq_ev_clear(&event);
+            snd_seq_ev_set_sysex(&event, 1, &end);
+            sendPaced(event, 1, std::numeric_limits<std::uint64_t>::max());
+        }
+        m_sysexOpen = false;
+        m_inSysex = false;
+        m_runningStatus = false;
+        snd_midi_event_reset_encode(m_longEncoder);
+        return false;
+    }
+
+    void cancel(std::uint64_t number) override
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->cancelledUpTo = std::max(m_state->cancelledUpTo, number);
+        m_state->changed.notify_all();
+    }
+
+private:
+    bool sendEvents(const std::uint8_t* data, std::size_t length, std::uint64_t number)
+    {
         const std::size_t piece = m_pacer ? kHardwarePiece : length;
         std::size_t i = 0;
         while (i < length) {
@@ -464,6 +531,7 @@ public:
                     snd_seq_ev_set_sysex(&event, static_cast<unsigned>(n), const_cast<std::uint8_t*>(data + at));
                     if (!sendPaced(event, n, number))
                         return false;
+                    m_sysexOpen = data[at + n - 1] != 0xF7;
                 }
                 i = end;
                 continue;
@@ -480,6 +548,8 @@ public:
             if (snd_midi_event_encode_byte(m_longEncoder, b, &event) == 1 && event.type != SND_SEQ_EVENT_NONE) {
                 if (!sendPaced(event, wireBytes(event), number))
                     return false;
+                if (b < 0xF8)
+                    m_sysexOpen = false;
             }
             ++i;
         }
@@ -489,14 +559,6 @@ public:
         return true;
     }
 
-    void cancel(std::uint64_t number) override
-    {
-        std::lock_guard<std::mutex> guard(m_state->lock);
-        m_state->cancelledUpTo = std::max(m_state->cancelledUpTo, number);
-        m_state->changed.notify_all();
-    }
-
-private:
     // Bytes an encoded event takes on the wire (for the reckoning only).
     static std::size_t wireBytes(const snd_seq_event_t& event)
     {
@@ -562,6 +624,7 @@ private:
     snd_midi_event_t* m_longEncoder = nullptr; // the sending thread's
     bool m_inSysex = false;
     bool m_runningStatus = false;
+    bool m_sysexOpen = false; // the last byte written lies inside a system-exclusive message
 };
 
 } // namespace

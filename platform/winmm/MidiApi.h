@@ -9,19 +9,23 @@
 // names: they never carry client or port numbers, so an instrument that is
 // plugged in again under a new client number keeps its name and, among the
 // same devices, its position; clients of equal names are numbered in the
-// order of their client numbers, so two identical instruments stay apart. The program is one sequencer client; each
-// open input or output is one port of it, connected to the device's port. Without a sequencer (no /dev/snd) only the
-// loopback devices are listed.
+// order of their client numbers, so two identical instruments stay apart.
+// The program is one sequencer client; each open input or output is one port
+// of it, connected to the device's port. Without a sequencer (no /dev/snd)
+// only the loopback devices are listed.
 //
 // Callbacks run on a thread of the layer, like a driver's: input notices
 // (MIM_DATA, MIM_LONGDATA) and output completions (MOM_DONE) arrive from
 // another thread than the caller's (a short message straight from the
-// thread that reads the device, when nothing waits before it); MIM_OPEN/MIM_CLOSE, MOM_OPEN/MOM_CLOSE
-// and the queued buffers returned by a reset arrive on the calling thread,
-// before the call returns (an output message that is being sent is cut short
-// and returned by the layer's thread, also before the reset returns). A header is handed to its callback only once the
-// layer is finished with it: an input header is marked done before the callback, and an output header is marked done
-// right after its MOM_DONE callback returned, so whoever sees the done flag (midiHeaderFlags) may reuse it.
+// thread that reads the device, when nothing waits before it). MIM_OPEN,
+// MIM_CLOSE, MOM_OPEN, MOM_CLOSE and the queued buffers returned by a reset
+// arrive on the calling thread, before the call returns; an output message
+// that is being sent when the reset comes is cut short and returned by the
+// layer's thread, also before the reset returns. A header is handed to its
+// callback only once the layer is finished with it: an input header is
+// marked done before the callback, and an output header is marked done
+// right after its MOM_DONE callback returned, so whoever sees the done flag
+// (midiHeaderFlags) may reuse it.
 //
 // Long output messages go out as sequencer events: system-exclusive bytes
 // as raw sysex events (so a chunk of a longer message need not begin with
@@ -37,11 +41,12 @@
 // Devices that go away are noticed from the sequencer's announcements: an
 // open handle of such a device fails every later call with MMSYSERR_NODRIVER
 // and must be closed. Every change of the device lists raises the device-
-// change notice (midiAddDeviceChangeCallback). Input
-// arrives as short messages (MIM_DATA, status in the lowest byte) and as
-// system-exclusive fragments in the queued input buffers (MIM_LONGDATA), a
-// fragment larger than a buffer continuing in the next one; data for which no
-// buffer is queued is lost.
+// change notice (midiAddDeviceChangeCallback).
+//
+// Input arrives as short messages (MIM_DATA, status in the lowest byte) and
+// as system-exclusive fragments in the queued input buffers (MIM_LONGDATA),
+// a fragment larger than a buffer continuing in the next one; data for which
+// no buffer is queued is lost.
 
 #include "platform/winmm/winmm_export.h"
 

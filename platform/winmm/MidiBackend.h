@@ -15,8 +15,10 @@ class LoopbackPort;
 
 namespace WinMM::detail {
 
-// Receives a device's input on the thread of its source; the calls only
-// queue the data and never call back into the source.
+// Receives a device's input on the thread of its source. A short message may
+// reach the input's callback at once, so the source makes these calls
+// without its own locks but one that only guards its list of inputs: the
+// callback may use the layer (send MIDI) but must not close the input.
 class InputSink {
 public:
     virtual ~InputSink() = default;

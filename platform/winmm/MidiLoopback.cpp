@@ -65,10 +65,14 @@ public:
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     bool plugged = true;
+    // The open inputs, under their own lock, which is held while they are
+    // called (not the port's: a callback may send to the device).
+    std::mutex inputLock;
     std::vector<detail::InputSink*> inputs;
     std::vector<LoopbackDevice::Received> log;
     std::chrono::milliseconds delay{0};
     bool hold = false;
+    std::uint64_t cleared = 0; // entries forgotten by clearReceived
 
     // The receiver, and the calls of one that run now (by thread), all
     // under lock.
@@ -112,12 +116,12 @@ public:
         : m_port(std::move(port))
         , m_sink(sink)
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         m_port->inputs.push_back(m_sink);
     }
     ~LoopbackInputLink() override
     {
-        std::lock_guard<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> guard(m_port->inputLock);
         auto& inputs = m_port->inputs;
         inputs.erase(std::remove(inputs.begin(), inputs.end(), m_sink), inputs.end());
     }
@@ -158,10 +162,13 @@ public:
         if (!record(data, length, true, header, &ticket))
             return false;
         std::unique_lock<std::mutex> guard(m_port->lock);
-        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket]; };
+        // Tickets count every message ever received; a cleared one has played.
+        const auto entry = [&]() -> LoopbackDevice::Received& { return m_port->log[ticket - m_port->cleared]; };
         for (;;) {
-            if (!m_port->plugged || m_cancelledUpTo >= number || ticket >= m_port->log.size())
+            if (!m_port->plugged || m_cancelledUpTo >= number)
                 return false;
+            if (ticket < m_port->cleared)
+                return true;
             const auto due = entry().handedOver + m_port->delay;
             if (!m_port->hold && LoopbackDevice::Clock::now() >= due)
                 break;
@@ -213,7 +220,7 @@ private:
         entry.done = !longMessage;
         entry.completed = entry.handedOver;
         if (ticket != nullptr)
-            *ticket = m_port->log.size();
+            *ticket = m_port->cleared + m_port->log.size();
         m_port->log.push_back(std::move(entry));
         m_port->changed.notify_all();
     }
@@ -312,11 +319,17 @@ LoopbackDevice::~LoopbackDevice()
         ports.erase(std::remove(ports.begin(), ports.end(), m_port), ports.end());
     }
     {
-        std::unique_lock<std::mutex> guard(m_port->lock);
+        std::lock_guard<std::mutex> inputs(m_port->inputLock);
+        std::lock_guard<std::mutex> guard(m_port->lock);
         m_port->plugged = false;
         m_port->inputs.clear();
         m_port->receiver.reset();
         m_port->changed.notify_all();
+    }
+    {
+        // Without the input lock: a receiver call in progress may answer
+        // through the inputs.
+        std::unique_lock<std::mutex> guard(m_port->lock);
         m_port->waitForCalls(guard, nullptr);
     }
     detail::raiseDeviceChange();
@@ -339,7 +352,7 @@ void LoopbackDevice::sendShort(const std::vector<std::uint8_t>& bytes)
     std::uint32_t packed = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->shortMessage(packed);
 }
@@ -348,7 +361,7 @@ void LoopbackDevice::sendSysex(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.empty())
         return;
-    std::lock_guard<std::mutex> guard(m_port->lock);
+    std::lock_guard<std::mutex> guard(m_port->inputLock);
     for (detail::InputSink* sink : m_port->inputs)
         sink->sysexData(bytes.data(), bytes.size());
 }
@@ -362,6 +375,7 @@ std::vector<LoopbackDevice::Received> LoopbackDevice::received() const
 void LoopbackDevice::clearReceived()
 {
     std::lock_guard<std::mutex> guard(m_port->lock);
+    m_port->cleared += m_port->log.size();
     m_port->log.clear();
 }
 

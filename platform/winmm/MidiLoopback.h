@@ -66,8 +66,8 @@ public:
 
     // Computer → device.
     std::vector<Received> received() const;
-    // Forgets what was received; call it while no long message is in flight
-    // (an entry's completion is tracked by its position).
+    // Forgets what was received; a long message still playing then completes
+    // at once.
     void clearReceived();
     // Waits until at least count messages were received (or completed, for
     // waitForCompleted); false after timeout.

@@ -151,4 +151,21 @@ void BM_SendHandOver(benchmark::State& state)
 }
 BENCHMARK(BM_SendHandOver)->MeasureProcessCPUTime()->UseRealTime();
 
+// An open input and output with nothing to do, 10 ms an iteration: the
+// CPU column is what the idle transport costs in that time (its threads
+// sleep until there is work).
+void BM_IdleOpenPorts(benchmark::State& state)
+{
+    Road road;
+    if (road.transport->openInput(1) == nullptr || road.transport->openOutput(1) == nullptr) {
+        state.SkipWithError("no loopback device");
+        return;
+    }
+    for (auto _ : state)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    road.transport->closeInput();
+    road.transport->closeOutput();
+}
+BENCHMARK(BM_IdleOpenPorts)->MeasureProcessCPUTime()->UseRealTime()->Iterations(100);
+
 } // namespace

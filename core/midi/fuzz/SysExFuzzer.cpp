@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace N4VEditorMidi;
@@ -43,6 +44,10 @@ template <class Message> void checkKind(int length, const unsigned char* bytes)
     const Address received = probe.getAddress(length, bytes);
     require(probe.compareAddress(length, bytes) == (kind && received == probe.getAddress()),
             "the address check is the kind check plus the address");
+
+    const std::optional<Address> checked = probe.readAddress(length, bytes);
+    require(!checked || (kind && *checked == received && bytes[length - 1] == Dialect::kEnd),
+            "a checked address is only read from a whole message of the kind");
 
     Message matching;
     matching.setAddress(received);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,13 +314,40 @@ TEST(SysExMessages, TruncatedReceivedMessagesAreNotThisMessage)
             EXPECT_FALSE(c.pattern->compareAddress(cut.length, cut.data.get())) << length;
             const Address expected = cut.length >= c.addressEnd ? c.pattern->getAddress() : Address();
             EXPECT_EQ(c.pattern->getAddress(cut.length, cut.data.get()), expected) << length;
+            EXPECT_EQ(c.pattern->readAddress(cut.length, cut.data.get()), std::nullopt)
+                << "a short message is no address, not 00 00 00: " << length;
         }
+        EXPECT_EQ(c.pattern->readAddress(whole.length, whole.data.get()), c.pattern->getAddress());
+        EXPECT_EQ(c.pattern->readAddress(whole.length, nullptr), std::nullopt);
         EXPECT_FALSE(c.pattern->compareMessageKind(whole.length, nullptr));
         EXPECT_FALSE(c.pattern->compareAddress(whole.length, nullptr));
         EXPECT_EQ(c.pattern->getAddress(whole.length, nullptr), Address());
         EXPECT_FALSE(c.pattern->compareMessageKind(-1, whole.data.get()));
         EXPECT_EQ(c.pattern->getAddress(-1, whole.data.get()), Address());
     }
+}
+
+TEST(SysExMessages, ReceivedDataBytesAreReadChecked)
+{
+    const CParameterChange pattern;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        int index;
+        std::optional<unsigned char> expected;
+    } cases[] = {
+        {"first data byte", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0x05, 0xF7}, 0, 0x05},
+        {"second of two", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0x7F, 0x7F, 0xF7}, 1, 0x7F},
+        {"no data: F7 is not data", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0xF7}, 0, std::nullopt},
+        {"past the data", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0x05, 0xF7}, 1, std::nullopt},
+        {"negative index", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0x05, 0xF7}, -1, std::nullopt},
+        {"not a data byte", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0x85, 0xF7}, 0, std::nullopt},
+        {"without its end", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0x05}, 0, std::nullopt},
+        {"another kind", {0xF0, 0x43, 0x33, 0x7F, 0x1C, 0x00, 0x0A, 0x00, 0x01, 0x05, 0xF7}, 0, std::nullopt},
+        {"cut in the address", {0xF0, 0x43, 0x13, 0x7F, 0x1C, 0x00, 0x0A, 0xF7}, 0, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pattern.readData(static_cast<int>(c.bytes.size()), c.bytes.data(), c.index), c.expected) << c.what;
 }
 
 TEST(SysExMessages, SetDataOutsideTheDataBytesChangesNothing)

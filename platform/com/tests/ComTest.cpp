@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <set>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 
 TEST(Com, FailuresAreNegative)
 {
@@ -39,4 +41,37 @@ TEST(Com, CreatedGuidsAreRandomVersion4)
         seen.emplace(guid.Data1, guid.Data2, guid.Data3);
     }
     EXPECT_EQ(seen.size(), 64u);
+}
+
+// Each identifier comes from the system's random source, so two processes
+// that share a history (a fork after identifiers were made) still make
+// different ones.
+TEST(Com, ForkedProcessesMakeDifferentGuids)
+{
+    GUID first{};
+    ASSERT_EQ(CoCreateGuid(&first), S_OK);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    pid_t children[2] = {};
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            GUID guid{};
+            const bool ok = CoCreateGuid(&guid) == S_OK &&
+                            ::write(pipeEnds[1], &guid, sizeof guid) == static_cast<ssize_t>(sizeof guid);
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    ::close(pipeEnds[1]);
+    GUID made[2] = {};
+    for (GUID& guid : made)
+        ASSERT_EQ(::read(pipeEnds[0], &guid, sizeof guid), static_cast<ssize_t>(sizeof guid));
+    ::close(pipeEnds[0]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_NE(std::memcmp(&made[0], &made[1], sizeof(GUID)), 0);
 }

@@ -81,11 +81,11 @@ namespace {
 // A thread that reports its kernel task id and waits until released.
 class ParkedThread {
 public:
-    // The thread starts only once the lock and conditions it uses exist.
     ParkedThread()
     {
+        // Started here, once every member it touches exists.
         handle = ThreadHandle::create(park, this);
-        if (handle == nullptr)
+        if (!handle)
             return;
         std::unique_lock lock(mutex);
         started.wait(lock, [this] { return tid != 0; });
@@ -97,7 +97,7 @@ public:
             released = true;
         }
         release.notify_all();
-        if (handle != nullptr)
+        if (handle)
             handle->join(nullptr);
     }
     // The nice value the kernel has for the thread.

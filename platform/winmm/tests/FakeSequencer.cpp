@@ -222,6 +222,7 @@ int FakeSequencer::createPort(const std::string&, unsigned, unsigned)
     std::lock_guard<std::mutex> guard(m_lock);
     const int port = m_nextOwnPort++;
     m_ownPorts.insert(port);
+    announce(SND_SEQ_EVENT_PORT_START, OwnClient, port); // the kernel announces every port
     return port;
 }
 
@@ -234,6 +235,7 @@ int FakeSequencer::deletePort(int port)
         it = it->second == port ? m_from.erase(it) : std::next(it);
     for (auto it = m_to.begin(); it != m_to.end();)
         it = it->first == port ? m_to.erase(it) : std::next(it);
+    announce(SND_SEQ_EVENT_PORT_EXIT, OwnClient, port);
     return 0;
 }
 

@@ -10,8 +10,8 @@
 //   rest of the event, and the sender is told nothing;
 // - an event addressed to a port or client that is not there fails with
 //   -ENOENT;
-// - ports and clients that come and go are announced to the subscribers of
-//   the system announce port (0:1);
+// - ports and clients that come and go, the program's own among them, are
+//   announced to the subscribers of the system announce port (0:1);
 // - input from a device reaches the program's ports subscribed to it.
 // Events to software ports are recorded; the bytes of every event come from
 // alsa-lib's own MIDI event coder.

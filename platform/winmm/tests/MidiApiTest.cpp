@@ -103,23 +103,29 @@ struct Buffer {
 
 } // namespace
 
-TEST(MidiDeviceName, DropsNumbersAndRepeatedClientNames)
+TEST(MidiDeviceName, DropsNumbersAndRepeatedClientNamesAndCountsEqualClients)
 {
     struct Case {
         const char* client;
         const char* port;
+        int ordinal;
         const char* expected;
     };
     const Case cases[] = {
-        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", "Corvel TIRN6/TIRN8 Port1"},
-        {"Corvel TIRN6/TIRN8", "MIDI 1", "Corvel TIRN6/TIRN8: MIDI 1"},
-        {"Midi Through", "Midi Through Port-0", "Midi Through Port-0"},
-        {"USB Keys (24:0)", "  Keys In [24:1] ", "USB Keys: Keys In"},
-        {"", "Lonely", "Lonely"},
-        {"Client", "", "Client"},
+        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 1, "Corvel TIRN6/TIRN8 Port1"},
+        {"Corvel TIRN6/TIRN8", "MIDI 1", 1, "Corvel TIRN6/TIRN8: MIDI 1"},
+        {"Midi Through", "Midi Through Port-0", 1, "Midi Through Port-0"},
+        {"USB Keys (24:0)", "  Keys In [24:1] ", 1, "USB Keys: Keys In"},
+        {"", "Lonely", 1, "Lonely"},
+        {"Client", "", 1, "Client"},
+        {"", "", 1, "MIDI port"},
+        // The second client of a name: the number follows the client name.
+        {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8 Port1", 2, "Corvel TIRN6/TIRN8 2 Port1"},
+        {"Synth (130:0)", "In", 3, "Synth 3: In"},
+        {"", "", 2, "MIDI port 2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WinMM::midiDeviceName(c.client, c.port), c.expected) << c.client << " | " << c.port;
+        EXPECT_EQ(WinMM::midiDeviceName(c.client, c.port, c.ordinal), c.expected) << c.client << " | " << c.port;
 }
 
 TEST(MidiDevices, WithoutSequencerOnlyLoopbackDevicesAreListed)
@@ -205,6 +211,29 @@ TEST(MidiInput, DeliversShortMessagesAndFragmentsAsTheyCome)
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
     EXPECT_EQ(notices.of(MIM_CLOSE).size(), 1u);
     EXPECT_EQ(midiInStart(in), MMSYSERR_INVALHANDLE);
+}
+
+TEST(MidiInput, ACallbackMaySendToTheSameDevice)
+{
+    LoopbackDevice device("Echo", "Echo Port1");
+    struct Echo {
+        HMIDIOUT out = nullptr;
+        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+        {
+            if (message == MIM_DATA)
+                midiOutShortMsg(reinterpret_cast<Echo*>(instance)->out, static_cast<std::uint32_t>(param1));
+        }
+    } echo;
+    ASSERT_EQ(midiOutOpen(&echo.out, 0, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, 0, &Echo::callback, reinterpret_cast<DWORD_PTR>(&echo), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    device.sendShort({0x90, 0x3C, 0x64});
+    ASSERT_TRUE(device.waitForReceived(1, 5s));
+    EXPECT_EQ(device.received()[0].bytes, (std::vector<std::uint8_t>{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(echo.out), MMSYSERR_NOERROR);
 }
 
 TEST(MidiOutput, LongMessagesGoOutRawAndCompleteOnTheLayersThread)

@@ -171,6 +171,32 @@ TEST_F(Sequencer, AHardwarePortIsWrittenAtWireSpeedAndDoneWhenItsLastByteHasLeft
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
+TEST_F(Sequencer, AResetCutsAPacedMessageShort)
+{
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    HMIDIOUT out = openOutput(0);
+    Bytes bytes(16384, 0x22); // 5 s on the wire
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    LongMessage dump(bytes);
+    ASSERT_EQ(send(out, dump), MMSYSERR_NOERROR);
+    ASSERT_TRUE(eventually([&] { return !fake->wire(20).empty(); }));
+    ASSERT_EQ(midiOutReset(out), MMSYSERR_NOERROR);
+    // Returned failed, no more of it is written, and what went out is ended
+    // with F7 so that the device does not take the next message as part of it.
+    EXPECT_EQ(midiHeaderFlags(dump.header) & (MHDR_DONE | MHDR_FAILED), MHDR_DONE | MHDR_FAILED);
+    const Bytes wire = fake->wire(20);
+    const std::size_t written = wire.size();
+    EXPECT_LT(written, bytes.size());
+    EXPECT_EQ(wire.back(), 0xF7);
+    EXPECT_EQ(fake->lost(20), 0u);
+    // The port goes on working.
+    ASSERT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NOERROR);
+    EXPECT_EQ(fake->wire(20).size(), written + 3);
+    midiOutUnprepareHeader(out, &dump.header, sizeof(MIDIHDR));
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
 TEST_F(Sequencer, LongMessagesCarryChannelMessagesAsEvents)
 {
     fake->addSoftwarePort(130, "Synth", "Synth In");
@@ -213,12 +239,12 @@ TEST_F(Sequencer, SendsToAVanishedPortFail)
         HMIDIOUT out = openOutput(0);
         const std::uint32_t changes = midiDeviceChangeCount();
         fake->removeClient(130, c.announced);
+        LongMessage message({0xF0, 0x01, 0xF7}); // lives until the output is closed
         if (c.announced) {
             ASSERT_TRUE(eventually([&] { return midiDeviceChangeCount() > changes; }));
             EXPECT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NODRIVER);
         } else {
             // Nothing told the layer: the send itself fails and is reported.
-            LongMessage message({0xF0, 0x01, 0xF7});
             ASSERT_EQ(send(out, message), MMSYSERR_NOERROR);
             ASSERT_TRUE(completions.waitFor(1));
             EXPECT_EQ(midiHeaderFlags(message.header) & MHDR_FAILED, MHDR_FAILED);
@@ -247,18 +273,24 @@ TEST_F(Sequencer, PlugAndUnplugRaiseNoticesAndGoneInputsFail)
     ASSERT_EQ(midiInGetNumDevs(), 1u);
 
     HMIDIIN in = nullptr;
+    const std::uint32_t beforeOpen = midiDeviceChangeCount();
     ASSERT_EQ(midiInOpen(&in, 0, nullptr, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    // The port the layer made for the input is announced too, but is no
+    // device: once the announcement is read, no notice has been raised.
+    fake->addSoftwarePort(140, "Marker", "Marker");
+    ASSERT_TRUE(eventually([&] { return midiDeviceChangeCount() > beforeOpen; }));
+    EXPECT_EQ(midiDeviceChangeCount(), beforeOpen + 1);
     const int before = counter.calls;
     fake->removeClient(20);
     ASSERT_TRUE(eventually([&] { return counter.calls > before; }));
     EXPECT_EQ(midiInStart(in), MMSYSERR_NODRIVER);
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
-    EXPECT_EQ(midiInGetNumDevs(), 0u);
+    EXPECT_EQ(midiInGetNumDevs(), 1u); // the marker
 
     midiRemoveDeviceChangeCallback(&Counter::callback, reinterpret_cast<DWORD_PTR>(&counter));
     const int after = counter.calls;
     fake->addHardwarePort(24, "Keys", "Keys MIDI 1");
-    ASSERT_TRUE(eventually([&] { return midiInGetNumDevs() == 1u; }));
+    ASSERT_TRUE(eventually([&] { return midiInGetNumDevs() == 2u; }));
     EXPECT_EQ(counter.calls, after);
 }
 
@@ -304,6 +336,31 @@ TEST_F(Sequencer, InputFromTheDeviceArrivesAsShortMessagesAndFragments)
     midiInReset(in);
     midiInUnprepareHeader(in, &buffer.header, sizeof(MIDIHDR));
     EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(Sequencer, AnInputCallbackMaySendMidi)
+{
+    // A thru connection: what the keyboard plays goes on to the synthesizer.
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    fake->addSoftwarePort(130, "Synth", "Synth In");
+    struct Thru {
+        HMIDIOUT out = nullptr;
+        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+        {
+            if (message == MIM_DATA)
+                midiOutShortMsg(reinterpret_cast<Thru*>(instance)->out, static_cast<std::uint32_t>(param1));
+        }
+    } thru;
+    thru.out = openOutput(1);
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, 0, &Thru::callback, reinterpret_cast<DWORD_PTR>(&thru), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    fake->sendFromDevice(20, 0, {0x90, 0x3C, 0x64});
+    ASSERT_TRUE(eventually([&] { return fake->received(130).size() == 1; }));
+    EXPECT_EQ(fake->received(130)[0].bytes, (Bytes{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(thru.out), MMSYSERR_NOERROR);
 }
 
 TEST_F(Sequencer, ASequencerThatStopsAnsweringTakesItsDevicesAlong)

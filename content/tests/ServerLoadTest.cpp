@@ -1,0 +1,485 @@
+#include "content/BundleFile.h"
+#include "content/ContentRequest.h"
+#include "content/File.h"
+#include "content/Server.h"
+#include "content/tests/ContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ContSrv;
+using ContentTest::ClientPort;
+using ContentTest::WaveMemoryServer;
+
+namespace {
+
+std::string tableText(const std::string& path)
+{
+    File file(path.c_str(), OpenMode_Read);
+    std::string text(File::filesize(path.c_str()), '\0');
+    file.fread(text.data(), 1, text.size());
+    return text;
+}
+
+// A server with its own port manager, wave memory and client.
+class GatedServer : public WaveMemoryServer {
+public:
+    using WaveMemoryServer::WaveMemoryServer;
+    void runJob(Parameter& job) override
+    {
+        if (job.isLoadProject() && gate.valid())
+            gate.wait();
+        WaveMemoryServer::runJob(job);
+    }
+    std::uint32_t executeStorageDeviceFormat(const std::string&, const std::string&, const std::string&,
+                                             std::uint32_t) override
+    {
+        ++formats;
+        return formatResult;
+    }
+    std::uint32_t exchangeWaveformNumber(Data& data, const std::map<std::uint32_t, std::uint32_t>& map) override
+    {
+        return failVoices ? ContRes_WriteError : WaveMemoryServer::exchangeWaveformNumber(data, map);
+    }
+    bool isUserVoiceInPerformance(Data&) override { return performancesUseUserVoices; }
+    // Every kind a save registers, in order.
+    ProjectFile* createProjectFile(const std::string& path, std::uint32_t mode, std::uint32_t projectId,
+                                   std::uint32_t& result) override;
+
+    std::shared_future<void> gate;
+    std::atomic<bool> failVoices{false};
+    bool performancesUseUserVoices = false;
+    std::vector<std::uint32_t> registered;
+    std::atomic<int> formats{0};
+    std::uint32_t formatResult = ContRes_Success;
+};
+
+class RecordingBundle : public BundleFile {
+public:
+    RecordingBundle(const std::string& path, std::uint32_t mode, Server* server, std::uint32_t projectId,
+                    const ContentStore& store, std::uint32_t& result, std::vector<std::uint32_t>& registered)
+        : BundleFile(path, mode, server, projectId, store, result)
+        , m_registered(registered)
+    {
+    }
+    std::uint32_t saveContentData(std::uint32_t type, const std::vector<_ContentInfo>& list) override
+    {
+        m_registered.push_back(type);
+        return BundleFile::saveContentData(type, list);
+    }
+
+private:
+    std::vector<std::uint32_t>& m_registered;
+};
+
+ProjectFile* GatedServer::createProjectFile(const std::string& path, std::uint32_t mode, std::uint32_t projectId,
+                                            std::uint32_t& result)
+{
+    if (mode != OpenMode_Write)
+        return WaveMemoryServer::createProjectFile(path, mode, projectId, result);
+    auto* bundle = new RecordingBundle(path, mode, this, projectId, getContentStore(), result, registered);
+    if (result != ContRes_Success) {
+        delete bundle;
+        return nullptr;
+    }
+    return bundle;
+}
+
+struct Side {
+    Side(const Interface::Capacities& capacities, const std::string& name)
+        : root(ContentTest::uniqueRoot(name))
+        , server(std::make_unique<GatedServer>(&manager, capacities, root + "/preset", root + "/user", 64 * 1024))
+        , client(std::make_unique<ClientPort>(&manager, "Port_Side"))
+    {
+    }
+    ~Side()
+    {
+        client.reset();
+        server.reset();
+    }
+
+    const std::string& work() const { return server->getWorkDirectoryPath(); }
+
+    void addContent(std::uint32_t type, std::uint32_t number, const std::string& name, const std::string& bytes,
+                    std::vector<std::string> related = {})
+    {
+        _ContentInfo info;
+        info.number = number;
+        info.name = name;
+        info.relatedFiles = std::move(related);
+        std::uint32_t result = 0;
+        ASSERT_NE(server->addContentInformation(type, info, result), ModelSrv::ModelPartId_Void) << name;
+        const std::string path = work() + Interface::getSubDirectoryName(type) + info.fileName;
+        File::remove(path.c_str());
+        File::setFile(path.c_str(), bytes.data(), bytes.size());
+    }
+    // A waveform with one key bank over a wave of bytes.
+    void addWaveform(std::uint32_t number, const std::string& name, const std::string& bytes)
+    {
+        const std::uint32_t id = server->addWave(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        ASSERT_NE(id, WaveId_Void);
+        _ContentInfo info;
+        info.number = number;
+        info.name = name;
+        std::uint32_t result = 0;
+        ASSERT_NE(server->addContentInformation(ContType_Waveform, info, result), ModelSrv::ModelPartId_Void);
+        WaveformFile file((work() + "waveform/" + info.fileName).c_str(), OpenMode_Write);
+        WaveformData* data = file.openWaveformData();
+        WaveformData::Keybank bank;
+        bank.setU32(WaveformData::Keybank::Offset_SampleLength, static_cast<std::uint32_t>(bytes.size() / 2));
+        bank.setU32(WaveformData::Keybank::Offset_WaveIdLeft, id);
+        data->addKeybank(bank);
+        file.closeWaveformData(data);
+    }
+
+    std::uint32_t request(std::uint32_t type, EvtSrv::MemoryHolder& payload, EvtSrv::MemoryHolder& reply)
+    {
+        manager.lock();
+        const std::uint32_t sent = client->sendServerPort(type, &payload, &reply, EvtSrv::EvtBehave_Void);
+        manager.unlock();
+        return sent;
+    }
+    Request::ResultAndProjectId save(const std::string& path, std::uint32_t saveType)
+    {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::SaveContent{path, saveType});
+        EvtSrv::MemoryHolder reply;
+        request(EvtTyp_SaveContent, payload, reply);
+        Request::ResultAndProjectId answer;
+        Request::decode(reply, answer);
+        return answer;
+    }
+    std::uint32_t open(const std::string& path)
+    {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::Text{path});
+        EvtSrv::MemoryHolder reply;
+        request(EvtTyp_OpenProject, payload, reply);
+        Request::ResultAndProjectId answer;
+        Request::decode(reply, answer);
+        return answer.result == ContRes_Success ? answer.projectId : ProjectId_Void;
+    }
+    std::uint32_t load(std::uint32_t projectId, std::uint32_t loadType, std::uint32_t source, std::uint32_t destination)
+    {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::LoadContent{projectId, loadType, source, destination});
+        EvtSrv::MemoryHolder reply;
+        request(EvtTyp_LoadContent, payload, reply);
+        Request::Result answer;
+        Request::decode(reply, answer);
+        return answer.result;
+    }
+    // The progress events of a project, waiting for its end.
+    std::vector<std::vector<std::uint32_t>> progressOf(std::uint32_t type, std::uint32_t projectId)
+    {
+        std::vector<std::vector<std::uint32_t>> out;
+        ContentTest::waitFor([&] {
+            out.clear();
+            bool ended = false;
+            for (const auto& event : client->eventsOf(type)) {
+                if (event.words[0] != projectId)
+                    continue;
+                out.push_back(event.words);
+                ended = ended || event.words[1] >= ProgressValue_End;
+            }
+            return ended;
+        });
+        return out;
+    }
+    std::string name(std::uint32_t type, std::uint32_t number)
+    {
+        const std::uint16_t id = server->getContentId(type, number);
+        std::string out;
+        if (id == ModelSrv::ModelPartId_Void || server->getContentName(type, id, out) != ContRes_Success)
+            return "(none)";
+        return out;
+    }
+
+    ContentTest::PortSettings settings;
+    EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
+    std::string root;
+    std::unique_ptr<GatedServer> server;
+    std::unique_ptr<ClientPort> client;
+};
+
+class ServerLoad : public ::testing::Test {
+protected:
+    ServerLoad()
+    {
+        char pattern[] = "/tmp/content-load-XXXXXX";
+        storage = std::string(::mkdtemp(pattern)) + "/";
+    }
+    ~ServerLoad() override { std::system(("rm -rf '" + storage + "'").c_str()); }
+
+    // Saves source with saveType and opens the bundle on destination.
+    std::uint32_t transfer(Side& source, Side& destination, std::uint32_t saveType)
+    {
+        const std::string path = storage + "bundle" + std::to_string(++bundles) + ".Q6A";
+        const Request::ResultAndProjectId saved = source.save(path, saveType);
+        EXPECT_EQ(saved.result, ContRes_Success);
+        const auto progress = source.progressOf(EvtTyp_SaveProgress, saved.projectId);
+        EXPECT_EQ(progress.back()[1], ProgressValue_End);
+        return destination.open(path);
+    }
+
+    std::string storage;
+    int bundles = 0;
+};
+
+// 8 waveform slots, 512 normal voices (four banks).
+const Interface::Capacities Wide = {3, 2, 4, 512, 2, 4, 8, 8, 4, 3, 6, 2};
+
+} // namespace
+
+TEST_F(ServerLoad, SaveAllLoadsIntoAFreshServer)
+{
+    Side source(Wide, "load-source");
+    source.addContent(ContType_Arpeggio, 1, "Arp One", "arp-bytes");
+    source.addContent(ContType_Template, 0, "Multi", "multi-bytes");
+    source.addWaveform(2, "256:Strings", "WAVEDATA");
+    source.addContent(ContType_Voice, 0x3F0901, "Strings Voice", "voice-bytes", {"0002-Waveform.wfm"});
+    Side destination(Wide, "load-destination");
+    destination.addContent(ContType_Arpeggio, 2, "Replaced", "old");
+
+    const std::uint32_t id = transfer(source, destination, SaveType_All);
+    ASSERT_NE(id, ProjectId_Void);
+    ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, 7), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    ASSERT_GE(progress.size(), 3u);
+    // Ten kinds planned: steps of 1000 / 13.
+    EXPECT_EQ(progress[0][1], 76u);
+    EXPECT_EQ(progress[1][1], 152u);
+    for (std::size_t i = 0; i + 1 < progress.size(); ++i)
+        EXPECT_LT(progress[i][1], ProgressValue_End);
+    EXPECT_EQ(progress.back(),
+              (std::vector<std::uint32_t>{id, ProgressValue_End, ContentNumber_Void, ContRes_Success}));
+
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 1), "Arp One");
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 2), "(none)"); // an all-arpeggio load replaces them all
+    EXPECT_EQ(destination.name(ContType_Template, 0), "Multi");
+    EXPECT_EQ(tableText(destination.work() + "arpeggio/001-Arpeggio.arp"), "arp-bytes");
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F0901), "Strings Voice");
+    std::vector<std::string> related;
+    destination.server->getRelatedFiles(destination.server->getModelRoot()->userVoices[1], related);
+    EXPECT_EQ(related, std::vector<std::string>{"0002-Waveform.wfm"});
+    // The waveform and its wave came along.
+    EXPECT_EQ(destination.name(ContType_Waveform, 2), "256:Strings");
+    ASSERT_EQ(destination.server->waveCount(), 1u);
+    WaveformFile file((destination.work() + "waveform/0002-Waveform.wfm").c_str(), OpenMode_Read);
+    WaveformData* data = file.openWaveformData();
+    ASSERT_NE(data, nullptr);
+    WaveformData::Keybank bank;
+    data->getKeybank(bank, 0);
+    file.closeWaveformData(data);
+    const std::vector<unsigned char> wave =
+        destination.server->wave(bank.getU32(WaveformData::Keybank::Offset_WaveIdLeft));
+    EXPECT_EQ(std::string(wave.begin(), wave.end()), "WAVEDATA");
+    // The catalogues were written.
+    EXPECT_TRUE(File::exists((destination.work() + "arpeggio.cfg").c_str()));
+}
+
+TEST_F(ServerLoad, VoiceBanksMoveToTheirDestination)
+{
+    Side source(Wide, "bank-source");
+    source.addContent(ContType_Voice, 0x3F0A00, "Bank2 First", "a");
+    source.addContent(ContType_Voice, 0x3F0A05, "Bank2 Sixth", "b");
+    Side destination(Wide, "bank-destination");
+    destination.addContent(ContType_Voice, 0x3F0C05, "Old Bank4", "old");
+    destination.addContent(ContType_Voice, 0x3F0C10, "Old Bank4 Other", "old");
+
+    const std::uint32_t id = transfer(source, destination, SaveType_Voice);
+    // A bank onto a single number plans nothing and removes nothing.
+    EXPECT_EQ(destination.load(id, LoadType_Voice, ContentNumber_Bank2, 0x3F0C05), ContRes_DoNothing);
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F0C05), "Old Bank4");
+
+    ASSERT_EQ(destination.load(id, LoadType_Voice, ContentNumber_Bank2, ContentNumber_Bank4), ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, id).back()[1], ProgressValue_End);
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F0C00), "Bank2 First");
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F0C05), "Bank2 Sixth");
+    EXPECT_EQ(tableText(destination.work() + "voice/3F0C05-Voice.vce"), "b");
+    // The rest of bank 4 was replaced: a fixed slot keeps its number with
+    // the empty name.
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F0C10), "272:Initialized Voice");
+}
+
+TEST_F(ServerLoad, SongsMoveWithTheirVoices)
+{
+    Side source(ContentTest::SmallCapacities, "song-source");
+    source.addContent(ContType_Song, 3, "Song Three", "song");
+    source.addContent(ContType_Voice, 0x3F8300, "Sample", "s");
+    source.addContent(ContType_Voice, 0x3F8381, "Mixing", "m");
+    Side destination(ContentTest::SmallCapacities, "song-destination");
+    destination.addContent(ContType_Voice, 0x3F8502, "Old Sample Of Song 5", "x");
+
+    const std::uint32_t id = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(id, LoadType_Song, 3, 5), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back(), (std::vector<std::uint32_t>{id, ProgressValue_End, 5, ContRes_Success}));
+    EXPECT_EQ(destination.name(ContType_Song, 5), "Song Three");
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F8500), "Sample");
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F8581), "Mixing");
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F8502), "(none)");
+}
+
+TEST_F(ServerLoad, CollidingWaveformsAreRenumbered)
+{
+    Side source(Wide, "wave-source");
+    source.addWaveform(2, "256:Choir", "CHOIR!");
+    source.addContent(ContType_Voice, 0x3F0902, "Choir Voice", "v", {"0002-Waveform.wfm"});
+    Side destination(Wide, "wave-destination");
+    destination.addWaveform(1, "256:Mine", "MINE");
+    destination.addWaveform(2, "256:Also Mine", "ALSO");
+
+    const std::uint32_t id = transfer(source, destination, SaveType_Voice);
+    ASSERT_EQ(destination.load(id, LoadType_Voice, 0x3F0902, 0x3F0903), ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, id).back()[3], ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Waveform, 2), "256:Also Mine");
+    EXPECT_EQ(destination.name(ContType_Waveform, 3), "256:Choir");
+    EXPECT_EQ(destination.name(ContType_Voice, 0x3F0903), "Choir Voice");
+    std::vector<std::string> related;
+    destination.server->getRelatedFiles(destination.server->getModelRoot()->userVoices[3], related);
+    EXPECT_EQ(related, std::vector<std::string>{"0003-Waveform.wfm"});
+    EXPECT_EQ(destination.server->waveCount(), 3u);
+}
+
+TEST_F(ServerLoad, ACancelBeforeTheWorkerChangesNothing)
+{
+    Side source(Wide, "cancel-source");
+    source.addContent(ContType_Arpeggio, 0, "New", "new");
+    Side destination(Wide, "cancel-destination");
+    destination.addContent(ContType_Arpeggio, 3, "Kept", "kept");
+
+    const std::uint32_t id = transfer(source, destination, SaveType_Arpeggio);
+    std::promise<void> release;
+    destination.server->gate = release.get_future().share();
+    ASSERT_EQ(destination.load(id, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    EvtSrv::MemoryHolder cancel;
+    EvtSrv::writeULong(cancel, id);
+    EvtSrv::MemoryHolder reply;
+    destination.request(EvtTyp_CancelLoad, cancel, reply);
+    release.set_value();
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_CancelEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 3), "Kept");
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 0), "(none)");
+}
+
+TEST_F(ServerLoad, AllWaveformsMustFitTheUsableSlots)
+{
+    Side source(Wide, "count-source");
+    for (std::uint32_t n = 1; n <= 5; ++n)
+        source.addWaveform(n, "256:W" + std::to_string(n), "wave" + std::to_string(n));
+    // Five waveform slots hold four waveforms (slot 0 is the dummy).
+    const Interface::Capacities narrow = {3, 2, 4, 4, 2, 4, 8, 5, 4, 3, 6, 2};
+    Side destination(narrow, "count-destination");
+    destination.addWaveform(1, "256:Kept", "kept");
+    const std::uint32_t id = transfer(source, destination, SaveType_Waveform);
+    EXPECT_EQ(destination.load(id, LoadType_Waveform, ContentNumber_All, ContentNumber_All), ContRes_WaveformFull);
+    EXPECT_EQ(destination.name(ContType_Waveform, 1), "256:Kept");
+    EXPECT_EQ(destination.server->waveCount(), 1u);
+}
+
+TEST_F(ServerLoad, FactoryDataComesFromThePresetDirectory)
+{
+    Side source(Wide, "factory-source");
+    source.addContent(ContType_Arpeggio, 4 - 1, "Factory Arp", "fa");
+    Side destination(Wide, "factory-destination");
+    // Without the factory bundle, request 26 reports the failure as progress.
+    EvtSrv::MemoryHolder type;
+    EvtSrv::writeULong(type, LoadType_All);
+    destination.manager.lock();
+    destination.client->sendServerPort(EvtTyp_LoadFactoryData, &type, nullptr, EvtSrv::EvtBehave_Void);
+    destination.manager.unlock();
+    const auto failed = destination.client->eventsOf(EvtTyp_LoadProgress);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].words[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(failed[0].words[2], ContentNumber_All);
+
+    const std::string path = storage + "factory.Q6A";
+    const Request::ResultAndProjectId saved = source.save(path, SaveType_All);
+    ASSERT_EQ(source.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_End);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string factory = destination.server->getPresetDirectoryPath() + "Factory.Q6A";
+    File::setFile(factory.c_str(), bytes.data(), bytes.size());
+
+    EvtSrv::MemoryHolder reply;
+    EvtSrv::MemoryHolder again;
+    EvtSrv::writeULong(again, LoadType_All);
+    destination.request(EvtTyp_LoadDemoData, again, reply);
+    Request::ResultAndProjectId answer;
+    ASSERT_EQ(Request::decode(reply, answer), ContRes_Success);
+    ASSERT_EQ(answer.result, ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, answer.projectId).back()[1], ProgressValue_End);
+    EXPECT_EQ(destination.server->formats.load(), 1); // the internal storage is formatted first
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 3), "Factory Arp");
+}
+
+TEST_F(ServerLoad, SaveAllRegistersEveryKindInOrder)
+{
+    Side source(Wide, "order-source");
+    const Request::ResultAndProjectId saved = source.save(storage + "order.Q6A", SaveType_All);
+    ASSERT_EQ(saved.result, ContRes_Success);
+    source.progressOf(EvtTyp_SaveProgress, saved.projectId);
+    const std::vector<std::uint32_t> expected = {
+        ContType_System,      ContType_Favorite,   ContType_SeqChain,  ContType_Template,     ContType_Master,
+        ContType_Performance, ContType_Arpeggio,   ContType_Pattern,   ContType_PatternChain, ContType_PatternMixing,
+        ContType_Song,        ContType_SongMixing, ContType_SongChain, ContType_Voice,        ContType_Waveform,
+        ContType_WaveImage,   ContType_Remote,
+    };
+    EXPECT_EQ(source.server->registered, expected);
+}
+
+TEST_F(ServerLoad, AFailingKindLeavesTheLaterKindsUntouched)
+{
+    Side source(Wide, "fail-source");
+    source.addContent(ContType_Voice, 0x3F0901, "New Voice", "v");
+    source.addContent(ContType_Arpeggio, 0, "New Arp", "a");
+    Side destination(Wide, "fail-destination");
+    destination.addContent(ContType_Arpeggio, 2, "Kept Arp", "kept");
+    const std::uint32_t id = transfer(source, destination, SaveType_All);
+    destination.server->failVoices = true;
+    ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_WriteError);
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 2), "Kept Arp");
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 0), "(none)");
+}
+
+TEST_F(ServerLoad, UserVoicesInPerformancesAndBusyProjects)
+{
+    Side source(Wide, "perf-source");
+    source.addContent(ContType_Performance, 1, "Perf", "p");
+    Side destination(Wide, "perf-destination");
+    destination.server->performancesUseUserVoices = true;
+    const std::uint32_t id = transfer(source, destination, SaveType_All);
+    ASSERT_EQ(destination.load(id, LoadType_Performance, 1, 3), ContRes_Success);
+    auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_End);
+    EXPECT_EQ(progress.back()[3], ContRes_UseUserVoice);
+    EXPECT_EQ(progress.back()[2], 3u);
+    EXPECT_EQ(destination.name(ContType_Performance, 3), "Perf");
+
+    // A busy project cannot be closed, nor loaded again.
+    std::promise<void> release;
+    destination.server->gate = release.get_future().share();
+    ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    EXPECT_EQ(destination.client->request(EvtTyp_CloseProject, {id}), std::vector<std::uint32_t>{ContRes_CloseError});
+    EXPECT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_DoNothing);
+    release.set_value();
+    ContentTest::waitFor([&] {
+        return destination.client->eventsOf(EvtTyp_LoadProgress).size() > progress.size() + 1 &&
+               destination.client->eventsOf(EvtTyp_LoadProgress).back().words[1] >= ProgressValue_End;
+    });
+    progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[3], ContRes_Success); // all contents: no user-voice check
+    EXPECT_EQ(destination.client->request(EvtTyp_CloseProject, {id}), std::vector<std::uint32_t>{ContRes_Success});
+}

@@ -1,0 +1,530 @@
+#include "eventports/SocketCarrier.h"
+#include "eventports/EventHeader.h"
+#include "eventports/EventPortManager.h"
+#include "eventports/MemoryHolder.h"
+#include "eventports/SocketAdapter.h"
+#include "eventports/tests/PeerProcess.h"
+#include "platform/cvljstd/JDebug.h"
+#include "platform/win32/Waitable.h"
+#include "platform/winsock/WinSock.h"
+#include "tests/support/RecordingPort.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace EvtSrv;
+using M = SocketCarrierManager;
+using PortTest::RecordingPort;
+
+namespace {
+
+struct Transport {
+    const char* name;
+    bool tcp;
+    WinSock::Family family;
+};
+
+// Only the socket carrier, on one transport and family.
+class SocketSettings : public PortTest::QuickSettings {
+public:
+    explicit SocketSettings(const Transport& transport)
+    {
+        set("EVTSRV_STOP_SOCKET", nullptr);
+        set("EVTSRV_STOP_FIFO", "1");
+        set("EVTSRV_STOP_THREAD", "1");
+        set("EVTSRV_SYNC_TIME_OUT_TIME", "20000");
+        set("EVTSRV_CONNECT_RETRY_TIMES", "3");
+        set("EVTSRV_SOCKET_PORT", nullptr);
+        set("EVTSRV_SOCKET_BIND_ANY", nullptr);
+        set(transport.tcp ? "EVTSRV_STOP_SOCKET_UDP" : "EVTSRV_STOP_SOCKET_TCP", "1");
+        set(transport.tcp ? "EVTSRV_STOP_SOCKET_TCP" : "EVTSRV_STOP_SOCKET_UDP", nullptr);
+        set(transport.family == WinSock::Family_IPv4 ? "EVTSRV_STOP_SOCKET_V6" : "EVTSRV_STOP_SOCKET_V4", "1");
+        set(transport.family == WinSock::Family_IPv4 ? "EVTSRV_STOP_SOCKET_V4" : "EVTSRV_STOP_SOCKET_V6", nullptr);
+    }
+};
+
+const char* loopback(WinSock::Family family)
+{
+    return family == WinSock::Family_IPv6 ? "::1" : "127.0.0.1";
+}
+
+bool canBind(WinSock::Family family)
+{
+    const int socket = WinSock::createSocket(family, WinSock::Type_Datagram);
+    const bool ok = socket != WinSock::InvalidSocket && WinSock::bindLocal(socket, family, 0, false) == 0;
+    WinSock::closeSocket(socket);
+    return ok;
+}
+
+class LoopThread {
+public:
+    explicit LoopThread(EventPortManager& manager)
+        : m_manager(manager)
+    {
+    }
+    ~LoopThread() { stop(); }
+    void start()
+    {
+        m_stop = false;
+        m_thread = std::thread([this] {
+            m_manager.lock();
+            while (!m_stop)
+                m_manager.receiveEvent(5);
+            m_manager.unlock();
+        });
+    }
+    void stop()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+    }
+
+private:
+    EventPortManager& m_manager;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+bool pumpUntil(EventPortManager& manager, const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 4000 && !condition(); ++i)
+        manager.receiveEvent(5);
+    return condition();
+}
+
+SocketCarrier* socketCarrierOf(EventPort& port)
+{
+    for (std::uint32_t i = 0; i < port.getCarriersSum(); ++i)
+        if (auto* carrier = dynamic_cast<SocketCarrier*>(port.getCarrier(i)))
+            return carrier;
+    return nullptr;
+}
+
+std::uint16_t portOf(M& manager, std::uint32_t kind)
+{
+    for (SocketAdapter* adapter : manager.getAdapters())
+        if (adapter->getProtocolKind() == kind)
+            return adapter->getPortNumber();
+    return 0;
+}
+
+std::uint32_t kindOf(const Transport& t)
+{
+    return (t.tcp ? M::ProtocolKind_Tcp : M::ProtocolKind_Udp) |
+           (t.family == WinSock::Family_IPv6 ? M::ProtocolKind_IPv6 : M::ProtocolKind_IPv4);
+}
+
+std::uint32_t valueOf(MemoryHolder& holder)
+{
+    holder.rewind();
+    std::uint32_t value = 0;
+    readULong(holder, value);
+    return value;
+}
+
+// Reads the peer's "ports" line and points the name S at the port of t.
+bool addressPeer(PeerTest::PeerProcess& peer, const Transport& t, TestSupport::ScopedEnvironment& env)
+{
+    std::istringstream line(peer.readLine());
+    std::string word;
+    unsigned ports[4] = {};
+    line >> word >> ports[0] >> ports[1] >> ports[2] >> ports[3];
+    if (word != "ports" || peer.readLine() != "ready")
+        return false;
+    const unsigned port = ports[(t.tcp ? 0 : 2) + (t.family == WinSock::Family_IPv4 ? 1 : 0)];
+    env.set("EVTSRV_SOCKET_ADDRESS_S", loopback(t.family));
+    env.set("EVTSRV_SOCKET_PORT_S", std::to_string(port).c_str());
+    return port != 0;
+}
+
+class SocketTransports : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override
+    {
+        if (!canBind(GetParam().family))
+            GTEST_SKIP() << loopback(GetParam().family) << " cannot be bound here";
+    }
+};
+
+} // namespace
+
+TEST_P(SocketTransports, ConnectEventsGoingLocalAndDisconnectWithAnotherProcess)
+{
+    const Transport t = GetParam();
+    SocketSettings env(t);
+    PeerTest::PeerProcess peer({"serve", "S"});
+    ASSERT_TRUE(peer.isRunning());
+    ASSERT_TRUE(addressPeer(peer, t, env));
+
+    EventPortManager manager(ConBehave_DisableCgcp);
+    std::lock_guard<EventPortManager> guard(manager);
+    RecordingPort client(&manager);
+    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+    EXPECT_EQ(client.connectKinds, std::vector<_CarrierKind>{CarrierKind_Socket});
+    EXPECT_EQ(peer.readLine(), "connect C");
+
+    MemoryHolder request = PortTest::holderWith(41), reply;
+    EXPECT_EQ(client.sendServerPort(0, 1, &request, &reply, EvtBehave_Void), EvtRes_Success);
+    EXPECT_EQ(valueOf(reply), 42u);
+    EXPECT_EQ(peer.readLine(), "sync 41");
+
+    for (std::uint32_t value = 1; value <= 3; ++value) {
+        MemoryHolder event = PortTest::holderWith(value);
+        ASSERT_EQ(client.sendServerPort(0, 2, &event, nullptr, EvtBehave_Void), EvtRes_Success);
+    }
+    ASSERT_TRUE(pumpUntil(manager, [&] { return client.received.size() == 3; }));
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(client.received[i].value, i + 1) << "echoed in order";
+        EXPECT_EQ(client.received[i].sender, "S");
+        EXPECT_EQ(peer.readLine(), "async " + std::to_string(i + 1));
+    }
+
+    EXPECT_EQ(client.disconnect("S", nullptr), EvtRes_Success);
+    EXPECT_EQ(peer.readLine(), "disconnect C") << "the server answered before the client's disconnect returned";
+    EXPECT_EQ(client.getCarriersSum(), 0u);
+
+    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+    EXPECT_EQ(peer.readLine(), "connect C");
+    MemoryHolder goLocal = PortTest::holderWith(0);
+    ASSERT_EQ(client.sendServerPort(0, 96, &goLocal, nullptr, EvtBehave_Void), EvtRes_Success);
+    EXPECT_EQ(peer.readLine(), "local");
+    ASSERT_TRUE(pumpUntil(manager, [&] { return !client.serverLeft.empty(); }));
+    EXPECT_EQ(client.serverLeft, std::vector<std::string>{"S"});
+    EXPECT_EQ(client.getCarriersSum(), 0u);
+}
+
+TEST_P(SocketTransports, ConnectDuringTheServersReplyWaitIsAnsweredRetry)
+{
+    const Transport t = GetParam();
+    SocketSettings env(t);
+    EventPortManager manager(ConBehave_DisableCgcp);
+    std::lock_guard<EventPortManager> guard(manager);
+    RecordingPort target(&manager), client(&manager);
+    ASSERT_EQ(target.makePublic("T", nullptr), EvtRes_Success);
+    M* sockets = socketCarrierOf(target)->getSocketCarrierManager();
+    env.set("EVTSRV_SOCKET_ADDRESS_T", loopback(t.family));
+    env.set("EVTSRV_SOCKET_PORT_T", std::to_string(portOf(*sockets, kindOf(t))).c_str());
+    PeerTest::PeerProcess peer({"serve", "S"});
+    ASSERT_TRUE(addressPeer(peer, t, env));
+    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+
+    // The peer connects to T while this thread waits for its reply.
+    MemoryHolder request, reply;
+    writeString(request, "T");
+    JSTD::JDebug::Capture quiet;
+    ASSERT_EQ(client.sendServerPort(0, 97, &request, &reply, EvtBehave_Void), EvtRes_Success);
+    EXPECT_EQ(valueOf(reply), EvtRes_Retry);
+    EXPECT_TRUE(target.connections.empty());
+    EXPECT_EQ(client.disconnect(nullptr, nullptr), EvtRes_Success) << "while the peer still answers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, SocketTransports,
+                         ::testing::Values(Transport{"TcpIPv4", true, WinSock::Family_IPv4},
+                                           Transport{"TcpIPv6", true, WinSock::Family_IPv6},
+                                           Transport{"UdpIPv4", false, WinSock::Family_IPv4},
+                                           Transport{"UdpIPv6", false, WinSock::Family_IPv6}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SocketCarrier, DelayedEventsGoAtTheNextSendOrFlushInOrder)
+{
+    for (const bool tcp : {true, false}) {
+        const Transport t{"", tcp, WinSock::Family_IPv4};
+        SocketSettings env(t);
+        EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
+        RecordingPort client(&managerA), server(&managerB);
+        ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+        M* b = socketCarrierOf(server)->getSocketCarrierManager();
+        env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
+        env.set("EVTSRV_SOCKET_PORT_S", std::to_string(portOf(*b, kindOf(t))).c_str());
+        LoopThread loop(managerB);
+        loop.start();
+        ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+        const M::_sockaddr_info_t* path = socketCarrierOf(client)->getConnection().record;
+        ASSERT_NE(path, nullptr);
+
+        auto send = [&](std::uint32_t value, std::uint32_t behave) {
+            MemoryHolder event = PortTest::holderWith(value);
+            return client.sendServerPort(0, 3, &event, nullptr, behave);
+        };
+        for (std::uint32_t value = 0; value < 3; ++value)
+            ASSERT_EQ(send(value, EvtBehave_CanDelay), EvtRes_Success);
+        EXPECT_EQ(path->eventBuffer.getSize(), 3u * 36u) << "held back in the path";
+        ASSERT_EQ(send(3, EvtBehave_Void), EvtRes_Success);
+        EXPECT_EQ(path->eventBuffer.getSize(), 0u);
+        for (std::uint32_t value = 4; value < 7; ++value)
+            ASSERT_EQ(send(value, EvtBehave_CanDelay), EvtRes_Success);
+        managerA.finishActiveTerm(0);
+        EXPECT_EQ(path->eventBuffer.getSize(), 0u);
+
+        auto received = [&] {
+            std::lock_guard<EventPortManager> guard(managerB);
+            return server.received.size();
+        };
+        for (int i = 0; i < 20000 && received() < 7; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(client.disconnect(nullptr, nullptr), EvtRes_Success) << "while the server still answers";
+        loop.stop();
+        ASSERT_EQ(server.received.size(), 7u) << t.tcp;
+        for (std::uint32_t i = 0; i < 7; ++i)
+            EXPECT_EQ(server.received[i].value, i) << t.tcp;
+    }
+}
+
+TEST(SocketCarrier, AddressesComeFromTheEnvironment)
+{
+    char text[] = "fe80::1%3";
+    const char* index = SocketAdapter::removeIfIndex(text);
+    ASSERT_NE(index, nullptr);
+    EXPECT_STREQ(text, "fe80::1");
+    EXPECT_STREQ(index, "3");
+    char plain[] = "10.0.0.1";
+    EXPECT_EQ(SocketAdapter::removeIfIndex(plain), nullptr);
+    EXPECT_STREQ(plain, "10.0.0.1");
+    EXPECT_EQ(SocketAdapter::removeIfIndex(nullptr), nullptr);
+
+    SocketSettings env(Transport{"", true, WinSock::Family_IPv4});
+    env.set("EVTSRV_SOCKET_ADDRESS_Foo", "fe80::1%4");
+    env.set("EVTSRV_SOCKET_PORT_Foo", nullptr);
+    env.set("EVTSRV_SOCKET_ADDRESS_Bar", "10.1.2.3");
+    env.set("EVTSRV_SOCKET_PORT_Bar", "12345");
+    EventPortManager manager(ConBehave_UseNothing);
+    M sockets(&manager, ConBehave_DisableUdp | ConBehave_DisableIPv6 | ConBehave_DisableIPv4);
+    const struct {
+        const char* name;
+        bool found;
+        const char* address;
+        std::uint16_t port;
+        std::uint32_t scope;
+    } cases[] = {
+        {"Foo", true, "fe80::1", 10000, 4},
+        {"Bar", true, "10.1.2.3", 12345, 0},
+        {"Nobody", false, "", 10000, 0},
+    };
+    for (const auto& c : cases) {
+        std::string address;
+        std::uint16_t port = 0;
+        std::uint32_t scope = 99;
+        EXPECT_EQ(sockets.getAddress(c.name, address, port, scope), c.found) << c.name;
+        EXPECT_EQ(address, c.address) << c.name;
+        EXPECT_EQ(port, c.port) << c.name;
+        EXPECT_EQ(scope, c.scope) << c.name;
+    }
+    char where[] = "10.9.9.9";
+    EXPECT_TRUE(sockets.addAddress("Baz", where, 4321));
+    std::string address;
+    std::uint16_t port = 0;
+    std::uint32_t scope = 0;
+    EXPECT_TRUE(sockets.getAddress("Baz", address, port, scope));
+    EXPECT_EQ(port, 4321);
+    ::unsetenv("EVTSRV_SOCKET_ADDRESS_Baz");
+    ::unsetenv("EVTSRV_SOCKET_PORT_Baz");
+}
+
+TEST(SocketCarrier, SwitchesPortsAndListeningAddresses)
+{
+    SocketSettings env(Transport{"", true, WinSock::Family_IPv4});
+    env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
+    env.set("EVTSRV_STOP_SOCKET_UDP", nullptr);
+    {
+        EventPortManager manager(ConBehave_UseNothing);
+        env.set("EVTSRV_STOP_SOCKET_TCP", "1");
+        env.set("EVTSRV_STOP_SOCKET_UDP", "1");
+        M stopped(&manager, ConBehave_DisableCgcp);
+        EXPECT_FALSE(stopped.canConnectCarrier("S", ConBehave_Void)) << "TCP and UDP both stopped";
+        EXPECT_TRUE(stopped.getAdapters().empty());
+        env.set("EVTSRV_STOP_SOCKET_TCP", nullptr);
+        env.set("EVTSRV_STOP_SOCKET_UDP", nullptr);
+    }
+    EventPortManager manager(ConBehave_UseNothing);
+    M first(&manager, ConBehave_DisableCgcp), second(&manager, ConBehave_DisableCgcp);
+    EXPECT_TRUE(first.canConnectCarrier("S", ConBehave_Void));
+    EXPECT_FALSE(first.canConnectCarrier("S", ConBehave_DisableOverNetwork));
+    EXPECT_FALSE(first.canConnectCarrier("S", ConBehave_DisableTcp | ConBehave_DisableUdp));
+    std::uint16_t highest = 0;
+    for (SocketAdapter* adapter : first.getAdapters())
+        highest = std::max(highest, adapter->getPortNumber());
+    ASSERT_NE(highest, 0);
+    for (SocketAdapter* adapter : second.getAdapters())
+        EXPECT_GT(adapter->getPortNumber(), highest) << "a second manager binds higher ports";
+
+    // Listeners take the loopback address only: the same port on another
+    // loopback address is free.
+    const std::uint16_t tcp4 = portOf(first, M::ProtocolKind_Tcp | M::ProtocolKind_IPv4);
+    ASSERT_NE(tcp4, 0);
+    const int probe = WinSock::createSocket(WinSock::Family_IPv4, WinSock::Type_Stream);
+    sockaddr_in other{};
+    other.sin_family = AF_INET;
+    other.sin_port = htons(tcp4);
+    other.sin_addr.s_addr = htonl(0x7f000002); // 127.0.0.2
+    EXPECT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&other), sizeof other), 0) << "nothing listens beyond loopback";
+    WinSock::closeSocket(probe);
+}
+
+TEST(SocketCarrier, CraftedFramesAndDatagrams)
+{
+    SocketSettings env(Transport{"", true, WinSock::Family_IPv4});
+    env.set("EVTSRV_STOP_SOCKET_UDP", nullptr);
+    EventPortManager manager(ConBehave_DisableCgcp);
+    RecordingPort server(&manager);
+    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+    M* sockets = socketCarrierOf(server)->getSocketCarrierManager();
+    const std::uint64_t serverId = socketCarrierOf(server)->getCarrierId();
+
+    auto frame = [&](std::uint16_t kind, std::uint32_t claimed, std::size_t payload) {
+        std::vector<unsigned char> bytes(32 + payload, 0);
+        event_header_t header;
+        header.kind = kind;
+        header.receiver = serverId;
+        header.sender = 12345; // never registered
+        header.size = claimed;
+        header.write(bytes.data());
+        return bytes;
+    };
+    // Waits for a record event, then reads what it has.
+    // (without the lock while waiting, so that the accept thread can add
+    // its connection).
+    auto readOnce = [&](MemoryHolder& holder) {
+        Win32::Waitable* handles[64];
+        manager.lock();
+        const int count = sockets->preSelect(handles, 64);
+        manager.unlock();
+        const std::uint32_t waited = Win32::waitForMultipleObjects(static_cast<std::uint32_t>(count), handles, 10000);
+        std::lock_guard<EventPortManager> guard(manager);
+        if (waited >= static_cast<std::uint32_t>(count))
+            return EvtRes_TimeOut;
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t fd = sockets->postSelect(handles[i]);
+            if (fd != M::Fd_Void)
+                return sockets->readEvent(fd, holder);
+        }
+        return EvtRes_DoNothing;
+    };
+
+    // TCP: a half frame waits for its rest; a frame over the limit closes.
+    const int raw = WinSock::createSocket(WinSock::Family_IPv4, WinSock::Type_Stream);
+    ASSERT_TRUE(WinSock::connectTo(
+        raw, WinSock::Family_IPv4,
+        WinSock::Address{"127.0.0.1", portOf(*sockets, M::ProtocolKind_Tcp | M::ProtocolKind_IPv4), 0}, 5000));
+    auto records = [&] {
+        std::lock_guard<EventPortManager> guard(manager);
+        return sockets->getRecordsSum();
+    };
+    const std::size_t before = records();
+    for (int i = 0; i < 10000 && records() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the accept thread adds the connection
+    std::vector<unsigned char> event = frame(EventKind_Async, 8, 8);
+    ASSERT_EQ(WinSock::sendBytes(raw, event.data(), 10), 10);
+    MemoryHolder holder;
+    EXPECT_EQ(readOnce(holder), EvtRes_DoNothing) << "half a frame";
+    ASSERT_EQ(WinSock::sendBytes(raw, event.data() + 10, event.size() - 10), static_cast<long>(event.size() - 10));
+    ASSERT_EQ(readOnce(holder), EvtRes_Success);
+    EXPECT_EQ(event_header_t::read(holder).size, 8u);
+    {
+        std::lock_guard<EventPortManager> guard(manager);
+        EXPECT_EQ(sockets->execEvent(holder), EvtRes_DoNothing) << "a sender the server never registered";
+    }
+    EXPECT_TRUE(server.received.empty());
+    std::vector<unsigned char> huge = frame(EventKind_Async, M::TcpFrame_Max, 0);
+    ASSERT_EQ(WinSock::sendBytes(raw, huge.data(), huge.size()), 32);
+    EXPECT_EQ(readOnce(holder), EvtRes_NetworkPortError);
+    char byte;
+    for (int i = 0; i < 1000 && WinSock::receiveBytes(raw, &byte, 1) < 0 && WinSock::getLastError() == EAGAIN; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LE(WinSock::receiveBytes(raw, &byte, 1), 0) << "the connection is closed";
+    WinSock::closeSocket(raw);
+
+    // UDP: a block must lie within its datagram.
+    const int udp = WinSock::createSocket(WinSock::Family_IPv4, WinSock::Type_Datagram);
+    const WinSock::Address to{"127.0.0.1", portOf(*sockets, M::ProtocolKind_Udp | M::ProtocolKind_IPv4), 0};
+    const std::vector<unsigned char> shortDatagram(20, 0), overlong = frame(EventKind_Async, 100, 8);
+    for (const auto* datagram : {&shortDatagram, &overlong}) {
+        ASSERT_EQ(WinSock::sendDatagram(udp, WinSock::Family_IPv4, datagram->data(), datagram->size(), to),
+                  static_cast<long>(datagram->size()));
+        EXPECT_EQ(readOnce(holder), EvtRes_ContinuousReceive) << datagram->size();
+    }
+    WinSock::closeSocket(udp);
+}
+
+TEST(SocketCarrier, RegistrationsHoldOnlyOnTheirOwnPath)
+{
+    const Transport t{"", true, WinSock::Family_IPv4};
+    SocketSettings env(t);
+    EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
+    RecordingPort client(&managerA), server(&managerB);
+    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+    SocketCarrier* serverCarrier = socketCarrierOf(server);
+    M* b = serverCarrier->getSocketCarrierManager();
+    const std::uint16_t port = portOf(*b, kindOf(t));
+    env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
+    env.set("EVTSRV_SOCKET_PORT_S", std::to_string(port).c_str());
+    LoopThread loop(managerB);
+    loop.start();
+    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+    loop.stop();
+    ASSERT_EQ(serverCarrier->getRegisteredClients().size(), 1u);
+    const std::uint64_t registration = serverCarrier->getRegisteredClients()[0].registrationId;
+
+    // Another connection that names the client's registration is not the
+    // client.
+    auto records = [&] {
+        std::lock_guard<EventPortManager> guard(managerB);
+        return b->getRecordsSum();
+    };
+    const std::size_t before = records();
+    const int raw = WinSock::createSocket(WinSock::Family_IPv4, WinSock::Type_Stream);
+    ASSERT_TRUE(WinSock::connectTo(raw, WinSock::Family_IPv4, WinSock::Address{"127.0.0.1", port, 0}, 5000));
+    for (int i = 0; i < 10000 && records() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<unsigned char> forged(36, 0);
+    event_header_t header;
+    header.kind = EventKind_Async;
+    header.receiver = serverCarrier->getCarrierId();
+    header.sender = registration;
+    header.size = 4;
+    header.type = 3;
+    header.write(forged.data());
+    forged[32] = 66;
+    ASSERT_EQ(WinSock::sendBytes(raw, forged.data(), forged.size()), 36);
+    MemoryHolder genuine = PortTest::holderWith(9);
+    ASSERT_EQ(client.sendServerPort(0, 3, &genuine, nullptr, EvtBehave_Void), EvtRes_Success);
+    managerB.lock();
+    ASSERT_TRUE(pumpUntil(managerB, [&] { return !server.received.empty(); }));
+    managerB.receiveEvent(50);
+    managerB.unlock();
+    ASSERT_EQ(server.received.size(), 1u);
+    EXPECT_EQ(server.received[0].value, 9u);
+    WinSock::closeSocket(raw);
+
+    // A flush that fails keeps its events and fails the send that needed it.
+    SocketCarrier* clientCarrier = socketCarrierOf(client);
+    M* a = clientCarrier->getSocketCarrierManager();
+    M::_sockaddr_info_t* path = const_cast<M::_sockaddr_info_t*>(clientCarrier->getConnection().record);
+    for (std::uint32_t value = 0; value < 3; ++value) {
+        MemoryHolder event = PortTest::holderWith(value);
+        ASSERT_EQ(client.sendServerPort(0, 3, &event, nullptr, EvtBehave_CanDelay), EvtRes_Success);
+    }
+    a->closeSocket(path);
+    JSTD::JDebug::Capture quiet;
+    MemoryHolder after = PortTest::holderWith(4);
+    EXPECT_EQ(client.sendServerPort(0, 3, &after, nullptr, EvtBehave_Void), EvtRes_NetworkPortError);
+    EXPECT_EQ(path->eventBuffer.getSize(), 3u * 36u);
+
+    // A carrier that goes leaves its manager's id table.
+    Carrier* lone = b->createCarrier(&server, "Lone");
+    lone->makePublic(nullptr);
+    EXPECT_TRUE(b->isExisting("Lone"));
+    delete lone;
+    EXPECT_FALSE(b->isExisting("Lone"));
+}

@@ -1,0 +1,306 @@
+#include "parammodel/VoiceParameterModel.h"
+
+#include <algorithm>
+
+namespace CMA {
+
+// ---- common spec
+
+CommonParam8SpecInterface::CommonParam8SpecInterface(VoiceTypeLeaf* typeLeaf)
+    : VoiceTypeSpec<std::uint8_t>(voiceCommonParam8SpecTable, typeLeaf)
+{
+}
+
+std::uint32_t CommonParam8SpecInterface::getValueSum(std::uint16_t index)
+{
+    if (index != 1)
+        return VoiceTypeSpec::getValueSum(index);
+    return static_cast<std::uint32_t>(getMax(index)) + 1;
+}
+
+std::uint8_t CommonParam8SpecInterface::getMax(std::uint16_t index)
+{
+    if (index != 1 || array == nullptr)
+        return VoiceTypeSpec::getMax(index);
+    const std::uint8_t main = stored(0);
+    return voiceSubCategoryMax[main < 18 ? main : 17];
+}
+
+namespace {
+
+template <class T> void initializePublished(ModelParams<T>& block, bool force)
+{
+    ModelSrv::ParameterSpecInterface<T>* spec = block.getSpec();
+    for (std::uint16_t i = 0; i < block.getElementSum(); ++i) {
+        if (!spec->isPublished(i))
+            continue;
+        block.setCurrentIndex(i);
+        const T value = block.getCurrentDefault();
+        block.writeValue(&value, i, force);
+    }
+}
+
+} // namespace
+
+// ---- nodes
+
+VoiceParameterModel::CommonNode::CommonNode(ModelSrv::ModelPart* parent, const char* name)
+    : ModelSrv::ModelNode(parent, name)
+{
+}
+
+void VoiceParameterModel::CommonNode::initialize(std::uint8_t voiceType, bool force)
+{
+    name.setString(voiceType != VoiceType_Normal ? "Initialized Drum" : "Initialized Voice", force);
+    type.writeValue(voiceType, force);
+    initializePublished(param8, force);
+}
+
+VoiceParameterModel::InsertionNode::InsertionNode(ModelSrv::ModelPart* parent, const char* name, std::uint16_t blockSum,
+                                                  VoiceTypeLeaf* typeLeaf)
+    : ModelSrv::ModelNode(parent, name)
+    , spec8(effectInsertionParam8ParameterSpec, typeLeaf)
+    , blocks(this, "blocks", blockSum)
+{
+}
+
+void VoiceParameterModel::InsertionNode::initialize(bool force)
+{
+    initializePublished(param8, force);
+    for (std::uint16_t i = 0; i < 2; ++i) {
+        param16.setCurrentIndex(i);
+        const std::uint16_t value = param16.getCurrentDefault();
+        param16.writeValue(&value, i, true);
+    }
+    for (std::uint16_t i = 0; i < blocks.getElementCount(); ++i)
+        blocks[i].initialize(force);
+}
+
+void VoiceParameterModel::InsertionNode::enableUpdate(bool on)
+{
+    param8.enableUpdate(on);
+    param16.enableUpdate(on);
+    for (std::uint16_t i = 0; i < blocks.getElementCount(); ++i)
+        blocks[i].enableUpdate(on);
+}
+
+VoiceParameterModel::ElementNode::ExceptionalParam8::ExceptionalParam8(ElementNode* owner, const char* name, Spec* spec)
+    : ModelParams<std::uint8_t>(owner, name, spec)
+    , owner(owner)
+{
+}
+
+std::uint8_t VoiceParameterModel::ElementNode::ExceptionalParam8::getCurrentDefault()
+{
+    if (currentIndex == Param_ElementSwitch && owner->getId() == 0)
+        return 1;
+    return ModelParams<std::uint8_t>::getCurrentDefault();
+}
+
+std::uint8_t VoiceParameterModel::ElementNode::ExceptionalParam8::stored(std::uint16_t index)
+{
+    const auto* memory = static_cast<const std::uint8_t*>(getMemory(index));
+    return memory != nullptr ? *memory : 0;
+}
+
+// Break points first … first + 3 stay strictly ascending against their
+// current neighbours.
+void VoiceParameterModel::ElementNode::ExceptionalParam8::keepAscending(std::uint8_t& value, std::uint16_t index,
+                                                                        std::uint16_t first)
+{
+    const std::uint16_t k = static_cast<std::uint16_t>(index - first);
+    if (k == 0) {
+        const std::uint8_t next = stored(static_cast<std::uint16_t>(index + 1));
+        if (value >= next)
+            value = static_cast<std::uint8_t>(next > 0 ? next - 1 : 0);
+        return;
+    }
+    const std::uint8_t previous = stored(static_cast<std::uint16_t>(index - 1));
+    if (k == 3) {
+        if (previous >= value)
+            value = static_cast<std::uint8_t>(previous < 255 ? previous + 1 : 255);
+        return;
+    }
+    const std::uint8_t next = stored(static_cast<std::uint16_t>(index + 1));
+    if (previous >= value)
+        value = static_cast<std::uint8_t>(previous < 255 ? previous + 1 : 255);
+    else if (value >= next)
+        value = static_cast<std::uint8_t>(next > 0 ? next - 1 : 0);
+}
+
+bool VoiceParameterModel::ElementNode::ExceptionalParam8::correctElement(std::uint8_t* value, std::uint16_t index)
+{
+    if (correctOn && index >= 51 && index <= 54)
+        keepAscending(*value, index, 51);
+    else if (correctOn && index >= 109 && index <= 112)
+        keepAscending(*value, index, 109);
+    if (index == Param_EqLowFrequency) {
+        const std::uint8_t eqType = stored(Param_EqType);
+        if (eqType == 0 && *value > 182)
+            *value = 182;
+        else if (eqType == 1 && *value < 83)
+            *value = 83;
+    }
+    return ModelParams<std::uint8_t>::correctElement(value, index);
+}
+
+VoiceParameterModel::ElementNode::ElementNode(ModelSrv::ModelPart* parent, const char* name,
+                                              VoiceTypeSpec<std::uint8_t>& spec8, VoiceTypeSpec<std::uint16_t>& spec16)
+    : ModelSrv::ModelNode(parent, name)
+    , param8(this, "param8", &spec8)
+    , param16(this, "param16", &spec16)
+{
+}
+
+void VoiceParameterModel::ElementNode::initialize(bool force)
+{
+    param8.changeCorrectType(false);
+    initializePublished(param8, force);
+    param8.changeCorrectType(true);
+    initializePublished(param16, force);
+}
+
+void VoiceParameterModel::ElementNode::enableUpdate(bool on)
+{
+    param8.enableUpdate(on);
+    param16.enableUpdate(on);
+}
+
+VoiceParameterModel::ElementNodeArray::ElementNodeArray(ModelSrv::ModelPart* parent, const char* name,
+                                                        std::uint16_t count, VoiceTypeLeaf* typeLeaf)
+    : ModelSrv::ModelNode(parent, name)
+    , spec8(voiceElementParam8SpecTable, typeLeaf)
+    , spec16(voiceElementParam16SpecTable, typeLeaf)
+{
+    elements.reserve(count);
+    for (std::uint16_t i = 0; i < count; ++i)
+        elements.push_back(std::make_unique<ElementNode>(this, nullptr, spec8, spec16));
+}
+
+VoiceParameterModel::ElementNodeArray::~ElementNodeArray()
+{
+    while (!elements.empty())
+        elements.pop_back();
+}
+
+VoiceParameterModel::AuditionNode::AuditionNode(ModelSrv::ModelPart* parent, const char* name)
+    : ModelSrv::ModelNode(parent, name)
+{
+}
+
+void VoiceParameterModel::AuditionNode::initialize(std::uint8_t, bool force)
+{
+    initializePublished(param8, force);
+    initializePublished(param16, force);
+}
+
+// ---- the model
+
+VoiceParameterModel::VoiceParameterModel(EvtSrv::EventPortManager* manager, std::uint16_t partNumber,
+                                         const VoiceModelSpec& spec)
+    : CustomModelRoot(manager)
+    , partNumber(partNumber)
+    , modelSpec(spec)
+{
+    cancelReadOnly();
+}
+
+VoiceParameterModel::~VoiceParameterModel() = default;
+
+void VoiceParameterModel::initialize(std::uint8_t voiceType, bool force)
+{
+    common.initialize(voiceType, force);
+    insertion.initialize(force);
+    const std::uint16_t count = voiceType == VoiceType_Normal
+                                    ? std::min<std::uint16_t>(elements.getElementCount(), NormalElementSum)
+                                    : elements.getElementCount();
+    for (std::uint16_t i = 0; i < count; ++i)
+        elements[i].initialize(force);
+    audition.initialize(voiceType, force);
+}
+
+std::uint8_t VoiceParameterModel::getVoiceType()
+{
+    std::uint8_t type = 0;
+    common.type.readValue(type, false);
+    return type;
+}
+
+void VoiceParameterModel::enableUpdate(bool on)
+{
+    common.name.enableUpdate(on);
+    common.param8.enableUpdate(on);
+    insertion.enableUpdate(on);
+    for (std::uint16_t i = 0; i < elements.getElementCount(); ++i)
+        elements[i].enableUpdate(on);
+    audition.param8.enableUpdate(on);
+    audition.param16.enableUpdate(on);
+}
+
+// ---- the map
+
+VoiceParameterModelMap::VoiceParameterModelMap(EvtSrv::EventPortManager* manager, const VoiceModelSpec& spec,
+                                               bool createAll)
+    : manager(manager)
+    , modelSpec(spec)
+{
+    if (!createAll)
+        return;
+    for (std::uint16_t n = 0; n < modelSpec.partSum; ++n)
+        models[n] = new VoiceParameterModel(manager, n, modelSpec);
+}
+
+VoiceParameterModelMap::~VoiceParameterModelMap()
+{
+    for (auto& [part, model] : models) {
+        model->stop(true);
+        ModelSrv::ModelRoot::releaseModel(model);
+    }
+    models.clear();
+}
+
+VoiceParameterModel* VoiceParameterModelMap::parts(std::uint16_t n)
+{
+    auto it = models.find(n);
+    if (it != models.end())
+        return it->second;
+    auto* model = new VoiceParameterModel(manager, n, modelSpec);
+    models[n] = model;
+    model->start(true);
+    return model;
+}
+
+void VoiceParameterModelMap::start(bool dynamic)
+{
+    if (!serving)
+        return;
+    for (std::uint16_t n = 0; n < modelSpec.partSum; ++n)
+        if (auto it = models.find(n); it != models.end())
+            it->second->start(dynamic);
+}
+
+void VoiceParameterModelMap::startAsServer(const char* const* names, bool dynamic)
+{
+    if (!serving || names == nullptr)
+        return;
+    for (std::uint16_t n = 0; n < modelSpec.partSum; ++n)
+        if (auto it = models.find(n); it != models.end())
+            it->second->startAsServer(names[n], dynamic, nullptr);
+}
+
+void VoiceParameterModelMap::startAsLocalServer(const char* const* names, bool dynamic)
+{
+    if (!serving || names == nullptr)
+        return;
+    for (std::uint16_t n = 0; n < modelSpec.partSum; ++n)
+        if (auto it = models.find(n); it != models.end())
+            it->second->startAsLocalServer(names[n], dynamic);
+}
+
+void VoiceParameterModelMap::initialize()
+{
+    for (auto& [part, model] : models)
+        model->initialize(VoiceParameterModel::VoiceType_Normal, false);
+}
+
+} // namespace CMA

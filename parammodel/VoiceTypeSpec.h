@@ -1,0 +1,221 @@
+#pragma once
+
+// CMA::VoiceTypeSpec<T>: the spec of a voice block, over a pair of tables
+// (entry 0 for normal voices, entry 1 for drum voices) chosen by the voice's
+// "type" leaf at every call: a type of 0 or 1 picks its entry, anything
+// else (or no leaf) entry 0. A row with no values is a parameter the type
+// does not have: it is not published, and a value written to it is stored
+// as given. Parameters that take only the values of a list walk and check
+// their list (see ListParamSpec).
+
+#include "modeltree/ModelLeaf.h"
+#include "modeltree/ParameterSpecInterface.h"
+#include "parammodel/ListParamSpec.h"
+#include "parammodel/ParamSpec.h"
+
+#include <cstdint>
+#include <string>
+
+namespace CMA {
+
+template <class T> struct ParamSpecTable {
+    const ParamSpec<T>* rows;
+    std::uint16_t rowSum;
+    // The list parameters of this voice type, or null.
+    const ValueList* lists;
+    std::uint16_t listSum;
+};
+
+using VoiceTypeLeaf = ModelSrv::ModelLeafLimit<std::uint8_t, 0, 1>;
+
+template <class T> class VoiceTypeSpec : public ModelSrv::ParameterSpecInterface<T> {
+public:
+    using Array = ModelSrv::ModelParameters<T>;
+    using Row = ParamSpec<T>;
+
+    // pair: two tables of the same row count. typeLeaf may be null.
+    VoiceTypeSpec(const ParamSpecTable<T>* pair, VoiceTypeLeaf* typeLeaf)
+        : pair(pair)
+        , typeLeaf(typeLeaf)
+    {
+    }
+
+    std::uint8_t getVoiceType() const
+    {
+        const void* memory = typeLeaf != nullptr ? typeLeaf->getMemory(ModelSrv::ModelPartIndex_All) : nullptr;
+        const std::uint8_t type = memory != nullptr ? *static_cast<const std::uint8_t*>(memory) : 0;
+        return type < 2 ? type : 0;
+    }
+
+    void attachParameters(Array* newArray) override { array = newArray; }
+    bool applyTypeChange(const T&, std::uint16_t, Array*) override { return false; }
+    std::uint16_t getFirstTypedParameter() override { return 0; }
+    bool isTypeParameter(std::uint16_t) override { return false; }
+    void setTypeLink(bool) override {}
+    std::uint16_t getCurrentType() override { return 0; }
+    std::uint16_t getTypeSum() override { return 0; }
+    std::string getTypeName(std::uint16_t, std::uint8_t, Array*) override { return {}; }
+    std::uint16_t getCurrentPreset() override { return 0; }
+    std::uint16_t getPresetSum() override { return 0; }
+    std::string getPresetName(std::uint16_t, std::uint8_t, Array*) override { return {}; }
+
+    std::uint16_t getParameterSum() override { return pair[0].rowSum; }
+    const char* getParameterName(std::uint16_t index) override
+    {
+        const Row* r = row(index);
+        return r != nullptr && r->name != nullptr ? r->name : "";
+    }
+    std::uint32_t getValueSum(std::uint16_t index) override
+    {
+        if (const ValueList* list = listOf(index))
+            return list->count;
+        const Row* r = row(index);
+        return r != nullptr ? r->valueSum : 0;
+    }
+    T getDefault(std::uint16_t index) override { return field(index, &Row::defaultValue); }
+    T getMax(std::uint16_t index) override { return field(index, &Row::max); }
+    T getMin(std::uint16_t index) override { return field(index, &Row::min); }
+    T getCenter(std::uint16_t index) override { return field(index, &Row::center); }
+    bool hasValueNames(std::uint16_t index) override
+    {
+        if (const ValueList* list = listOf(index))
+            return list->names != nullptr;
+        const Row* r = row(index);
+        return r != nullptr && r->valueNames != nullptr;
+    }
+    // limit 255 asks for the full names, any other the short forms (where a
+    // list has them).
+    std::string getValueName(std::uint16_t index, std::uint32_t limit, std::uint8_t, std::uint32_t position) override
+    {
+        if (const ValueList* list = listOf(index)) {
+            const char* const* names = limit != 255 && list->shortNames != nullptr ? list->shortNames : list->names;
+            return names != nullptr && position < list->count ? std::string(names[position]) : std::string();
+        }
+        const Row* r = row(index);
+        if (r == nullptr || r->valueNames == nullptr || position >= this->getValueSum(index))
+            return {};
+        return r->valueNames[static_cast<std::uint32_t>(r->min) + position];
+    }
+    std::string getValueNameOf(std::uint16_t index, std::uint32_t limit, std::uint8_t format, const T& value) override
+    {
+        if (listOf(index) == nullptr && value < getMin(index))
+            return {};
+        return getValueName(index, limit, format, indexOfValue(index, value));
+    }
+    bool isPublished(std::uint16_t index) override
+    {
+        if (index == ModelSrv::ModelPartIndex_All)
+            return true;
+        if (index == ModelSrv::ModelPartIndex_Void)
+            return false;
+        const Row* r = row(index);
+        return r != nullptr && r->valueSum != 0;
+    }
+    bool indexOfName(std::uint16_t index, std::uint32_t limit, std::uint8_t format, const char* text,
+                     std::uint32_t& position) override
+    {
+        if (text == nullptr || !hasValueNames(index))
+            return false;
+        const std::uint32_t sum = getValueSum(index);
+        for (std::uint32_t p = 0; p < sum; ++p)
+            if (getValueName(index, limit, format, p) == text) {
+                position = p;
+                return true;
+            }
+        return false;
+    }
+    // A value not in a list has the position of the list's length.
+    std::uint32_t indexOfValue(std::uint16_t index, const T& value) override
+    {
+        if (const ValueList* list = listOf(index)) {
+            std::uint32_t p = 0;
+            while (p < list->count && list->values[p] != value)
+                ++p;
+            return p;
+        }
+        return static_cast<std::uint32_t>(value - getMin(index));
+    }
+    bool valueOfName(std::uint16_t index, std::uint32_t limit, std::uint8_t format, const char* text, T& value) override
+    {
+        std::uint32_t position = 0;
+        if (!indexOfName(index, limit, format, text, position))
+            return false;
+        value = valueOfIndex(index, position);
+        return true;
+    }
+    T valueOfIndex(std::uint16_t index, std::uint32_t position) override
+    {
+        if (const ValueList* list = listOf(index))
+            return list->values[position < list->count ? position : list->count - 1u];
+        return static_cast<T>(getMin(index) + position);
+    }
+    void stepUp(Array*, std::uint16_t index, T& value) override
+    {
+        if (const ValueList* list = listOf(index)) {
+            const std::uint32_t p = indexOfValue(index, value);
+            value = list->values[p + 1 < list->count ? p + 1 : list->count - 1u];
+        } else if (row(index) != nullptr && value < getMax(index)) {
+            value = static_cast<T>(value + 1);
+        }
+    }
+    void stepDown(Array*, std::uint16_t index, T& value) override
+    {
+        if (const ValueList* list = listOf(index)) {
+            const std::uint32_t p = indexOfValue(index, value);
+            value = list->values[p < list->count && p > 0 ? p - 1 : 0];
+        } else if (row(index) != nullptr && value > getMin(index)) {
+            value = static_cast<T>(value - 1);
+        }
+    }
+    bool correctValue(Array*, std::uint16_t index, T& value) override
+    {
+        const Row* r = row(index);
+        if (r == nullptr)
+            return false;
+        if (const ValueList* list = listOf(index))
+            return indexOfValue(index, value) < list->count;
+        if (r->valueSum == 0)
+            return true;
+        const T max = getMax(index);
+        const T min = getMin(index);
+        if (value > max)
+            value = max;
+        else if (value < min)
+            value = min;
+        return true;
+    }
+
+protected:
+    const ParamSpecTable<T>& table() const { return pair[getVoiceType()]; }
+    const Row* row(std::uint16_t index) const
+    {
+        const ParamSpecTable<T>& t = table();
+        return index < t.rowSum ? t.rows + index : nullptr;
+    }
+    const ValueList* listOf(std::uint16_t index) const
+    {
+        const ParamSpecTable<T>& t = table();
+        for (std::uint16_t i = 0; i < t.listSum; ++i)
+            if (t.lists[i].index == index)
+                return &t.lists[i];
+        return nullptr;
+    }
+    T field(std::uint16_t index, T Row::*member) const
+    {
+        const Row* r = row(index);
+        return r != nullptr ? r->*member : T{};
+    }
+    // The stored value of another parameter of the bound array (0 when
+    // there is none).
+    T stored(std::uint16_t index) const
+    {
+        const void* memory = array != nullptr && index < array->getElementSum() ? array->getMemory(index) : nullptr;
+        return memory != nullptr ? *static_cast<const T*>(memory) : T{};
+    }
+
+    const ParamSpecTable<T>* pair;
+    VoiceTypeLeaf* typeLeaf;
+    Array* array = nullptr;
+};
+
+} // namespace CMA

@@ -1,0 +1,7 @@
+#include "parammodel/messaging/GeneralStateManagementTool.h"
+
+namespace CMA {
+
+GeneralStateManagementTool::~GeneralStateManagementTool() = default;
+
+} // namespace CMA
