@@ -6,7 +6,9 @@
 #include "eventports/MemoryHolder.h"
 #include "eventports/ResultCodes.h"
 #include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/EventTypes.h"
@@ -389,6 +391,246 @@ TEST_F(ClientInterfaceTest, ReflectForwardsOnlyAPackedVoiceReflect)
     EXPECT_EQ(engine.deliveries[0].type, CMA::EvtTyp_ReflectOfVoice);
     EXPECT_FALSE(engine.deliveries[0].waited);
     EXPECT_EQ(engine.deliveries[0].payload, cells({{B, 1}, {L, 0x3F0102}, {W, 5}, {B, 1}}));
+}
+
+} // namespace
+
+namespace {
+
+// The served set: models started as servers in the manager under their
+// names, as the engine serves them.
+class ModelAccessTest : public ClientInterfaceTest {
+protected:
+    template <class Model> Model* serve(Model* model, const char* name)
+    {
+        model->startAsLocalServer(name, true);
+        served.emplace_back(model);
+        return model;
+    }
+
+    std::vector<std::unique_ptr<ModelSrv::ModelRoot>> served;
+};
+
+TEST_F(ModelAccessTest, ServedModelsAreSharedAndOutliveTheirRelease)
+{
+    auto* multi = serve(new CMA::MultiParameterModel(&manager, {16, 2, 2}), "Model_MultiParameter");
+    auto* additional = serve(new CMA::AdditionalParameterModel(&manager), "Model_AdditionalParameter");
+    auto* voice = serve(new CMA::VoiceParameterModel(&manager, 3, {1, 2, 4}), "Model_VoiceParameterPart4");
+    FakeEngine engine(&manager);
+    {
+        ClientInterface client(&manager, nullptr);
+        CMA::MultiParameterModel* sharedMulti = nullptr;
+        EXPECT_EQ(client.createClientMultiParameterModel(sharedMulti), CMA::CreateResult_Existing);
+        EXPECT_EQ(sharedMulti, multi);
+        CMA::AdditionalParameterModel* sharedAdditional = nullptr;
+        EXPECT_EQ(client.createClientAdditionalParameterModel(sharedAdditional), CMA::CreateResult_Existing);
+        EXPECT_EQ(sharedAdditional, additional);
+        CMA::VoiceParameterModel* sharedVoice = nullptr;
+        EXPECT_EQ(client.createClientVoiceParameterModel(sharedVoice, 3), CMA::CreateResult_Existing);
+        EXPECT_EQ(sharedVoice, voice);
+        EXPECT_EQ(multi->getReferenceCount(), 2);
+        client.destroyClientMultiParameterModel(sharedMulti);
+        client.destroyClientAdditionalParameterModel(sharedAdditional);
+        client.destroyClientVoiceParameterModel(sharedVoice, 3);
+        EXPECT_EQ(multi->getReferenceCount(), 1);
+
+        // The cache creates once and hands out the same model.
+        EXPECT_EQ(client.getVceModel(3), voice);
+        EXPECT_EQ(client.getVceModel(3), voice);
+        EXPECT_EQ(client.getMltModel(), multi);
+        EXPECT_EQ(voice->getReferenceCount(), 2);
+    }
+    // The destructor released what the cache held; no information event
+    // was needed.
+    EXPECT_EQ(voice->getReferenceCount(), 1);
+    EXPECT_EQ(multi->getReferenceCount(), 1);
+    EXPECT_TRUE(engine.deliveries.empty());
+}
+
+TEST_F(ModelAccessTest, ClientCopiesTakeTheirSizesFromTheEngineOrTheDefaults)
+{
+    {
+        ClientInterface lonely(&manager, nullptr);
+        CMA::MultiParameterModel* multi = nullptr;
+        EXPECT_EQ(lonely.createClientMultiParameterModel(multi), CMA::CreateResult_NewWithSpec);
+        ASSERT_NE(multi, nullptr);
+        EXPECT_EQ(multi->getPartSum(), 1);
+        EXPECT_EQ(multi->getAudioInputPartSum(), 1);
+        EXPECT_EQ(multi->getInsertionEffectSum(), 2);
+        lonely.destroyClientMultiParameterModel(multi);
+    }
+    FakeEngine engine(&manager);
+    engine.jobResult = JOB::Result_Success;
+    // Each count is a 16-bit value in its own cell.
+    engine.extraCells[CMA::EvtTyp_GetInfoFromMultiModel] = {16, 2, 3};
+    engine.extraCells[CMA::EvtTyp_GetInfoFromVoiceModel] = {1, 5, 2}; // parts, elements, insertion blocks
+    engine.extraCells[CMA::EvtTyp_GetInfoFromSystemModel] = {2, 4, 6};
+    ClientInterface client(&manager, nullptr);
+    engine.enableSuspend();
+    manager.suspend(nullptr); // the information events pass a held port
+
+    CMA::MultiParameterModel* multi = nullptr;
+    EXPECT_EQ(client.createClientMultiParameterModel(multi), CMA::CreateResult_NewWithSpec);
+    EXPECT_EQ(multi->getPartSum(), 16);
+    EXPECT_EQ(multi->getAudioInputPartSum(), 2);
+    EXPECT_EQ(multi->getInsertionEffectSum(), 3);
+    CMA::SystemParameterModel* system = nullptr;
+    EXPECT_EQ(client.createClientSystemParameterModel(system), CMA::CreateResult_NewWithSpec);
+    EXPECT_EQ(system->getAudioInputPartSum(), 2);
+    EXPECT_EQ(system->getMicroTuningSum(), 4);
+    EXPECT_EQ(system->getQuickSetupSum(), 6);
+    ASSERT_EQ(engine.deliveries.size(), 2u);
+    EXPECT_EQ(engine.deliveries[0].behave, EvtSrv::EvtBehave_BypassSuspend);
+    EXPECT_EQ(engine.deliveries[0].payload, cells({{B, 1}}));
+    manager.resume();
+
+    // The vector form stops at 16 parts and asks once.
+    std::vector<CMA::VoiceParameterModel*> voices;
+    EXPECT_EQ(client.createClientVoiceParameterModel(voices, 20), 16);
+    ASSERT_EQ(voices.size(), 16u);
+    EXPECT_EQ(voices[15]->getElementSum(), 5);
+    EXPECT_EQ(voices[15]->getInsertionBlockSum(), 2);
+    EXPECT_EQ(engine.deliveries.size(), 3u);
+    client.destroyClientVoiceParameterModel(voices);
+    EXPECT_TRUE(voices.empty());
+    client.destroyClientMultiParameterModel(multi);
+    client.destroyClientSystemParameterModel(system);
+
+    CMA::ArpeggioParameterModel* arpeggio = nullptr;
+    EXPECT_EQ(client.createClientArpeggioParameterModel(arpeggio), CMA::CreateResult_New);
+    client.destroyClientArpeggioParameterModel(arpeggio);
+    CMA::VoiceParameterModel* metronome = client.createClientMetronomeParameterModel();
+    ASSERT_NE(metronome, nullptr);
+    EXPECT_EQ(metronome->getElementSum(), 8);
+    client.destroyClientMetronomeParameterModel(metronome);
+}
+
+class EditorStateTest : public ModelAccessTest {
+protected:
+    void SetUp() override
+    {
+        additional = serve(new CMA::AdditionalParameterModel(&manager), "Model_AdditionalParameter");
+        multi = serve(new CMA::MultiParameterModel(&manager, {16, 2, 2}), "Model_MultiParameter");
+        additional->initialize(true);
+    }
+    static std::uint8_t read(CMA::ModelParams<std::uint8_t>& block, std::uint16_t index)
+    {
+        std::uint8_t value = 0;
+        block.readValue(&value, index, false);
+        return value;
+    }
+
+    CMA::AdditionalParameterModel* additional = nullptr;
+    CMA::MultiParameterModel* multi = nullptr;
+};
+
+TEST_F(EditorStateTest, SelectionsWriteTheirParameters)
+{
+    ClientInterface client(&manager, nullptr);
+    EXPECT_EQ(client.reflectVoice(12, 5), JOB::Result_Success);
+    EXPECT_EQ(read(additional->voice.param8, 0), 0x3F);
+    EXPECT_EQ(read(additional->voice.param8, 1), 0x20);
+    EXPECT_EQ(read(additional->voice.param8, 2), 5);
+
+    EXPECT_EQ(client.reflectPerf(2, 9), JOB::Result_Success);
+    EXPECT_EQ(read(additional->performance.param8, 1), 0x42);
+    EXPECT_EQ(read(additional->performance.param8, 2), 9);
+    EXPECT_EQ(read(additional->performance.param8, 3), 9);
+
+    EXPECT_EQ(client.reflectMix(7), JOB::Result_Success);
+    EXPECT_EQ(read(additional->multi.param8, 0), 7);
+    EXPECT_EQ(read(additional->multi.param8, 2), 7);
+
+    EXPECT_EQ(client.reflectMixVoice(4, 16, 3), JOB::Result_Success);
+    EXPECT_EQ(read(multi->parts[4].voice, 0), 0x3F);
+    EXPECT_EQ(read(multi->parts[4].voice, 1), 0x3C);
+    EXPECT_EQ(read(multi->parts[4].voice, 2), 3);
+    EXPECT_EQ(client.reflectPerfVoice(5, 0, 0, 1), JOB::Result_Success);
+    EXPECT_EQ(read(multi->parts[5].voice, 2), 1);
+    EXPECT_EQ(client.reflectMixVoice(16, 0x3F, 0, 0), JOB::Result_ArgumentError); // no such part
+}
+
+TEST_F(EditorStateTest, ComparisonsFollowTheCompareStateFlag)
+{
+    ClientInterface client(&manager, nullptr);
+    // The leaves start at (multi, performance) = start; after the call
+    // they must hold after.
+    struct Case {
+        std::uint8_t flag;
+        std::function<std::uint32_t()> call;
+        std::uint32_t result;
+        std::pair<std::uint8_t, std::uint8_t> start, after;
+    };
+    const Case cases[] = {
+        {0, [&] { return client.beginComparisonOfMulti(); }, JOB::Result_Success, {0, 0}, {1, 0}},
+        {1, [&] { return client.beginComparisonOfMulti(); }, JOB::Result_DoNothing, {0, 0}, {0, 0}},
+        {1, [&] { return client.endComparisonOfMulti(); }, JOB::Result_Success, {1, 1}, {0, 1}},
+        {0, [&] { return client.endComparisonOfMulti(); }, JOB::Result_DoNothing, {1, 0}, {1, 0}},
+        {0, [&] { return client.beginComparisonOfPerf(); }, JOB::Result_Success, {0, 0}, {0, 1}},
+        {1, [&] { return client.beginComparisonOfPerf(); }, JOB::Result_DoNothing, {0, 0}, {0, 0}},
+        {1, [&] { return client.endComparisonOfPerf(); }, JOB::Result_Success, {1, 1}, {1, 0}},
+        {0, [&] { return client.endComparisonOfPerf(); }, JOB::Result_DoNothing, {0, 1}, {0, 1}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        additional->multi.tryComparison.set(c.start.first, false);
+        additional->performance.tryComparison.set(c.start.second, false);
+        additional->common.param8.writeValue(&c.flag, 6, true);
+        EXPECT_EQ(c.call(), c.result);
+        std::uint8_t multiTry = 0, perfTry = 0;
+        additional->multi.tryComparison.get(multiTry, false);
+        additional->performance.tryComparison.get(perfTry, false);
+        EXPECT_EQ(std::make_pair(multiTry, perfTry), c.after);
+        EXPECT_EQ(client.checkModeCompare(), c.flag == 1);
+    }
+}
+
+TEST_F(EditorStateTest, SequencerPlayIsStoppedOrSwitchedOff)
+{
+    ClientInterface client(&manager, nullptr);
+    struct Case {
+        std::uint8_t enable, playStop;
+        bool stopped;
+    };
+    const Case cases[] = {{0, 250, true}, {0, 251, true}, {1, 252, true}, {1, 250, false}, {1, 251, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.enable) * 1000 + c.playStop);
+        additional->multi.param8.writeValue(&c.enable, 3, true);
+        additional->multi.param8.writeValue(&c.playStop, 4, true);
+        EXPECT_EQ(client.checkSequencerPlay(), c.stopped);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorStateTest, RequestsThatReadTheModels)
+{
+    auto* voice = serve(new CMA::VoiceParameterModel(&manager, 0, {1, 2, 4}), "Model_VoiceParameterPart1");
+    FakeEngine engine(&manager);
+    ClientInterface client(&manager, nullptr);
+
+    // The bulk follows part 0's voice type.
+    for (const auto& [type, event] :
+         {std::pair{0, CMA::EvtTyp_JobNormalVoiceBulk}, {1, CMA::EvtTyp_JobDrumVoiceBulk}}) {
+        SCOPED_TRACE(type);
+        voice->common.type.set(static_cast<std::uint8_t>(type), true);
+        engine.deliveries.clear();
+        EXPECT_EQ(client.jobVoiceBulk(), EvtSrv::EvtRes_Success);
+        ASSERT_EQ(engine.deliveries.size(), 1u);
+        EXPECT_EQ(engine.deliveries[0].type, event);
+        EXPECT_EQ(engine.deliveries[0].payload, cells({{B, 1}}));
+    }
+
+    // The category search hands back the editor state's current part.
+    const std::uint8_t part = 11;
+    additional->common.param8.writeValue(&part, 0, true);
+    std::uint8_t current = 3;
+    EXPECT_EQ(client.beginCategorySearchOfPerfVoice(2, current, 0, 0), engine.jobResult);
+    EXPECT_EQ(engine.deliveries.back().payload, cells({{B, 3}, {B, 1}, {W, 2}, {B, 0}, {B, 0}, {B, 3}}));
+    EXPECT_EQ(current, part);
 }
 
 } // namespace
