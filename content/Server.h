@@ -333,6 +333,12 @@ protected:
     std::uint32_t executeLoadContent(std::uint32_t portIndex, ProjectFile* project, std::uint32_t projectId,
                                      std::uint32_t loadType, std::uint32_t loadSystemType, std::uint32_t source,
                                      std::uint32_t destination, bool deleteProject);
+    // The planning alone: the plan, or null with the reason in result (any
+    // reserved wave memory given back).
+    std::unique_ptr<LoadProjectParameter> planLoadContent(std::uint32_t portIndex, ProjectFile* project,
+                                                          std::uint32_t loadType, std::uint32_t loadSystemType,
+                                                          std::uint32_t source, std::uint32_t destination,
+                                                          bool deleteProject, std::uint32_t& result);
     std::uint32_t setLoadContentMap(LoadProjectParameter& parameter, std::uint32_t type, std::uint32_t& destination,
                                     std::uint32_t source);
     std::uint32_t setLoadContentMapMulti(LoadProjectParameter& parameter, std::uint32_t type,
@@ -375,6 +381,8 @@ protected:
     // ---- Request handlers ---------------------------------------------------------
 
     void loadContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    // Requests 26 and 27: the factory bundle of the preset directory.
+    void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void requestContentsList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void closeProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);

@@ -72,6 +72,21 @@ std::uint32_t Server::executeLoadContent(std::uint32_t portIndex, ProjectFile* p
                                          std::uint32_t loadType, std::uint32_t loadSystemType, std::uint32_t source,
                                          std::uint32_t destination, bool deleteProject)
 {
+    std::uint32_t result = ContRes_DoNothing;
+    std::unique_ptr<LoadProjectParameter> parameter =
+        planLoadContent(portIndex, project, loadType, loadSystemType, source, destination, deleteProject, result);
+    if (!parameter)
+        return result;
+    queueProjectJob(projectId, parameter.release());
+    return ContRes_Success;
+}
+
+std::unique_ptr<Server::LoadProjectParameter> Server::planLoadContent(std::uint32_t portIndex, ProjectFile* project,
+                                                                      std::uint32_t loadType,
+                                                                      std::uint32_t loadSystemType,
+                                                                      std::uint32_t source, std::uint32_t destination,
+                                                                      bool deleteProject, std::uint32_t& outcome)
+{
     auto parameter = std::make_unique<LoadProjectParameter>(portIndex, project, deleteProject, loadSystemType);
     std::uint32_t voiceType = 0;
     bool allWaveforms = false;
@@ -182,14 +197,37 @@ std::uint32_t Server::executeLoadContent(std::uint32_t portIndex, ProjectFile* p
         result = setVoiceContentNumber(*parameter, voiceType, source, d);
     if (result == ContRes_Success)
         result = removeContentByLoad(*parameter, loadType, d);
+    outcome = result;
     if (result != ContRes_Success) {
         // Nothing was changed; reserved wave memory goes back.
         for (std::uint32_t id : parameter->reservedWaveIds)
             releaseWaveId(id);
-        return result;
+        return nullptr;
     }
-    queueProjectJob(projectId, parameter.release());
-    return ContRes_Success;
+    return parameter;
+}
+
+void Server::loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
+{
+    Request::Number loadType;
+    const std::uint32_t portIndex = clientIdOf(sender);
+    const std::uint32_t id = nextProjectId();
+    std::uint32_t result = ContRes_InvalidParameter;
+    if (request != nullptr && Request::decode(*request, loadType) == ContRes_Success) {
+        std::string preset;
+        result = getPresetDirectory(preset);
+        if (result == ContRes_Success) {
+            if (ProjectFile* factory = createProjectFile(preset + "Factory.Q6A", OpenMode_Read, id, result))
+                result = executeLoadContent(portIndex, factory, id, loadType.value, LoadSystemType_Factory,
+                                            ContentNumber_All, ContentNumber_All, true);
+        }
+    }
+    if (reply != nullptr) {
+        reply->clear();
+        Request::encode(*reply, Request::ResultAndProjectId{result, id});
+    } else if (result != ContRes_Success) {
+        sendLoadProgress(portIndex, id, ProgressValue_ErrorEnd, result, ContentNumber_All, false);
+    }
 }
 
 std::uint32_t Server::setLoadContentMap(LoadProjectParameter& parameter, std::uint32_t type, std::uint32_t& destination,

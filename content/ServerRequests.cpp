@@ -127,6 +127,10 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_LoadContent:
         loadContentRequest(senderName, request, reply);
         break;
+    case EvtTyp_LoadFactoryData:
+    case EvtTyp_LoadDemoData:
+        loadFactoryData(senderName, request, reply);
+        break;
     case EvtTyp_RequestHostList:
     case EvtTyp_RequestSharedDirectoryList:
     case EvtTyp_MountSharedDirectory:
@@ -145,8 +149,6 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RemoveProject:
     case EvtTyp_RenameProject:
     case EvtTyp_LoadGenericFormat:
-    case EvtTyp_LoadFactoryData:
-    case EvtTyp_LoadDemoData:
     case EvtTyp_SaveGenericFormat:
     case EvtTyp_CopyContent:
     case EvtTyp_RenameContent:
