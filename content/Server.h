@@ -374,7 +374,24 @@ protected:
     // One content copied to another number of its kind, with its data and
     // companion files (kinds without voices or waves).
     std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination);
-    std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last);
+    // With toUndo the voices go to the voice undo directory; a voice whose
+    // files cannot be moved stays and its failure ends the walk.
+    std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last, bool toUndo = false);
+
+    // ---- Undo -----------------------------------------------------------------
+
+    // The work directory + the kind's subdirectory + "undo/".
+    std::string getUndoDirectory(std::uint32_t type) const;
+    // Moves one content, or all of the kind, to the undo directory and
+    // empties the slots, each only once its files are there.
+    std::uint32_t moveToUndoDirectory(std::uint32_t type, std::uint32_t number);
+    std::uint32_t moveToUndoDirectoryAll(std::uint32_t type);
+    // Moves the files (the data file and the companions that exist) and
+    // appends the record to the undo catalogue, or changes nothing and
+    // answers the failure.
+    std::uint32_t moveContentToUndoDirectory(std::uint32_t type, const _ContentInfo& info);
+    std::uint32_t restoreUndoDirectory(std::uint32_t type);
+    std::uint32_t clearUndoDirectory(std::uint32_t type);
     std::uint32_t removePerformanceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t getUnusedContentNumber(std::uint32_t type, std::uint32_t& number);
 
@@ -392,6 +409,9 @@ protected:
     void renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void executeUndoContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void destroyUndoContentRequest(EvtSrv::MemoryHolder* request);
     // Requests 26 and 27: the factory bundle of the preset directory.
     void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);

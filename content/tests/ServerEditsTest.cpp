@@ -1,3 +1,4 @@
+#include "content/Configuration.h"
 #include "content/ContentRequest.h"
 #include "content/File.h"
 #include "content/Server.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,4 +158,90 @@ TEST_F(ServerEdits, AWaveformWithUnreadableKeyBanksGoesWithItsFiles)
     const std::uint32_t removed = send(EvtTyp_RemoveContent, Request::KindAndNumber{ContType_Waveform, 2});
     EXPECT_NE(removed, ContRes_Success);
     EXPECT_EQ(name(ContType_Waveform, 2), "(none)");
+}
+
+class ServerUndo : public ServerEdits {
+protected:
+    void addSong(std::uint32_t number, const std::string& name)
+    {
+        add(ContType_Song, number, name, "song " + name);
+        char mixing[32];
+        std::snprintf(mixing, sizeof mixing, "song/%03u-Song.smt", static_cast<unsigned>(number));
+        File::setFile((work() + mixing).c_str(), "mix", 3);
+        add(ContType_Voice, 0x3F8000 + number * 0x100, name + " Sample", "s");
+        add(ContType_Voice, 0x3F8081 + number * 0x100, name + " Mixing", "m");
+    }
+    std::vector<std::uint32_t> catalogueNumbers(const std::string& path)
+    {
+        Configuration catalogue(path.c_str(), OpenMode_Read);
+        std::vector<_ContentInfo>* list = nullptr;
+        catalogue.getContentInfo(list);
+        std::vector<std::uint32_t> numbers;
+        for (const _ContentInfo& info : *list)
+            numbers.push_back(info.number);
+        return numbers;
+    }
+};
+
+TEST_F(ServerUndo, ASongGoesToUndoWithItsVoicesAndComesBack)
+{
+    addSong(3, "Three");
+    EXPECT_EQ(send(EvtTyp_MoveContentToUndo, Request::KindAndNumber{ContType_Song, 3}), ContRes_Success);
+    EXPECT_EQ(name(ContType_Song, 3), "(none)");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8300), "(none)");
+    EXPECT_TRUE(File::exists((work() + "song/undo/003-Song.sng").c_str()));
+    EXPECT_TRUE(File::exists((work() + "song/undo/003-Song.smt").c_str()));
+    EXPECT_TRUE(File::exists((work() + "voice/undo/3F8381-Voice.vce").c_str()));
+    EXPECT_FALSE(File::exists((work() + "song/003-Song.sng").c_str()));
+    EXPECT_TRUE(catalogueNumbers(work() + "song.cfg").empty());
+    EXPECT_EQ(catalogueNumbers(work() + "song/undo/.config"), std::vector<std::uint32_t>{3});
+
+    EXPECT_EQ(send(EvtTyp_ExecuteUndoContent, Request::KindAndNumber{ContType_Song, 3}), ContRes_Success);
+    EXPECT_EQ(name(ContType_Song, 3), "Three");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8300), "Three Sample");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8381), "Three Mixing");
+    EXPECT_EQ(tableText(work() + "song/003-Song.smt"), "mix");
+    EXPECT_FALSE(File::exists((work() + "song/undo/.config").c_str()));
+    EXPECT_EQ(catalogueNumbers(work() + "song.cfg"), std::vector<std::uint32_t>{3});
+}
+
+TEST_F(ServerUndo, OneUndoRestoresEveryMoveBeforeIt)
+{
+    addSong(3, "Three");
+    addSong(4, "Four");
+    send(EvtTyp_MoveContentToUndo, Request::KindAndNumber{ContType_Song, 3});
+    send(EvtTyp_MoveContentToUndo, Request::KindAndNumber{ContType_Song, 4});
+    EXPECT_EQ(send(EvtTyp_ExecuteUndoContent, Request::KindAndNumber{ContType_Song, 3}), ContRes_Success);
+    EXPECT_EQ(name(ContType_Song, 3), "Three");
+    EXPECT_EQ(name(ContType_Song, 4), "Four");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8481), "Four Mixing");
+}
+
+TEST_F(ServerUndo, KindsAllAndDiscards)
+{
+    EXPECT_EQ(send(EvtTyp_MoveContentToUndo, Request::KindAndNumber{ContType_Voice, 0x3F0900}), ContRes_DoNothing);
+    EXPECT_EQ(send(EvtTyp_ExecuteUndoContent, Request::KindAndNumber{ContType_Voice, 0x3F0900}), ContRes_DoNothing);
+
+    addSong(1, "One");
+    addSong(2, "Two");
+    // Discarding an empty undo level changes nothing.
+    EvtSrv::MemoryHolder discard;
+    EvtSrv::writeULong(discard, ContType_Song);
+    client->sendServerPort(EvtTyp_DestroyUndoContent, &discard, nullptr, EvtSrv::EvtBehave_Void);
+    EXPECT_EQ(name(ContType_Song, 1), "One");
+
+    // All songs: the catalogue itself becomes the undo catalogue.
+    EXPECT_EQ(send(EvtTyp_MoveContentToUndo, Request::KindAndNumber{ContType_Song, ContentNumber_All}),
+              ContRes_Success);
+    EXPECT_EQ(name(ContType_Song, 1), "(none)");
+    EXPECT_EQ(catalogueNumbers(work() + "song/undo/.config"), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_TRUE(File::exists((work() + "song/undo/002-Song.smt").c_str()));
+    EXPECT_FALSE(File::exists((work() + "song/001-Song.sng").c_str()));
+
+    EvtSrv::MemoryHolder again;
+    EvtSrv::writeULong(again, ContType_Song);
+    client->sendServerPort(EvtTyp_DestroyUndoContent, &again, nullptr, EvtSrv::EvtBehave_Void);
+    EXPECT_FALSE(File::exists((work() + "song/undo/002-Song.smt").c_str()));
+    EXPECT_EQ(send(EvtTyp_ExecuteUndoContent, Request::KindAndNumber{ContType_Song, 1}), ContRes_Success);
+    EXPECT_EQ(name(ContType_Song, 1), "(none)");
 }
