@@ -373,7 +373,23 @@ protected:
     std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite);
     // One content copied to another number of its kind, with its data and
     // companion files (kinds without voices or waves).
-    std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination);
+    // With toUndo the destination goes to the undo directory first.
+    std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination, bool toUndo = false);
+    std::uint32_t copyVoiceContent(std::uint32_t source, std::uint32_t destination);
+    std::uint32_t copyVoiceContentExchangeWaveformNumber(std::uint32_t source, std::uint32_t destination,
+                                                         const std::map<std::uint32_t, std::uint32_t>& waveforms,
+                                                         bool toUndo);
+    std::uint32_t copyWaveformContent(std::uint32_t source, std::uint32_t destination);
+    // A wave duplicated in wave memory in pieces of at most 4,096 bytes;
+    // ContRes_WaveMemoryFull when no id is left for it.
+    std::uint32_t copyWaveImage(std::uint32_t waveId, std::uint64_t size, std::uint32_t& newId,
+                                std::uint32_t& newAddress);
+    std::uint32_t copySongPatternContent(std::uint32_t type, std::uint32_t voiceType, std::uint32_t source,
+                                         std::uint32_t destination);
+    // The waveforms of a sample voice (or song, pattern) into the lowest
+    // free numbers: old number -> new number.
+    std::uint32_t duplicateWaveforms(const std::vector<_ContentInfo>& waves,
+                                     std::map<std::uint32_t, std::uint32_t>& map);
     // With toUndo the voices go to the voice undo directory; a voice whose
     // files cannot be moved stays and its failure ends the walk.
     std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last, bool toUndo = false);

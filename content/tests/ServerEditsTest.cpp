@@ -245,3 +245,150 @@ TEST_F(ServerUndo, KindsAllAndDiscards)
     EXPECT_EQ(send(EvtTyp_ExecuteUndoContent, Request::KindAndNumber{ContType_Song, 1}), ContRes_Success);
     EXPECT_EQ(name(ContType_Song, 1), "(none)");
 }
+
+namespace {
+
+// Notes the pieces in which waves are written.
+class ChunkServer : public ContentTest::WaveMemoryServer {
+public:
+    using Server::copyWaveImage;
+    using WaveMemoryServer::WaveMemoryServer;
+    std::uint32_t sendWaveImageToMemory(void* data, std::uint64_t size, std::uint32_t waveId,
+                                        std::uint64_t offset) override
+    {
+        chunks.push_back(size);
+        return WaveMemoryServer::sendWaveImageToMemory(data, size, waveId, offset);
+    }
+    std::vector<std::uint64_t> chunks;
+};
+
+} // namespace
+
+class ServerCopies : public ::testing::Test {
+protected:
+    ServerCopies()
+    {
+        server = std::make_unique<ChunkServer>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user",
+                                               256 * 1024);
+        client = std::make_unique<ClientPort>(&manager, "Port_Copies");
+    }
+    ~ServerCopies() override
+    {
+        client.reset();
+        server.reset();
+    }
+    const std::string& work() const { return server->getWorkDirectoryPath(); }
+    void add(std::uint32_t type, std::uint32_t number, const std::string& name, const std::string& bytes,
+             std::vector<std::string> related = {})
+    {
+        _ContentInfo info;
+        info.number = number;
+        info.name = name;
+        info.relatedFiles = std::move(related);
+        std::uint32_t result = 0;
+        ASSERT_NE(server->addContentInformation(type, info, result), ModelSrv::ModelPartId_Void);
+        const std::string path = work() + Interface::getSubDirectoryName(type) + info.fileName;
+        File::setFile(path.c_str(), bytes.data(), bytes.size());
+    }
+    void addWaveform(std::uint32_t number, const std::string& bytes)
+    {
+        const std::uint32_t id = server->addWave(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        _ContentInfo info;
+        info.number = number;
+        info.name = "256:Wave";
+        std::uint32_t result = 0;
+        server->addContentInformation(ContType_Waveform, info, result);
+        WaveformFile file((work() + "waveform/" + info.fileName).c_str(), OpenMode_Write);
+        WaveformData* data = file.openWaveformData();
+        WaveformData::Keybank bank;
+        bank.setU32(WaveformData::Keybank::Offset_WaveIdLeft, id);
+        data->addKeybank(bank);
+        file.closeWaveformData(data);
+    }
+    std::string name(std::uint32_t type, std::uint32_t number)
+    {
+        std::string out;
+        const std::uint16_t id = server->getContentId(type, number);
+        if (id == ModelSrv::ModelPartId_Void || server->getContentName(type, id, out) != ContRes_Success)
+            return "(none)";
+        return out;
+    }
+    std::vector<std::string> related(std::uint32_t voice)
+    {
+        std::vector<std::string> files;
+        server->getRelatedFiles(server->getModelRoot()->userVoices[server->getContentId(ContType_Voice, voice)], files);
+        return files;
+    }
+    std::uint32_t copy(std::uint32_t type, std::uint32_t source, std::uint32_t destination)
+    {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::CopyContent{type, source, destination});
+        EvtSrv::MemoryHolder reply;
+        client->sendServerPort(EvtTyp_CopyContent, &payload, &reply, EvtSrv::EvtBehave_Void);
+        std::uint32_t result = 0;
+        EvtSrv::readULong(reply, result);
+        return result;
+    }
+
+    ContentTest::PortSettings settings;
+    EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
+    std::string root = ContentTest::uniqueRoot("copies");
+    std::unique_ptr<ChunkServer> server;
+    std::unique_ptr<ClientPort> client;
+};
+
+TEST_F(ServerCopies, WaveImagesMoveInPiecesOf4096Bytes)
+{
+    const std::uint32_t wave = server->addWave(std::vector<unsigned char>(10000, 7));
+    std::uint32_t newId = 0;
+    std::uint32_t address = 0;
+    ASSERT_EQ(server->copyWaveImage(wave, 10000, newId, address), ContRes_Success);
+    EXPECT_EQ(server->chunks, (std::vector<std::uint64_t>{4096, 4096, 1808}));
+    EXPECT_EQ(server->wave(newId), std::vector<unsigned char>(10000, 7));
+    EXPECT_EQ(address, newId * 0x10000u);
+    // No memory left for a copy.
+    EXPECT_EQ(server->copyWaveImage(wave, 1024 * 1024, newId, address), ContRes_WaveMemoryFull);
+}
+
+TEST_F(ServerCopies, VoicesKeepOrDuplicateTheirWaveforms)
+{
+    addWaveform(2, "WAVE-TWO");
+    add(ContType_Voice, 0x3F0901, "User", "u", {"0002-Waveform.wfm"});
+    ASSERT_EQ(copy(ContType_Voice, 0x3F0901, 0x3F0903), ContRes_Success);
+    EXPECT_EQ(name(ContType_Voice, 0x3F0903), "User");
+    EXPECT_EQ(related(0x3F0903), std::vector<std::string>{"0002-Waveform.wfm"});
+    EXPECT_EQ(tableText(work() + "voice/3F0903-Voice.vce"), "u");
+
+    // A sample voice copied to another song gets its own waveforms, in the
+    // lowest free numbers.
+    add(ContType_Voice, 0x3F8105, "Sample", "s", {"0002-Waveform.wfm"});
+    ASSERT_EQ(copy(ContType_Voice, 0x3F8105, 0x3F8205), ContRes_Success);
+    EXPECT_EQ(related(0x3F8205), std::vector<std::string>{"0001-Waveform.wfm"});
+    EXPECT_EQ(name(ContType_Waveform, 1), "256:Wave");
+    EXPECT_EQ(server->waveCount(), 2u);
+    EXPECT_EQ(related(0x3F8105), std::vector<std::string>{"0002-Waveform.wfm"});
+}
+
+TEST_F(ServerCopies, SongCopiesMoveTheDestinationToUndo)
+{
+    add(ContType_Song, 1, "Song One", "one");
+    add(ContType_Voice, 0x3F8105, "One Sample", "s");
+    add(ContType_Song, 3, "Song Three", "three");
+    File::setFile((work() + "song/003-Song.smt").c_str(), "mix3", 4);
+    add(ContType_Voice, 0x3F8302, "Three Sample", "t");
+    ASSERT_EQ(copy(ContType_Song, 1, 3), ContRes_Success);
+    EXPECT_EQ(name(ContType_Song, 3), "Song One");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8305), "One Sample");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8302), "(none)");
+    EXPECT_TRUE(File::exists((work() + "song/undo/003-Song.smt").c_str()));
+    EXPECT_TRUE(File::exists((work() + "voice/undo/3F8302-Voice.vce").c_str()));
+
+    EvtSrv::MemoryHolder undo;
+    Request::encode(undo, Request::KindAndNumber{ContType_Song, 3});
+    EvtSrv::MemoryHolder reply;
+    client->sendServerPort(EvtTyp_ExecuteUndoContent, &undo, &reply, EvtSrv::EvtBehave_Void);
+    EXPECT_EQ(name(ContType_Song, 3), "Song Three");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8302), "Three Sample");
+    EXPECT_EQ(name(ContType_Voice, 0x3F8305), "(none)");
+    EXPECT_EQ(name(ContType_Song, 1), "Song One");
+}
