@@ -302,6 +302,19 @@ protected:
     std::uint32_t removeSampleVoiceContent();
     std::uint32_t removeDataFile(const std::string& relativePath) const;
 
+    // Disk walks (through Utility, never following a symbolic link): every
+    // entry of directory but "internal", subdirectories emptied first;
+    // every file (recursive: also in subdirectories, which stay); every
+    // file whose name has no "." (temporary files).
+    std::uint32_t removeAllStorage(const std::string& directory);
+    std::uint32_t removeAllFile(const std::string& directory, bool recursive);
+    std::uint32_t removeTemporaryFile(const std::string& directory, bool recursive);
+    // Makes a directory (0700), or gives an existing one its owner's write
+    // permission; a path that is no directory answers ContRes_NotDirectory
+    // and stays as it is.
+    std::uint32_t makeDirectory(const std::string& path);
+    std::uint32_t removeAllStorageDirectories(const std::string& directory);
+
     // ---- Projects -------------------------------------------------------------
 
     // A bundle at path (".Q6A", ".Q6V", ".Q6C" or ".Q6E" in any letter

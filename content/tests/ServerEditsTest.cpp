@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,14 +26,23 @@ std::string tableText(const std::string& path)
     return text;
 }
 
+// The server with its disk walks reachable.
+class EditServer : public Server {
+public:
+    using Server::makeDirectory;
+    using Server::removeAllStorage;
+    using Server::removeTemporaryFile;
+    using Server::Server;
+};
+
 } // namespace
 
 class ServerEdits : public ::testing::Test {
 protected:
     ServerEdits()
     {
-        server =
-            std::make_unique<Server>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user", true);
+        server = std::make_unique<EditServer>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user",
+                                              true);
         client = std::make_unique<ClientPort>(&manager, "Port_Edits");
     }
     ~ServerEdits() override
@@ -77,7 +88,7 @@ protected:
     ContentTest::PortSettings settings;
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
     std::string root = ContentTest::uniqueRoot("edits");
-    std::unique_ptr<Server> server;
+    std::unique_ptr<EditServer> server;
     std::unique_ptr<ClientPort> client;
 };
 
@@ -391,4 +402,44 @@ TEST_F(ServerCopies, SongCopiesMoveTheDestinationToUndo)
     EXPECT_EQ(name(ContType_Voice, 0x3F8302), "Three Sample");
     EXPECT_EQ(name(ContType_Voice, 0x3F8305), "(none)");
     EXPECT_EQ(name(ContType_Song, 1), "Song One");
+}
+
+TEST_F(ServerEdits, DiskWalksStayInTheirTreeAndMakeDirectoryKeepsFiles)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/content-walks-XXXXXX";
+    const fs::path base = ::mkdtemp(pattern);
+    const fs::path storage = base / "storage";
+    const fs::path outside = base / "outside";
+    fs::create_directories(storage / "internal");
+    fs::create_directories(storage / "dir" / "sub");
+    fs::create_directories(outside);
+    std::ofstream(storage / "internal" / "keep.txt") << "k";
+    std::ofstream(storage / "a.txt") << "a";
+    std::ofstream(storage / "dir" / "sub" / "b.txt") << "b";
+    std::ofstream(outside / "precious.txt") << "p";
+    fs::create_directory_symlink(outside, storage / "link");
+
+    EditServer& walks = *server;
+    EXPECT_EQ(walks.removeAllStorage(storage.string()), ContRes_Success);
+    EXPECT_TRUE(fs::exists(storage / "internal" / "keep.txt"));
+    EXPECT_FALSE(fs::exists(storage / "a.txt"));
+    EXPECT_FALSE(fs::exists(storage / "dir"));
+    EXPECT_FALSE(fs::is_symlink(storage / "link"));
+    EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+
+    std::ofstream(storage / "internal" / "tmpA1b2C3") << "t";
+    std::ofstream(storage / "internal" / "song.wav") << "w";
+    EXPECT_EQ(walks.removeTemporaryFile(storage.string(), true), ContRes_Success);
+    EXPECT_FALSE(fs::exists(storage / "internal" / "tmpA1b2C3"));
+    EXPECT_TRUE(fs::exists(storage / "internal" / "song.wav"));
+
+    EXPECT_EQ(walks.makeDirectory((storage / "new").string()), ContRes_Success);
+    EXPECT_TRUE(fs::is_directory(storage / "new"));
+    EXPECT_EQ(walks.makeDirectory((storage / "internal" / "song.wav").string()), ContRes_NotDirectory);
+    EXPECT_TRUE(fs::is_regular_file(storage / "internal" / "song.wav"));
+    fs::permissions(storage / "new", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(walks.makeDirectory((storage / "new").string()), ContRes_Success);
+    EXPECT_NE(fs::status(storage / "new").permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::remove_all(base);
 }
