@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -102,12 +103,15 @@ TEST(ServerThreads, SavesQueuedPolledAndCancelledWhileTheWorkerWrites)
 TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
 {
     ContentTest::PortSettings settings;
+    // The user's root on disk: bundles live in its storage directory.
     char pattern[] = "/tmp/content-threads-XXXXXX";
-    const std::string storage = std::string(::mkdtemp(pattern)) + "/";
+    const std::string user = ::mkdtemp(pattern);
+    const std::string storage = user + "/contents/storage/";
+    std::filesystem::create_directories(storage);
     {
         EvtSrv::EventPortManager manager(EvtSrv::ConBehave_Default);
         const std::string root = ContentTest::uniqueRoot("server-load-threads");
-        TestServer server(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user", true);
+        TestServer server(&manager, ContentTest::SmallCapacities, root + "/preset", user, true);
         for (std::uint32_t n = 0; n < 4; ++n) {
             _ContentInfo info;
             info.number = n;
@@ -170,5 +174,5 @@ TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
             }
         }
     }
-    std::system(("rm -rf '" + storage + "'").c_str());
+    std::filesystem::remove_all(user);
 }
