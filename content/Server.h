@@ -363,6 +363,9 @@ protected:
     // The worker's half; the outcome travels in the progress events.
     std::uint32_t load(LoadProjectParameter& parameter);
     std::uint32_t checkSequencerMemorySize(std::uint32_t type, std::uint64_t added);
+    // Whether the planned songs and patterns fit the sequencer memory once
+    // what they replace is gone, before anything is changed.
+    std::uint32_t checkPlannedSequencerMemory(const LoadProjectParameter& parameter);
     void removeContentByMemoryFull(std::uint32_t type, const std::vector<ProjectFile::EntryElement>& entries);
     // To the client with a stable id, or to every client when it has none.
     void sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, EvtSrv::MemoryHolder* payload);
@@ -371,7 +374,11 @@ protected:
 
     // Removal helpers: a content with its data and companion files; the
     // voices and performances whose numbers lie in a range.
-    std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number);
+    // An empty or unknown slot answers ContRes_Success (nothing to remove).
+    std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite);
+    // One content copied to another number of its kind, with its data and
+    // companion files (kinds without voices or waves).
+    std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination);
     std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t removePerformanceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t getUnusedContentNumber(std::uint32_t type, std::uint32_t& number);
@@ -386,6 +393,10 @@ protected:
     // ---- Request handlers ---------------------------------------------------------
 
     void loadContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     // Requests 26 and 27: the factory bundle of the preset directory.
     void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);

@@ -133,6 +133,18 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_LoadContent:
         loadContentRequest(senderName, request, reply);
         break;
+    case EvtTyp_CopyContent:
+        copyContentRequest(request, reply);
+        break;
+    case EvtTyp_RenameContent:
+        renameContentRequest(request, reply);
+        break;
+    case EvtTyp_RemoveContent:
+        removeContentRequest(request, reply);
+        break;
+    case EvtTyp_RemoveContents:
+        removeContentsRequest(request, reply);
+        break;
     case EvtTyp_LoadFactoryData:
     case EvtTyp_LoadDemoData:
         loadFactoryData(senderName, request, reply);
@@ -156,14 +168,10 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RenameProject:
     case EvtTyp_LoadGenericFormat:
     case EvtTyp_SaveGenericFormat:
-    case EvtTyp_CopyContent:
-    case EvtTyp_RenameContent:
-    case EvtTyp_RemoveContent:
     case EvtTyp_MoveContentToUndo:
     case EvtTyp_ExecuteUndoContent:
     case EvtTyp_DestroyUndoContent:
     case EvtTyp_ReflectNetworkSetup:
-    case EvtTyp_RemoveContents:
     case EvtTyp_ChangeStorageDevice:
         answerNotYetServed(eventType, reply);
         break;

@@ -93,11 +93,14 @@ ProjectFile* GatedServer::createProjectFile(const std::string& path, std::uint32
 }
 
 struct Side {
+    // The user's bundles live in the storage directory, on disk; the work
+    // and preset directories are file-table paths below the same root.
     Side(const Interface::Capacities& capacities, const std::string& name)
         : root(diskRoot(name))
         , server(std::make_unique<GatedServer>(&manager, capacities, root + "/preset", root + "/user", 64 * 1024))
         , client(std::make_unique<ClientPort>(&manager, "Port_Side"))
     {
+        std::filesystem::create_directories(storage());
     }
     ~Side()
     {
@@ -489,4 +492,26 @@ TEST_F(ServerLoad, UserVoicesInPerformancesAndBusyProjects)
     progress = destination.progressOf(EvtTyp_LoadProgress, id);
     EXPECT_EQ(progress.back()[3], ContRes_Success); // all contents: no user-voice check
     EXPECT_EQ(destination.client->request(EvtTyp_CloseProject, {id}), std::vector<std::uint32_t>{ContRes_Success});
+}
+
+TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
+{
+    Side source(ContentTest::SmallCapacities, "memory-source");
+    source.addContent(ContType_Song, 1, "Big Song", std::string(200 * 1024, 's'));
+    Side destination(ContentTest::SmallCapacities, "memory-destination");
+    destination.addContent(ContType_Song, 0, "Resident", std::string(900 * 1024, 'r'));
+    destination.addContent(ContType_Song, 2, "Replaced Song", std::string(1024, 'x'));
+    const std::uint32_t id = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(id, LoadType_Song, 1, 2), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_SequencerMemoryFull);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Replaced Song");
+    EXPECT_EQ(destination.name(ContType_Song, 0), "Resident");
+
+    // Without the check the song is loaded.
+    const std::uint32_t again = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(again, LoadType_SongUnchecked, 1, 2), ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, again).back()[3], ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
 }

@@ -103,15 +103,15 @@ TEST(ServerThreads, SavesQueuedPolledAndCancelledWhileTheWorkerWrites)
 TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
 {
     ContentTest::PortSettings settings;
-    // The user's root on disk: bundles live in its storage directory.
+    // Bundles go to the server's storage directory, a real folder on disk;
+    // the work and preset directories below the same root are table paths.
     char pattern[] = "/tmp/content-threads-XXXXXX";
-    const std::string user = ::mkdtemp(pattern);
-    const std::string storage = user + "/contents/storage/";
-    std::filesystem::create_directories(storage);
+    const std::string root = ::mkdtemp(pattern);
     {
         EvtSrv::EventPortManager manager(EvtSrv::ConBehave_Default);
-        const std::string root = ContentTest::uniqueRoot("server-load-threads");
-        TestServer server(&manager, ContentTest::SmallCapacities, root + "/preset", user, true);
+        TestServer server(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user", true);
+        const std::string storage = server.getStorageDirectoryPath();
+        std::filesystem::create_directories(storage);
         for (std::uint32_t n = 0; n < 4; ++n) {
             _ContentInfo info;
             info.number = n;
@@ -174,5 +174,5 @@ TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
             }
         }
     }
-    std::filesystem::remove_all(user);
+    std::filesystem::remove_all(root);
 }

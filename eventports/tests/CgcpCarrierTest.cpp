@@ -109,6 +109,15 @@ TEST(CgcpProtocol, BrokerAndStationLayTheirMessagesOut)
     broker.sendCgcpDisconnect(3, 4, &rest);
     rest.rewind();
     broker.sendCgcpEvent(5, 6, 40, &rest, nullptr, EvtBehave_CanDelay);
+    ASSERT_EQ(station.messages.size(), 5u);
+    const std::vector<std::uint32_t> types = {station.messages[0].type, station.messages[1].type,
+                                              station.messages[2].type, station.messages[3].type,
+                                              station.messages[4].type};
+    EXPECT_EQ(types, (std::vector<std::uint32_t>{0, 1, 2, 11, 30}));
+    EXPECT_EQ(station.messages[1].words, std::vector<std::uint32_t>{77});
+    EXPECT_EQ(station.messages[2].words, (std::vector<std::uint32_t>{1, 2, 0xAB}));
+    EXPECT_EQ(station.messages[3].words, (std::vector<std::uint32_t>{3, 4, 0xAB}));
+    EXPECT_EQ(station.messages[4].words, (std::vector<std::uint32_t>{5, 6, 40, EvtBehave_CanDelay, 0xAB}));
 
     station.messages.clear();
     MemoryHolder empty;
