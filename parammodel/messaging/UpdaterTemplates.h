@@ -23,6 +23,7 @@
 // shared buffers without a lock of their own (the caller serialises).
 
 #include "modeltree/ModelUpdater.h"
+#include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/messaging/ActionStateManagementTool.h"
 #include "parammodel/messaging/Assistant.h"
 #include "parammodel/messaging/CollectInfoFromModelPart.h"
@@ -250,6 +251,43 @@ public:
 protected:
     MeassageSpecInterface<T>* spec;
     SysExMessageBuffer* sysExBuffer;
+};
+
+// Stores value at index of an 8-bit block without telling its updaters or
+// clients (edit marks are bookkeeping, not edits).
+inline void storeWithoutNotice(ModelSrv::ModelPart* block, std::uint16_t index, std::uint8_t value)
+{
+    if (block == nullptr || index >= block->getElementSum())
+        return;
+    if (void* memory = block->getMemory(index))
+        *static_cast<std::uint8_t*>(memory) = value;
+}
+
+inline constexpr std::uint16_t EditorIndex_ModeEditCompare = 2;
+inline constexpr std::uint8_t ModeEdit_Edited = 1;
+
+// Arpeggio blocks: the edit mark goes to the editor state's part 0 in voice
+// mode, to its common node otherwise.
+template <class T> class ArpeggioUpdaterToSendMIDIMeassage : public UpdaterToSendMIDIMeassage<T> {
+public:
+    ArpeggioUpdaterToSendMIDIMeassage(MeassageSpecInterface<T>* spec, Assistant* assistant,
+                                      SysExMessageBuffer* sysExBuffer)
+        : UpdaterToSendMIDIMeassage<T>(spec, assistant, sysExBuffer, 0)
+    {
+        if (AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr) {
+            commonBlock = &editor->common.param8;
+            partBlock = &editor->parts[0].param8;
+        }
+    }
+    void execEditFlag(ModelSrv::ModelPart*, std::uint16_t) override
+    {
+        storeWithoutNotice(this->isStateVoice() ? partBlock : commonBlock, EditorIndex_ModeEditCompare,
+                           ModeEdit_Edited);
+    }
+
+protected:
+    ModelParams<std::uint8_t>* commonBlock = nullptr;
+    ModelParams<std::uint8_t>* partBlock = nullptr;
 };
 
 // A name: one parameter change per character position, parameterSum of

@@ -1,6 +1,7 @@
 #include "parammodel/messaging/ConvertUpdaters.h"
 #include "parammodel/messaging/SysExAddressTables.h"
 
+#include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/ParamSpec.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/tests/EngineFixture.h"
@@ -330,4 +331,63 @@ TEST(ConvertUpdater, MetronomeAndWaveformNeverSendSystemExclusive)
     ASSERT_EQ(engine.bridge.tgCommands.size(), 1u);
     EXPECT_EQ(engine.bridge.tgCommands[0].command, 0xF0000800u);
     EXPECT_EQ(engine.bridge.tgCommands[0].records[0][7], 9);
+}
+
+// The arpeggio's edit mark goes to the editor state's part 0 in Voice and to
+// its common node otherwise, without waking their updaters.
+TEST(ConvertUpdater, ArpeggioEditMarkFollowsTheMode)
+{
+    struct Case {
+        std::uint32_t state;
+        bool partMarked;
+        bool commonMarked;
+    };
+    for (const Case& c : {Case{Voice, true, false}, Case{Multi, false, true}, Case{Performance, false, true}}) {
+        SCOPED_TRACE(c.state);
+        EngineIn engine(c.state);
+        Assistant& a = engine.assistant;
+        CommonParamsSysExSpecIFaceTableForAllMode<std::uint8_t> spec(
+            7, SysExTable(sysExPerfArpCommonParam8AddrTable, sysExPerfArpCommonParam8SpecTable),
+            SysExTable(sysExMultiArpCommonParam8AddrTable, sysExMultiArpCommonParam8SpecTable),
+            SysExTable(sysExNormalVoiceArpCommonParam8AddrTable, sysExNormalVoiceArpCommonParam8SpecTable),
+            SysExTable(sysExDrumVoiceArpCommonParam8AddrTable, sysExDrumVoiceArpCommonParam8SpecTable));
+        spec.initAssistant(&a);
+        ArpeggioUpdaterToSendMIDIMeassage<std::uint8_t> updater(&spec, &a, a.getSysExBuffer());
+        AdditionalParameterModel* editor = a.getAdditionalModel();
+        const std::uint8_t compare = 0;
+        editor->common.param8.writeValue(&compare, EditorIndex_ModeEditCompare, true);
+        editor->parts[0].param8.writeValue(&compare, EditorIndex_ModeEditCompare, true);
+
+        updater.update(&a.getArpeggioModel()->common.param8, std::uint8_t{1}, 6);
+
+        EXPECT_EQ(engine.sent().size(), 1u);
+        std::uint8_t part = 0, common = 0;
+        editor->parts[0].param8.readValue(&part, EditorIndex_ModeEditCompare, false);
+        editor->common.param8.readValue(&common, EditorIndex_ModeEditCompare, false);
+        EXPECT_EQ(part, c.partMarked ? 1 : 0);
+        EXPECT_EQ(common, c.commonMarked ? 1 : 0);
+    }
+}
+
+// While collecting, an effect bulk updater's type record carries the plain
+// type data and leaves no preset mark behind.
+TEST(ConvertUpdater, EffectBulkCollectingTypeRecord)
+{
+    EngineIn engine(Voice);
+    Assistant& a = engine.assistant;
+    InsLParamsSysExSpecIFaceTableForVoiceMode spec;
+    EffectInsertionLParam16ConvertUpdater updater(&spec, &a, &a.getVoiceTgiBuffer(), a.getSysExBuffer());
+    auto& block = a.getVoiceModel(0)->insertion.param16;
+
+    a.getActionStateTool()->setStatus(ActionStateManagementTool::SendTgiType);
+    updater.update(&block, std::uint16_t{2}, 4);
+    updater.update(&block, std::uint16_t{0x101}, 6);
+    EXPECT_TRUE(engine.bridge.tgCommands.empty());
+    EXPECT_TRUE(engine.sent().empty());
+    EXPECT_FALSE(updater.isPresetChange());
+    ASSERT_EQ(a.getVoiceTgiBuffer().getBulkSize(), 2u);
+    const std::uint8_t* records = a.getVoiceTgiBuffer().getRecords();
+    EXPECT_EQ(records[6], 0x00) << "no type flag while collecting";
+    EXPECT_EQ(records[8 + 6], 0x02) << "no preset mark";
+    a.getVoiceTgiBuffer().resetUsed();
 }
