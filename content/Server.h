@@ -26,9 +26,11 @@
 // server without a platform does; the station server overrides them.
 
 #include "content/ContentTypes.h"
+#include "content/CredentialHolder.h"
 #include "content/Data.h"
 #include "content/Interface.h"
 #include "content/ProjectFile.h"
+#include "content/StorageDevice.h"
 #include "content/cvlcontsrv_export.h"
 #include "modeltree/Thread.h"
 #include "modeltree/ThreadSynchronization.h"
@@ -77,11 +79,14 @@ public:
 
     class CVLCONTSRV_API SharedDirectoryListParameter : public Parameter {
     public:
-        SharedDirectoryListParameter(std::uint32_t portIndex, std::string host, std::string user, std::string password);
+        SharedDirectoryListParameter(std::uint32_t portIndex, std::string host, std::string user,
+                                     std::string credentialKey);
         bool isSharedDirectoryList() const override { return true; }
         std::string host;
         std::string user;
-        std::string password;
+        // The key of the password in the credential holder, never the
+        // password itself.
+        std::string credentialKey;
     };
 
     class CVLCONTSRV_API FormatParameter : public Parameter {
@@ -333,6 +338,12 @@ protected:
     std::uint32_t executeLoadContent(std::uint32_t portIndex, ProjectFile* project, std::uint32_t projectId,
                                      std::uint32_t loadType, std::uint32_t loadSystemType, std::uint32_t source,
                                      std::uint32_t destination, bool deleteProject);
+    // The planning alone: the plan, or null with the reason in result (any
+    // reserved wave memory given back).
+    std::unique_ptr<LoadProjectParameter> planLoadContent(std::uint32_t portIndex, ProjectFile* project,
+                                                          std::uint32_t loadType, std::uint32_t loadSystemType,
+                                                          std::uint32_t source, std::uint32_t destination,
+                                                          bool deleteProject, std::uint32_t& result);
     std::uint32_t setLoadContentMap(LoadProjectParameter& parameter, std::uint32_t type, std::uint32_t& destination,
                                     std::uint32_t source);
     std::uint32_t setLoadContentMapMulti(LoadProjectParameter& parameter, std::uint32_t type,
@@ -352,6 +363,9 @@ protected:
     // The worker's half; the outcome travels in the progress events.
     std::uint32_t load(LoadProjectParameter& parameter);
     std::uint32_t checkSequencerMemorySize(std::uint32_t type, std::uint64_t added);
+    // Whether the planned songs and patterns fit the sequencer memory once
+    // what they replace is gone, before anything is changed.
+    std::uint32_t checkPlannedSequencerMemory(const LoadProjectParameter& parameter);
     void removeContentByMemoryFull(std::uint32_t type, const std::vector<ProjectFile::EntryElement>& entries);
     // To the client with a stable id, or to every client when it has none.
     void sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, EvtSrv::MemoryHolder* payload);
@@ -360,7 +374,11 @@ protected:
 
     // Removal helpers: a content with its data and companion files; the
     // voices and performances whose numbers lie in a range.
-    std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number);
+    // An empty or unknown slot answers ContRes_Success (nothing to remove).
+    std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite);
+    // One content copied to another number of its kind, with its data and
+    // companion files (kinds without voices or waves).
+    std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination);
     std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t removePerformanceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t getUnusedContentNumber(std::uint32_t type, std::uint32_t& number);
@@ -375,6 +393,12 @@ protected:
     // ---- Request handlers ---------------------------------------------------------
 
     void loadContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    // Requests 26 and 27: the factory bundle of the preset directory.
+    void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void requestContentsList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void closeProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
@@ -392,6 +416,55 @@ protected:
     void overwriteConfig(EvtSrv::MemoryHolder* request);
     void requestKeybankList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void requestContentsSize(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+
+    // ---- Storage: shares, devices and directories (ServerStorage.cpp) ----------
+
+public:
+    StorageDeviceManager* getStorageDeviceManager() const { return storageDevices.get(); }
+    // The client name whose request 62 changes the device list; requests
+    // 62 of every other client are ignored. Empty (the default): none.
+    void setDeviceAnnouncer(const std::string& clientName);
+    // The path normalised and kept inside the storage directory (root
+    // itself only when allowRoot), no symbolic link leading out except to a
+    // storage device's mount point: ContRes_Success with out set, else
+    // ContRes_IllegalFileName.
+    std::uint32_t confineToStorage(const std::string& path, bool allowRoot, std::string& out) const;
+
+protected:
+    // Answers a request whose paths leave the storage directory with
+    // ContRes_IllegalFileName (true); otherwise puts the request with its
+    // paths normalised into confined and points request at it (false).
+    bool answerUnconfinedRequest(const char* sender, std::uint32_t eventType, EvtSrv::MemoryHolder*& request,
+                                 EvtSrv::MemoryHolder* reply, EvtSrv::MemoryHolder& confined);
+    // Requests 0 to 16, 50 and 62: false for any other.
+    bool serveStorageRequest(const char* sender, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
+                             EvtSrv::MemoryHolder* reply);
+    void requestHostList(const char* sender);
+    void requestSharedDirectoryList(const char* sender, EvtSrv::MemoryHolder* request);
+    void mountSharedDirectoryRequest(const char* sender, EvtSrv::MemoryHolder* request);
+    void remountSharedDirectoryRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void remountAllSharedDirectory(EvtSrv::MemoryHolder* reply);
+    void unmountSharedDirectoryRequest(const char* sender, EvtSrv::MemoryHolder* request);
+    void unmountAllSharedDirectory(EvtSrv::MemoryHolder* reply);
+    void requestStorageDeviceList(EvtSrv::MemoryHolder* reply);
+    void getStorageDeviceCapacityRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void formatStorageDevice(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void checkDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void requestFileList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void makeDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeDirectory(const char* sender, EvtSrv::MemoryHolder* request);
+    void renameDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void reflectNetworkSetupRequest(const char* sender, EvtSrv::MemoryHolder* request);
+    void changeStorageDevice(const char* sender, EvtSrv::MemoryHolder* request);
+    // The worker's host-list, shared-directory-list and format jobs: each
+    // sends its answer event under the port manager's lock.
+    std::uint32_t runHostListJob(const HostListParameter& job);
+    std::uint32_t runSharedDirectoryListJob(const SharedDirectoryListParameter& job);
+    std::uint32_t runFormatJob(const FormatParameter& job);
+
+    std::unique_ptr<StorageDeviceManager> storageDevices;
+    std::unique_ptr<CredentialHolder> credentials;
+    std::string deviceAnnouncer; // queueLock
 
     // Runs one job on the worker (workerSync held). Subclasses add the job
     // kinds of later parts.

@@ -72,6 +72,21 @@ std::uint32_t Server::executeLoadContent(std::uint32_t portIndex, ProjectFile* p
                                          std::uint32_t loadType, std::uint32_t loadSystemType, std::uint32_t source,
                                          std::uint32_t destination, bool deleteProject)
 {
+    std::uint32_t result = ContRes_DoNothing;
+    std::unique_ptr<LoadProjectParameter> parameter =
+        planLoadContent(portIndex, project, loadType, loadSystemType, source, destination, deleteProject, result);
+    if (!parameter)
+        return result;
+    queueProjectJob(projectId, parameter.release());
+    return ContRes_Success;
+}
+
+std::unique_ptr<Server::LoadProjectParameter> Server::planLoadContent(std::uint32_t portIndex, ProjectFile* project,
+                                                                      std::uint32_t loadType,
+                                                                      std::uint32_t loadSystemType,
+                                                                      std::uint32_t source, std::uint32_t destination,
+                                                                      bool deleteProject, std::uint32_t& outcome)
+{
     auto parameter = std::make_unique<LoadProjectParameter>(portIndex, project, deleteProject, loadSystemType);
     std::uint32_t voiceType = 0;
     bool allWaveforms = false;
@@ -182,14 +197,37 @@ std::uint32_t Server::executeLoadContent(std::uint32_t portIndex, ProjectFile* p
         result = setVoiceContentNumber(*parameter, voiceType, source, d);
     if (result == ContRes_Success)
         result = removeContentByLoad(*parameter, loadType, d);
+    outcome = result;
     if (result != ContRes_Success) {
         // Nothing was changed; reserved wave memory goes back.
         for (std::uint32_t id : parameter->reservedWaveIds)
             releaseWaveId(id);
-        return result;
+        return nullptr;
     }
-    queueProjectJob(projectId, parameter.release());
-    return ContRes_Success;
+    return parameter;
+}
+
+void Server::loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
+{
+    Request::Number loadType;
+    const std::uint32_t portIndex = clientIdOf(sender);
+    const std::uint32_t id = nextProjectId();
+    std::uint32_t result = ContRes_InvalidParameter;
+    if (request != nullptr && Request::decode(*request, loadType) == ContRes_Success) {
+        std::string preset;
+        result = getPresetDirectory(preset);
+        if (result == ContRes_Success) {
+            if (ProjectFile* factory = createProjectFile(preset + "Factory.Q6A", OpenMode_Read, id, result))
+                result = executeLoadContent(portIndex, factory, id, loadType.value, LoadSystemType_Factory,
+                                            ContentNumber_All, ContentNumber_All, true);
+        }
+    }
+    if (reply != nullptr) {
+        reply->clear();
+        Request::encode(*reply, Request::ResultAndProjectId{result, id});
+    } else if (result != ContRes_Success) {
+        sendLoadProgress(portIndex, id, ProgressValue_ErrorEnd, result, ContentNumber_All, false);
+    }
 }
 
 std::uint32_t Server::setLoadContentMap(LoadProjectParameter& parameter, std::uint32_t type, std::uint32_t& destination,
@@ -455,7 +493,7 @@ void Server::applyRemoval(LoadProjectParameter& parameter, std::uint32_t type)
             removePerformanceContent(first, last);
         else
             for (std::uint32_t number = first; number <= last && number != ContentNumber_Void; ++number)
-                removeStoredContent(type, number);
+                removeStoredContent(type, number, true);
     }
     if (manager != nullptr)
         manager->unlock();
@@ -485,8 +523,13 @@ std::uint32_t Server::load(LoadProjectParameter& parameter)
     };
     auto& contents = parameter.contents;
 
-    // Everything below changes contents; a cancel before it changes none.
+    // Everything below changes contents; a cancel, or songs and patterns
+    // that would not fit, before it changes none.
     bool ended = getCancelFlag(id);
+    if (!ended && parameter.checkSequencerMemory) {
+        result = checkPlannedSequencerMemory(parameter);
+        ended = result != ContRes_Success;
+    }
     if (!ended && parameter.loadSystemType == LoadSystemType_Factory) {
         result = executeStorageDeviceFormat("/dev/mtdblock7", m_storageDirectory + "internal", "", 3);
         ended = result != ContRes_Success;
@@ -632,10 +675,45 @@ std::uint32_t Server::checkSequencerMemorySize(std::uint32_t type, std::uint64_t
     return added + used <= getContentsCapacity(type) ? ContRes_Success : ContRes_SequencerMemoryFull;
 }
 
+std::uint32_t Server::checkPlannedSequencerMemory(const LoadProjectParameter& parameter)
+{
+    std::uint64_t planned = 0; // bytes
+    for (std::uint32_t type :
+         {ContType_Song, ContType_Pattern, ContType_SongMixing, ContType_PatternChain, ContType_PatternMixing}) {
+        const auto it = parameter.contents.find(type);
+        if (it == parameter.contents.end())
+            continue;
+        for (const ProjectFile::EntryElement& entry : it->second)
+            planned += standAlone ? 0 : (std::uint64_t{entry.dataSize} + 511) / 512 * 512;
+    }
+    std::uint64_t used = 0; // kilobytes
+    for (std::uint32_t type : {ContType_Song, ContType_Pattern}) {
+        const std::uint64_t kind = getContentsSize(type, m_workDirectory);
+        std::uint64_t replaced = 0;
+        if (const auto removal = parameter.removals.find(type); removal != parameter.removals.end()) {
+            if (removal->second.all) {
+                replaced = kind;
+            } else {
+                for (const auto& [first, last] : removal->second.ranges) {
+                    for (std::uint32_t number = first; number <= last && number != ContentNumber_Void; ++number) {
+                        const std::uint16_t slot = getContentId(type, number);
+                        std::string path = m_workDirectory + getSubDirectoryName(type);
+                        if (slot != ModelSrv::ModelPartId_Void && getFilename(type, slot, path) == ContRes_Success)
+                            replaced += getContentSize(type, path);
+                    }
+                }
+            }
+        }
+        used += kind > replaced ? kind - replaced : 0;
+    }
+    return used + (planned + 1023) / 1024 <= getContentsCapacity(ContType_Song) ? ContRes_Success
+                                                                                : ContRes_SequencerMemoryFull;
+}
+
 void Server::removeContentByMemoryFull(std::uint32_t type, const std::vector<ProjectFile::EntryElement>& entries)
 {
     for (const ProjectFile::EntryElement& entry : entries)
-        removeStoredContent(type, entry.number);
+        removeStoredContent(type, entry.number, true);
 }
 
 void Server::sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, EvtSrv::MemoryHolder* payload)
@@ -654,13 +732,35 @@ void Server::sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, 
 // ---------------------------------------------------------------------------
 // Removal and numbers
 
-std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t number)
+std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite)
 {
     const std::uint16_t id = getContentId(type, number);
     if (id == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+        return ContRes_Success;
     _ContentInfo info;
-    if (getContentInformation(type, id, info) == ContRes_Success && !info.fileName.empty()) {
+    const std::uint32_t read = getContentInformation(type, id, info);
+    if (read == ContRes_EmptyContent)
+        return ContRes_Success;
+    if (read != ContRes_Success)
+        return read;
+    std::uint32_t waves = ContRes_Success;
+    if (type == ContType_Waveform) {
+        // The waves go back to the wave memory. Key banks that cannot be
+        // read still let the content go (its record never outlives its
+        // files); the answer names the failure.
+        WaveformFile file((m_workDirectory + "waveform/" + info.fileName).c_str(), OpenMode_Read);
+        WaveformData* data = file.isOpened() ? file.openWaveformData() : nullptr;
+        if (data == nullptr) {
+            waves = file.getResult() != ContRes_Success ? file.getResult() : ContRes_OpenError;
+        } else {
+            std::vector<ProjectFile::_WaveInfo> infos;
+            waves = getWaveInfoFromKeybank(*data, infos);
+            file.closeWaveformData(data);
+            for (const ProjectFile::_WaveInfo& wave : infos)
+                releaseWaveId(wave.waveId);
+        }
+    }
+    if (!info.fileName.empty()) {
         const std::string file = std::string(getSubDirectoryName(type)) + info.fileName;
         removeDataFile(file);
         std::string companion = file;
@@ -674,7 +774,8 @@ std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t numb
             }
         }
     }
-    return removeContent(type, id, true);
+    const std::uint32_t removed = removeContent(type, id, clearFavorite);
+    return waves != ContRes_Success ? waves : removed;
 }
 
 std::uint32_t Server::removeVoiceContent(std::uint32_t first, std::uint32_t last)

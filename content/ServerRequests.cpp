@@ -68,6 +68,12 @@ void answerNotYetServed(std::uint32_t eventType, EvtSrv::MemoryHolder* reply)
 std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
                                   EvtSrv::MemoryHolder* reply)
 {
+    // Paths first: a request that names a place outside the storage
+    // directory is answered here and goes no further.
+    EvtSrv::MemoryHolder confined;
+    if (answerUnconfinedRequest(senderName, eventType, request, reply, confined) ||
+        serveStorageRequest(senderName, eventType, request, reply))
+        return EvtSrv::EvtRes_Success;
     switch (eventType) {
     case EvtTyp_CancelLoad:
     case EvtTyp_CancelSave:
@@ -127,6 +133,22 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_LoadContent:
         loadContentRequest(senderName, request, reply);
         break;
+    case EvtTyp_CopyContent:
+        copyContentRequest(request, reply);
+        break;
+    case EvtTyp_RenameContent:
+        renameContentRequest(request, reply);
+        break;
+    case EvtTyp_RemoveContent:
+        removeContentRequest(request, reply);
+        break;
+    case EvtTyp_RemoveContents:
+        removeContentsRequest(request, reply);
+        break;
+    case EvtTyp_LoadFactoryData:
+    case EvtTyp_LoadDemoData:
+        loadFactoryData(senderName, request, reply);
+        break;
     case EvtTyp_RequestHostList:
     case EvtTyp_RequestSharedDirectoryList:
     case EvtTyp_MountSharedDirectory:
@@ -145,17 +167,11 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RemoveProject:
     case EvtTyp_RenameProject:
     case EvtTyp_LoadGenericFormat:
-    case EvtTyp_LoadFactoryData:
-    case EvtTyp_LoadDemoData:
     case EvtTyp_SaveGenericFormat:
-    case EvtTyp_CopyContent:
-    case EvtTyp_RenameContent:
-    case EvtTyp_RemoveContent:
     case EvtTyp_MoveContentToUndo:
     case EvtTyp_ExecuteUndoContent:
     case EvtTyp_DestroyUndoContent:
     case EvtTyp_ReflectNetworkSetup:
-    case EvtTyp_RemoveContents:
     case EvtTyp_ChangeStorageDevice:
         answerNotYetServed(eventType, reply);
         break;

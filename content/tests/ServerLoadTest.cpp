@@ -1,3 +1,4 @@
+#include "content/BundleFile.h"
 #include "content/ContentRequest.h"
 #include "content/File.h"
 #include "content/Server.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -35,21 +38,87 @@ public:
             gate.wait();
         WaveMemoryServer::runJob(job);
     }
+    std::uint32_t executeStorageDeviceFormat(const std::string&, const std::string&, const std::string&,
+                                             std::uint32_t) override
+    {
+        ++formats;
+        return formatResult;
+    }
+    std::uint32_t exchangeWaveformNumber(Data& data, const std::map<std::uint32_t, std::uint32_t>& map) override
+    {
+        return failVoices ? ContRes_WriteError : WaveMemoryServer::exchangeWaveformNumber(data, map);
+    }
+    bool isUserVoiceInPerformance(Data&) override { return performancesUseUserVoices; }
+    // Every kind a save registers, in order.
+    ProjectFile* createProjectFile(const std::string& path, std::uint32_t mode, std::uint32_t projectId,
+                                   std::uint32_t& result) override;
+
     std::shared_future<void> gate;
+    std::atomic<bool> failVoices{false};
+    bool performancesUseUserVoices = false;
+    std::vector<std::uint32_t> registered;
+    std::atomic<int> formats{0};
+    std::uint32_t formatResult = ContRes_Success;
 };
 
+class RecordingBundle : public BundleFile {
+public:
+    RecordingBundle(const std::string& path, std::uint32_t mode, Server* server, std::uint32_t projectId,
+                    const ContentStore& store, std::uint32_t& result, std::vector<std::uint32_t>& registered)
+        : BundleFile(path, mode, server, projectId, store, result)
+        , m_registered(registered)
+    {
+    }
+    std::uint32_t saveContentData(std::uint32_t type, const std::vector<_ContentInfo>& list) override
+    {
+        m_registered.push_back(type);
+        return BundleFile::saveContentData(type, list);
+    }
+
+private:
+    std::vector<std::uint32_t>& m_registered;
+};
+
+ProjectFile* GatedServer::createProjectFile(const std::string& path, std::uint32_t mode, std::uint32_t projectId,
+                                            std::uint32_t& result)
+{
+    if (mode != OpenMode_Write)
+        return WaveMemoryServer::createProjectFile(path, mode, projectId, result);
+    auto* bundle = new RecordingBundle(path, mode, this, projectId, getContentStore(), result, registered);
+    if (result != ContRes_Success) {
+        delete bundle;
+        return nullptr;
+    }
+    return bundle;
+}
+
 struct Side {
+    // The user's bundles live in the storage directory, on disk; the work
+    // and preset directories are file-table paths below the same root.
     Side(const Interface::Capacities& capacities, const std::string& name)
-        : root(ContentTest::uniqueRoot(name))
+        : root(diskRoot(name))
         , server(std::make_unique<GatedServer>(&manager, capacities, root + "/preset", root + "/user", 64 * 1024))
         , client(std::make_unique<ClientPort>(&manager, "Port_Side"))
     {
+        std::filesystem::create_directories(storage());
     }
     ~Side()
     {
         client.reset();
         server.reset();
+        std::filesystem::remove_all(root);
     }
+
+    // A fresh user root on disk with its storage directory, where bundles
+    // live.
+    static std::string diskRoot(const std::string& name)
+    {
+        std::string pattern = "/tmp/content-" + name + "-XXXXXX";
+        std::string root = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(root + "/user/contents/storage");
+        return root;
+    }
+    const std::string& storage() const { return server->getStorageDirectoryPath(); }
 
     const std::string& work() const { return server->getWorkDirectoryPath(); }
 
@@ -157,25 +226,19 @@ struct Side {
 
 class ServerLoad : public ::testing::Test {
 protected:
-    ServerLoad()
-    {
-        char pattern[] = "/tmp/content-load-XXXXXX";
-        storage = std::string(::mkdtemp(pattern)) + "/";
-    }
-    ~ServerLoad() override { std::system(("rm -rf '" + storage + "'").c_str()); }
-
-    // Saves source with saveType and opens the bundle on destination.
+    // Saves source with saveType into its storage directory, carries the
+    // bundle over to the destination's and opens it there.
     std::uint32_t transfer(Side& source, Side& destination, std::uint32_t saveType)
     {
-        const std::string path = storage + "bundle" + std::to_string(++bundles) + ".Q6A";
-        const Request::ResultAndProjectId saved = source.save(path, saveType);
+        const std::string name = "bundle" + std::to_string(++bundles) + ".Q6A";
+        const Request::ResultAndProjectId saved = source.save(source.storage() + name, saveType);
         EXPECT_EQ(saved.result, ContRes_Success);
         const auto progress = source.progressOf(EvtTyp_SaveProgress, saved.projectId);
         EXPECT_EQ(progress.back()[1], ProgressValue_End);
-        return destination.open(path);
+        std::filesystem::copy_file(source.storage() + name, destination.storage() + name);
+        return destination.open(destination.storage() + name);
     }
 
-    std::string storage;
     int bundles = 0;
 };
 
@@ -331,4 +394,124 @@ TEST_F(ServerLoad, AllWaveformsMustFitTheUsableSlots)
     EXPECT_EQ(destination.load(id, LoadType_Waveform, ContentNumber_All, ContentNumber_All), ContRes_WaveformFull);
     EXPECT_EQ(destination.name(ContType_Waveform, 1), "256:Kept");
     EXPECT_EQ(destination.server->waveCount(), 1u);
+}
+
+TEST_F(ServerLoad, FactoryDataComesFromThePresetDirectory)
+{
+    Side source(Wide, "factory-source");
+    source.addContent(ContType_Arpeggio, 4 - 1, "Factory Arp", "fa");
+    Side destination(Wide, "factory-destination");
+    // Without the factory bundle, request 26 reports the failure as progress.
+    EvtSrv::MemoryHolder type;
+    EvtSrv::writeULong(type, LoadType_All);
+    destination.manager.lock();
+    destination.client->sendServerPort(EvtTyp_LoadFactoryData, &type, nullptr, EvtSrv::EvtBehave_Void);
+    destination.manager.unlock();
+    const auto failed = destination.client->eventsOf(EvtTyp_LoadProgress);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].words[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(failed[0].words[2], ContentNumber_All);
+
+    const std::string path = source.storage() + "factory.Q6A";
+    const Request::ResultAndProjectId saved = source.save(path, SaveType_All);
+    ASSERT_EQ(source.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_End);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string factory = destination.server->getPresetDirectoryPath() + "Factory.Q6A";
+    File::setFile(factory.c_str(), bytes.data(), bytes.size());
+
+    EvtSrv::MemoryHolder reply;
+    EvtSrv::MemoryHolder again;
+    EvtSrv::writeULong(again, LoadType_All);
+    destination.request(EvtTyp_LoadDemoData, again, reply);
+    Request::ResultAndProjectId answer;
+    ASSERT_EQ(Request::decode(reply, answer), ContRes_Success);
+    ASSERT_EQ(answer.result, ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, answer.projectId).back()[1], ProgressValue_End);
+    EXPECT_EQ(destination.server->formats.load(), 1); // the internal storage is formatted first
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 3), "Factory Arp");
+}
+
+TEST_F(ServerLoad, SaveAllRegistersEveryKindInOrder)
+{
+    Side source(Wide, "order-source");
+    const Request::ResultAndProjectId saved = source.save(source.storage() + "order.Q6A", SaveType_All);
+    ASSERT_EQ(saved.result, ContRes_Success);
+    source.progressOf(EvtTyp_SaveProgress, saved.projectId);
+    const std::vector<std::uint32_t> expected = {
+        ContType_System,      ContType_Favorite,   ContType_SeqChain,  ContType_Template,     ContType_Master,
+        ContType_Performance, ContType_Arpeggio,   ContType_Pattern,   ContType_PatternChain, ContType_PatternMixing,
+        ContType_Song,        ContType_SongMixing, ContType_SongChain, ContType_Voice,        ContType_Waveform,
+        ContType_WaveImage,   ContType_Remote,
+    };
+    EXPECT_EQ(source.server->registered, expected);
+}
+
+TEST_F(ServerLoad, AFailingKindLeavesTheLaterKindsUntouched)
+{
+    Side source(Wide, "fail-source");
+    source.addContent(ContType_Voice, 0x3F0901, "New Voice", "v");
+    source.addContent(ContType_Arpeggio, 0, "New Arp", "a");
+    Side destination(Wide, "fail-destination");
+    destination.addContent(ContType_Arpeggio, 2, "Kept Arp", "kept");
+    const std::uint32_t id = transfer(source, destination, SaveType_All);
+    destination.server->failVoices = true;
+    ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_WriteError);
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 2), "Kept Arp");
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 0), "(none)");
+}
+
+TEST_F(ServerLoad, UserVoicesInPerformancesAndBusyProjects)
+{
+    Side source(Wide, "perf-source");
+    source.addContent(ContType_Performance, 1, "Perf", "p");
+    Side destination(Wide, "perf-destination");
+    destination.server->performancesUseUserVoices = true;
+    const std::uint32_t id = transfer(source, destination, SaveType_All);
+    ASSERT_EQ(destination.load(id, LoadType_Performance, 1, 3), ContRes_Success);
+    auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_End);
+    EXPECT_EQ(progress.back()[3], ContRes_UseUserVoice);
+    EXPECT_EQ(progress.back()[2], 3u);
+    EXPECT_EQ(destination.name(ContType_Performance, 3), "Perf");
+
+    // A busy project cannot be closed, nor loaded again.
+    std::promise<void> release;
+    destination.server->gate = release.get_future().share();
+    ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    EXPECT_EQ(destination.client->request(EvtTyp_CloseProject, {id}), std::vector<std::uint32_t>{ContRes_CloseError});
+    EXPECT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_DoNothing);
+    release.set_value();
+    ContentTest::waitFor([&] {
+        return destination.client->eventsOf(EvtTyp_LoadProgress).size() > progress.size() + 1 &&
+               destination.client->eventsOf(EvtTyp_LoadProgress).back().words[1] >= ProgressValue_End;
+    });
+    progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[3], ContRes_Success); // all contents: no user-voice check
+    EXPECT_EQ(destination.client->request(EvtTyp_CloseProject, {id}), std::vector<std::uint32_t>{ContRes_Success});
+}
+
+TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
+{
+    Side source(ContentTest::SmallCapacities, "memory-source");
+    source.addContent(ContType_Song, 1, "Big Song", std::string(200 * 1024, 's'));
+    Side destination(ContentTest::SmallCapacities, "memory-destination");
+    destination.addContent(ContType_Song, 0, "Resident", std::string(900 * 1024, 'r'));
+    destination.addContent(ContType_Song, 2, "Replaced Song", std::string(1024, 'x'));
+    const std::uint32_t id = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(id, LoadType_Song, 1, 2), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_SequencerMemoryFull);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Replaced Song");
+    EXPECT_EQ(destination.name(ContType_Song, 0), "Resident");
+
+    // Without the check the song is loaded.
+    const std::uint32_t again = transfer(source, destination, SaveType_Song);
+    ASSERT_EQ(destination.load(again, LoadType_SongUnchecked, 1, 2), ContRes_Success);
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, again).back()[3], ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
 }

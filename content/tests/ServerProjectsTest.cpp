@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
@@ -73,10 +74,12 @@ class ServerProjects : public ::testing::Test {
 protected:
     ServerProjects()
     {
+        // The user's root on disk: bundles live in its storage directory.
         char pattern[] = "/tmp/content-projects-XXXXXX";
-        storage = std::string(::mkdtemp(pattern)) + "/";
-        server = std::make_unique<GatedServer>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user",
-                                               true);
+        user = ::mkdtemp(pattern);
+        storage = user + "/contents/storage/";
+        std::filesystem::create_directories(storage);
+        server = std::make_unique<GatedServer>(&manager, ContentTest::SmallCapacities, root + "/preset", user, true);
         for (std::uint32_t n = 0; n < 3; ++n) {
             _ContentInfo info;
             info.number = n;
@@ -91,7 +94,7 @@ protected:
     ~ServerProjects() override
     {
         server.reset();
-        std::system(("rm -rf '" + storage + "'").c_str());
+        std::filesystem::remove_all(user);
     }
 
     // Sends request 30 and answers the result and project id.
@@ -128,6 +131,7 @@ protected:
     ContentTest::PortSettings settings;
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
     std::string root = ContentTest::uniqueRoot("projects");
+    std::string user;
     std::string storage;
     std::unique_ptr<GatedServer> server;
 };

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -93,4 +96,83 @@ TEST(ServerThreads, SavesQueuedPolledAndCancelledWhileTheWorkerWrites)
         }
     }
     EXPECT_EQ(client.request(EvtTyp_RequestLoadSaveFlag, {}), std::vector<std::uint32_t>{0});
+}
+
+// While the worker loads and saves, another client thread lists the open
+// project, polls the busy flag and cancels.
+TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
+{
+    ContentTest::PortSettings settings;
+    // Bundles go to the server's storage directory, a real folder on disk;
+    // the work and preset directories below the same root are table paths.
+    char pattern[] = "/tmp/content-threads-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    {
+        EvtSrv::EventPortManager manager(EvtSrv::ConBehave_Default);
+        TestServer server(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user", true);
+        const std::string storage = server.getStorageDirectoryPath();
+        std::filesystem::create_directories(storage);
+        for (std::uint32_t n = 0; n < 4; ++n) {
+            _ContentInfo info;
+            info.number = n;
+            info.name = "Arp";
+            std::uint32_t result = 0;
+            server.addContentInformation(ContType_Arpeggio, info, result);
+            const std::string bytes(5000, static_cast<char>('a' + n));
+            const std::string path = server.getWorkDirectoryPath() + "arpeggio/" + info.fileName;
+            File::setFile(path.c_str(), bytes.data(), bytes.size());
+        }
+        ClientPort worker(&manager, "Port_Main");
+        ClientPort other(&manager, "Port_Other");
+        const auto ends = [&](std::uint32_t type) {
+            int count = 0;
+            for (const auto& event : worker.eventsOf(type))
+                count += event.words[1] >= ProgressValue_End ? 1 : 0;
+            return count;
+        };
+        const auto send = [&](std::uint32_t type, const auto& payload) {
+            EvtSrv::MemoryHolder request;
+            Request::encode(request, payload);
+            EvtSrv::MemoryHolder reply;
+            manager.lock();
+            worker.sendServerPort(type, &request, &reply, EvtSrv::EvtBehave_Void);
+            manager.unlock();
+            std::uint32_t first = 0;
+            std::uint32_t second = 0;
+            EvtSrv::readULong(reply, first);
+            EvtSrv::readULong(reply, second);
+            return std::make_pair(first, second);
+        };
+        const std::string bundle = storage + "Arps.Q6A";
+        send(EvtTyp_SaveContent, Request::SaveContent{bundle, SaveType_Arpeggio});
+        ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_SaveProgress) == 1; }));
+        const std::uint32_t project = send(EvtTyp_OpenProject, Request::Text{bundle}).second;
+
+        std::atomic<bool> done{false};
+        std::thread poller([&] {
+            for (int i = 0; !done.load(); ++i) {
+                other.request(EvtTyp_RequestContentsList, {project, ContType_Arpeggio});
+                other.request(EvtTyp_RequestLoadSaveFlag, {});
+                if (i % 3 == 0)
+                    other.request(EvtTyp_CancelLoad, {project});
+                std::this_thread::yield();
+            }
+        });
+        constexpr int Rounds = 4;
+        for (int i = 0; i < Rounds; ++i) {
+            send(EvtTyp_LoadContent,
+                 Request::LoadContent{project, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All});
+            send(EvtTyp_SaveContent, Request::SaveContent{storage + "Copy.Q6A", SaveType_Arpeggio});
+            ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_LoadProgress) == i + 1; }));
+            ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_SaveProgress) == i + 2; }));
+        }
+        done = true;
+        poller.join();
+        for (const auto& event : worker.eventsOf(EvtTyp_LoadProgress)) {
+            if (event.words[1] >= ProgressValue_End) {
+                EXPECT_TRUE(event.words[1] == ProgressValue_End || event.words[1] == ProgressValue_CancelEnd);
+            }
+        }
+    }
+    std::filesystem::remove_all(root);
 }

@@ -219,7 +219,7 @@ TEST_F(WorkClient, EditsThroughTheServer)
     EXPECT_TRUE(numbers.empty());
     EXPECT_EQ(work->removeContents(ContType_Master, numbers, false), ContRes_DoNothing);
     EXPECT_EQ(work->moveContentToUndo(ContType_Arpeggio, 1), ContRes_DoNothing);
-    EXPECT_EQ(work->copyContent(ContType_Arpeggio, 3, 2), ContRes_DoNothing); // source empty
+    EXPECT_EQ(work->copyContent(ContType_Arpeggio, 3, 2), ContRes_EmptyContent); // source empty
 
     _ContentInfo wave;
     wave.number = 3;
