@@ -54,6 +54,11 @@ public:
     // Empties the buffer; false (and nothing changes) in OpenMode_Read.
     bool clear();
 
+    // Raised by a reader that found the data malformed; cleared by rewind
+    // and seek.
+    using EvtSrv::MemoryHolder::hasReadError;
+    using EvtSrv::MemoryHolder::raiseReadError;
+
     std::uint32_t getMode() const { return m_mode; }
     unsigned char* getData() const;
     std::uint64_t getSize() const;

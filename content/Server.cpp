@@ -57,11 +57,11 @@ private:
 Server::Parameter::~Parameter() = default;
 
 Server::SharedDirectoryListParameter::SharedDirectoryListParameter(std::uint32_t portIndex, std::string host,
-                                                                   std::string user, std::string password)
+                                                                   std::string user, std::string credentialKey)
     : Parameter(portIndex)
     , host(std::move(host))
     , user(std::move(user))
-    , password(std::move(password))
+    , credentialKey(std::move(credentialKey))
 {
 }
 
@@ -146,6 +146,8 @@ Server::Server(EvtSrv::EventPortManager* manager, const Capacities& capacities, 
         overwriteConfiguration(ContType_Waveform, false);
         removeSampleVoiceContent();
     }
+    storageDevices = std::make_unique<StorageDeviceManager>(m_storageDirectory.c_str());
+    credentials = std::make_unique<CredentialHolder>(manager);
     worker = std::make_unique<UtilSrv::Thread>(&Server::saveLoadThread, this);
     readFirmwareVersion();
 }
@@ -209,17 +211,13 @@ void Server::runJob(Parameter& job)
     } else if (auto* loading = dynamic_cast<LoadProjectParameter*>(&job)) {
         load(*loading);
     } else if (job.isHostList()) {
-        std::vector<std::string> hosts;
-        Request::NamesAndResult answer;
-        answer.result = getHostList(hosts);
-        answer.names = hosts;
-        EvtSrv::MemoryHolder holder;
-        Request::encode(holder, answer);
-        ManagerLock lock(getEventPortManager(), true);
-        sendToClient(job.portIndex, EvtTyp_HostList, &holder);
+        runHostListJob(static_cast<HostListParameter&>(job));
+    } else if (job.isSharedDirectoryList()) {
+        runSharedDirectoryListJob(static_cast<SharedDirectoryListParameter&>(job));
+    } else if (job.isFormat()) {
+        runFormatJob(static_cast<FormatParameter&>(job));
     }
-    // Loads, wave jobs, shared-directory lists and formats join with the
-    // parts that queue them.
+    // Wave jobs join with the part that queues them.
 }
 
 Server::Parameter* Server::popSaveLoadParameter()

@@ -26,9 +26,11 @@
 // server without a platform does; the station server overrides them.
 
 #include "content/ContentTypes.h"
+#include "content/CredentialHolder.h"
 #include "content/Data.h"
 #include "content/Interface.h"
 #include "content/ProjectFile.h"
+#include "content/StorageDevice.h"
 #include "content/cvlcontsrv_export.h"
 #include "modeltree/Thread.h"
 #include "modeltree/ThreadSynchronization.h"
@@ -77,11 +79,14 @@ public:
 
     class CVLCONTSRV_API SharedDirectoryListParameter : public Parameter {
     public:
-        SharedDirectoryListParameter(std::uint32_t portIndex, std::string host, std::string user, std::string password);
+        SharedDirectoryListParameter(std::uint32_t portIndex, std::string host, std::string user,
+                                     std::string credentialKey);
         bool isSharedDirectoryList() const override { return true; }
         std::string host;
         std::string user;
-        std::string password;
+        // The key of the password in the credential holder, never the
+        // password itself.
+        std::string credentialKey;
     };
 
     class CVLCONTSRV_API FormatParameter : public Parameter {
@@ -460,6 +465,55 @@ protected:
     void overwriteConfig(EvtSrv::MemoryHolder* request);
     void requestKeybankList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void requestContentsSize(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+
+    // ---- Storage: shares, devices and directories (ServerStorage.cpp) ----------
+
+public:
+    StorageDeviceManager* getStorageDeviceManager() const { return storageDevices.get(); }
+    // The client name whose request 62 changes the device list; requests
+    // 62 of every other client are ignored. Empty (the default): none.
+    void setDeviceAnnouncer(const std::string& clientName);
+    // The path normalised and kept inside the storage directory (root
+    // itself only when allowRoot), no symbolic link leading out except to a
+    // storage device's mount point: ContRes_Success with out set, else
+    // ContRes_IllegalFileName.
+    std::uint32_t confineToStorage(const std::string& path, bool allowRoot, std::string& out) const;
+
+protected:
+    // Answers a request whose paths leave the storage directory with
+    // ContRes_IllegalFileName (true); otherwise puts the request with its
+    // paths normalised into confined and points request at it (false).
+    bool answerUnconfinedRequest(const char* sender, std::uint32_t eventType, EvtSrv::MemoryHolder*& request,
+                                 EvtSrv::MemoryHolder* reply, EvtSrv::MemoryHolder& confined);
+    // Requests 0 to 16, 50 and 62: false for any other.
+    bool serveStorageRequest(const char* sender, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
+                             EvtSrv::MemoryHolder* reply);
+    void requestHostList(const char* sender);
+    void requestSharedDirectoryList(const char* sender, EvtSrv::MemoryHolder* request);
+    void mountSharedDirectoryRequest(const char* sender, EvtSrv::MemoryHolder* request);
+    void remountSharedDirectoryRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void remountAllSharedDirectory(EvtSrv::MemoryHolder* reply);
+    void unmountSharedDirectoryRequest(const char* sender, EvtSrv::MemoryHolder* request);
+    void unmountAllSharedDirectory(EvtSrv::MemoryHolder* reply);
+    void requestStorageDeviceList(EvtSrv::MemoryHolder* reply);
+    void getStorageDeviceCapacityRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void formatStorageDevice(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void checkDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void requestFileList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void makeDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void removeDirectory(const char* sender, EvtSrv::MemoryHolder* request);
+    void renameDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void reflectNetworkSetupRequest(const char* sender, EvtSrv::MemoryHolder* request);
+    void changeStorageDevice(const char* sender, EvtSrv::MemoryHolder* request);
+    // The worker's host-list, shared-directory-list and format jobs: each
+    // sends its answer event under the port manager's lock.
+    std::uint32_t runHostListJob(const HostListParameter& job);
+    std::uint32_t runSharedDirectoryListJob(const SharedDirectoryListParameter& job);
+    std::uint32_t runFormatJob(const FormatParameter& job);
+
+    std::unique_ptr<StorageDeviceManager> storageDevices;
+    std::unique_ptr<CredentialHolder> credentials;
+    std::string deviceAnnouncer; // queueLock
 
     // Runs one job on the worker (workerSync held). Subclasses add the job
     // kinds of later parts.

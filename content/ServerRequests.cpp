@@ -68,6 +68,12 @@ void answerNotYetServed(std::uint32_t eventType, EvtSrv::MemoryHolder* reply)
 std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
                                   EvtSrv::MemoryHolder* reply)
 {
+    // Paths first: a request that names a place outside the storage
+    // directory is answered here and goes no further.
+    EvtSrv::MemoryHolder confined;
+    if (answerUnconfinedRequest(senderName, eventType, request, reply, confined) ||
+        serveStorageRequest(senderName, eventType, request, reply))
+        return EvtSrv::EvtRes_Success;
     switch (eventType) {
     case EvtTyp_CancelLoad:
     case EvtTyp_CancelSave:

@@ -1,5 +1,7 @@
 #include "content/Work.h"
 
+#include "content/StoragePath.h"
+
 #include "content/ContentStore.h"
 #include "content/Utility.h"
 #include "eventports/EventPortManager.h"
@@ -603,7 +605,7 @@ std::uint32_t Work::getStorageDeviceFreeSize(const char* path, std::uint64_t& fr
         // Whole path components: "/s" never admits "/sx/...".
         if (!storage.empty() && storage.back() != '/')
             storage += '/';
-        if (name.size() <= storage.size() || name.compare(0, storage.size(), storage) != 0)
+        if (!StoragePath::isInside(name, storage) || name.size() <= storage.size())
             return ContRes_InvalidParameter;
         name = name.substr(storage.size());
     }

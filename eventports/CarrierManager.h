@@ -106,6 +106,26 @@ public:
     // the header first). Wire transports never read them from there.
     static void setEventBehave(MemoryHolder& event, std::uint32_t behave);
     static std::uint32_t getEventBehave(const MemoryHolder& event);
+    // Queued transports pair a synchronous event with its return event by a
+    // sequence number in the same word, above the behaviour byte (24 bits,
+    // 0 meaning "any"): a return that comes after its sender gave up (a
+    // time-out) answers no later call.
+    static constexpr std::uint32_t EventBehave_Mask = 0xFF;
+    static void setEventBehaveAndSequence(MemoryHolder& event, std::uint32_t behave, std::uint32_t sequence)
+    {
+        setEventBehave(event, (behave & EventBehave_Mask) | (sequence << 8));
+    }
+    static std::uint32_t getEventSequence(const MemoryHolder& event) { return getEventBehave(event) >> 8; }
+    static std::uint32_t getEventBehaveOnly(const MemoryHolder& event)
+    {
+        return getEventBehave(event) & EventBehave_Mask;
+    }
+    // The next sequence after previous (never 0).
+    static std::uint32_t nextEventSequence(std::uint32_t previous)
+    {
+        const std::uint32_t next = (previous + 1) & 0xFFFFFF;
+        return next == 0 ? 1 : next;
+    }
 };
 
 } // namespace EvtSrv

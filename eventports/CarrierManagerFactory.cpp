@@ -1,4 +1,5 @@
 #include "eventports/CarrierManager.h"
+#include "eventports/CgcpCarrier.h"
 #include "eventports/DirectCarrier.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MailSlotCarrier.h"
@@ -31,6 +32,11 @@ CarrierManager* createSocketCarrierManager(EventPortManager* manager, std::uint3
     return new SocketCarrierManager(manager, conBehave);
 }
 
+CarrierManager* createCgcpCarrierManager(EventPortManager* manager, std::uint32_t)
+{
+    return new CgcpCarrierManager(manager);
+}
+
 // Indexed by _CarrierKind. A transport that is not built here has no entry,
 // so a port manager never creates it.
 std::array<CarrierManagerFactory, 6> factories = {
@@ -39,7 +45,7 @@ std::array<CarrierManagerFactory, 6> factories = {
     createThreadCarrierManager,   // thread
     createMailSlotCarrierManager, // mailslot
     createSocketCarrierManager,   // socket
-    nullptr,                      // brokered
+    createCgcpCarrierManager,     // brokered
 };
 std::mutex factoriesMutex;
 

@@ -215,6 +215,12 @@ std::uint32_t MailSlotCarrierManager::readEvent(std::uint64_t, MemoryHolder& hol
         const long got = m_inbox->read(holder.getHeaderPointer(), size, senderUid);
         if (got != static_cast<long>(size) || !isAcceptable(size, senderUid, holder.getHeaderPointer()))
             continue;
+        // A return event that no wait of this thread expects came after its
+        // sender gave up: it must not answer a later call.
+        const std::uint32_t sequence = getEventSequence(holder);
+        if (event_header_t::read(holder).kind == EventKind_Return && sequence != 0 &&
+            std::find(m_awaited.begin(), m_awaited.end(), sequence) == m_awaited.end())
+            continue;
         holder.rewind();
         return EvtRes_Success;
     }
@@ -272,6 +278,7 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
                                                      MemoryHolder& event, bool deferred)
 {
     const event_header_t header = event_header_t::read(event);
+    const std::uint32_t sequence = getEventSequence(event);
     Entry entry;
     if (!openMailSlot(clientName, entry))
         return EvtRes_DoNothing;
@@ -308,7 +315,7 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
         later.rewind();
         event = later;
     }
-    const std::uint32_t sent = sendEvent(entry, EventKind_Return, result, &answer, nullptr, EvtBehave_Void);
+    const std::uint32_t sent = sendEvent(entry, EventKind_Return, result, &answer, nullptr, EvtBehave_Void, sequence);
     if (result == EvtRes_DenyConnect) {
         auto& clients = server->m_clients;
         for (std::size_t i = clients.size(); i-- > 0;) {
@@ -377,11 +384,11 @@ std::uint32_t MailSlotCarrierManager::handleEvent(MailSlotCarrier* carrier, std:
             // The client was told Success while this thread waited: a port
             // that refuses it now drops it like a server going local.
             if (Entry* listed = carrier->findClient(entry.handle)) {
-                const Entry dropped = *listed;
+                Entry dropped = *listed;
                 carrier->m_clients.erase(carrier->m_clients.begin() + (listed - carrier->m_clients.data()));
                 MemoryHolder empty;
                 sendEvent(dropped, EventKind_ServerLocal, 0, &empty, nullptr, EvtBehave_Void);
-                closeMailSlot(const_cast<Entry&>(dropped));
+                closeMailSlot(dropped);
             }
         }
         return EvtRes_Success;
@@ -407,7 +414,8 @@ std::uint32_t MailSlotCarrierManager::handleEvent(MailSlotCarrier* carrier, std:
             return EvtRes_DoNothing;
         // The handler may change the lists: keep what the answer needs.
         const Entry from = *source;
-        const std::uint32_t behave = getEventBehave(event);
+        const std::uint32_t behave = getEventBehaveOnly(event);
+        const std::uint32_t sequence = getEventSequence(event);
         if (kind == EventKind_Async)
             return port->receive(from.name.c_str(), header.type, &event, nullptr, behave);
         MemoryHolder reply;
@@ -415,17 +423,17 @@ std::uint32_t MailSlotCarrierManager::handleEvent(MailSlotCarrier* carrier, std:
         if (answer == EvtRes_DiscardReturn)
             return EvtRes_Success;
         reply.rewind();
-        return sendEvent(from, EventKind_Return, answer, &reply, nullptr, EvtBehave_Void);
+        return sendEvent(from, EventKind_Return, answer, &reply, nullptr, EvtBehave_Void, sequence);
     }
     default:
         return EvtRes_DoNothing;
     }
 }
 
-std::uint32_t MailSlotCarrierManager::answerAtOnce(const Entry& to, std::uint32_t result)
+std::uint32_t MailSlotCarrierManager::answerAtOnce(const Entry& to, std::uint32_t result, std::uint32_t answers)
 {
     MemoryHolder empty;
-    return sendEvent(to, EventKind_Return, result, &empty, nullptr, EvtBehave_Void);
+    return sendEvent(to, EventKind_Return, result, &empty, nullptr, EvtBehave_Void, answers);
 }
 
 std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, MemoryHolder& event)
@@ -456,7 +464,7 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
             entry.receiverId = header.receiver;
             entry.senderId = header.sender;
             entry.name = client;
-            const std::uint32_t sent = answerAtOnce(entry, EvtRes_Retry);
+            const std::uint32_t sent = answerAtOnce(entry, EvtRes_Retry, getEventSequence(event));
             closeMailSlot(entry);
             return sent;
         }
@@ -480,7 +488,7 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
             return EvtRes_Discard;
         }
     }
-    const std::uint32_t behave = getEventBehave(event);
+    const std::uint32_t behave = getEventBehaveOnly(event);
     if (carrier == nullptr) {
         if (behave & EvtBehave_DiscardSync)
             return EvtRes_Discard;
@@ -492,12 +500,12 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
     if (behave & EvtBehave_DiscardSync) {
         if (kind != EventKind_Sync)
             return EvtRes_Discard;
-        return source != nullptr ? answerAtOnce(*source, EvtRes_Discard) : EvtRes_DoNothing;
+        return source != nullptr ? answerAtOnce(*source, EvtRes_Discard, getEventSequence(event)) : EvtRes_DoNothing;
     }
     if (behave & EvtBehave_BypassSync)
         return handleEvent(carrier, kind, event);
     if (kind == EventKind_Sync)
-        return source != nullptr ? answerAtOnce(*source, EvtRes_Retry) : EvtRes_DoNothing;
+        return source != nullptr ? answerAtOnce(*source, EvtRes_Retry, getEventSequence(event)) : EvtRes_DoNothing;
     return EvtRes_Delay;
 }
 
@@ -603,7 +611,8 @@ void MailSlotCarrierManager::destroyLink(const char* name, std::uint64_t linkId)
 }
 
 std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_t kind, std::uint32_t typeOrResult,
-                                                const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave)
+                                                const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave,
+                                                std::uint32_t answers)
 {
     auto it = m_writers.find(entry.handle);
     if (entry.handle == Handle_Void || entry.peer == nullptr || it == m_writers.end())
@@ -616,7 +625,10 @@ std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_
     MemoryHolder empty;
     std::unique_ptr<MemoryHolder> message((request != nullptr ? *request : empty).duplicate());
     writeHeader(*message, kind, entry.receiverId, entry.senderId, typeOrResult);
-    setEventBehave(*message, behave);
+    std::uint32_t sequence = answers;
+    if (synchronous)
+        sequence = m_lastSequence = nextEventSequence(m_lastSequence);
+    setEventBehaveAndSequence(*message, behave, sequence);
 
     std::uint32_t result = EvtRes_Success;
     for (;;) {
@@ -643,8 +655,11 @@ std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_
             }
         }
     }
-    if (result == EvtRes_Success && synchronous)
+    if (result == EvtRes_Success && synchronous) {
+        m_awaited.push_back(sequence);
         result = m_manager->waitReturnEvent(*reply);
+        m_awaited.pop_back();
+    }
     m_manager->postSendEvent(synchronous);
     return result;
 }

@@ -108,8 +108,10 @@ private:
     bool readLink(const std::string& name, std::string& inbox, std::string& event, bool quiet);
     std::uint64_t makeLink(MailSlotCarrier* carrier, const char* name);
     void destroyLink(const char* name, std::uint64_t linkId);
+    // answers: for a return event, the sequence of the event it answers.
     std::uint32_t sendEvent(const Entry& entry, std::uint16_t kind, std::uint32_t typeOrResult,
-                            const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave);
+                            const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave,
+                            std::uint32_t answers = 0);
     MailSlotCarrier* findCarrier(std::uint64_t linkId);
     MailSlotCarrier* findPublic(const std::string& name);
     std::uint32_t takeConnection(MailSlotCarrier* server, const std::string& clientName, MemoryHolder& event,
@@ -119,7 +121,7 @@ private:
     // Where an event to carrier with that sender id comes from: a client it
     // registered, or (for a client carrier) its server; else null.
     Entry* sourceOf(MailSlotCarrier* carrier, std::uint64_t sender);
-    std::uint32_t answerAtOnce(const Entry& to, std::uint32_t result);
+    std::uint32_t answerAtOnce(const Entry& to, std::uint32_t result, std::uint32_t answers);
     std::uint32_t handleEvent(MailSlotCarrier* carrier, std::uint16_t kind, MemoryHolder& event);
 
     EventPortManager* m_manager;
@@ -136,6 +138,9 @@ private:
     // Connections taken in while this thread waited, by token (kind 2).
     std::map<std::uint64_t, Entry> m_deferred;
     std::uint64_t m_nextToken = 1;
+    // Sequences of the synchronous sends this thread waits for.
+    std::vector<std::uint32_t> m_awaited;
+    std::uint32_t m_lastSequence = 0;
 };
 
 class CVLSYSSRV_API MailSlotCarrier : public Carrier {

@@ -87,7 +87,7 @@ MemoryHolder payloadOf(const MemoryHolder& event)
 }
 
 void writeHeader(MemoryHolder& event, std::uint16_t kind, std::uint64_t receiver, std::uint64_t sender,
-                 std::uint32_t type, std::uint32_t behave)
+                 std::uint32_t type, std::uint32_t behave, std::uint32_t sequence = 0)
 {
     event_header_t header;
     header.endian = event.getEndian();
@@ -97,7 +97,7 @@ void writeHeader(MemoryHolder& event, std::uint16_t kind, std::uint64_t receiver
     header.size = event.getSize();
     header.type = type;
     header.write(event.getHeaderPointer());
-    CarrierManager::setEventBehave(event, behave);
+    CarrierManager::setEventBehaveAndSequence(event, behave, sequence);
 }
 
 bool isWireKind(std::uint16_t kind)
@@ -466,8 +466,14 @@ std::uint32_t SocketCarrierManager::readEvent(std::uint64_t descriptor, MemoryHo
             record->adapter->isTcp() ? readFrame(record, holder) : readDatagramBlock(record, holder);
         if (result != EvtRes_Success)
             return result;
-        // Kinds made inside a manager never come from a peer.
-        if (isWireKind(event_header_t::read(holder).kind))
+        // Kinds made inside a manager never come from a peer, and a return
+        // event that no wait of this thread expects came after its sender
+        // gave up: it must not answer a later call.
+        const event_header_t header = event_header_t::read(holder);
+        const std::uint32_t sequence = getEventSequence(holder);
+        const bool stale = header.kind == EventKind_Return && sequence != 0 &&
+                           std::find(m_awaited.begin(), m_awaited.end(), sequence) == m_awaited.end();
+        if (isWireKind(header.kind) && !stale)
             return EvtRes_Success;
     }
 }
@@ -602,14 +608,18 @@ void SocketCarrierManager::flush(int)
 
 std::uint32_t SocketCarrierManager::sendEvent(const char* senderName, const carrier_info_t& entry, std::uint16_t kind,
                                               std::uint32_t typeOrResult, const MemoryHolder* request,
-                                              MemoryHolder* reply, std::uint32_t behave)
+                                              MemoryHolder* reply, std::uint32_t behave, std::uint32_t answers)
 {
     _sockaddr_info_t* record = entry.record;
     if (record == nullptr || record->adapter == nullptr || record->socket == Socket_Void)
         return EvtRes_NetworkPortError;
     MemoryHolder empty;
     std::unique_ptr<MemoryHolder> block((request != nullptr ? *request : empty).duplicate());
-    writeHeader(*block, kind, entry.remoteId, entry.registrationId, typeOrResult, behave);
+    const bool synchronous = reply != nullptr;
+    std::uint32_t sequence = answers;
+    if (synchronous)
+        sequence = m_lastSequence = nextEventSequence(m_lastSequence);
+    writeHeader(*block, kind, entry.remoteId, entry.registrationId, typeOrResult, behave, sequence);
     const std::uint32_t size = block->getSizeIncludeHeader();
     const std::uint32_t limit =
         record->adapter->isTcp() ? TcpFrame_Max : static_cast<UdpAdapter*>(record->adapter)->getMsgSizeMax();
@@ -627,14 +637,16 @@ std::uint32_t SocketCarrierManager::sendEvent(const char* senderName, const carr
                                 senderName != nullptr ? senderName : "", entry.name.c_str());
         return flushed;
     }
-    const bool synchronous = reply != nullptr;
     m_manager->preSendEvent(synchronous);
     std::uint32_t result = record->adapter->writeData(record, block->getHeaderPointer(), size);
-    if (result != EvtRes_Success)
+    if (result != EvtRes_Success) {
         JSTD::JDebug::dumpError("!!! SocketCarrierManager::sendEvent) pid = %d fail to send! [%s->%s]\n", processId(),
                                 senderName != nullptr ? senderName : "", entry.name.c_str());
-    else if (synchronous)
+    } else if (synchronous) {
+        m_awaited.push_back(sequence);
         result = m_manager->waitReturnEvent(*reply);
+        m_awaited.pop_back();
+    }
     m_manager->postSendEvent(synchronous);
     return result;
 }
@@ -713,14 +725,14 @@ std::uint32_t SocketCarrierManager::takeConnection(MemoryHolder& event, bool inS
     if (inSync)
         limit = carrier->getEventPort()->getConnectionLimitInSync();
     if (limit == ExecuteLimit_Now)
-        return carrier->registerCarrier(record, client, rest, header.receiver, nullptr);
+        return carrier->registerCarrier(record, client, rest, header.receiver, nullptr, getEventSequence(event));
     if (limit == ExecuteLimit_Delay) {
-        carrier->registerCarrier(record, client, rest, header.receiver, &event);
+        carrier->registerCarrier(record, client, rest, header.receiver, &event, getEventSequence(event));
         return EvtRes_Delay;
     }
     MemoryHolder empty;
     const std::uint32_t sent = sendEvent(server.c_str(), carrier_info_t{record, 0, 0, client}, EventKind_Return,
-                                         EvtRes_Retry, &empty, nullptr, EvtBehave_Void);
+                                         EvtRes_Retry, &empty, nullptr, EvtBehave_Void, getEventSequence(event));
     releaseSocket(record);
     return sent;
 }
@@ -738,8 +750,8 @@ std::uint32_t SocketCarrierManager::unregisterCarrier(SocketCarrier* carrier, co
     if (it == list.end())
         return EvtRes_DoNothing;
     MemoryHolder empty;
-    const std::uint32_t sent =
-        sendEvent(nameOf(carrier), *it, EventKind_Return, EvtRes_Success, &empty, nullptr, EvtBehave_Void);
+    const std::uint32_t sent = sendEvent(nameOf(carrier), *it, EventKind_Return, EvtRes_Success, &empty, nullptr,
+                                         EvtBehave_Void, getEventSequence(event));
     if (deferred && !debug) {
         ByteOrder::store(event.getHeaderPointer() + 2, EventKind_DeferredDisconnect, 2, event.isSwapped());
         event.rewind();
@@ -773,14 +785,15 @@ void SocketCarrierManager::answerUnknownDisconnect(MemoryHolder& event)
     MemoryHolder empty;
     if (arrivedOn->adapter->isTcp()) {
         sendEvent("", carrier_info_t{arrivedOn, 0, 0, ""}, EventKind_Return, EvtRes_DoNothing, &empty, nullptr,
-                  EvtBehave_Void);
+                  EvtBehave_Void, getEventSequence(event));
         return;
     }
     _sockaddr_info_t* path = arrivedOn->adapter->openSocket(arrival.address, arrival.port, arrival.scope, false);
     if (path == nullptr)
         return;
     ++path->references;
-    sendEvent("", carrier_info_t{path, 0, 0, ""}, EventKind_Return, EvtRes_DoNothing, &empty, nullptr, EvtBehave_Void);
+    sendEvent("", carrier_info_t{path, 0, 0, ""}, EventKind_Return, EvtRes_DoNothing, &empty, nullptr, EvtBehave_Void,
+              getEventSequence(event));
     releaseSocket(path);
 }
 
@@ -817,7 +830,7 @@ std::uint32_t SocketCarrierManager::execEventInSync(std::uint16_t kind, MemoryHo
     if (kind == EventKind_Connect)
         return takeConnection(event, true);
     SocketCarrier* carrier = findCarrier(header.receiver);
-    const std::uint32_t behave = getEventBehave(event);
+    const std::uint32_t behave = getEventBehaveOnly(event);
     if (kind == EventKind_Disconnect) {
         if (carrier == nullptr)
             return EvtRes_DoNothing;
@@ -837,7 +850,8 @@ std::uint32_t SocketCarrierManager::execEventInSync(std::uint16_t kind, MemoryHo
             if (entry == nullptr || !comesBy(entry->record, arrival))
                 return EvtRes_DoNothing;
             MemoryHolder empty;
-            return sendEvent(nameOf(carrier), *entry, EventKind_Return, EvtRes_Retry, &empty, nullptr, EvtBehave_Void);
+            return sendEvent(nameOf(carrier), *entry, EventKind_Return, EvtRes_Retry, &empty, nullptr, EvtBehave_Void,
+                             getEventSequence(event));
         }
         }
     }
@@ -853,7 +867,8 @@ std::uint32_t SocketCarrierManager::execEventInSync(std::uint16_t kind, MemoryHo
         if (source == nullptr)
             return EvtRes_DoNothing;
         MemoryHolder empty;
-        return sendEvent(nameOf(carrier), *source, EventKind_Return, result, &empty, nullptr, EvtBehave_Void);
+        return sendEvent(nameOf(carrier), *source, EventKind_Return, result, &empty, nullptr, EvtBehave_Void,
+                         getEventSequence(event));
     };
     if (behave & EvtBehave_DiscardSync)
         return kind == EventKind_Sync ? answer(EvtRes_Discard) : EvtRes_Discard;
@@ -917,7 +932,7 @@ void SocketCarrier::clearCarrier(carrier_info_t& entry)
 
 std::uint32_t SocketCarrier::registerCarrier(SocketCarrierManager::_sockaddr_info_t* record,
                                              const std::string& clientName, MemoryHolder& rest, std::uint64_t remoteId,
-                                             MemoryHolder* deferred)
+                                             MemoryHolder* deferred, std::uint32_t answers)
 {
     const carrier_info_t entry{record, remoteId, registeredCarrierIdMax++, clientName};
     MemoryHolder answer;
@@ -947,7 +962,7 @@ std::uint32_t SocketCarrier::registerCarrier(SocketCarrierManager::_sockaddr_inf
             answer.concatenate(reply);
     }
     SocketCarrierManager* manager = m_socketManager;
-    manager->sendEvent(nameOf(this), entry, EventKind_Return, result, &answer, nullptr, EvtBehave_Void);
+    manager->sendEvent(nameOf(this), entry, EventKind_Return, result, &answer, nullptr, EvtBehave_Void, answers);
     if (result == EvtRes_DenyConnect) {
         auto it = std::find_if(m_clients.begin(), m_clients.end(), [&](const carrier_info_t& listed) {
             return listed.registrationId == entry.registrationId;
@@ -1032,7 +1047,8 @@ std::uint32_t SocketCarrier::receive(MemoryHolder& event)
         if (source == nullptr)
             return EvtRes_DoNothing;
         const carrier_info_t from = *source;
-        const std::uint32_t behave = CarrierManager::getEventBehave(event);
+        const std::uint32_t behave = CarrierManager::getEventBehaveOnly(event);
+        const std::uint32_t sequence = CarrierManager::getEventSequence(event);
         MemoryHolder payload = payloadOf(event);
         if (header.kind == EventKind_Async)
             return port->receive(from.name.c_str(), header.type, &payload, nullptr, behave);
@@ -1041,7 +1057,8 @@ std::uint32_t SocketCarrier::receive(MemoryHolder& event)
         if (answer == EvtRes_DiscardReturn)
             return EvtRes_Success;
         reply.rewind();
-        return manager->sendEvent(nameOf(this), from, EventKind_Return, answer, &reply, nullptr, EvtBehave_Void);
+        return manager->sendEvent(nameOf(this), from, EventKind_Return, answer, &reply, nullptr, EvtBehave_Void,
+                                  sequence);
     }
     default:
         return EvtRes_DoNothing;

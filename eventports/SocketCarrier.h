@@ -121,9 +121,10 @@ public:
     void destroyLink(const char* name);
     // address: the text (the scope cut off); false when the name is unknown.
     bool getAddress(const char* name, std::string& address, std::uint16_t& port, std::uint32_t& scope);
+    // answers: for a return event, the sequence of the event it answers.
     std::uint32_t sendEvent(const char* senderName, const carrier_info_t& entry, std::uint16_t kind,
                             std::uint32_t typeOrResult, const MemoryHolder* request, MemoryHolder* reply,
-                            std::uint32_t behave);
+                            std::uint32_t behave, std::uint32_t answers = 0);
     _sockaddr_info_t* useSocket(std::uint32_t kinds, const std::string& address, std::uint16_t peerPort,
                                 std::uint16_t connectionPort, bool exclusive);
     _sockaddr_info_t* openSocket(std::uint32_t kinds, const std::string& address, std::uint16_t port,
@@ -164,6 +165,9 @@ private:
     _sockaddr_info_t* m_current = nullptr;
     std::map<std::uint64_t, carrier_info_t> m_deferred; // kind 2, by token
     std::uint64_t m_nextToken = 1;
+    // Sequences of the synchronous sends this thread waits for.
+    std::vector<std::uint32_t> m_awaited;
+    std::uint32_t m_lastSequence = 0;
 };
 
 class CVLSYSSRV_API SocketCarrier : public Carrier {
@@ -212,7 +216,8 @@ protected:
     // Takes a client in on record; with deferred, the registration waits in
     // *deferred (rewritten as kind 2) until the wait for a reply is over.
     std::uint32_t registerCarrier(SocketCarrierManager::_sockaddr_info_t* record, const std::string& clientName,
-                                  MemoryHolder& rest, std::uint64_t remoteId, MemoryHolder* deferred);
+                                  MemoryHolder& rest, std::uint64_t remoteId, MemoryHolder* deferred,
+                                  std::uint32_t answers);
     std::uint32_t receive(MemoryHolder& event);
     // The registered client (or, for a client carrier, the server) an event
     // comes from, by its sender id and the path it came by; else null.

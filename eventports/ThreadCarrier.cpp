@@ -325,18 +325,23 @@ std::uint32_t ThreadCarrierManager::executeEvent(ThreadCarrier* receiver, const 
         return port->receive(senderName.c_str(), header.type, &event, nullptr, behave);
 
     const std::uint32_t sequence = sequenceOf(event);
+    // A port that answers DiscardReturn answers later (or already inside
+    // its handler) with sendClientPortReturn: that return must carry this
+    // event's sequence to find the sender's wait.
+    auto pending = [&]() -> ThreadCarrier::Client* {
+        if (clientIndex < 0 || m_carriers.count(receiver) == 0)
+            return nullptr;
+        const int index = receiver->findClient(sender);
+        return index >= 0 ? &receiver->m_clients[static_cast<std::size_t>(index)] : nullptr;
+    };
+    if (ThreadCarrier::Client* client = pending())
+        client->pendingSequence = sequence;
     MemoryHolder reply(MemoryHolder::DefaultSize);
     const std::uint32_t answer = port->receive(senderName.c_str(), header.type, &event, &reply, behave);
-    if (answer == EvtRes_DiscardReturn) {
-        // The port answers later with sendClientPortReturn; the return
-        // event must then find the sender's wait.
-        if (clientIndex >= 0 && m_carriers.count(receiver) != 0) {
-            const int index = receiver->findClient(sender);
-            if (index >= 0)
-                receiver->m_clients[static_cast<std::size_t>(index)].pendingSequence = sequence;
-        }
+    if (answer == EvtRes_DiscardReturn)
         return EvtRes_Success;
-    }
+    if (ThreadCarrier::Client* client = pending())
+        client->pendingSequence = AnySequence;
     reply.rewind();
     // The handler may have destroyed the receiver: answer from the values
     // taken before.

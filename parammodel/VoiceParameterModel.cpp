@@ -270,6 +270,25 @@ VoiceParameterModel* VoiceParameterModelMap::parts(std::uint16_t n)
     return model;
 }
 
+bool VoiceParameterModelMap::insertPart(std::uint16_t n, VoiceParameterModel* model)
+{
+    if (model == nullptr || models.count(n) != 0)
+        return false;
+    model->increaseReferenceCount();
+    models[n] = model;
+    return true;
+}
+
+void VoiceParameterModelMap::removePart(std::uint16_t n)
+{
+    auto it = models.find(n);
+    if (it == models.end())
+        return;
+    VoiceParameterModel* model = it->second;
+    models.erase(it);
+    ModelSrv::ModelRoot::releaseModel(model);
+}
+
 void VoiceParameterModelMap::start(bool dynamic)
 {
     if (!serving)

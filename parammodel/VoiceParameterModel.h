@@ -163,6 +163,14 @@ public:
 
     // The model of part n, created and started on first access.
     VoiceParameterModel* parts(std::uint16_t n);
+    // Whether the map holds a model for part n (nothing is created).
+    bool holdsPart(std::uint16_t n) const { return models.count(n) != 0; }
+    // Enters a model created elsewhere (the metronome as part 16) under n;
+    // the map takes a reference of its own, which removePart drops again.
+    // False, and nothing entered, when n is taken or model is null.
+    bool insertPart(std::uint16_t n, VoiceParameterModel* model);
+    // Drops the entry of part n and the map's reference to it.
+    void removePart(std::uint16_t n);
     // For every part below the part count that has a model; names is
     // indexed by part number.
     void start(bool dynamic);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +33,14 @@ public:
 struct FullServer {
     FullServer()
     {
+        // The user's root on disk: the bundle lives in its storage directory.
         char pattern[] = "/tmp/content-bench-XXXXXX";
-        storage = std::string(::mkdtemp(pattern)) + "/";
+        user = ::mkdtemp(pattern);
+        storage = user + "/contents/storage/";
+        std::filesystem::create_directories(storage);
         const std::string root = ContentTest::uniqueRoot("bench");
-        server = std::make_unique<BenchServer>(&manager, ContentTest::ProductCapacities, root + "/preset",
-                                               root + "/user", 4u * 1024 * 1024);
+        server = std::make_unique<BenchServer>(&manager, ContentTest::ProductCapacities, root + "/preset", user,
+                                               4u * 1024 * 1024);
         client = std::make_unique<ContentTest::ClientPort>(&manager, "Port_Bench");
         const std::string bytes(64, 'c');
         const auto fill = [&](std::uint32_t type, std::uint32_t first, std::uint32_t last) {
@@ -81,7 +85,7 @@ struct FullServer {
     {
         client.reset();
         server.reset();
-        std::system(("rm -rf '" + storage + "'").c_str());
+        std::filesystem::remove_all(user);
     }
 
     bool ended(std::uint32_t type, std::uint32_t projectId)
@@ -106,6 +110,7 @@ struct FullServer {
 
     ContentTest::PortSettings settings;
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
+    std::string user;
     std::string storage;
     std::string bundle;
     std::unique_ptr<BenchServer> server;

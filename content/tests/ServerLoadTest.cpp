@@ -96,7 +96,7 @@ struct Side {
     // The user's bundles live in the storage directory, on disk; the work
     // and preset directories are file-table paths below the same root.
     Side(const Interface::Capacities& capacities, const std::string& name)
-        : root(temporaryRoot(name))
+        : root(diskRoot(name))
         , server(std::make_unique<GatedServer>(&manager, capacities, root + "/preset", root + "/user", 64 * 1024))
         , client(std::make_unique<ClientPort>(&manager, "Port_Side"))
     {
@@ -108,12 +108,16 @@ struct Side {
         server.reset();
         std::filesystem::remove_all(root);
     }
-    static std::string temporaryRoot(const std::string& name)
+
+    // A fresh user root on disk with its storage directory, where bundles
+    // live.
+    static std::string diskRoot(const std::string& name)
     {
         std::string pattern = "/tmp/content-" + name + "-XXXXXX";
-        return ::mkdtemp(pattern.data());
+        std::string root = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(root + "/user/contents/storage");
+        return root;
     }
-
     const std::string& storage() const { return server->getStorageDirectoryPath(); }
 
     const std::string& work() const { return server->getWorkDirectoryPath(); }
@@ -222,8 +226,8 @@ struct Side {
 
 class ServerLoad : public ::testing::Test {
 protected:
-    // Saves source with saveType into its storage directory, hands the file
-    // to destination's and opens it there.
+    // Saves source with saveType into its storage directory, carries the
+    // bundle over to the destination's and opens it there.
     std::uint32_t transfer(Side& source, Side& destination, std::uint32_t saveType)
     {
         const std::string name = "bundle" + std::to_string(++bundles) + ".Q6A";

@@ -74,12 +74,12 @@ class ServerProjects : public ::testing::Test {
 protected:
     ServerProjects()
     {
+        // The user's root on disk: bundles live in its storage directory.
         char pattern[] = "/tmp/content-projects-XXXXXX";
-        root = ::mkdtemp(pattern);
-        storage = root + "/user/contents/storage/";
+        user = ::mkdtemp(pattern);
+        storage = user + "/contents/storage/";
         std::filesystem::create_directories(storage);
-        server = std::make_unique<GatedServer>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user",
-                                               true);
+        server = std::make_unique<GatedServer>(&manager, ContentTest::SmallCapacities, root + "/preset", user, true);
         for (std::uint32_t n = 0; n < 3; ++n) {
             _ContentInfo info;
             info.number = n;
@@ -94,7 +94,7 @@ protected:
     ~ServerProjects() override
     {
         server.reset();
-        std::filesystem::remove_all(root);
+        std::filesystem::remove_all(user);
     }
 
     // Sends request 30 and answers the result and project id.
@@ -130,9 +130,8 @@ protected:
 
     ContentTest::PortSettings settings;
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
-    // The user's bundles live in the storage directory, on disk; the work
-    // and preset directories are file-table paths below the same root.
-    std::string root;
+    std::string root = ContentTest::uniqueRoot("projects");
+    std::string user;
     std::string storage;
     std::unique_ptr<GatedServer> server;
 };

@@ -103,12 +103,15 @@ TEST(ServerThreads, SavesQueuedPolledAndCancelledWhileTheWorkerWrites)
 TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
 {
     ContentTest::PortSettings settings;
+    // Bundles go to the server's storage directory, a real folder on disk;
+    // the work and preset directories below the same root are table paths.
     char pattern[] = "/tmp/content-threads-XXXXXX";
-    const std::string storage = std::string(::mkdtemp(pattern)) + "/";
+    const std::string root = ::mkdtemp(pattern);
     {
         EvtSrv::EventPortManager manager(EvtSrv::ConBehave_Default);
-        const std::string root = ContentTest::uniqueRoot("server-load-threads");
         TestServer server(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user", true);
+        const std::string storage = server.getStorageDirectoryPath();
+        std::filesystem::create_directories(storage);
         for (std::uint32_t n = 0; n < 4; ++n) {
             _ContentInfo info;
             info.number = n;
@@ -171,7 +174,7 @@ TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
             }
         }
     }
-    std::system(("rm -rf '" + storage + "'").c_str());
+    std::filesystem::remove_all(root);
 }
 
 // A client copies and removes contents while the worker loads others.

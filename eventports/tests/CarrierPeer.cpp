@@ -2,6 +2,7 @@
 //
 //   eventports_carrier_peer serve <name> <report fd>
 //   eventports_carrier_peer connect <server name> <client name> <report fd>
+//   eventports_carrier_peer station <report fd>
 //
 // It runs one port manager with the carriers that its environment enables
 // and one port that either is public under <name> or connects to <server
@@ -16,6 +17,7 @@
 //   type 97  connect a second port to the name in the payload as "peer-2"
 //            and answer the result (sent as a synchronous event);
 //   type 99  end.
+// In station mode it runs the test station of the brokered carrier instead.
 // The peer ends by itself after 60 seconds.
 
 #include "eventports/EventPort.h"
@@ -25,6 +27,7 @@
 #include "eventports/SocketAdapter.h"
 #include "eventports/SocketCarrier.h"
 #include "platform/win32/Clock.h"
+#include "tests/support/TestCgcpStation.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,14 +138,21 @@ int main(int argc, char** argv)
 {
     const bool serve = argc == 4 && std::strcmp(argv[1], "serve") == 0;
     const bool connect = argc == 5 && std::strcmp(argv[1], "connect") == 0;
-    if (!serve && !connect) {
-        std::fprintf(stderr, "usage: %s serve <name> <fd> | connect <server> <client> <fd>\n", argv[0]);
+    const bool station = argc == 3 && std::strcmp(argv[1], "station") == 0;
+    if (!serve && !connect && !station) {
+        std::fprintf(stderr, "usage: %s serve <name> <fd> | connect <server> <client> <fd> | station <fd>\n", argv[0]);
         return 2;
     }
     reportFd = std::atoi(argv[argc - 1]);
     EventPortManager manager(ConBehave_DisableCgcp); // the environment stops the others
     manager.lock();
-    {
+    if (station) {
+        TestSupport::TestCgcpStation cgcpStation(&manager);
+        report("ready");
+        const std::uint64_t end = Win32::getTickCount() + 60000;
+        while (Win32::getTickCount() < end)
+            manager.receiveEvent(20);
+    } else {
         PeerPort port(&manager);
         if (serve) {
             port.makePublic(argv[2], nullptr);

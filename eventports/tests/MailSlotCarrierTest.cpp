@@ -336,3 +336,23 @@ TEST(MailSlotCarrier, PublishingAndLocalEdges)
     second.makeLocal(nullptr);
     EXPECT_NE(::stat(link.c_str(), &after), 0) << "removed with its last user";
 }
+
+TEST(MailSlotCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
+{
+    MailSlotSettings env;
+    env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
+    EventPortManager managerA(ConBehave_Default), managerB(ConBehave_Default);
+    RecordingPort client(&managerA), server(&managerB);
+    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+    LoopThread loop(managerB);
+    loop.start();
+    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+    loop.stop();
+    MemoryHolder first = PortTest::holderWith(1), second = PortTest::holderWith(10), reply;
+    EXPECT_EQ(client.sendServerPort(0, 1, &first, &reply, EvtBehave_Void), EvtRes_TimeOut);
+    loop.start(); // the first event is handled now and answered late
+    EXPECT_EQ(client.sendServerPort(0, 1, &second, &reply, EvtBehave_Void), EvtRes_Success);
+    EXPECT_EQ(valueOf(reply), 11u);
+    loop.stop();
+    EXPECT_EQ(server.received.size(), 2u);
+}

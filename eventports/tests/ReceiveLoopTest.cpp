@@ -230,9 +230,19 @@ TEST(ReceiveLoopTimeOut, WithoutLimitTheWaitLastsUntilTheReply)
     EventPortManager manager(ConBehave_UseNothing);
     auto* queue = new QueueCarrierManager;
     manager.addCarrierManager(queue);
-    std::thread replier([&] { queue->push(makeEvent(EventKind_Return, EvtRes_Success, 5)); });
+    // The reply comes later than the default limit (1000 ms) would wait.
+    constexpr std::uint64_t lateMs = 1200;
+    const std::uint64_t start = Win32::getTickCount();
+    std::thread replier([&] {
+        Win32::sleep(lateMs);
+        queue->push(makeEvent(EventKind_Return, EvtRes_Success, 5));
+    });
     MemoryHolder reply;
     EXPECT_EQ(manager.waitReturnEvent(reply), EvtRes_Success);
+    EXPECT_GE(Win32::getTickCount() - start, lateMs);
+    std::uint32_t value = 0;
+    EXPECT_TRUE(readULong(reply, value));
+    EXPECT_EQ(value, 5u);
     replier.join();
 }
 

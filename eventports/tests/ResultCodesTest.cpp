@@ -6,7 +6,7 @@
 
 using namespace EvtSrv;
 
-TEST(ResultCodes, LookupGivesTheShortName)
+TEST(ResultCodes, LookupGivesTheShortNameOfEveryCode)
 {
     const struct {
         std::uint32_t code;
@@ -16,10 +16,32 @@ TEST(ResultCodes, LookupGivesTheShortName)
         {0x00100001, "Success"},
         {0x80100000, "UnknownError"},
         {0x8010000A, "CanNotConnect"},
+        {0x8010000B, "DenyConnect"},
+        {0x8010000C, "AlreadyConnected"},
+        {0x8010000D, "AlreadyDisconnected"},
+        {0x8010000E, "AlreadyPublic"},
+        {0x8010000F, "AlreadyLocal"},
+        {0x80100014, "LpcPortError"},
+        {0x80100015, "ThreadPortError"},
+        {0x80100016, "IpcPortError"},
+        {0x80100017, "NetworkPortError"},
+        {0x80100018, "CgcpPortError"},
+        {0x8010001E, "TimeOut"},
+        {0x80100028, "OutOfIndex"},
+        {0x80100029, "InvalidName"},
+        {0x80100032, "DoNothing"},
+        {0x80100033, "InProgress"},
+        {0x80100034, "Suspend"},
+        {0x80100035, "Discard"},
+        {0x80100036, "Delay"},
         {0x80100037, "Retry"},
+        {0x80100038, "DiscardReturn"},
+        {0x8010003C, "ContinuousReceive"},
         {0x80100046, "Terminated"},
-        {0x80110000, ""}, // ModelRes_StructureFailed: not an event-service value
+        // Not event-service values.
+        {0x80110000, ""}, // ModelRes_StructureFailed
         {0x80140000, ""},
+        {0x80100001, ""},
         {0, ""},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 #include "eventports/EventHeader.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
+#include "eventports/PortFinder.h"
 #include "eventports/SocketAdapter.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -527,4 +529,85 @@ TEST(SocketCarrier, RegistrationsHoldOnlyOnTheirOwnPath)
     EXPECT_TRUE(b->isExisting("Lone"));
     delete lone;
     EXPECT_FALSE(b->isExisting("Lone"));
+}
+
+namespace {
+
+class FakeFinder : public PortFinder {
+public:
+    _CarrierKind getCarrierKind() override { return CarrierKind_Socket; }
+    bool isExisting(const char* name) override { return std::string(name) == "Known"; }
+    bool getAddress(const char* name, char* address, std::uint16_t& port) override
+    {
+        if (std::string(name) != "Found")
+            return false;
+        std::strcpy(address, "127.0.0.1%2");
+        port = 12345;
+        return true;
+    }
+    void makeLink(const char* name, std::uint16_t port) override
+    {
+        links.push_back(std::string(name) + ":" + std::to_string(port));
+    }
+    void destroyLink(const char* name, std::uint16_t port) override
+    {
+        unlinks.push_back(std::string(name) + ":" + std::to_string(port));
+    }
+    std::vector<std::string> links, unlinks;
+};
+
+} // namespace
+
+TEST(SocketCarrier, PortFinderAnnouncesAndFindsPorts)
+{
+    SocketSettings env(Transport{"", true, WinSock::Family_IPv4});
+    EventPortManager manager(ConBehave_UseNothing);
+    FakeFinder finder;
+    manager.setPortFinder(&finder);
+    auto* sockets = new M(&manager, ConBehave_DisableCgcp);
+    manager.addCarrierManager(sockets);
+    const std::string port = std::to_string(portOf(*sockets, M::ProtocolKind_Tcp | M::ProtocolKind_IPv4));
+    {
+        RecordingPort server(&manager);
+        ASSERT_EQ(server.makePublic("P", nullptr), EvtRes_Success);
+        EXPECT_EQ(finder.links, std::vector<std::string>{"P:" + port});
+        server.makeLocal(nullptr);
+        EXPECT_EQ(finder.unlinks, std::vector<std::string>{"P:" + port});
+    }
+    std::string address;
+    std::uint16_t found = 0;
+    std::uint32_t scope = 0;
+    EXPECT_TRUE(sockets->getAddress("Found", address, found, scope));
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_EQ(found, 12345);
+    EXPECT_EQ(scope, 2u);
+    EXPECT_TRUE(sockets->canConnectCarrier("Known", ConBehave_Void));
+    EXPECT_FALSE(sockets->canConnectCarrier("Unknown", ConBehave_Void));
+    manager.clearPortFinder(&finder);
+    EXPECT_FALSE(sockets->canConnectCarrier("Known", ConBehave_Void));
+}
+
+TEST(SocketCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
+{
+    const Transport t{"", true, WinSock::Family_IPv4};
+    SocketSettings env(t);
+    env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
+    EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
+    RecordingPort client(&managerA), server(&managerB);
+    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+    env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
+    env.set("EVTSRV_SOCKET_PORT_S",
+            std::to_string(portOf(*socketCarrierOf(server)->getSocketCarrierManager(), kindOf(t))).c_str());
+    LoopThread loop(managerB);
+    loop.start();
+    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+    loop.stop();
+    MemoryHolder first = PortTest::holderWith(1), second = PortTest::holderWith(10), reply;
+    EXPECT_EQ(client.sendServerPort(0, 1, &first, &reply, EvtBehave_Void), EvtRes_TimeOut);
+    loop.start(); // the first event is handled now and answered late
+    EXPECT_EQ(client.sendServerPort(0, 1, &second, &reply, EvtBehave_Void), EvtRes_Success);
+    EXPECT_EQ(valueOf(reply), 11u);
+    EXPECT_EQ(client.disconnect(nullptr, nullptr), EvtRes_Success);
+    loop.stop();
+    EXPECT_EQ(server.received.size(), 2u);
 }

@@ -368,6 +368,31 @@ TEST(ThreadCarrier, ConnectionsDuringAWaitFollowTheLimits)
     }
 }
 
+TEST(ThreadCarrier, DeferredConnectionRefusedLaterDropsTheClient)
+{
+    TwoThreads t;
+    ThreadPort target(&t.managerA);
+    target.connectionLimit = ExecuteLimit_Delay;
+    target.connectionAnswer = EvtRes_DenyConnect;
+    ASSERT_EQ(target.makePublic("T", nullptr), EvtRes_Success);
+    ThreadPort other(&t.managerB);
+    std::uint32_t connected = 0;
+    t.server.onReceive = [&](std::uint32_t, std::uint32_t, MemoryHolder*) {
+        connected = other.connect("T", "O", nullptr, nullptr, ConBehave_Void);
+        return EvtRes_Success;
+    };
+    t.connect();
+    MemoryHolder reply;
+    ASSERT_EQ(t.sendSync(1, reply), EvtRes_Success);
+    t.underB([&] { EXPECT_EQ(connected, EvtRes_Success) << "told at once, while A waited"; });
+    t.managerA.executeWaitReturnEvent(); // T refuses it now
+    EXPECT_EQ(target.getClientPortsSum(), 0u);
+    EXPECT_TRUE(t.waitUntilB([&] { return other.getServerPortsSum() == 0; }))
+        << "the client does not stay connected to a server that does not list it";
+    t.underB([&] { EXPECT_EQ(other.serverLeft, std::vector<std::string>{"T"}); });
+    t.loopB.stop(); // before the ports of B go
+}
+
 TEST(ThreadCarrier, DisconnectionsDuringAWaitFollowTheLimits)
 {
     const struct {

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace ModelSrv;
 using EvtSrv::MemoryHolder;
@@ -41,27 +42,62 @@ constexpr std::uint32_t DirectOnly = EvtSrv::ConBehave_DisableOtherThread | EvtS
 
 using FuzzSupport::FuzzTree;
 
+// The server, the client and the bare port's connection, built once per
+// process: building them per input left the fuzzer at a few hundred inputs a
+// second. Each input starts from an empty node vector with both peers
+// connected; what an input leaves in the values stays, as it would in a
+// long-running editor.
+class Fixture {
+public:
+    Fixture()
+    {
+        JSTD::JDebug::Capture quiet;
+        ready = server.startAsServer(ServerName, true, EvtSrv::MemoryPool::HeapMemory()) == ModelRes_Success;
+        treeSize = server.getMemorySize(ModelPartIndex_All);
+    }
+
+    void startInput()
+    {
+        std::vector<std::uint16_t> ids;
+        server.files.getChildIds(ids);
+        for (std::uint16_t id : ids)
+            server.files.decrease(id);
+        if (client.getCarriersSum() == 0) {
+            client.stop(true);
+            client.startAsClient(ServerName, ModelRoot::CachePeriod_Stop, EvtSrv::ConBehave_Void);
+        }
+        if (raw.getCarriersSum() == 0) {
+            MemoryHolder hello;
+            EvtSrv::writeUShort(hello, 0);
+            EvtSrv::writeULong(hello, 50);
+            MemoryHolder reply;
+            raw.connect(ServerName, "raw", &hello, &reply, EvtSrv::ConBehave_Void);
+        }
+    }
+
+    PortTest::QuickSettings env;
+    EvtSrv::EventPortManager manager{DirectOnly};
+    FuzzTree server{&manager};
+    FuzzTree client{&manager};
+    EvtSrv::EventPort raw{&manager};
+    std::uint32_t treeSize = 0;
+    bool ready = false;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    static PortTest::QuickSettings env;
-    JSTD::JDebug::Capture quiet; // refusals are printed; keep the run readable
-    EvtSrv::EventPortManager manager(DirectOnly);
-    FuzzTree server(&manager);
-    if (server.startAsServer(ServerName, true, EvtSrv::MemoryPool::HeapMemory()) != ModelRes_Success)
+    // Kept for the life of the process, never destroyed at exit.
+    static Fixture* const fixture = new Fixture;
+    if (!fixture->ready)
         return 0;
-    FuzzTree client(&manager);
-    client.startAsClient(ServerName, ModelRoot::CachePeriod_Stop, EvtSrv::ConBehave_Void);
-    EvtSrv::EventPort raw(&manager);
-    {
-        MemoryHolder hello;
-        EvtSrv::writeUShort(hello, 0);
-        EvtSrv::writeULong(hello, 50);
-        MemoryHolder reply;
-        raw.connect(ServerName, "raw", &hello, &reply, EvtSrv::ConBehave_Void);
-    }
-    const std::uint32_t treeSize = server.getMemorySize(ModelPartIndex_All);
+    JSTD::JDebug::Capture quiet; // refusals are printed; keep the run readable
+    fixture->startInput();
+    FuzzTree& server = fixture->server;
+    FuzzTree& client = fixture->client;
+    EvtSrv::EventPort& raw = fixture->raw;
+    const std::uint32_t treeSize = fixture->treeSize;
 
     std::size_t at = 0;
     while (at + 4 <= size) {
@@ -101,7 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             require(std::memchr(text, 0, sizeof text) != nullptr, "the string leaf holds a terminated text");
         require(server.getMemorySize(ModelPartIndex_All) == treeSize, "the tree keeps its size");
     }
-    raw.disconnect(nullptr, nullptr);
-    client.stop(true);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "modeltree/ModelPart.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/GeneralStateManagementTool.h"
 #include "parammodel/messaging/InsertionUnitManagementTool.h"
 #include "parammodel/messaging/SendMessageBridge.h"
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <iterator>
-#include <utility>
 
 namespace CMA {
 
@@ -86,10 +86,10 @@ std::uint8_t kilnLedLevel(std::uint16_t level)
 KilnMeterTargets::~KilnMeterTargets() = default;
 
 ModelKilnMeterTargets::ModelKilnMeterTargets(SystemParameterModel* system, MultiParameterModel* multi,
-                                             VoiceInsertion voiceInsertion)
+                                             VoiceParameterModelMap* voices)
     : m_system(system)
     , m_multi(multi)
-    , m_voiceInsertion(std::move(voiceInsertion))
+    , m_voices(voices)
 {
 }
 
@@ -114,7 +114,12 @@ ModelParams<std::uint16_t>* ModelKilnMeterTargets::adInsertionBlock(bool voiceMo
 
 ModelParams<std::uint16_t>* ModelKilnMeterTargets::voiceInsertionBlock(std::uint16_t part, std::uint8_t block)
 {
-    return m_voiceInsertion ? m_voiceInsertion(part, block) : nullptr;
+    if (m_voices == nullptr || part >= m_voices->getPartSum())
+        return nullptr;
+    VoiceParameterModel* voice = m_voices->parts(part);
+    if (voice == nullptr || block >= voice->insertion.blocks.getElementCount())
+        return nullptr;
+    return &voice->insertion.blocks[block].param16;
 }
 
 KilnMonitorManagementTool::KilnMonitorManagementTool(SendMessageTools* sendTools,

@@ -38,7 +38,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace CMA {
 
@@ -47,6 +46,7 @@ class InsertionUnitManagementTool;
 class MultiParameterModel;
 class SendMessageTools;
 class SystemParameterModel;
+class VoiceParameterModelMap;
 
 // The number of leading steps of the 31-step meter scale (-22 dB .. +3 dB)
 // that 20 * log10(sqrt(x)) + offset reaches: 0 to 31.
@@ -64,13 +64,14 @@ public:
     virtual ModelParams<std::uint16_t>* voiceInsertionBlock(std::uint16_t part, std::uint8_t block) = 0;
 };
 
-// The targets in the served models; the voice parts' insertion blocks come
-// from a look-up the owner gives (none without it).
+// The targets in the served models: the system and multi models' master
+// effects and A/D insertion blocks, and the insertion blocks of the voice
+// models of parts below the map's part count (a part above it has none; no
+// model is created for it).
 class CVLCMA_API ModelKilnMeterTargets : public KilnMeterTargets {
 public:
-    using VoiceInsertion = std::function<ModelParams<std::uint16_t>*(std::uint16_t part, std::uint8_t block)>;
-
-    ModelKilnMeterTargets(SystemParameterModel* system, MultiParameterModel* multi, VoiceInsertion voiceInsertion = {});
+    ModelKilnMeterTargets(SystemParameterModel* system, MultiParameterModel* multi,
+                          VoiceParameterModelMap* voices = nullptr);
     ModelParams<std::uint16_t>* masterEffect(bool voiceMode) override;
     ModelParams<std::uint16_t>* adInsertionBlock(bool voiceMode, std::uint8_t block) override;
     ModelParams<std::uint16_t>* voiceInsertionBlock(std::uint16_t part, std::uint8_t block) override;
@@ -78,7 +79,7 @@ public:
 private:
     SystemParameterModel* m_system;
     MultiParameterModel* m_multi;
-    VoiceInsertion m_voiceInsertion;
+    VoiceParameterModelMap* m_voices;
 };
 
 class CVLCMA_API KilnMonitorManagementTool : public ModelSrv::ModelUpdater<std::uint8_t> {

@@ -18,18 +18,20 @@ namespace PortTest {
 using TestSupport::ScopedEnvironment;
 
 // Fast, known settings: short retry sleeps, and only the carriers inside
-// the process (the ones between processes are stopped, so that suites
-// running side by side never reach each other's ports).
+// the process (the ones between processes and the brokered one are
+// stopped, so that suites running side by side never reach each other's
+// ports and no manager looks for a station).
 class QuickSettings : public ScopedEnvironment {
 public:
     QuickSettings()
     {
         for (const char* name :
              {"EVTSRV_CONNECT_RETRY_TIMES", "EVTSRV_SEND_SYNC_RETRY_TIMES", "EVTSRV_SYNC_TIME_OUT_TIME",
-              "EVTSRV_DISPATCH_EVENT_COUNT", "EVTSRV_STOP_DIRECT", "EVTSRV_STOP_THREAD", "EVTSRV_STOP_CGCP"})
+              "EVTSRV_DISPATCH_EVENT_COUNT", "EVTSRV_STOP_DIRECT", "EVTSRV_STOP_THREAD"})
             set(name, nullptr);
         set("EVTSRV_STOP_FIFO", "1");
         set("EVTSRV_STOP_SOCKET", "1");
+        set("EVTSRV_STOP_CGCP", "1");
         set("EVTSRV_CONNECT_RETRY_SLEEP_TIME", "1");
     }
 };

@@ -164,6 +164,7 @@ TEST_F(PortAccessor, PortListIsSortedAsTextAndOwnedByTheCaller)
     for (int i = 1; i <= 10; ++i)
         devices << QStringLiteral("Port %1").arg(i);
     devices[1] = "Two;with;semicolons";
+    devices[2] = "Three<;>holds the list's separator";
     auto accessor = listed(devices);
 
     PortList ports;
@@ -176,6 +177,9 @@ TEST_F(PortAccessor, PortListIsSortedAsTextAndOwnedByTheCaller)
     EXPECT_EQ(ports.list.entries[2].deviceNumber, 2);
     EXPECT_EQ(ports.name(2), "Two");
     EXPECT_EQ(fromGUID(ports.list.entries[2].identity), accessor->portIdentity("Two", false));
+    EXPECT_EQ(ports.list.entries[3].deviceNumber, 3);
+    EXPECT_EQ(fromGUID(ports.list.entries[3].identity), accessor->plugs(false).key("3;" + devices[2]))
+        << "a device name holding the separator keeps its identity";
 
     TMIDIPortListEntry* before = ports.list.entries;
     TMIDITransport::MIDIPorts(accessor.get(), false, &ports.list); // already filled

@@ -192,6 +192,48 @@ TEST_F(WinMIDI, AStuckDeviceFailsTheSendInBoundedTimeAndIsReset)
     EXPECT_TRUE(instrument.waitForReceived(2, 5s));
 }
 
+TEST_F(WinMIDI, ACompletionLeftOverFromAResetDoesNotEndTheNextWait)
+{
+    JSTD::JDebug::Capture capture;
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    transport.setCompletionTimeout(200ms);
+    instrument.setHoldCompletions(true);
+    const Bytes message = sysexOf(5000); // two chunks: the first is waited for
+    EXPECT_FALSE(transport.outputData(5000, message.data()));
+    // The reset handed the held chunk back as done: that completion is stale.
+    instrument.setHoldCompletions(false);
+    constexpr auto delay = 300ms;
+    instrument.setCompletionDelay(delay);
+    transport.setCompletionTimeout(5s);
+    const auto start = Clock::now();
+    EXPECT_TRUE(transport.outputData(5000, message.data()));
+    EXPECT_GE(Clock::now() - start, delay + std::chrono::milliseconds(TWinMIDI::ChunkPauseMs))
+        << "the first chunk was waited for, not taken as done by the old completion";
+}
+
+// A long-data notice that names no input buffer of this transport (a stale
+// or foreign address) is dropped by the drain, never read or handed back.
+TEST_F(WinMIDI, DrainIgnoresNoticesOfBuffersThatAreNotItsOwn)
+{
+    Reader reader;
+    transport.registerMIDIobserver(&reader);
+    ASSERT_NE(transport.openInput(inPort), nullptr);
+    char stray[4] = {static_cast<char>(0xF0), 0x01, static_cast<char>(0xF7), 0};
+    MIDIHDR foreign{};
+    foreign.lpData = stray;
+    foreign.dwBufferLength = sizeof stray;
+    foreign.dwBytesRecorded = 3;
+    const auto self = reinterpret_cast<DWORD_PTR>(&transport);
+    TWinMIDI::MidiInProc(nullptr, MIM_LONGDATA, self, reinterpret_cast<DWORD_PTR>(&foreign), 0);
+    TWinMIDI::MidiInProc(nullptr, MIM_LONGDATA, self, reinterpret_cast<DWORD_PTR>(&foreign) + 1, 0);
+    TWinMIDI::MidiInProc(nullptr, MIM_LONGERROR, self, 8, 0);
+    instrument.sendShort({0x90, 0x3C, 0x64}); // behind the notices
+    const auto messages = reader.waitFor(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], (Reader::Message{{0x90, 0x3C, 0x64}, true}));
+    EXPECT_EQ(foreign.dwBytesRecorded, 3u) << "the foreign buffer was not handed back";
+}
+
 TEST_F(WinMIDI, InputReachesReadersAsMessages)
 {
     Reader reader;

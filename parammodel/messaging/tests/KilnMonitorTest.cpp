@@ -1,8 +1,10 @@
+#include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/CustomModelRoot.h"
 #include "parammodel/ModelParams.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/ParamSpec.h"
 #include "parammodel/SystemParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/GeneralStateManagementTool.h"
 #include "parammodel/messaging/InsertionUnitManagementTool.h"
 #include "parammodel/messaging/KilnMonitorManagementTool.h"
@@ -356,20 +358,46 @@ TEST(KilnTargets, ServedModelsBlocksByMode)
 {
     SystemParameterModel system(nullptr, SystemModelSpec{0, 2, 2, 0, 6});
     MultiParameterModel multi(nullptr, MultiModelSpec{16, 2, 2});
-    ModelParams<std::uint16_t>* voiceBlock = &multi.reverb.param16;
-    ModelKilnMeterTargets targets(&system, &multi, [&](std::uint16_t part, std::uint8_t block) {
-        return part == 3 && block == 1 ? voiceBlock : nullptr;
-    });
+    VoiceParameterModelMap voices(nullptr, VoiceModelSpec{16, 2, 8}, false);
+    ModelKilnMeterTargets targets(&system, &multi, &voices);
     EXPECT_EQ(targets.masterEffect(true), &system.masterEffect.param16);
     EXPECT_EQ(targets.masterEffect(false), &multi.masterEffect.param16);
     EXPECT_EQ(targets.adInsertionBlock(true, 1), &system.adInsertion.blocks[1].param16);
     EXPECT_EQ(targets.adInsertionBlock(false, 0), &multi.adInsertion.blocks[0].param16);
     EXPECT_EQ(targets.adInsertionBlock(false, 2), nullptr);
-    EXPECT_EQ(targets.voiceInsertionBlock(3, 1), voiceBlock);
-    EXPECT_EQ(targets.voiceInsertionBlock(3, 0), nullptr);
+    EXPECT_EQ(targets.voiceInsertionBlock(3, 1), &voices.parts(3)->insertion.blocks[1].param16);
+    EXPECT_EQ(targets.voiceInsertionBlock(3, 2), nullptr);
+    // Parts 16-63 name no voice model, and none is made for them.
+    EXPECT_EQ(targets.voiceInsertionBlock(16, 0), nullptr);
+    EXPECT_EQ(targets.voiceInsertionBlock(63, 0), nullptr);
 
-    ModelKilnMeterTargets withoutVoices(nullptr, nullptr);
-    EXPECT_EQ(withoutVoices.masterEffect(true), nullptr);
-    EXPECT_EQ(withoutVoices.adInsertionBlock(false, 0), nullptr);
-    EXPECT_EQ(withoutVoices.voiceInsertionBlock(0, 0), nullptr);
+    ModelKilnMeterTargets none(nullptr, nullptr);
+    EXPECT_EQ(none.masterEffect(true), nullptr);
+    EXPECT_EQ(none.adInsertionBlock(false, 0), nullptr);
+    EXPECT_EQ(none.voiceInsertionBlock(0, 0), nullptr);
+}
+
+// On the editor-state model's own monitor node: the monitor starts from the
+// node's defaults and writes zeros when switched on without a target.
+TEST(KilnTargets, MonitorOnTheEditorStateNode)
+{
+    AdditionalParameterModel editorState(nullptr);
+    ASSERT_EQ(editorState.start(true), ModelSrv::ModelRes_Success);
+    editorState.initialize(false);
+    auto& node = editorState.kiln.monitor[1].param8;
+    GeneralStateManagementTool state;
+    InsertionUnitManagementTool units(unitTable, unitTable, 8, 127);
+    Testing::CapturingSendBridge bridge;
+    SendMessageTools tools(&bridge, nullptr, nullptr, nullptr);
+    Monitor monitor(&tools, &state, &units, &node, nullptr);
+
+    std::uint8_t value = 40;
+    node.writeValue(&value, Monitor::Param_Value1, false);
+    EXPECT_EQ(monitor.type(), Monitor::Meter_None);
+    value = 1;
+    node.writeValue(&value, Monitor::Param_Switch, false);
+    EXPECT_TRUE(monitor.isSwitchedOn());
+    node.readValue(&value, Monitor::Param_Value1, false);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(bridge.tgCommands.empty());
 }

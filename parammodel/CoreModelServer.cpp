@@ -1,0 +1,328 @@
+#include "parammodel/CoreModelServer.h"
+
+#include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/TriggerUpdater.h"
+
+namespace CMA {
+
+const char* const CoreModelServer::voiceModelNames[16] = {
+    "Model_VoiceParameterPart1",  "Model_VoiceParameterPart2",  "Model_VoiceParameterPart3",
+    "Model_VoiceParameterPart4",  "Model_VoiceParameterPart5",  "Model_VoiceParameterPart6",
+    "Model_VoiceParameterPart7",  "Model_VoiceParameterPart8",  "Model_VoiceParameterPart9",
+    "Model_VoiceParameterPart10", "Model_VoiceParameterPart11", "Model_VoiceParameterPart12",
+    "Model_VoiceParameterPart13", "Model_VoiceParameterPart14", "Model_VoiceParameterPart15",
+    "Model_VoiceParameterPart16",
+};
+
+void ModelRootRelease::operator()(ModelSrv::ModelRoot* root) const
+{
+    if (root == nullptr)
+        return;
+    root->stop(true);
+    ModelSrv::ModelRoot::releaseModel(root);
+}
+
+namespace {
+
+template <class M> void serve(M& model, const char* name, bool local)
+{
+    // A name the server cannot register shows only in the result, which
+    // the set has no one to report to.
+    if (local)
+        (void)model.startAsLocalServer(name, false);
+    else
+        (void)model.startAsServer(name, false, nullptr);
+}
+
+template <class P> void enable(P& updater, bool on)
+{
+    if (updater)
+        updater->setEnabled(on);
+}
+
+} // namespace
+
+CoreModelServer::CoreModelServer(EvtSrv::EventPortManager* manager, const CoreModelSpec& spec)
+{
+    // 1. The models; the master and remote sizes are fixed whatever the
+    //    spec says.
+    multiModel.reset(new MultiParameterModel(manager, spec.multi));
+    voiceModels = std::make_unique<VoiceParameterModelMap>(manager, spec.voice, true);
+    metronomeModel.reset(new VoiceParameterModel(manager, MetronomePart, spec.metronome));
+    waveformModel.reset(new WaveParameterModel(manager, spec.waveform));
+    arpeggioModel.reset(new ArpeggioParameterModel(manager));
+    systemModel.reset(new SystemParameterModel(manager, spec.system));
+    masterModel.reset(new MasterParameterModel(manager, MasterModelSpec{MasterZoneSum}));
+    remoteModel.reset(new RemoteParameterModel(manager, RemoteModelSpec{RemoteControllerSum}));
+    additionalModel.reset(new AdditionalParameterModel(manager));
+
+    // 2. Serve them under their names.
+    const bool local = spec.localServer;
+    serve(*multiModel, MultiModelName, local);
+    if (local)
+        voiceModels->startAsLocalServer(voiceModelNames, false);
+    else
+        voiceModels->startAsServer(voiceModelNames, false);
+    serve(*metronomeModel, MetronomeModelName, local);
+    serve(*waveformModel, WaveformModelName, local);
+    serve(*arpeggioModel, ArpeggioModelName, local);
+    serve(*systemModel, SystemModelName, local);
+    serve(*masterModel, MasterModelName, local);
+    serve(*remoteModel, RemoteModelName, local);
+    serve(*additionalModel, AdditionalModelName, local);
+
+    // 3. The metronome is reached as voice part 16 too.
+    voiceModels->insertPart(MetronomePart, metronomeModel.get());
+
+    // 4.
+    systemModel->initialize(true);
+
+    // 5.-6.
+    insertionUnitTool = createInsertionUnitTool();
+    assignInsertionUnits();
+
+    // 7.
+    additionalModel->initialize(false);
+    // 8. Every updater pointer is empty and the state word Void until the
+    //    engine creates them.
+}
+
+// Every insertion switch goes off; then each part gets its default back,
+// forced, under the multi model's limit on switches that are on. Only a part
+// whose switch reads back 1 owns a unit, the lowest free one: the default is
+// 1 for nine parts while eight switches (and units) exist, and the refused
+// one must not own a unit the tone generator does not have.
+void CoreModelServer::assignInsertionUnits()
+{
+    multiModel->insertionSwitchAllOff();
+    const std::uint16_t partSum = multiModel->parts.getElementCount();
+    for (std::uint16_t part = 0; part < partSum && part < 16; ++part) {
+        auto& block = multiModel->parts[part].param8;
+        constexpr std::uint16_t index = MultiParameterModel::PartNode::Param_InsertionSwitch;
+        block.setCurrentIndex(index);
+        const std::uint8_t value = block.getCurrentDefault();
+        block.writeValue(&value, index, true);
+        std::uint8_t stored = 0;
+        if (block.readValue(&stored, index, false) != ModelSrv::ModelRes_Success || stored != 1)
+            continue;
+        std::uint16_t unit = 0;
+        if (insertionUnitTool->findFreeUnit(unit))
+            insertionUnitTool->setOwnerOfUnit(unit, part);
+    }
+}
+
+CoreModelServer::~CoreModelServer()
+{
+    deleteUpdaters();
+    insertionUnitTool.reset();
+    additionalModel.reset();
+    remoteModel.reset();
+    masterModel.reset();
+    systemModel.reset();
+    arpeggioModel.reset();
+    waveformModel.reset();
+    voiceModels->removePart(MetronomePart);
+    metronomeModel.reset();
+    voiceModels.reset();
+    multiModel.reset();
+}
+
+// Each updater detaches itself from its blocks as it goes.
+void CoreModelServer::deleteUpdaters()
+{
+    additionalMasterCorrect.reset();
+    additionalPerformanceCorrect.reset();
+    additionalMultiCorrect.reset();
+    additionalVoiceCorrect.reset();
+    systemCorrect.reset();
+    masterEqCorrect.reset();
+    multiPartCorrect.reset();
+    multiCommonCorrect.reset();
+    voiceElementCorrect.reset();
+    voiceCommonCorrect.reset();
+    voiceTypeChange.reset();
+    metronomeChange.reset();
+    waveNumberChange.reset();
+    waveSelectChange.reset();
+    programChange.reset();
+    partProgramChange.reset();
+    demoChange.reset();
+    multiChange.reset();
+    performanceChange.reset();
+    masterProgramChange.reset();
+    masterChange.reset();
+    remoteChange.reset();
+}
+
+MultiParameterModel* CoreModelServer::getMultiModel()
+{
+    return multiModel.get();
+}
+
+VoiceParameterModel* CoreModelServer::getVoiceModel(std::uint16_t part)
+{
+    if (!voiceModels->holdsPart(part))
+        return nullptr;
+    return voiceModels->parts(part);
+}
+
+VoiceParameterModelMap* CoreModelServer::getVoiceModels()
+{
+    return voiceModels.get();
+}
+VoiceParameterModel* CoreModelServer::getMetronomeModel(std::uint16_t)
+{
+    return metronomeModel.get();
+}
+WaveParameterModel* CoreModelServer::getWaveformModel()
+{
+    return waveformModel.get();
+}
+ArpeggioParameterModel* CoreModelServer::getArpeggioModel()
+{
+    return arpeggioModel.get();
+}
+SystemParameterModel* CoreModelServer::getSystemModel()
+{
+    return systemModel.get();
+}
+MasterParameterModel* CoreModelServer::getMasterModel()
+{
+    return masterModel.get();
+}
+RemoteParameterModel* CoreModelServer::getRemoteModel()
+{
+    return remoteModel.get();
+}
+AdditionalParameterModel* CoreModelServer::getAdditionalModel()
+{
+    return additionalModel.get();
+}
+InsertionUnitManagementTool* CoreModelServer::getInsertionUnitTool()
+{
+    return insertionUnitTool.get();
+}
+
+void CoreModelServer::enableRemoteChangeUpdater(bool on)
+{
+    enable(remoteChange, on);
+}
+void CoreModelServer::enableMasterChangeUpdater(bool on)
+{
+    enable(masterChange, on);
+}
+void CoreModelServer::enableMasterProgramChangeUpdater(bool on)
+{
+    enable(masterProgramChange, on);
+}
+void CoreModelServer::enablePerformanceChangeUpdater(bool on)
+{
+    enable(performanceChange, on);
+}
+
+void CoreModelServer::enableMultiChangeUpdater(bool on)
+{
+    enable(multiChange, on);
+    enable(multiCommonCorrect, on);
+    enable(multiPartCorrect, on);
+}
+
+void CoreModelServer::enableDemoChangeUpdater(bool on)
+{
+    enable(demoChange, on);
+}
+
+void CoreModelServer::enableProgramChangeUpdater(bool on)
+{
+    enable(programChange, on);
+    enable(partProgramChange, on);
+    enable(voiceCommonCorrect, on);
+}
+
+void CoreModelServer::enableWaveformChangeUpdater(bool on)
+{
+    enable(waveSelectChange, on);
+    enable(waveNumberChange, on);
+}
+
+void CoreModelServer::enableVoiceTypeChangeUpdater(bool on)
+{
+    enable(voiceTypeChange, on);
+}
+void CoreModelServer::enableMetronomeChangeUpdater(bool on)
+{
+    enable(metronomeChange, on);
+}
+
+void CoreModelServer::enableMultiCommonCorrectUpdater(bool on)
+{
+    enable(multiCommonCorrect, on);
+    enable(masterEqCorrect, on);
+}
+
+void CoreModelServer::enableMultiPartCorrectUpdater(bool on)
+{
+    enable(multiPartCorrect, on);
+}
+void CoreModelServer::enableVoiceCommonCorrectUpdater(bool on)
+{
+    enable(voiceCommonCorrect, on);
+}
+void CoreModelServer::enableVoiceElementCorrectUpdater(bool on)
+{
+    enable(voiceElementCorrect, on);
+}
+
+void CoreModelServer::enableMasterCorrectUpdater(bool on)
+{
+    enable(masterEqCorrect, on);
+    enable(systemCorrect, on);
+}
+
+void CoreModelServer::enableCurrentNumberCorrectUpdater(bool on)
+{
+    enable(additionalVoiceCorrect, on);
+    enable(additionalMultiCorrect, on);
+    enable(additionalPerformanceCorrect, on);
+    enable(additionalMasterCorrect, on);
+}
+
+// The updaters these create are built with the rules they run; until then
+// each pointer stays empty, as for an updater that does not exist.
+void CoreModelServer::createCorrectUpdaters(GeneralStateManagementTool*, GroupIdManagementTool*)
+{
+}
+void CoreModelServer::createRemoteChangeUpdater(JobReceiver*, GeneralStateManagementTool*)
+{
+}
+void CoreModelServer::createMasterChangeUpdaters(JobReceiver*, GeneralStateManagementTool*)
+{
+}
+void CoreModelServer::createProgramChangeUpdaters(VoiceReflect*, GeneralStateManagementTool*)
+{
+}
+void CoreModelServer::createWaveSelectChangeUpdater(WaveformReflect*)
+{
+}
+void CoreModelServer::createWaveNumberChangeUpdater(WaveformReflect*)
+{
+}
+void CoreModelServer::createMetronomeChangeUpdater(VoiceRecallBase*)
+{
+}
+void CoreModelServer::createPerformanceChangeUpdater()
+{
+}
+void CoreModelServer::createMultiChangeUpdater()
+{
+}
+void CoreModelServer::createDemoChangeUpdater()
+{
+}
+void CoreModelServer::setProgramChangeClientPort(EvtSrv::EventPort*, std::uint32_t)
+{
+}
+
+} // namespace CMA

@@ -1,0 +1,147 @@
+#pragma once
+
+// CMA::JobReceiver: one job of the parameter engine, bound to one event
+// code (CMA::EvtTyp_...) for its whole life. The engine offers every event
+// to its receivers; the one whose code matches runs the job and answers a
+// CMA::JOB::Result_... code.
+//
+// A receiver is also the ordered list of its sub-receivers: whoever builds
+// the jobs appends them directly. The entries are borrowed (the engine's own
+// lists own the jobs), so deleting a receiver never deletes its
+// sub-receivers. No receiver may be linked below itself: the search has no
+// guard against cycles.
+//
+// Receivers take no lock: the engine serialises the requests.
+
+#include "parammodel/cvlcma_export.h"
+#include "parammodel/jobs/EventTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace EvtSrv {
+class MemoryHolder;
+}
+
+namespace CMA {
+
+class JobTools;
+
+class CVLCMA_API JobReceiver : public std::vector<JobReceiver*> {
+public:
+    JobReceiver(JobTools* tools, std::uint32_t eventType);
+    virtual ~JobReceiver();
+
+    JobReceiver(const JobReceiver&) = delete;
+    JobReceiver& operator=(const JobReceiver&) = delete;
+
+    // The job's main operation; the base does nothing (Result_Void).
+    virtual std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    // The job's other operations, chosen by the selector; the base does
+    // nothing (Result_Void).
+    virtual std::uint32_t execOther(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply, std::uint8_t selector);
+
+    // Result_DoNothing for a foreign event code. Otherwise execEvent when
+    // there is no request or its cell 0 is 0 or 1 (an empty request counts
+    // as 0), else execOther with cell 0; the request is left behind cell 0.
+    std::uint32_t receiveEvent(std::uint32_t eventType, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+
+    std::uint32_t eventType() const { return m_eventType; }
+    JobTools* getTools() const { return m_tools; }
+
+protected:
+    // Depth first in list order: each entry's own code first, then its own
+    // sub-receivers; the first match wins. This receiver is never compared
+    // itself. Null when none below has the code.
+    JobReceiver* getSubReceiver(std::uint32_t eventType) const;
+    // Runs the sub-receiver bound to eventType with the request rewound to
+    // cell 0. Result_Void, and the request untouched, when none has the code.
+    std::uint32_t execSubEvent(std::uint32_t eventType, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+
+private:
+    JobTools* m_tools;
+    const std::uint32_t m_eventType;
+};
+
+// The reflect bases. Their own operations come with the jobs; here they are
+// receivers bound to the code they are given.
+class CVLCMA_API WaveformReflect : public JobReceiver {
+public:
+    WaveformReflect(JobTools* tools, std::uint32_t eventType);
+    ~WaveformReflect() override;
+};
+
+class CVLCMA_API VoiceRecallBase : public WaveformReflect {
+public:
+    VoiceRecallBase(JobTools* tools, std::uint32_t eventType);
+    ~VoiceRecallBase() override;
+};
+
+// The bulk job bases: each binds its own event code; execEvent ignores both
+// buffers and answers the class's request operation, which the bulk jobs
+// override. The bases answer Result_Void.
+class CVLCMA_API JobSystemBulkBase : public JobReceiver {
+public:
+    explicit JobSystemBulkBase(JobTools* tools);
+    ~JobSystemBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestSystemBulk();
+};
+
+class CVLCMA_API JobMixBulkBase : public JobReceiver {
+public:
+    explicit JobMixBulkBase(JobTools* tools);
+    ~JobMixBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestMixBulk();
+};
+
+class CVLCMA_API JobNormalVoiceBulkBase : public JobReceiver {
+public:
+    explicit JobNormalVoiceBulkBase(JobTools* tools);
+    ~JobNormalVoiceBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestNormalVoiceBulk();
+};
+
+class CVLCMA_API JobDrumVoiceBulkBase : public JobReceiver {
+public:
+    explicit JobDrumVoiceBulkBase(JobTools* tools);
+    ~JobDrumVoiceBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestDrumVoiceBulk();
+};
+
+class CVLCMA_API JobPerformanceBulkBase : public JobReceiver {
+public:
+    explicit JobPerformanceBulkBase(JobTools* tools);
+    ~JobPerformanceBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestPerfBulk();
+};
+
+class CVLCMA_API JobMasterBulkBase : public JobReceiver {
+public:
+    explicit JobMasterBulkBase(JobTools* tools);
+    ~JobMasterBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestMasterBulk();
+};
+
+class CVLCMA_API JobRemoteBulkBase : public JobReceiver {
+public:
+    explicit JobRemoteBulkBase(JobTools* tools);
+    ~JobRemoteBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestRemoteBulk();
+};
+
+class CVLCMA_API JobAllBulkBase : public JobReceiver {
+public:
+    explicit JobAllBulkBase(JobTools* tools);
+    ~JobAllBulkBase() override;
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
+    virtual std::uint32_t requestAllBulk();
+};
+
+} // namespace CMA

@@ -1,0 +1,101 @@
+#include "parammodel/messaging/Assistant.h"
+
+#include "modeltree/ModelRoot.h"
+#include "parammodel/messaging/ModelUpdaterSet.h"
+#include "parammodel/messaging/SendMessageBridge.h"
+
+#include <stdexcept>
+
+namespace CMA {
+
+namespace {
+
+SendMessageBridge* requireBridge(SendMessageBridge* bridge)
+{
+    // Every updater sends through it from the end of construction on.
+    if (bridge == nullptr)
+        throw std::invalid_argument("Assistant: a send bridge is required");
+    return bridge;
+}
+
+} // namespace
+
+Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spec, SendMessageBridge* bridge,
+                     StmcSrv::StateMachine*, StmcSrv::StateMachine*, StmcSrv::StateMachine*, bool ownsBridge)
+    : EvtSrv::EventPort(manager)
+    , coreModel(manager, spec)
+    , receivedControl(spec.voice.partSum)
+    , deviceId(coreModel.getSystemModel())
+    , bridge(requireBridge(bridge))
+    , sendTools(this->bridge, &actionState, &receivedControl, &deviceId)
+    , ownsSendBridge(ownsBridge)
+{
+    // The state machines are not consulted: the general state is kept by
+    // the general-state tool alone, which starts in Main.
+    madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
+    initUpdaters();
+    deviceId.attach();
+}
+
+Assistant::~Assistant()
+{
+    deleteUpdaters();
+    // Bulk receivers belong to whoever added them.
+    bulkReceivers.clear();
+    if (madePublic)
+        makeLocal(nullptr);
+    deviceId.detach();
+    if (ownsSendBridge)
+        delete bridge;
+    bridge = nullptr;
+}
+
+void Assistant::initUpdaters()
+{
+    // The per-model updater sets join here as they are built; a set that is
+    // not built leaves its slot empty, and every send path treats an empty
+    // slot as an updater that does not exist.
+}
+
+void Assistant::deleteUpdaters()
+{
+    for (auto& set : updaters)
+        set.reset();
+}
+
+Assistant::OwnerId Assistant::ownerIdFromGroupId(std::uint16_t groupId)
+{
+    switch (groupId) {
+    case 1:
+    case 2:
+        return 2;
+    case 3:
+    case 10:
+    case 25:
+    case 26:
+    case 27:
+    case 29:
+        return 0;
+    case 4:
+        return 1;
+    case 11:
+    case 12:
+    case 17:
+    case 18:
+        return 3;
+    default:
+        return 8;
+    }
+}
+
+std::uint32_t Assistant::receivePolyAfter(std::uint8_t, std::uint8_t, std::uint8_t)
+{
+    return ModelSrv::ModelRes_DoNothing;
+}
+
+std::uint32_t Assistant::receiveSystemCommon(const std::uint8_t*, std::uint32_t, std::uint16_t)
+{
+    return ModelSrv::ModelRes_DoNothing;
+}
+
+} // namespace CMA
