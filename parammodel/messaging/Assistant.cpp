@@ -1,6 +1,7 @@
 #include "parammodel/messaging/Assistant.h"
 
 #include "modeltree/ModelRoot.h"
+#include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 
@@ -40,6 +41,11 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
 Assistant::~Assistant()
 {
     deleteUpdaters();
+    for (std::vector<JobReceiver*>* jobs : {&jobReceiveHolder, &reflectReceivers}) {
+        for (JobReceiver* job : *jobs)
+            delete job;
+        jobs->clear();
+    }
     // Bulk receivers belong to whoever added them.
     bulkReceivers.clear();
     if (madePublic)
@@ -61,6 +67,17 @@ void Assistant::deleteUpdaters()
 {
     for (auto& set : updaters)
         set.reset();
+}
+
+bool Assistant::getJobReceiver(std::uint32_t eventType, std::vector<JobReceiver*>& found)
+{
+    for (const std::vector<JobReceiver*>* jobs : {&reflectReceivers, &jobReceiveHolder, &bulkReceivers})
+        for (JobReceiver* job : *jobs)
+            if (job != nullptr && job->eventType() == eventType) {
+                found.push_back(job);
+                return true;
+            }
+    return false;
 }
 
 Assistant::OwnerId Assistant::ownerIdFromGroupId(std::uint16_t groupId)

@@ -89,9 +89,14 @@ public:
     RecevedMidiCtrlManagementTool* getReceivedControlTool() { return &receivedControl; }
     DeviceIdManagementTool* getDeviceIdTool() { return &deviceId; }
 
-    // ---- the jobs (receivers are added by their owners)
+    // ---- the jobs. The Assistant owns (and deletes) the receivers of the
+    // job-receive holder and of the reflect list; the bulk receivers belong to
+    // whoever appends them.
     std::vector<JobReceiver*>* getJobReceiveHolder() { return &jobReceiveHolder; }
     std::vector<JobReceiver*>* getBulkReceiver() { return &bulkReceivers; }
+    // The first receiver bound to eventType (reflect list, then holder, then
+    // bulk receivers), appended to found; false when none is.
+    bool getJobReceiver(std::uint32_t eventType, std::vector<JobReceiver*>& found);
 
     // ---- output group (thread-safe per call)
     void suspendOutputMidi(std::uint16_t groupId) { groupIds.suspendGroupId(groupId); }
