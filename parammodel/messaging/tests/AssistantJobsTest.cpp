@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,48 @@ TEST_F(AssistantJobsTest, VoiceRecordsLandInTheSetsVoicesAndRestoreTheCorrection
         EXPECT_TRUE(data.hasReadError());
         EXPECT_EQ(data.tell(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the applied parameters put into the tone generator's buffers leaves
+// as one bulk command with the part as sub-code.
+TEST_F(AssistantJobsTest, RecordReadersFlushTheToneGeneratorBuffers)
+{
+    JobTools* tools = a.getJobTools();
+    a.getActionStateTool()->setStatus(ActionStateManagementTool::SendTgiType);
+    WaveParameterModel::ElementNode& element = a.getWaveformModel()->parts[0].elements[0];
+    ContSrv::Data data;
+    tools->serializeDataFromOptionalNode(&data, a.getVoiceModel(5)->common);
+    tools->serializeDataFromOptionalNode(&data, element.keybanks[0]);
+    tools->serializeDataFromOptionalNode(&data, element.common);
+    data.rewind();
+
+    struct Step {
+        std::function<void()> read;
+        TGInterfaceBuffer& buffer;
+        std::uint32_t command;
+    };
+    const Step steps[] = {
+        {[&] { tools->deserializeDataToVoiceCommonNode(&data, 5); }, a.getVoiceTgiBuffer(), 0xF0000705},
+        {[&] { tools->deserializeDataToWaveformKeybankNode(&data, 3, element.keybanks[0]); }, a.getWaveformTgiBuffer(),
+         0xF0000803},
+        {[&] { tools->deserializeDataToWaveformCommonNode(&data, 1, element.common); }, a.getWaveformTgiBuffer(),
+         0xF0000801},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        step.buffer.addParameInterface(1, 2, 3, 4, std::uint8_t{5});
+        const std::size_t before = engine.bridge.tgCommands.size();
+        step.read();
+        ASSERT_GT(engine.bridge.tgCommands.size(), before);
+        EXPECT_EQ(engine.bridge.tgCommands.back().command & 0xFF00FFFF, step.command);
+        EXPECT_EQ(step.buffer.getBulkSize(), 0u);
+    }
+    EXPECT_FALSE(data.hasReadError());
+    EXPECT_TRUE(data.isEnd());
 }
 
 } // namespace
