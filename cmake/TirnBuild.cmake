@@ -115,6 +115,13 @@ function(tirn_add_generated_sources target)
     VERBATIM)
   target_sources(${target} PRIVATE ${outputs})
   target_include_directories(${target} PRIVATE ${dir})
+  # The rule belongs to this folder, which need not be the one declaring the
+  # target: a target here carries it and orders it before the library (and
+  # so before everything that includes what it writes).
+  string(MD5 tag "${outputs}")
+  string(SUBSTRING ${tag} 0 8 tag)
+  add_custom_target(${target}_generated_${tag} DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_generated_${tag})
 endfunction()
 
 # tirn_add_gtest(<target> SOURCES ... LIBS ... [THREADED] [QT])

@@ -307,6 +307,19 @@ protected:
     std::uint32_t removeSampleVoiceContent();
     std::uint32_t removeDataFile(const std::string& relativePath) const;
 
+    // Disk walks (through Utility, never following a symbolic link): every
+    // entry of directory but "internal", subdirectories emptied first;
+    // every file (recursive: also in subdirectories, which stay); every
+    // file whose name has no "." (temporary files).
+    std::uint32_t removeAllStorage(const std::string& directory);
+    std::uint32_t removeAllFile(const std::string& directory, bool recursive);
+    std::uint32_t removeTemporaryFile(const std::string& directory, bool recursive);
+    // Makes a directory (0700), or gives an existing one its owner's write
+    // permission; a path that is no directory answers ContRes_NotDirectory
+    // and stays as it is.
+    std::uint32_t makeDirectory(const std::string& path);
+    std::uint32_t removeAllStorageDirectories(const std::string& directory);
+
     // ---- Projects -------------------------------------------------------------
 
     // A bundle at path (".Q6A", ".Q6V", ".Q6C" or ".Q6E" in any letter
@@ -378,8 +391,41 @@ protected:
     std::uint32_t removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite);
     // One content copied to another number of its kind, with its data and
     // companion files (kinds without voices or waves).
-    std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination);
-    std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last);
+    // With toUndo the destination goes to the undo directory first.
+    std::uint32_t copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination, bool toUndo = false);
+    std::uint32_t copyVoiceContent(std::uint32_t source, std::uint32_t destination);
+    std::uint32_t copyVoiceContentExchangeWaveformNumber(std::uint32_t source, std::uint32_t destination,
+                                                         const std::map<std::uint32_t, std::uint32_t>& waveforms,
+                                                         bool toUndo);
+    std::uint32_t copyWaveformContent(std::uint32_t source, std::uint32_t destination);
+    // A wave duplicated in wave memory in pieces of at most 4,096 bytes;
+    // ContRes_WaveMemoryFull when no id is left for it.
+    std::uint32_t copyWaveImage(std::uint32_t waveId, std::uint64_t size, std::uint32_t& newId,
+                                std::uint32_t& newAddress);
+    std::uint32_t copySongPatternContent(std::uint32_t type, std::uint32_t voiceType, std::uint32_t source,
+                                         std::uint32_t destination);
+    // The waveforms of a sample voice (or song, pattern) into the lowest
+    // free numbers: old number -> new number.
+    std::uint32_t duplicateWaveforms(const std::vector<_ContentInfo>& waves,
+                                     std::map<std::uint32_t, std::uint32_t>& map);
+    // With toUndo the voices go to the voice undo directory; a voice whose
+    // files cannot be moved stays and its failure ends the walk.
+    std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last, bool toUndo = false);
+
+    // ---- Undo -----------------------------------------------------------------
+
+    // The work directory + the kind's subdirectory + "undo/".
+    std::string getUndoDirectory(std::uint32_t type) const;
+    // Moves one content, or all of the kind, to the undo directory and
+    // empties the slots, each only once its files are there.
+    std::uint32_t moveToUndoDirectory(std::uint32_t type, std::uint32_t number);
+    std::uint32_t moveToUndoDirectoryAll(std::uint32_t type);
+    // Moves the files (the data file and the companions that exist) and
+    // appends the record to the undo catalogue, or changes nothing and
+    // answers the failure.
+    std::uint32_t moveContentToUndoDirectory(std::uint32_t type, const _ContentInfo& info);
+    std::uint32_t restoreUndoDirectory(std::uint32_t type);
+    std::uint32_t clearUndoDirectory(std::uint32_t type);
     std::uint32_t removePerformanceContent(std::uint32_t first, std::uint32_t last);
     std::uint32_t getUnusedContentNumber(std::uint32_t type, std::uint32_t& number);
 
@@ -397,6 +443,9 @@ protected:
     void renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void executeUndoContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void destroyUndoContentRequest(EvtSrv::MemoryHolder* request);
     // Requests 26 and 27: the factory bundle of the preset directory.
     void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);

@@ -4,8 +4,13 @@
 // manager's lock.
 
 #include "content/ContentRequest.h"
+#include "content/File.h"
 #include "content/Server.h"
 #include "eventports/MemoryHolder.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace ContSrv {
 namespace {
@@ -36,15 +41,25 @@ void Server::copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHol
     case ContType_Remote:
         result = copyContent(copy.type, copy.source, copy.destination);
         break;
+    case ContType_Voice:
+        result = copyVoiceContent(copy.source, copy.destination);
+        break;
+    case ContType_Waveform:
+        result = copyWaveformContent(copy.source, copy.destination);
+        break;
+    case ContType_Pattern:
+        result = copySongPatternContent(ContType_Pattern, VoiceType_Pattern, copy.source, copy.destination);
+        break;
+    case ContType_Song:
+        result = copySongPatternContent(ContType_Song, VoiceType_Song, copy.source, copy.destination);
+        break;
     default:
-        // Voices, waveforms, songs and patterns carry other contents along:
-        // not copied here yet.
         break;
     }
     writeResult(reply, result);
 }
 
-std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination)
+std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination, bool toUndo)
 {
     const std::uint16_t sourceId = getContentId(type, source);
     if (sourceId == ModelSrv::ModelPartId_Void)
@@ -59,7 +74,8 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
     if (source == destination)
         return ContRes_Success;
 
-    const std::uint32_t cleared = removeStoredContent(type, destination, true);
+    const std::uint32_t cleared =
+        toUndo ? moveToUndoDirectory(type, destination) : removeStoredContent(type, destination, true);
     if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
         return cleared;
     info.fileName.clear();
@@ -166,6 +182,259 @@ void Server::removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::Memory
     }
     overwriteConfiguration(remove.type, false);
     writeResult(reply, result);
+}
+
+// ---------------------------------------------------------------------------
+// Copies that carry voices and waves
+
+std::uint32_t Server::duplicateWaveforms(const std::vector<_ContentInfo>& waves,
+                                         std::map<std::uint32_t, std::uint32_t>& map)
+{
+    const std::vector<std::uint32_t> free = getUnusedWaveformList();
+    if (free.size() < waves.size())
+        return ContRes_WaveformFull;
+    std::size_t next = 0;
+    for (const _ContentInfo& wave : waves) {
+        const std::uint32_t number = free[next++];
+        map[wave.number] = number;
+        const std::uint32_t result = copyWaveformContent(wave.number, number);
+        if (result != ContRes_Success)
+            return result;
+    }
+    return ContRes_Success;
+}
+
+std::uint32_t Server::copyVoiceContent(std::uint32_t source, std::uint32_t destination)
+{
+    std::vector<_ContentInfo> voices;
+    std::vector<_ContentInfo> waves;
+    std::uint32_t result = selectVoiceWave(voices, waves, VoiceType_User, source);
+    if (result != ContRes_Success)
+        return result;
+    if (voices.size() != 1)
+        return ContRes_DoNothing;
+    std::map<std::uint32_t, std::uint32_t> map;
+    if (source >= 0x3F8000 && source <= 0x3FFFFF) {
+        std::uint64_t mixing = 0;
+        std::uint64_t sample = 0;
+        result = getSequencerVoiceSum(mixing, sample, destination);
+        if (result != ContRes_Success)
+            return result;
+        if ((source & 0x80) != 0) {
+            if (mixing >= getMixingVoiceCapacity(ContType_Void))
+                return ContRes_MixingVoiceFull;
+        } else {
+            if (sample >= getSampleVoiceCapacity(ContType_Void))
+                return ContRes_SampleVoiceFull;
+            result = duplicateWaveforms(waves, map);
+            if (result != ContRes_Success)
+                return result;
+        }
+    }
+    return copyVoiceContentExchangeWaveformNumber(source, destination, map, false);
+}
+
+std::uint32_t Server::copyVoiceContentExchangeWaveformNumber(std::uint32_t source, std::uint32_t destination,
+                                                             const std::map<std::uint32_t, std::uint32_t>& waveforms,
+                                                             bool toUndo)
+{
+    const std::uint16_t sourceId = getContentId(ContType_Voice, source);
+    if (sourceId == ModelSrv::ModelPartId_Void)
+        return ContRes_DoNothing;
+    _ContentInfo info;
+    std::uint32_t result = getContentInformation(ContType_Voice, sourceId, info);
+    if (result != ContRes_Success)
+        return result;
+    const std::uint32_t cleared = toUndo ? moveToUndoDirectory(ContType_Voice, destination)
+                                         : removeStoredContent(ContType_Voice, destination, true);
+    if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
+        return cleared;
+    DataFile sourceFile((m_workDirectory + "voice/" + info.fileName).c_str(), OpenMode_Read);
+    std::unique_ptr<Data> bytes(sourceFile.isOpened() ? sourceFile.openData() : nullptr);
+    if (!bytes)
+        return sourceFile.getResult() != ContRes_Success ? sourceFile.getResult() : ContRes_OpenError;
+
+    bool sampleCopy = source >= 0x3F8000 && source <= 0x3FFFFF && (source & 0x80) == 0 && !waveforms.empty();
+    std::uint32_t lastMapped = ContentNumber_Void;
+    if (!waveforms.empty()) {
+        for (std::string& file : info.relatedFiles) {
+            const auto moved = waveforms.find(getContentNumberFromFilename(ContType_Waveform, file.c_str()));
+            if (moved == waveforms.end())
+                continue;
+            result = createDataFilename(ContType_Waveform, moved->second, file);
+            if (result != ContRes_Success)
+                return result;
+            lastMapped = moved->second;
+        }
+    }
+    std::string sampleName;
+    if (lastMapped == ContentNumber_Void)
+        sampleCopy = false;
+    else if (sampleCopy)
+        getSampleVoiceName(sampleName, lastMapped);
+
+    info.fileName.clear();
+    info.number = destination;
+    std::uint32_t added = ContRes_DoNothing;
+    const std::uint16_t newId = addContentInformation(ContType_Voice, info, added);
+    if (newId == ModelSrv::ModelPartId_Void)
+        return added;
+    DataFile target((m_workDirectory + "voice/" + info.fileName).c_str(), OpenMode_Write);
+    Data* data = target.isOpened() ? target.openData() : nullptr;
+    if (data == nullptr) {
+        removeContent(ContType_Voice, newId, true);
+        return target.getResult() != ContRes_Success ? target.getResult() : ContRes_OpenError;
+    }
+    copyData(*bytes, *data);
+    exchangeWaveformNumber(*data, waveforms);
+    if (sampleCopy) {
+        const std::size_t colon = sampleName.rfind(':');
+        if (colon != std::string::npos)
+            exchangeVoiceName(*data, sampleName.substr(colon + 1).c_str());
+    }
+    result = target.closeData(data);
+    overwriteConfiguration(ContType_Voice, false);
+    return result;
+}
+
+std::uint32_t Server::copyWaveformContent(std::uint32_t source, std::uint32_t destination)
+{
+    const std::uint16_t sourceId = getContentId(ContType_Waveform, source);
+    if (sourceId == ModelSrv::ModelPartId_Void)
+        return ContRes_DoNothing;
+    std::string path = m_workDirectory + "waveform/";
+    std::uint32_t result = getFilename(ContType_Waveform, sourceId, path);
+    if (result != ContRes_Success)
+        return result;
+    std::string sized = path;
+    const std::uint64_t size = getContentSize(ContType_Waveform, sized);
+    if (size == 0)
+        return ContRes_EmptyContent;
+    if (size + getContentsSize(ContType_Waveform, m_workDirectory) > getContentsCapacity(ContType_Waveform))
+        return ContRes_WaveformFull;
+    _ContentInfo info;
+    result = getContentInformation(ContType_Waveform, sourceId, info);
+    if (result != ContRes_Success)
+        return result;
+    WaveformFile sourceFile(path.c_str(), OpenMode_Read);
+    WaveformData* sourceData = sourceFile.isOpened() ? sourceFile.openWaveformData() : nullptr;
+    if (sourceData == nullptr)
+        return sourceFile.getResult() != ContRes_Success ? sourceFile.getResult() : ContRes_OpenError;
+    std::unique_ptr<WaveformData> keep(sourceData);
+    std::vector<ProjectFile::_WaveInfo> waves;
+    result = getWaveInfoFromKeybank(*sourceData, waves);
+    if (result != ContRes_Success)
+        return result;
+    std::uint64_t bytes = 0;
+    for (const ProjectFile::_WaveInfo& wave : waves)
+        bytes += wave.size;
+    if (bytes > getUnusedDimmSize())
+        return ContRes_WaveMemoryFull;
+    result = removeStoredContent(ContType_Waveform, destination, true);
+    if (result != ContRes_Success && result != ContRes_EmptyContent)
+        return result;
+    info.fileName.clear();
+    info.number = destination;
+    std::uint32_t added = ContRes_DoNothing;
+    const std::uint16_t newId = addContentInformation(ContType_Waveform, info, added);
+    if (newId == ModelSrv::ModelPartId_Void)
+        return added;
+    std::vector<std::uint32_t> given;
+    for (ProjectFile::_WaveInfo& wave : waves) {
+        std::uint32_t newWave = WaveId_Void;
+        std::uint32_t newAddress = WaveAddress_Void;
+        result = copyWaveImage(wave.waveId, wave.size, newWave, newAddress);
+        if (newWave != WaveId_Void)
+            given.push_back(newWave);
+        if (result != ContRes_Success) {
+            for (std::uint32_t id : given)
+                releaseWaveId(id);
+            removeContent(ContType_Waveform, newId, true);
+            return result;
+        }
+        wave.waveId = newWave;
+        wave.waveAddress = newAddress;
+    }
+    WaveformFile target((m_workDirectory + "waveform/" + info.fileName).c_str(), OpenMode_Write);
+    WaveformData* data = target.isOpened() ? target.openWaveformData() : nullptr;
+    if (data == nullptr) {
+        for (std::uint32_t id : given)
+            releaseWaveId(id);
+        removeContent(ContType_Waveform, newId, true);
+        return target.getResult() != ContRes_Success ? target.getResult() : ContRes_OpenError;
+    }
+    data->seek(0, 0);
+    data->write(sourceData->getData(), sourceData->getSize());
+    setWaveInfoToKeybank(*data, waves);
+    result = target.closeWaveformData(data);
+    overwriteConfiguration(ContType_Waveform, false);
+    return result;
+}
+
+std::uint32_t Server::copyWaveImage(std::uint32_t waveId, std::uint64_t size, std::uint32_t& newId,
+                                    std::uint32_t& newAddress)
+{
+    newId = getWaveId(size);
+    if (newId == WaveId_Void)
+        return ContRes_WaveMemoryFull;
+    newAddress = getWaveAddress(newId);
+    // Zeroed: a wave memory that moves nothing must not pass stale bytes on.
+    std::vector<unsigned char> chunk(4096, 0);
+    for (std::uint64_t offset = 0; offset < size; offset += chunk.size()) {
+        const std::uint64_t n = std::min<std::uint64_t>(chunk.size(), size - offset);
+        std::uint32_t result = receiveWaveImageFromMemory(chunk.data(), n, waveId, offset);
+        if (result == ContRes_Success)
+            result = sendWaveImageToMemory(chunk.data(), n, newId, offset);
+        if (result != ContRes_Success)
+            return result;
+    }
+    return ContRes_Success;
+}
+
+std::uint32_t Server::copySongPatternContent(std::uint32_t type, std::uint32_t voiceType, std::uint32_t source,
+                                             std::uint32_t destination)
+{
+    const std::uint16_t sourceId = getContentId(type, source);
+    if (sourceId == ModelSrv::ModelPartId_Void)
+        return ContRes_DoNothing;
+    std::string path = m_workDirectory + getSubDirectoryName(type);
+    std::uint32_t result = getFilename(type, sourceId, path);
+    if (result != ContRes_Success)
+        return result;
+    const std::uint64_t size = getContentSize(type, path);
+    if (size == 0)
+        return ContRes_EmptyContent;
+    result = checkSequencerMemorySize(type, size);
+    if (result != ContRes_Success)
+        return result;
+    std::vector<_ContentInfo> voices;
+    std::vector<_ContentInfo> waves;
+    result = selectVoiceWave(voices, waves, voiceType, source);
+    if (result != ContRes_Success)
+        return result;
+    std::vector<std::uint32_t> numbers;
+    for (const _ContentInfo& voice : voices)
+        numbers.push_back(voice.number);
+    result = checkSequencerVoiceCapacity(numbers, voiceType, destination);
+    if (result != ContRes_Success)
+        return result;
+    std::map<std::uint32_t, std::uint32_t> map;
+    result = duplicateWaveforms(waves, map);
+    if (result != ContRes_Success)
+        return result;
+    std::uint32_t min = 0;
+    std::uint32_t max = 0;
+    getVoiceContentNumberLimit(voiceType, destination, min, max);
+    result = removeVoiceContent(min, max, true);
+    if (result != ContRes_Success)
+        return result;
+    for (const _ContentInfo& voice : voices) {
+        result = copyVoiceContentExchangeWaveformNumber(voice.number, (destination - source) * 256 + voice.number, map,
+                                                        true);
+        if (result != ContRes_Success)
+            return result;
+    }
+    return copyContent(type, source, destination, true);
 }
 
 } // namespace ContSrv

@@ -778,7 +778,7 @@ std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t numb
     return waves != ContRes_Success ? waves : removed;
 }
 
-std::uint32_t Server::removeVoiceContent(std::uint32_t first, std::uint32_t last)
+std::uint32_t Server::removeVoiceContent(std::uint32_t first, std::uint32_t last, bool toUndo)
 {
     if (model == nullptr)
         return ContRes_ModelError;
@@ -788,7 +788,13 @@ std::uint32_t Server::removeVoiceContent(std::uint32_t first, std::uint32_t last
         if (getContentInformation(ContType_Voice, id, info) != ContRes_Success || info.number < first ||
             info.number > last)
             continue;
-        removeDataFile("voice/" + info.fileName);
+        if (toUndo) {
+            const std::uint32_t moved = moveContentToUndoDirectory(ContType_Voice, info);
+            if (moved != ContRes_Success)
+                return moved;
+        } else {
+            removeDataFile("voice/" + info.fileName);
+        }
         const std::uint32_t result = removeContent(ContType_Voice, id, true);
         if (result != ContRes_Success)
             return result;

@@ -145,6 +145,15 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RemoveContents:
         removeContentsRequest(request, reply);
         break;
+    case EvtTyp_MoveContentToUndo:
+        moveContentToUndoRequest(request, reply);
+        break;
+    case EvtTyp_ExecuteUndoContent:
+        executeUndoContentRequest(request, reply);
+        break;
+    case EvtTyp_DestroyUndoContent:
+        destroyUndoContentRequest(request);
+        break;
     case EvtTyp_LoadFactoryData:
     case EvtTyp_LoadDemoData:
         loadFactoryData(senderName, request, reply);
@@ -168,9 +177,6 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RenameProject:
     case EvtTyp_LoadGenericFormat:
     case EvtTyp_SaveGenericFormat:
-    case EvtTyp_MoveContentToUndo:
-    case EvtTyp_ExecuteUndoContent:
-    case EvtTyp_DestroyUndoContent:
     case EvtTyp_ReflectNetworkSetup:
     case EvtTyp_ChangeStorageDevice:
         answerNotYetServed(eventType, reply);

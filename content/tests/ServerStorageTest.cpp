@@ -237,6 +237,14 @@ TEST_F(ServerStorage, DeviceListCapacityAndNames)
               ContRes_IllegalFileName);
     EXPECT_EQ(server->hookCalls(),
               (std::vector<std::string>{"capacity " + storage + "internal", "capacity " + storage + "usb"}));
+
+    // Once the internal device is gone, its capacity is nothing to measure.
+    server->setDeviceAnnouncer("Port_DeviceAgent");
+    announce({"disconnect", "/dev/mtdblock7", false, "", false, "", ""});
+    EXPECT_TRUE(devices().empty());
+    EXPECT_EQ(locked([&] { return client->getStorageDeviceCapacity("internal", total, used); }), ContRes_DoNothing);
+    EXPECT_EQ(total, 0u);
+    EXPECT_EQ(used, 0u);
 }
 
 TEST_F(ServerStorage, DeviceChangesComeOnlyFromTheAnnouncer)

@@ -176,3 +176,79 @@ TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
     }
     std::filesystem::remove_all(root);
 }
+
+// A client copies and removes contents while the worker loads others.
+TEST(ServerThreads, CopiesAndRemovalsWhileTheWorkerLoads)
+{
+    ContentTest::PortSettings settings;
+    char pattern[] = "/tmp/content-threads-XXXXXX";
+    const std::string base = ::mkdtemp(pattern);
+    {
+        EvtSrv::EventPortManager manager(EvtSrv::ConBehave_Default);
+        TestServer server(&manager, ContentTest::SmallCapacities, base + "/preset", base + "/user", true);
+        const std::string storage = server.getStorageDirectoryPath();
+        std::filesystem::create_directories(storage);
+        const auto add = [&](std::uint32_t type, std::uint32_t number) {
+            _ContentInfo info;
+            info.number = number;
+            info.name = "Content";
+            std::uint32_t result = 0;
+            server.addContentInformation(type, info, result);
+            const std::string bytes(3000, 'x');
+            const std::string path =
+                server.getWorkDirectoryPath() + Interface::getSubDirectoryName(type) + info.fileName;
+            File::setFile(path.c_str(), bytes.data(), bytes.size());
+        };
+        for (std::uint32_t n = 0; n < 4; ++n)
+            add(ContType_Arpeggio, n);
+        add(ContType_Master, 0);
+        ClientPort loader(&manager, "Port_Loader");
+        ClientPort editor(&manager, "Port_Editor");
+        const auto send = [&](std::uint32_t type, const auto& payload) {
+            EvtSrv::MemoryHolder request;
+            Request::encode(request, payload);
+            EvtSrv::MemoryHolder reply;
+            manager.lock();
+            loader.sendServerPort(type, &request, &reply, EvtSrv::EvtBehave_Void);
+            manager.unlock();
+            std::uint32_t first = 0;
+            std::uint32_t second = 0;
+            EvtSrv::readULong(reply, first);
+            EvtSrv::readULong(reply, second);
+            return std::make_pair(first, second);
+        };
+        const auto ends = [&](std::uint32_t type) {
+            int count = 0;
+            for (const auto& event : loader.eventsOf(type))
+                count += event.words[1] >= ProgressValue_End ? 1 : 0;
+            return count;
+        };
+        send(EvtTyp_SaveContent, Request::SaveContent{storage + "Arps.Q6A", SaveType_Arpeggio});
+        ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_SaveProgress) == 1; }));
+        const std::uint32_t project = send(EvtTyp_OpenProject, Request::Text{storage + "Arps.Q6A"}).second;
+
+        std::atomic<bool> done{false};
+        std::thread edits([&] {
+            for (int i = 0; !done.load(); ++i) {
+                editor.request(EvtTyp_CopyContent, {ContType_Master, 0, 1});
+                editor.request(EvtTyp_RemoveContent, {ContType_Master, 1});
+                editor.request(EvtTyp_RenameContent, {ContType_Master, 0, 0, 0}); // an empty name
+                std::this_thread::yield();
+            }
+        });
+        constexpr int Rounds = 4;
+        for (int i = 0; i < Rounds; ++i) {
+            send(EvtTyp_LoadContent,
+                 Request::LoadContent{project, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All});
+            ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_LoadProgress) == i + 1; }));
+        }
+        done = true;
+        edits.join();
+        for (const auto& event : loader.eventsOf(EvtTyp_LoadProgress)) {
+            if (event.words[1] >= ProgressValue_End) {
+                EXPECT_EQ(event.words[3], ContRes_Success);
+            }
+        }
+    }
+    std::filesystem::remove_all(base);
+}

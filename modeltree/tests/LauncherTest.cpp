@@ -22,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +308,57 @@ TEST(LauncherPortFinder, CreatedHandedOverAndDestroyed)
     const std::string other = box.copyLibrary(TIRN_LAUNCHER_TESTAPP, "nofinder", 0755);
     PortFinderLoader empty(other.c_str());
     EXPECT_EQ(empty.createPortFinder(), nullptr);
+}
+
+namespace {
+
+bool canBindLoopback()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+TEST(LauncherPortFinder, TheSocketCarrierAsksTheFinderWhereAPortLives)
+{
+    Sandbox box;
+    if (!canBindLoopback())
+        GTEST_SKIP() << "no loopback network here";
+    // Only the socket carrier, over IPv4 TCP (the default behaviour), with
+    // short waits.
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"EVTSRV_STOP_SOCKET", nullptr},
+                                      {"EVTSRV_STOP_THREAD", "1"},
+                                      {"EVTSRV_STOP_DIRECT", "1"},
+                                      {"EVTSRV_STOP_SOCKET_TCP", nullptr},
+                                      {"EVTSRV_STOP_SOCKET_V6", "1"},
+                                      {"EVTSRV_STOP_SOCKET_UDP", "1"},
+                                      {"EVTSRV_STOP_SOCKET_V4", nullptr},
+                                      {"EVTSRV_SOCKET_PORT", nullptr},
+                                      {"EVTSRV_SOCKET_BIND_ANY", nullptr},
+                                      {"EVTSRV_SOCKET_ADDRESS_Known", nullptr},
+                                      {"EVTSRV_CONNECT_RETRY_TIMES", "1"},
+                                      {"EVTSRV_SYNC_TIME_OUT_TIME", "200"}})
+        box.env.set(name, value);
+    JSTD::JDebug::Capture quiet;
+    const std::string path = box.copyLibrary(TIRN_LAUNCHER_PORTFINDER, "finder", 0755);
+    PortFinderLoader loader(path.c_str());
+    using Count = int (*)();
+    const auto asked = reinterpret_cast<Count>(loader.function("tirn_launcher_portfinder_asked"));
+    ASSERT_NE(asked, nullptr);
+    LauncherApplicationManager manager;
+    LauncherStarter starter({&manager}, &loader);
+    const int before = asked();
+    EvtSrv::EventPort port(manager.getEventPortManager());
+    // Whatever answers at the address it gives, the carrier asked the finder.
+    port.connect("Known", "Asker", nullptr, nullptr, 0);
+    EXPECT_GT(asked(), before);
 }
 
 namespace {

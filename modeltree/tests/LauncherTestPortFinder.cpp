@@ -9,11 +9,17 @@
 namespace {
 
 std::atomic<int> g_live{0};
+std::atomic<int> g_asked{0}; // questions about "Known"
 
 class KnownNames : public EvtSrv::PortFinder {
 public:
     EvtSrv::_CarrierKind getCarrierKind() override { return EvtSrv::CarrierKind_Socket; }
-    bool isExisting(const char* name) override { return name != nullptr && std::strcmp(name, "Known") == 0; }
+    bool isExisting(const char* name) override
+    {
+        const bool known = name != nullptr && std::strcmp(name, "Known") == 0;
+        g_asked += known ? 1 : 0;
+        return known;
+    }
     bool getAddress(const char* name, char* address, std::uint16_t& portNumber) override
     {
         if (!isExisting(name))
@@ -41,6 +47,11 @@ __attribute__((visibility("default"))) void launcher_destroyPortFinder(EvtSrv::P
     if (finder != nullptr)
         --g_live;
     delete finder;
+}
+
+__attribute__((visibility("default"))) int tirn_launcher_portfinder_asked()
+{
+    return g_asked;
 }
 
 __attribute__((visibility("default"))) int tirn_launcher_portfinder_live()

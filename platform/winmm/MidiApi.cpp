@@ -604,6 +604,17 @@ MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t si
 
 MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
 {
+    // A header whose completion is under way (off the queue, its MOM_DONE
+    // callback running) is done in a moment: whoever heard MOM_DONE may
+    // unprepare it at once. Its own callback asking would wait for itself.
+    if (knownHandle(handle) && header != nullptr && size >= sizeof(MIDIHDR) &&
+        (midiHeaderFlags(*header) & MHDR_INQUEUE) && std::this_thread::get_id() != handle->worker.get_id()) {
+        std::unique_lock<std::mutex> guard(handle->lock);
+        handle->changed.wait(guard, [&] {
+            const bool queued = std::find(handle->queue.begin(), handle->queue.end(), header) != handle->queue.end();
+            return queued || !handle->touching;
+        });
+    }
     return unprepareHeader(handle, header, size);
 }
 

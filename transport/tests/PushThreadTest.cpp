@@ -23,6 +23,8 @@ public:
         : TMIDITransport(nullptr)
     {
     }
+    // The push thread calls read(), so it stops before this part goes.
+    ~HookTransport() override { stopPusherThread(); }
     int numberOfInputs() override { return 0; }
     int numberOfOutputs() override { return 0; }
     QUuid getInpPortDescriptor(int) override { return {}; }

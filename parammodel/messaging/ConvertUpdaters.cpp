@@ -1,0 +1,61 @@
+#include "parammodel/messaging/ConvertUpdaters.h"
+
+#include "parammodel/VoiceParameterModel.h"
+
+namespace CMA {
+
+namespace {
+
+constexpr std::uint8_t seqSetupCode[4] = {0x01, 0x02, 0x03, 0x04};
+
+constexpr TGInterfaceTable<7> seqSetupTable()
+{
+    TGInterfaceTable<7> table{0xF0000200, {}};
+    table.codes[1] = seqSetupCode;
+    return table;
+}
+
+} // namespace
+
+const TGInterfaceTable<55> tgiSystemParam8Table = tgInterfaceTable<55>(0xF0000100, {{0, 2}, {8, 9}, {37, 37}});
+const TGInterfaceTable<1> tgiSystemParam16Table = tgInterfaceTable<1>(0xF0000100, {{0, 0}});
+const TGInterfaceTable<41> tgiMultiCommonParam8Table = tgInterfaceTable<41>(0xF0000200, {});
+const TGInterfaceTable<3> tgiMultiPartVoiceTable = tgInterfaceTable<3>(0xF0000200, {{0, 2}});
+const TGInterfaceTable<58> tgiMultiPartParam8Table =
+    tgInterfaceTable<58>(0xF0000200, {{0, 0}, {2, 17}, {20, 26}, {28, 31}, {42, 54}});
+const TGInterfaceTable<7> tgiMultiPartEqParam8Table = tgInterfaceTable<7>(0xF0000200, {{0, 6}});
+const TGInterfaceTable<7> tgiSystemSeqSetupParam8Table = seqSetupTable();
+const TGInterfaceTable<7> tgiAdditionalVoiceParam8Table = tgInterfaceTable<7>(0xF0000200, {{0, 2}});
+const TGInterfaceTable<8> tgiAudioInputPartParam8Table = tgInterfaceTable<8>(0xF0000300, {{0, 7}});
+const TGInterfaceTable<2> tgiReverbParam8Table = tgInterfaceTable<2>(0xF0000500, {{0, 1}});
+const TGInterfaceTable<3> tgiChorusParam8Table = tgInterfaceTable<3>(0xF0000500, {{0, 2}});
+const TGInterfaceTable<21> tgiEffectParam16Table = tgInterfaceTable<21>(0xF0000500, {{4, 20}});
+const TGInterfaceTable<18> tgiMasterEqParam8Table = tgInterfaceTable<18>(0xF0000500, {{0, 6}, {8, 17}});
+const TGInterfaceTable<1> tgiMasterEffectParam8Table = tgInterfaceTable<1>(0xF0000500, {{0, 0}});
+const TGInterfaceTable<1> tgiInsertionParam8Table = tgInterfaceTable<1>(0xF0000600, {{0, 0}});
+const TGInterfaceTable<21> tgiInsertionParam16Table = tgInterfaceTable<21>(0xF0000600, {{4, 20}});
+const TGInterfaceTable<37> tgiInsertionLParam16Table = tgInterfaceTable<37>(0xF0000600, {{4, 36}});
+const TGInterfaceTable<93> tgiVoiceCommonParam8Table = tgInterfaceTable<93>(0xF0000700, {{5, 6}, {22, 92}});
+const TGInterfaceTable<137> tgiVoiceElementParam8Table = tgInterfaceTable<137>(0xF0000700, {{0, 0}, {2, 136}});
+const TGInterfaceTable<1> tgiVoiceElementParam16Table = tgInterfaceTable<1>(0xF0000700, {});
+const TGInterfaceTable<2> tgiWaveCommonParam16Table = tgInterfaceTable<2>(0xF0000800, {{0, 1}});
+const TGInterfaceTable<19> tgiWaveKeybankParam8Table = tgInterfaceTable<19>(0xF0000800, {{0, 18}});
+const TGInterfaceTable<6> tgiWaveKeybankParam16Table = tgInterfaceTable<6>(0xF0000800, {{0, 5}});
+const TGInterfaceTable<9> tgiWaveKeybankParam32Table = tgInterfaceTable<9>(0xF0000800, {{0, 6}});
+
+std::uint16_t voicePartOf(ModelSrv::ModelPart* part)
+{
+    auto* voice = part != nullptr ? dynamic_cast<VoiceParameterModel*>(part->getRoot()) : nullptr;
+    return voice != nullptr ? voice->getPartNumber() : 0;
+}
+
+bool SystemParam16ConvertUpdater::drawUpTgIParameterCode(ModelSrv::ModelPart*, std::uint16_t value, std::uint16_t index)
+{
+    const std::uint8_t* code = tgiParamCode(index);
+    if (code == nullptr || tgBuffer == nullptr)
+        return false;
+    tgBuffer->addParameInterfaceType3(code[0], code[1], code[2], code[3], value);
+    return true;
+}
+
+} // namespace CMA
