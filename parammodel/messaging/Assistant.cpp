@@ -2,6 +2,7 @@
 
 #include "modeltree/ModelRoot.h"
 #include "parammodel/jobs/JobReceiver.h"
+#include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 
@@ -33,6 +34,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
 {
     // The state machines are not consulted: the general state is kept by
     // the general-state tool alone, which starts in Main.
+    createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
     initUpdaters();
     deviceId.attach();
@@ -41,13 +43,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
 Assistant::~Assistant()
 {
     deleteUpdaters();
-    for (std::vector<JobReceiver*>* jobs : {&jobReceiveHolder, &reflectReceivers}) {
-        for (JobReceiver* job : *jobs)
-            delete job;
-        jobs->clear();
-    }
-    // Bulk receivers belong to whoever added them.
-    bulkReceivers.clear();
+    deleteJobs();
     if (madePublic)
         makeLocal(nullptr);
     deviceId.detach();
