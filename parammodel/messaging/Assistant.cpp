@@ -65,17 +65,6 @@ void Assistant::deleteUpdaters()
         set.reset();
 }
 
-bool Assistant::getJobReceiver(std::uint32_t eventType, std::vector<JobReceiver*>& found)
-{
-    for (const std::vector<JobReceiver*>* jobs : {&reflectReceivers, &jobReceiveHolder, &bulkReceivers})
-        for (JobReceiver* job : *jobs)
-            if (job != nullptr && job->eventType() == eventType) {
-                found.push_back(job);
-                return true;
-            }
-    return false;
-}
-
 Assistant::OwnerId Assistant::ownerIdFromGroupId(std::uint16_t groupId)
 {
     switch (groupId) {
