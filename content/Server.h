@@ -237,6 +237,11 @@ public:
 
 protected:
     // ---- Hooks: storage, network and wave memory ------------------------------
+    //
+    // Host, share, user and volume texts come from clients: an
+    // implementation hands each to a program as an argument of its own
+    // (never through a shell, never joined into a command line), and drops
+    // the password as soon as its call is done.
 
     virtual std::uint32_t mountSharedDirectory(const std::string& host, const std::string& share,
                                                const std::string& storage, const std::string& user,

@@ -3,6 +3,7 @@
 #include "eventports/MemoryHolder.h"
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/JobTools.h"
 
 namespace CMA {
 
@@ -93,6 +94,15 @@ VoiceRecallBase::VoiceRecallBase(JobTools* tools, std::uint32_t eventType)
 }
 
 VoiceRecallBase::~VoiceRecallBase() = default;
+
+VoiceReflect::VoiceReflect(JobTools* tools, std::uint32_t eventType)
+    : VoiceRecallBase(tools, eventType)
+    , systemNode(tools->getSystemModel()->system)
+    , voiceNode(tools->getAdditionalModel()->voice)
+{
+}
+
+VoiceReflect::~VoiceReflect() = default;
 
 #define CMA_BULK_BASE(Class, code, request)                                                                            \
     Class::Class(JobTools* tools)                                                                                      \

@@ -13,6 +13,8 @@
 //
 // Receivers take no lock: the engine serialises the requests.
 
+#include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
 #include "parammodel/cvlcma_export.h"
 #include "parammodel/jobs/EventTypes.h"
 
@@ -75,6 +77,18 @@ class CVLCMA_API VoiceRecallBase : public WaveformReflect {
 public:
     VoiceRecallBase(JobTools* tools, std::uint32_t eventType);
     ~VoiceRecallBase() override;
+};
+
+// The voice reflect keeps the system model's "system" node and the editor
+// state's "voice" node of the toolbox's core model set.
+class CVLCMA_API VoiceReflect : public VoiceRecallBase {
+public:
+    VoiceReflect(JobTools* tools, std::uint32_t eventType);
+    ~VoiceReflect() override;
+
+protected:
+    SystemParameterModel::SystemNode& systemNode;
+    AdditionalParameterModel::VoiceNode& voiceNode;
 };
 
 // The bulk job bases: each binds its own event code; execEvent ignores both

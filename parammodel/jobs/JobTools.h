@@ -43,7 +43,15 @@ class ModelNode;
 namespace CMA {
 
 class ActionStateManagementTool;
+class AdditionalParameterModel;
+class ArpeggioParameterModel;
 class CoreModel;
+class MasterParameterModel;
+class MultiParameterModel;
+class RemoteParameterModel;
+class SystemParameterModel;
+class VoiceParameterModel;
+class VoiceParameterModelMap;
 class GeneralStateManagementTool;
 class GroupIdManagementTool;
 class RecevedMidiCtrlManagementTool;
@@ -71,6 +79,30 @@ public:
     ContSrv::Work* getWork() const { return work; }
     EvtSrv::EventPortManager* getEventPortManager() const { return eventPortManager; }
 
+    // ---- the models of the core model set, as it answers them
+    MultiParameterModel* getMultiModel();
+    // part 16 is the metronome voice.
+    VoiceParameterModel* getVoiceModel(std::uint16_t part);
+    VoiceParameterModelMap* getVoiceModels();
+    VoiceParameterModel* getMetronomeModel();
+    WaveParameterModel* getWaveformModel();
+    ArpeggioParameterModel* getArpeggioModel();
+    SystemParameterModel* getSystemModel();
+    MasterParameterModel* getMasterModel();
+    RemoteParameterModel* getRemoteModel();
+    AdditionalParameterModel* getAdditionalModel();
+
+    // Insertion units in use (the low 8 bits of the count), and whether
+    // every unit is in use.
+    std::uint8_t getNumberOfUsingInsUnit();
+    bool checkNumberOfUsingInsUnit();
+
+    // Switches the waveform change and voice element correcting updaters of
+    // the set (part and element are not used).
+    void enableWaveformChangeFromParamUpdate(std::uint16_t part, std::uint16_t element, bool on);
+    // Sets the editor state's "Compare State Flag" to 1 or 0; true.
+    bool setCompareStateFlag(bool flag);
+
     // The multi compare buffer; rewound to its first payload byte first
     // when rewind is set (the used size is kept).
     ContSrv::Data* getMultiCompareBuffer(bool rewind);
@@ -96,6 +128,17 @@ public:
                                               WaveParameterModel::KeybankNode& node);
     void deserializeDataToWaveformCommonNode(ContSrv::Data* data, std::uint16_t part,
                                              WaveParameterModel::CommonNode& node);
+    // Read one record into voice part's common, element or audition node
+    // (part 16: the metronome), with force. The common form keeps the voice
+    // type change updater off meanwhile; the element form the element's
+    // break-point correction and the waveform change updaters. The common
+    // and element forms then send the voice's tone-generator records as one
+    // bulk command with the part as sub-code. A part or element the set has
+    // no node for reads nothing and reports a read error.
+    void deserializeDataToVoiceCommonNode(ContSrv::Data* data, std::uint16_t part);
+    void deserializeDataToVoiceElementNode(ContSrv::Data* data, std::uint16_t part, std::uint16_t element);
+    void deserializeDataToVoiceAuditionNode(ContSrv::Data* data, std::uint16_t part);
+    void deserializeDataToArpeggioCommonNode(ContSrv::Data* data);
     // Steps over one record without looking at its image.
     void skipData(ContSrv::Data* data);
 
@@ -110,6 +153,8 @@ private:
     bool applyRecord(ContSrv::Data* data, ModelSrv::ModelNode& node, bool force);
     void writeRecord(ContSrv::Data* data, ModelSrv::ModelNode& node, bool copyImage);
     void flushWaveform(std::uint16_t part);
+    void flushVoice(std::uint16_t part);
+    VoiceParameterModel* voiceForRecord(ContSrv::Data* data, std::uint16_t part);
 
     CoreModel* coreModel;
     SendMessageTools* messageTools;

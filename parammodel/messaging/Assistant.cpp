@@ -1,6 +1,8 @@
 #include "parammodel/messaging/Assistant.h"
 
 #include "modeltree/ModelRoot.h"
+#include "parammodel/jobs/JobReceiver.h"
+#include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 
@@ -32,6 +34,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
 {
     // The state machines are not consulted: the general state is kept by
     // the general-state tool alone, which starts in Main.
+    createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
     initUpdaters();
     deviceId.attach();
@@ -40,8 +43,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
 Assistant::~Assistant()
 {
     deleteUpdaters();
-    // Bulk receivers belong to whoever added them.
-    bulkReceivers.clear();
+    deleteJobs();
     if (madePublic)
         makeLocal(nullptr);
     deviceId.detach();

@@ -38,6 +38,7 @@ class StateMachine;
 namespace CMA {
 
 class JobReceiver;
+class JobTools;
 class ModelUpdaterSet;
 class SendMessageBridge;
 
@@ -89,9 +90,26 @@ public:
     RecevedMidiCtrlManagementTool* getReceivedControlTool() { return &receivedControl; }
     DeviceIdManagementTool* getDeviceIdTool() { return &deviceId; }
 
-    // ---- the jobs (receivers are added by their owners)
+    // ---- the jobs. The Assistant owns (and deletes) the receivers of the
+    // job-receive holder and of the reflect list; the bulk receivers belong to
+    // whoever appends them.
     std::vector<JobReceiver*>* getJobReceiveHolder() { return &jobReceiveHolder; }
     std::vector<JobReceiver*>* getBulkReceiver() { return &bulkReceivers; }
+    // The toolbox every job shares (its content work stays null until the
+    // engine has one).
+    JobTools* getJobTools() { return jobTools.get(); }
+    // Appends the first receiver bound to eventType (reflect receivers,
+    // then the job holder, then the bulk receivers) and answers true; false
+    // when none is.
+    bool getJobReceiver(std::uint32_t eventType, std::vector<JobReceiver*>& found);
+    // The port's event handler: offers the event to the reflect receivers,
+    // the bulk receivers and the job holder in that order; the taker's
+    // result goes into the reply's first cell (JOB::Result_DoNothing when
+    // none takes it). A job of the holder is framed by the editor state's
+    // dialog result: Execute 0 before, 1 after success, 2 after an error.
+    // EvtRes_Success when a receiver took the event, else EvtRes_DoNothing.
+    std::uint32_t receiveMain(const char* senderName, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
+                              EvtSrv::MemoryHolder* reply) override;
 
     // ---- output group (thread-safe per call)
     void suspendOutputMidi(std::uint16_t groupId) { groupIds.suspendGroupId(groupId); }
@@ -147,6 +165,11 @@ protected:
     ModelUpdaterSet* updaterSet(UpdaterSlot slot) { return updaters[slot].get(); }
 
 private:
+    void createJobTools(EvtSrv::EventPortManager* manager);
+    // Deletes the jobs of the holder and the reflect receivers, forgets the
+    // bulk receivers (their owner deletes them) and deletes the toolbox.
+    void deleteJobs();
+
     // Members in construction order; destroyed in reverse.
     CoreModelServer coreModel;
     std::unique_ptr<ModelUpdaterSet> updaters[UpdaterSlotSum];
@@ -161,6 +184,7 @@ private:
     std::vector<JobReceiver*> jobReceiveHolder;
     std::vector<JobReceiver*> reflectReceivers;
     std::vector<JobReceiver*> bulkReceivers;
+    std::unique_ptr<JobTools> jobTools;
     EvtSrv::EventPort* sequencerPort = nullptr;
     std::uint32_t sequencerClientIndex = 0;
     bool ownsSendBridge;

@@ -7,6 +7,7 @@
 #include "modeltree/ModelRoot.h"
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/CoreModelServer.h"
 #include "parammodel/MasterParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/MultiParameterTables.h"
@@ -17,6 +18,7 @@
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/messaging/Assistant.h"
 
 #include <array>
 #include <cassert>
@@ -26,28 +28,9 @@ namespace CMA {
 
 namespace {
 
-// The engine's public port.
-constexpr const char* assistantPortName = "Port_CoreModelandAssistant";
-
-constexpr const char* voiceModelNames[] = {
-    "Model_VoiceParameterPart1",  "Model_VoiceParameterPart2",  "Model_VoiceParameterPart3",
-    "Model_VoiceParameterPart4",  "Model_VoiceParameterPart5",  "Model_VoiceParameterPart6",
-    "Model_VoiceParameterPart7",  "Model_VoiceParameterPart8",  "Model_VoiceParameterPart9",
-    "Model_VoiceParameterPart10", "Model_VoiceParameterPart11", "Model_VoiceParameterPart12",
-    "Model_VoiceParameterPart13", "Model_VoiceParameterPart14", "Model_VoiceParameterPart15",
-    "Model_VoiceParameterPart16",
-};
-static_assert(std::size(voiceModelNames) == 16);
+using Names = CoreModelServer;
 constexpr std::uint16_t voiceModelParts = 16;
-
-constexpr const char* multiModelName = "Model_MultiParameter";
-constexpr const char* waveModelName = "Model_WaveParameter";
-constexpr const char* masterModelName = "Model_MasterParameter";
-constexpr const char* remoteModelName = "Model_RemoteParameter";
-constexpr const char* systemModelName = "Model_SystemParameter";
-constexpr const char* arpeggioModelName = "Model_ArpeggioParameter";
-constexpr const char* additionalModelName = "Model_AdditionalParameter";
-constexpr const char* metronomeModelName = "Model_MetronomeParameter";
+static_assert(std::size(Names::voiceModelNames) == voiceModelParts);
 
 // The sizes a client copy takes when the engine does not answer.
 constexpr VoiceModelSpec defaultVoiceSpec{1, 2, 1};
@@ -130,7 +113,7 @@ template <class Model> void startClient(Model* model, const char* name)
 ClientInterface::ClientInterface(EvtSrv::EventPortManager* manager, const char* /*location*/)
     : EvtSrv::EventPort(manager)
 {
-    connect(assistantPortName, nullptr, nullptr, nullptr, EvtSrv::ConBehave_Void);
+    connect(CmaEventPortName, nullptr, nullptr, nullptr, EvtSrv::ConBehave_Void);
 }
 
 ClientInterface::~ClientInterface()
@@ -724,53 +707,53 @@ std::uint32_t ClientInterface::createClientVoiceParameterModel(VoiceParameterMod
         out = nullptr;
         return CreateResult_New; // no model has that name: nothing handed out
     }
-    return createWithSpec(out, voiceModelNames[part], EvtTyp_GetInfoFromVoiceModel, defaultVoiceSpec, part);
+    return createWithSpec(out, Names::voiceModelNames[part], EvtTyp_GetInfoFromVoiceModel, defaultVoiceSpec, part);
 }
 
 std::uint32_t ClientInterface::createClientMultiParameterModel(MultiParameterModel*& out)
 {
-    return createWithSpec(out, multiModelName, EvtTyp_GetInfoFromMultiModel, defaultMultiSpec, 0);
+    return createWithSpec(out, Names::MultiModelName, EvtTyp_GetInfoFromMultiModel, defaultMultiSpec, 0);
 }
 
 std::uint32_t ClientInterface::createClientWaveParameterModel(WaveParameterModel*& out)
 {
-    return createWithSpec(out, waveModelName, EvtTyp_GetInfoFromWaveModel, defaultWaveSpec, 0);
+    return createWithSpec(out, Names::WaveformModelName, EvtTyp_GetInfoFromWaveModel, defaultWaveSpec, 0);
 }
 
 std::uint32_t ClientInterface::createClientMasterParameterModel(MasterParameterModel*& out)
 {
-    return createWithSpec(out, masterModelName, EvtTyp_GetInfoFromMasterModel, defaultMasterSpec, 0);
+    return createWithSpec(out, Names::MasterModelName, EvtTyp_GetInfoFromMasterModel, defaultMasterSpec, 0);
 }
 
 std::uint32_t ClientInterface::createClientRemoteParameterModel(RemoteParameterModel*& out)
 {
-    return createWithSpec(out, remoteModelName, EvtTyp_GetInfoFromRemoteModel, defaultRemoteSpec, 0);
+    return createWithSpec(out, Names::RemoteModelName, EvtTyp_GetInfoFromRemoteModel, defaultRemoteSpec, 0);
 }
 
 std::uint32_t ClientInterface::createClientSystemParameterModel(SystemParameterModel*& out)
 {
-    return createWithSpec(out, systemModelName, EvtTyp_GetInfoFromSystemModel, defaultSystemSpec, 0);
+    return createWithSpec(out, Names::SystemModelName, EvtTyp_GetInfoFromSystemModel, defaultSystemSpec, 0);
 }
 
 std::uint32_t ClientInterface::createClientArpeggioParameterModel(ArpeggioParameterModel*& out)
 {
     bool found = false;
-    out = shareServed<ArpeggioParameterModel>(getEventPortManager(), arpeggioModelName, found);
+    out = shareServed<ArpeggioParameterModel>(getEventPortManager(), Names::ArpeggioModelName, found);
     if (found)
         return CreateResult_Existing;
     out = new ArpeggioParameterModel(getEventPortManager());
-    startClient(out, arpeggioModelName);
+    startClient(out, Names::ArpeggioModelName);
     return CreateResult_New;
 }
 
 std::uint32_t ClientInterface::createClientAdditionalParameterModel(AdditionalParameterModel*& out)
 {
     bool found = false;
-    out = shareServed<AdditionalParameterModel>(getEventPortManager(), additionalModelName, found);
+    out = shareServed<AdditionalParameterModel>(getEventPortManager(), Names::AdditionalModelName, found);
     if (found)
         return CreateResult_Existing;
     out = new AdditionalParameterModel(getEventPortManager());
-    startClient(out, additionalModelName);
+    startClient(out, Names::AdditionalModelName);
     return CreateResult_New;
 }
 
@@ -802,11 +785,12 @@ CMA_POINTER_FORM(AdditionalParameterModel, Additional)
 VoiceParameterModel* ClientInterface::createClientMetronomeParameterModel()
 {
     bool found = false;
-    VoiceParameterModel* model = shareServed<VoiceParameterModel>(getEventPortManager(), metronomeModelName, found);
+    VoiceParameterModel* model =
+        shareServed<VoiceParameterModel>(getEventPortManager(), Names::MetronomeModelName, found);
     if (found)
         return model;
     model = new VoiceParameterModel(getEventPortManager(), metronomePart, metronomeClientSpec);
-    startClient(model, metronomeModelName);
+    startClient(model, Names::MetronomeModelName);
     return model;
 }
 
@@ -820,7 +804,7 @@ std::uint16_t ClientInterface::createClientVoiceParameterModel(std::vector<Voice
     for (std::uint16_t part = 0; part < parts; ++part) {
         bool found = false;
         VoiceParameterModel* model =
-            shareServed<VoiceParameterModel>(getEventPortManager(), voiceModelNames[part], found);
+            shareServed<VoiceParameterModel>(getEventPortManager(), Names::voiceModelNames[part], found);
         if (!found) {
             if (!asked) {
                 // The first answer sizes every part of this call.
@@ -830,7 +814,7 @@ std::uint16_t ClientInterface::createClientVoiceParameterModel(std::vector<Voice
                 asked = true;
             }
             model = new VoiceParameterModel(getEventPortManager(), part, spec);
-            startClient(model, voiceModelNames[part]);
+            startClient(model, Names::voiceModelNames[part]);
         }
         models.push_back(model);
     }

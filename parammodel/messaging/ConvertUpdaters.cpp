@@ -59,3 +59,58 @@ bool SystemParam16ConvertUpdater::drawUpTgIParameterCode(ModelSrv::ModelPart*, s
 }
 
 } // namespace CMA
+
+// The template instances the engine's blocks use, built once here.
+namespace CMA {
+
+template class ModelUpdaterCma<std::uint8_t>;
+template class ModelUpdaterCma<std::uint16_t>;
+template class ModelUpdaterCma<std::uint32_t>;
+template class ModelUpdaterCma<char*>;
+template class UpdaterToSendMIDIMeassage<std::uint8_t>;
+template class UpdaterToSendMIDIMeassage<std::uint16_t>;
+template class ArpeggioUpdaterToSendMIDIMeassage<std::uint8_t>;
+template class ArpeggioUpdaterToSendMIDIMeassage<std::uint16_t>;
+template class UpdaterToSendMeassage<std::uint8_t, 1>;
+template class UpdaterToSendMeassage<std::uint8_t, 2>;
+template class UpdaterToSendMeassage<std::uint8_t, 3>;
+template class UpdaterToSendMeassage<std::uint8_t, 7>;
+template class UpdaterToSendMeassage<std::uint8_t, 8>;
+template class UpdaterToSendMeassage<std::uint8_t, 18>;
+template class UpdaterToSendMeassage<std::uint8_t, 41>;
+template class UpdaterToSendMeassage<std::uint8_t, 55>;
+template class UpdaterToSendMeassage<std::uint8_t, 58>;
+template class UpdaterToSendMeassage<std::uint16_t, 1>;
+template class UpdaterToSendMeassage<std::uint16_t, 21>;
+template class UpdaterToSendBulkMeassage<std::uint8_t, 1>;
+template class UpdaterToSendBulkMeassage<std::uint8_t, 93>;
+template class UpdaterToSendBulkMeassage<std::uint8_t, 137>;
+template class UpdaterToSendBulkMeassage<std::uint16_t, 1>;
+template class UpdaterToSendBulkMeassage<std::uint16_t, 21>;
+template class UpdaterToSendBulkMeassage<std::uint16_t, 37>;
+template class EffectUpdaterToSendMeassage<std::uint16_t, 21>;
+template class EffectUpdaterToSendBulkMeassage<std::uint16_t, 21>;
+template class EffectUpdaterToSendBulkMeassage<std::uint16_t, 37>;
+template class UpdaterToSendTGInterface<std::uint16_t, 2, tgiWaveCommonParam16Table>;
+template class UpdaterToSendTGInterface<std::uint8_t, 19, tgiWaveKeybankParam8Table>;
+template class UpdaterToSendTGInterface<std::uint16_t, 6, tgiWaveKeybankParam16Table>;
+template class UpdaterToSendTGInterface<std::uint32_t, 9, tgiWaveKeybankParam32Table>;
+template class MeassageSpecInterface<std::uint8_t>;
+template class MeassageSpecInterface<std::uint16_t>;
+template class MIDIMeassageSpecInterface<std::uint8_t>;
+template class MIDIMeassageSpecInterface<std::uint16_t>;
+template class CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint8_t>;
+template class CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t>;
+template class CommonParamsSysExSpecIFaceTableForMultiMode<std::uint8_t>;
+template class CommonParamsSysExSpecIFaceTableForMultiMode<std::uint16_t>;
+template class CommonParamsSysExSpecIFaceTableForAllMode<std::uint8_t>;
+template class CommonParamsSysExSpecIFaceTableForAllMode<std::uint16_t>;
+template class EffectParamsSysExSpecIFaceTableForAllMode<std::uint16_t>;
+template class PartParamsSysExSpecIFaceTableForAllMode<std::uint8_t>;
+template class PartParamsSysExSpecIFaceTableForAllMode<std::uint16_t>;
+template class ElementParamsSysExSpecIFaceTableForVoiceMode<std::uint8_t>;
+template class ElementParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t>;
+template class MetronomeSpecinterfaceTable<std::uint8_t>;
+template class MetronomeSpecinterfaceTable<std::uint16_t>;
+
+} // namespace CMA

@@ -1,5 +1,6 @@
 #include "parammodel/messaging/Assistant.h"
 
+#include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/tests/EngineFixture.h"
 
@@ -120,4 +121,24 @@ TEST(Assistant, BuildAndTearDownRepeatedly)
     EXPECT_THROW(Assistant(&manager, EditorCoreModelSpec, nullptr, nullptr, nullptr, nullptr, false),
                  std::invalid_argument);
     EXPECT_EQ(manager.getServerOrClientPort(CmaEventPortName), nullptr);
+}
+
+// The holder's jobs are the Assistant's (AddressSanitizer sees a leak or a
+// double delete); bulk receivers stay with whoever added them.
+TEST(Assistant, FindsJobsByEventTypeAndOwnsTheHolder)
+{
+    Testing::Engine engine;
+    Assistant& a = engine.assistant;
+    JobReceiver bulk(nullptr, 0xD0);
+    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x11));
+    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x16));
+    a.getBulkReceiver()->push_back(&bulk);
+
+    std::vector<JobReceiver*> found;
+    EXPECT_TRUE(a.getJobReceiver(0x16, found));
+    EXPECT_TRUE(a.getJobReceiver(0xD0, found));
+    EXPECT_FALSE(a.getJobReceiver(0x70, found));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], (*a.getJobReceiveHolder())[1]);
+    EXPECT_EQ(found[1], &bulk);
 }

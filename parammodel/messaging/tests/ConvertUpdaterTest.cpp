@@ -391,3 +391,19 @@ TEST(ConvertUpdater, EffectBulkCollectingTypeRecord)
     EXPECT_EQ(records[8 + 6], 0x02) << "no preset mark";
     a.getVoiceTgiBuffer().resetUsed();
 }
+
+// A per-instance name: the quick setup's number in the mid byte, every
+// position sent.
+TEST(ConvertUpdater, QuickSetupNameOnItsOwnAddress)
+{
+    EngineIn engine(Multi);
+    Assistant& a = engine.assistant;
+    QuickSetupNameSysExSpecIFaceTable spec;
+    QuickSetupNameConvertUpdater updater(&spec, &a, a.getSysExBuffer());
+    updater.update(&a.getSystemModel()->quickSetups[1].name, "Abc", ModelSrv::ModelPartIndex_All);
+    ASSERT_EQ(engine.sent().size(), 8u);
+    EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 00 51 00 41 F7"));
+    EXPECT_EQ(engine.sent()[2], fromHex("F0 43 10 7F 1C 00 00 51 02 63 F7"));
+    for (std::size_t i = 3; i < 8; ++i)
+        EXPECT_EQ(engine.sent()[i], fromHex("F0 43 10 7F 1C 00 00 51 0" + std::to_string(i) + " 00 F7")) << i;
+}
