@@ -5,6 +5,7 @@
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
 #include "parammodel/messaging/SendMessageBridge.h"
+#include "parammodel/messaging/SystemParameterUpdater.h"
 
 #include <stdexcept>
 
@@ -59,6 +60,8 @@ void Assistant::initUpdaters()
     // The per-model updater sets join here as they are built; a set that is
     // not built leaves its slot empty, and every send path treats an empty
     // slot as an updater that does not exist.
+    updaters[Updater_System] =
+        std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
 }
 
 void Assistant::deleteUpdaters()
