@@ -41,6 +41,7 @@ class JobReceiver;
 class JobTools;
 class ModelUpdaterSet;
 class SendMessageBridge;
+class SystemExclusiveHolder;
 
 // The public name of the engine's port.
 inline constexpr const char* CmaEventPortName = "Port_CoreModelandAssistant";
@@ -89,6 +90,8 @@ public:
     GroupIdManagementTool* getGroupIdTool() { return &groupIds; }
     RecevedMidiCtrlManagementTool* getReceivedControlTool() { return &receivedControl; }
     DeviceIdManagementTool* getDeviceIdTool() { return &deviceId; }
+    // The handler tree of received parameter changes and requests.
+    SystemExclusiveHolder* getSystemExclusiveHolder() { return sysExHolder.get(); }
 
     // ---- the jobs. The Assistant owns (and deletes) the receivers of the
     // job-receive holder and of the reflect list; the bulk receivers belong to
@@ -179,6 +182,7 @@ private:
     GroupIdManagementTool groupIds;
     RecevedMidiCtrlManagementTool receivedControl;
     DeviceIdManagementTool deviceId;
+    std::unique_ptr<SystemExclusiveHolder> sysExHolder;
     SendMessageBridge* bridge;
     SendMessageTools sendTools;
     std::vector<JobReceiver*> jobReceiveHolder;
