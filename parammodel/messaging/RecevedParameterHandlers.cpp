@@ -3,6 +3,7 @@
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/MasterParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
+#include "parammodel/MultiParameterTables.h"
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -286,6 +288,61 @@ NameTarget controllerName(Assistant* a, std::uint8_t mid, bool)
 
 // ---- the handler classes whose values need more than the plain rule
 
+ModelParams<std::uint8_t>* multiPartVoice(Assistant* a, std::uint8_t mid, bool)
+{
+    auto* part = elementAt(a->getMultiModel()->parts, mid);
+    return part == nullptr ? nullptr : &part->voice;
+}
+
+// A part's bank select and program number: the bank bytes wait in the part's
+// bank-select tool until the program number comes, which writes a valid
+// bank and a program number within the bank's count.
+class RecevedMultiPartVoice : public RecevedParam8 {
+public:
+    RecevedMultiPartVoice(std::uint16_t index, std::uint8_t byteCount)
+        : RecevedParam8(index, byteCount, &multiPartVoice)
+    {
+    }
+
+    std::uint32_t receivedParameterChange(Assistant* assistant, const std::uint8_t* address, const std::uint8_t* data,
+                                          std::size_t) override
+    {
+        MultiParameterModel* multi = assistant->getMultiModel();
+        auto* part = elementAt(multi->parts, address[1]);
+        BankSelectManagementTool* tool = assistant->isStateVoice() ? assistant->getSysExVoiceBankSelectTool()
+                                                                   : assistant->getSysExPartBankSelectTool(address[1]);
+        if (part == nullptr || tool == nullptr)
+            return JOB::Result_DoNothing;
+        if (index == 0) {
+            tool->setMsb(data[0]);
+            return JOB::Result_Success;
+        }
+        if (index == 1) {
+            tool->setLsb(data[0]);
+            return JOB::Result_Success;
+        }
+        std::uint8_t msb = 0;
+        std::uint8_t lsb = 0;
+        part->voice.readValue(&msb, 0, false);
+        part->voice.readValue(&lsb, 1, false);
+        if (tool->hasMsb())
+            msb = tool->getMsb();
+        if (tool->hasLsb())
+            lsb = tool->getLsb();
+        if (MultiParameterModel::checkBankSelect(msb, lsb, true)) {
+            part->voice.writeValue(&msb, 0, true);
+            part->voice.writeValue(&lsb, 1, true);
+        }
+        tool->clear();
+        std::uint16_t count = 0;
+        const std::uint16_t row = part->currentBankSelectIndx(count, true);
+        const std::uint8_t sum = row < std::size(voiceProgramNumberSum) ? voiceProgramNumberSum[row] : 1;
+        const std::uint8_t program = data[0] < sum ? data[0] : static_cast<std::uint8_t>(sum - 1);
+        part->voice.writeValue(&program, 2, true);
+        return JOB::Result_Success;
+    }
+};
+
 class RecevedMultiCommonParam8 : public RecevedParam8 {
 public:
     RecevedMultiCommonParam8(std::uint16_t index, std::uint8_t byteCount)
@@ -469,9 +526,7 @@ protected:
 private:
     static std::uint8_t programSum(std::uint8_t bank)
     {
-        if (bank <= 11 || bank == 14)
-            return 128;
-        return bank == 12 ? 72 : bank == 13 ? 32 : 1;
+        return bank < std::size(voiceProgramNumberSum) ? voiceProgramNumberSum[bank] : 1;
     }
 };
 
@@ -629,8 +684,12 @@ std::vector<ReceivedNode> mixCommonNodes(const char* name, const char* common, c
 
 std::vector<ReceivedNode> mixPartNodes(std::uint8_t lastPart, const char* voice, const char* part, const char* eq)
 {
-    (void)voice; // bank selects are received with the channel messages' tools
-    return {{0x00, 0x00, lastPart, {{part, &make<RecevedMultiPartParam8>, 0}, {eq, &make8<&multiPartEq8>, 0}}}};
+    return {{0x00,
+             0x00,
+             lastPart,
+             {{voice, &make<RecevedMultiPartVoice>, 0},
+              {part, &make<RecevedMultiPartParam8>, 0},
+              {eq, &make8<&multiPartEq8>, 0}}}};
 }
 
 std::vector<ReceivedNode> voiceNodes(bool drum)
