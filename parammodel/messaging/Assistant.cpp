@@ -5,6 +5,7 @@
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
 #include "parammodel/messaging/SendMessageBridge.h"
+#include "parammodel/messaging/SysExHandlerTree.h"
 #include "parammodel/messaging/SystemParameterUpdater.h"
 
 #include <stdexcept>
@@ -29,6 +30,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     , coreModel(manager, spec)
     , receivedControl(spec.voice.partSum)
     , deviceId(coreModel.getSystemModel())
+    , sysExHolder(std::make_unique<SystemExclusiveHolder>(&generalState))
     , bridge(requireBridge(bridge))
     , sendTools(this->bridge, &actionState, &receivedControl, &deviceId)
     , ownsSendBridge(ownsBridge)
