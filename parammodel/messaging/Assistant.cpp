@@ -3,6 +3,7 @@
 #include "modeltree/ModelRoot.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/messaging/MetronomeParameterUpdater.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/messaging/SysExHandlerTree.h"
@@ -60,6 +61,7 @@ void Assistant::initUpdaters()
     // The per-model updater sets join here as they are built; a set that is
     // not built leaves its slot empty, and every send path treats an empty
     // slot as an updater that does not exist.
+    updaters[Updater_Metronome] = std::make_unique<MetronomeParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_System] =
         std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
 }
