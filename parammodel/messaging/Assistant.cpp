@@ -8,6 +8,7 @@
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/messaging/SysExHandlerTree.h"
 #include "parammodel/messaging/SystemParameterUpdater.h"
+#include "parammodel/messaging/VoiceParameterUpdater.h"
 
 #include <stdexcept>
 
@@ -61,6 +62,7 @@ void Assistant::initUpdaters()
     // The per-model updater sets join here as they are built; a set that is
     // not built leaves its slot empty, and every send path treats an empty
     // slot as an updater that does not exist.
+    updaters[Updater_Voice] = std::make_unique<VoiceParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Metronome] = std::make_unique<MetronomeParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_System] =
         std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
