@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -509,4 +510,22 @@ TEST(TemporaryTriggers, OwnVoiceTypeRuleReachesModelsMadeLater)
     voice->common.type.writeValue(normal, false);
     voice->common.param8.readValue(&count, 22, false);
     EXPECT_EQ(count, 73);
+}
+
+// A rule writes its block from inside the block's notification: the nested
+// write completes, and an updater attached after the rule still hears the
+// outer change exactly once (and the nested one once).
+TEST_F(ServedTriggers, NestedWriteInsideANotificationCompletes)
+{
+    general.setGeneralState(StmcSrv::StateTyp_GeneralPerformance);
+    auto& block = additional().voice.param8;
+    FirstUpdaterProbe later(&groupIds, &log);
+    block.addUpdater(&later, false, ModelSrv::ModelPartIndex_All);
+    log.clear();
+    write(block, 2, 9);
+    block.removeUpdater(&later, false);
+    EXPECT_EQ(read(block, 3), 9);
+    Log heard = log;
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (Log{"2=9@38", "3=9@38"}));
 }
