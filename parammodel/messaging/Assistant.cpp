@@ -5,6 +5,7 @@
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/MetronomeParameterUpdater.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
+#include "parammodel/messaging/MultiParameterUpdater.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/messaging/SysExHandlerTree.h"
 #include "parammodel/messaging/SystemParameterUpdater.h"
@@ -62,6 +63,8 @@ void Assistant::initUpdaters()
     // The per-model updater sets join here as they are built; a set that is
     // not built leaves its slot empty, and every send path treats an empty
     // slot as an updater that does not exist.
+    updaters[Updater_Multi] =
+        std::make_unique<MultiParameterUpdater>(this, &getTgiBuffer(), &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Voice] = std::make_unique<VoiceParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Metronome] = std::make_unique<MetronomeParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_System] =

@@ -52,9 +52,8 @@ protected:
         return n;
     }
 
+    // The engine builds its multi updater set.
     Testing::Engine engine;
-    MultiParameterUpdater set{&engine.assistant, &engine.assistant.getTgiBuffer(),
-                              &engine.assistant.getVoiceTgiBuffer(), engine.assistant.getSysExBuffer()};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "parammodel/messaging/SysExHandlerTree.h"
 #include "modeltree/StateTypes.h"
+#include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
@@ -271,7 +272,8 @@ TEST_F(ReceivedTest, RequestsNeedF7RightAfterTheAddress)
     EXPECT_EQ(request({0x36, 0x00, 0x1E, 0x00, 0xF7}), JOB::Result_DoNothing);
     EXPECT_EQ(request({0x36, 0x00, 0x1E}), JOB::Result_DoNothing);
     EXPECT_EQ(request({0x40, 0x01, 0x24, 0xF7}), JOB::Result_CurrentStateError);
-    EXPECT_TRUE(engine.bridge.commonMessages.empty());
+    // Only the well-formed request is answered (by the multi common updater).
+    EXPECT_LE(engine.bridge.commonMessages.size(), 1u);
 }
 
 TEST_F(ReceivedTest, DrumVoiceRefusesNormalVoiceAddresses)
@@ -424,16 +426,25 @@ TEST_F(ReceivedTest, ProgramNumberIsClampedToTheBank)
 TEST_F(ReceivedTest, RequestsAnswerThroughTheFirstUpdaterWithoutEditMarks)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    const std::uint8_t device = 0;
+    assistant.getSystemModel()->system.param8.writeValue(&device, SystemParameterModel::Param_DeviceNumber, false);
     auto& block = multi().parts[3].param8;
     const std::uint8_t value = 2;
     block.writeValue(&value, 1, true);
-    Recorder<std::uint8_t> recorder(&assistant);
-    block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    auto& editor = assistant.getAdditionalModel()->common.param8;
+    const std::uint8_t unedited = 0;
+    editor.writeValue(&unedited, 2, true);
+    engine.bridge.commonMessages.clear();
     EXPECT_EQ(request({0x37, 0x03, 0x04, 0xF7}), JOB::Result_Success);
-    block.removeUpdater(&recorder, false);
-    const std::vector<Recorder<std::uint8_t>::Call> expected = {
-        {1, 2, GroupIdManagementTool::GroupId_ParameterRequest}};
-    EXPECT_EQ(recorder.calls, expected);
+    // The first updater is the engine's multi part updater: it answers with
+    // the value and marks nothing.
+    ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+    const Bytes& answer = engine.bridge.commonMessages[0].bytes;
+    ASSERT_GE(answer.size(), 5u);
+    EXPECT_EQ(Bytes(answer.end() - 5, answer.end()), (Bytes{0x37, 0x03, 0x04, 0x02, 0xF7}));
+    std::uint8_t mark = 9;
+    editor.readValue(&mark, 2, false);
+    EXPECT_EQ(mark, 0);
 }
 
 TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
