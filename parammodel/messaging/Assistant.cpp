@@ -3,8 +3,13 @@
 #include "modeltree/ModelRoot.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/messaging/AdditionalParameterUpdater.h"
+#include "parammodel/messaging/ArpeggioParameterUpdater.h"
+#include "parammodel/messaging/MasterParameterUpdater.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
+#include "parammodel/messaging/RemoteParameterUpdater.h"
 #include "parammodel/messaging/SendMessageBridge.h"
+#include "parammodel/messaging/WaveParameterUpdater.h"
 
 #include <stdexcept>
 
@@ -57,6 +62,14 @@ void Assistant::initUpdaters()
     // The per-model updater sets join here as they are built; a set that is
     // not built leaves its slot empty, and every send path treats an empty
     // slot as an updater that does not exist.
+    updaters[Updater_Waveform] = std::make_unique<WaveParameterUpdater>(this, &getWaveformTgiBuffer(), &sysExBuffer);
+    updaters[Updater_Arpeggio] = std::make_unique<ArpeggioParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer);
+    updaters[Updater_Master] =
+        std::make_unique<MasterParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
+    updaters[Updater_Remote] =
+        std::make_unique<RemoteParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
+    updaters[Updater_Additional] =
+        std::make_unique<AdditionalParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
 }
 
 void Assistant::deleteUpdaters()
