@@ -3,11 +3,13 @@
 #include "content/File.h"
 #include "content/Server.h"
 #include "content/Utility.h"
+#include "eventports/EventPortManager.h"
 #include "platform/byteorder/ByteOrder.h"
 
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
 
 namespace ContSrv {
 namespace {
@@ -674,6 +676,13 @@ std::uint32_t ProjectFile::makeDataFile(std::uint32_t type, EntryElement& entry,
 {
     if (m_server == nullptr)
         return ContRes_InvalidParameter;
+    // The catalogue entry and its data file appear together: a request on
+    // another thread (served with the manager's lock held) that lists the
+    // kind, a save for one, never meets an entry whose file is missing or
+    // half written. The lock is recursive, so a caller may hold it already.
+    std::unique_lock<EvtSrv::EventPortManager> managerLock;
+    if (EvtSrv::EventPortManager* manager = m_server->getEventPortManager())
+        managerLock = std::unique_lock(*manager);
     std::uint32_t result = m_server->setEntryInformation(type, entry);
     if (result != ContRes_Success)
         return result;

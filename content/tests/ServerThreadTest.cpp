@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -148,9 +148,10 @@ TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
         ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_SaveProgress) == 1; }));
         const std::uint32_t project = send(EvtTyp_OpenProject, Request::Text{bundle}).second;
 
-        std::atomic<bool> done{false};
-        std::thread poller([&] {
-            for (int i = 0; !done.load(); ++i) {
+        // The poller stops and is joined however the rounds end, a failed
+        // assertion's early return included.
+        std::jthread poller([&](std::stop_token stop) {
+            for (int i = 0; !stop.stop_requested(); ++i) {
                 other.request(EvtTyp_RequestContentsList, {project, ContType_Arpeggio});
                 other.request(EvtTyp_RequestLoadSaveFlag, {});
                 if (i % 3 == 0)
@@ -160,13 +161,18 @@ TEST(ServerThreads, ListPollAndCancelWhileTheWorkerLoadsAndSaves)
         });
         constexpr int Rounds = 4;
         for (int i = 0; i < Rounds; ++i) {
-            send(EvtTyp_LoadContent,
-                 Request::LoadContent{project, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All});
-            send(EvtTyp_SaveContent, Request::SaveContent{storage + "Copy.Q6A", SaveType_Arpeggio});
+            // The save is asked for while the load writes the same kind: it
+            // must still find every content it lists.
+            ASSERT_EQ(send(EvtTyp_LoadContent,
+                           Request::LoadContent{project, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All})
+                          .first,
+                      ContRes_Success);
+            ASSERT_EQ(send(EvtTyp_SaveContent, Request::SaveContent{storage + "Copy.Q6A", SaveType_Arpeggio}).first,
+                      ContRes_Success);
             ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_LoadProgress) == i + 1; }));
             ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_SaveProgress) == i + 2; }));
         }
-        done = true;
+        poller.request_stop();
         poller.join();
         for (const auto& event : worker.eventsOf(EvtTyp_LoadProgress)) {
             if (event.words[1] >= ProgressValue_End) {
@@ -227,9 +233,9 @@ TEST(ServerThreads, CopiesAndRemovalsWhileTheWorkerLoads)
         ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_SaveProgress) == 1; }));
         const std::uint32_t project = send(EvtTyp_OpenProject, Request::Text{storage + "Arps.Q6A"}).second;
 
-        std::atomic<bool> done{false};
-        std::thread edits([&] {
-            for (int i = 0; !done.load(); ++i) {
+        // Joined however the rounds end, like the poller above.
+        std::jthread edits([&](std::stop_token stop) {
+            while (!stop.stop_requested()) {
                 editor.request(EvtTyp_CopyContent, {ContType_Master, 0, 1});
                 editor.request(EvtTyp_RemoveContent, {ContType_Master, 1});
                 editor.request(EvtTyp_RenameContent, {ContType_Master, 0, 0, 0}); // an empty name
@@ -242,7 +248,7 @@ TEST(ServerThreads, CopiesAndRemovalsWhileTheWorkerLoads)
                  Request::LoadContent{project, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All});
             ASSERT_TRUE(ContentTest::waitFor([&] { return ends(EvtTyp_LoadProgress) == i + 1; }));
         }
-        done = true;
+        edits.request_stop();
         edits.join();
         for (const auto& event : loader.eventsOf(EvtTyp_LoadProgress)) {
             if (event.words[1] >= ProgressValue_End) {

@@ -369,6 +369,9 @@ struct Meeting {
     std::mutex mutex;
     std::condition_variable arrived;
     bool received = false;
+    // The send result is stored after the send returns, which may be after
+    // the other loop has already received the event.
+    bool sent = false;
     std::uint32_t sendResult = 0;
     bool finished[2] = {false, false};
 };
@@ -404,6 +407,8 @@ public:
                 result = port.sendServerPort(7, nullptr, nullptr, 0);
             std::lock_guard<std::mutex> lock(g_meeting->mutex);
             g_meeting->sendResult = result;
+            g_meeting->sent = true;
+            g_meeting->arrived.notify_all();
         }
         return true;
     }
@@ -473,8 +478,9 @@ TEST(LauncherStarterThreads, TwoLoopsOnTwoThreadsTalkThenJoin)
         starter.loop();
         {
             std::unique_lock<std::mutex> lock(meeting.mutex);
-            EXPECT_TRUE(meeting.arrived.wait_for(lock, std::chrono::seconds(30), [&] { return meeting.received; }));
+            EXPECT_TRUE(meeting.arrived.wait_for(lock, std::chrono::seconds(30), [&] { return meeting.sent; }));
             EXPECT_EQ(meeting.sendResult, EvtSrv::EvtRes_Success);
+            EXPECT_TRUE(meeting.arrived.wait_for(lock, std::chrono::seconds(30), [&] { return meeting.received; }));
         }
         starter.exitLoop();
         std::lock_guard<std::mutex> lock(meeting.mutex);

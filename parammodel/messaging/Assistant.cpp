@@ -9,6 +9,7 @@
 #include "parammodel/messaging/ModelUpdaterSet.h"
 #include "parammodel/messaging/RemoteParameterUpdater.h"
 #include "parammodel/messaging/SendMessageBridge.h"
+#include "parammodel/messaging/SysExHandlerTree.h"
 #include "parammodel/messaging/WaveParameterUpdater.h"
 
 #include <stdexcept>
@@ -33,6 +34,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     , coreModel(manager, spec)
     , receivedControl(spec.voice.partSum)
     , deviceId(coreModel.getSystemModel())
+    , sysExHolder(std::make_unique<SystemExclusiveHolder>(&generalState))
     , bridge(requireBridge(bridge))
     , sendTools(this->bridge, &actionState, &receivedControl, &deviceId)
     , ownsSendBridge(ownsBridge)
@@ -42,6 +44,8 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
     initUpdaters();
+    // The rules that need no job; the loading ones join with their jobs.
+    coreModel.createCorrectUpdaters(&generalState, &groupIds);
     deviceId.attach();
 }
 

@@ -16,6 +16,7 @@
 #include "parammodel/CoreModelServer.h"
 #include "parammodel/cvlcma_export.h"
 #include "parammodel/messaging/ActionStateManagementTool.h"
+#include "parammodel/messaging/BankSelectManagementTool.h"
 #include "parammodel/messaging/DeviceIdManagementTool.h"
 #include "parammodel/messaging/GeneralStateManagementTool.h"
 #include "parammodel/messaging/GroupIdManagementTool.h"
@@ -41,6 +42,7 @@ class JobReceiver;
 class JobTools;
 class ModelUpdaterSet;
 class SendMessageBridge;
+class SystemExclusiveHolder;
 
 // The public name of the engine's port.
 inline constexpr const char* CmaEventPortName = "Port_CoreModelandAssistant";
@@ -89,6 +91,25 @@ public:
     GroupIdManagementTool* getGroupIdTool() { return &groupIds; }
     RecevedMidiCtrlManagementTool* getReceivedControlTool() { return &receivedControl; }
     DeviceIdManagementTool* getDeviceIdTool() { return &deviceId; }
+    // The handler tree of received parameter changes and requests.
+    SystemExclusiveHolder* getSystemExclusiveHolder() { return sysExHolder.get(); }
+
+    // ---- pending bank selects: the ones the channel messages use (attached
+    // to the blocks whose program number ends them) and the ones the
+    // received system-exclusive handlers use (not attached). Parts beyond
+    // the tools' 16 get null.
+    static constexpr std::uint16_t BankSelectPartSum = 16;
+    BankSelectManagementTool* getVoiceBankSelectTool() { return &voiceBankSelect; }
+    BankSelectManagementTool* getSysExVoiceBankSelectTool() { return &sysExVoiceBankSelect; }
+    PartBankSelectManagementTool* getPartBankSelectTool(std::uint16_t part)
+    {
+        return part < BankSelectPartSum ? &partBankSelects[part] : nullptr;
+    }
+    PartBankSelectManagementTool* getSysExPartBankSelectTool(std::uint16_t part)
+    {
+        return part < BankSelectPartSum ? &sysExPartBankSelects[part] : nullptr;
+    }
+    PerfBankSelectManagementTool* getPerfBankSelectTool() { return &perfBankSelect; }
 
     // ---- the jobs. The Assistant owns (and deletes) the receivers of the
     // job-receive holder and of the reflect list; the bulk receivers belong to
@@ -179,6 +200,12 @@ private:
     GroupIdManagementTool groupIds;
     RecevedMidiCtrlManagementTool receivedControl;
     DeviceIdManagementTool deviceId;
+    BankSelectManagementTool voiceBankSelect;
+    BankSelectManagementTool sysExVoiceBankSelect;
+    PartBankSelectManagementTool partBankSelects[BankSelectPartSum];
+    PartBankSelectManagementTool sysExPartBankSelects[BankSelectPartSum];
+    PerfBankSelectManagementTool perfBankSelect;
+    std::unique_ptr<SystemExclusiveHolder> sysExHolder;
     SendMessageBridge* bridge;
     SendMessageTools sendTools;
     std::vector<JobReceiver*> jobReceiveHolder;

@@ -1,0 +1,455 @@
+// The received-message handler tree: its shape against the address table
+// source, the lookup's refusals, received changes written into the models
+// and requests answered through the blocks' updaters.
+
+#include "parammodel/messaging/SysExHandlerTree.h"
+#include "modeltree/StateTypes.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/JobResults.h"
+#include "parammodel/messaging/RecevedParameterHandlers.h"
+#include "parammodel/messaging/SysExAddressMap.h"
+#include "parammodel/tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace CMA;
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- the address table source
+
+struct Row {
+    unsigned high = 0, firstMid = 0, lastMid = 0;
+    std::vector<unsigned> lows;
+    std::string area, handler, table, count, bytes;
+};
+
+std::vector<unsigned> parseList(const std::string& text)
+{
+    std::vector<unsigned> values;
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        const auto dash = item.find('-');
+        const unsigned first = std::stoul(item.substr(0, dash), nullptr, 16);
+        const unsigned last = dash == std::string::npos ? first : std::stoul(item.substr(dash + 1), nullptr, 16);
+        for (unsigned v = first; v <= last; ++v)
+            values.push_back(v);
+    }
+    return values;
+}
+
+std::vector<Row> parameterRows()
+{
+    std::ifstream file(TIRN_RECEIVED_TABLE);
+    std::vector<Row> rows;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::stringstream stream(line);
+        std::string high, mid, low;
+        Row row;
+        stream >> high >> mid >> low >> row.area >> row.handler >> row.table >> row.count >> row.bytes;
+        if (row.handler.rfind("Receved", 0) != 0)
+            continue; // an operation row
+        row.high = std::stoul(high, nullptr, 16);
+        const std::vector<unsigned> mids = parseList(mid);
+        row.firstMid = mids.front();
+        row.lastMid = mids.back();
+        row.lows = parseList(low);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const SysExAddressTableInfo* tableNamed(const std::string& name)
+{
+    for (const SysExAddressTableInfo& table : sysExAddressTables())
+        if (name == table.name)
+            return &table;
+    return nullptr;
+}
+
+// The smallest index of the table at the address; the tables of runs that
+// do not start at 00 hold middle byte 00.
+bool smallestIndex(const SysExAddressTableInfo& table, unsigned high, unsigned mid, unsigned low, std::uint16_t& index)
+{
+    for (const unsigned wanted : {mid, 0u}) {
+        for (std::uint32_t i = 0; i < table.count; ++i) {
+            const SysExAddress* entry = table.addresses[i];
+            if (entry != nullptr && entry->hi == high && entry->mid == wanted && entry->lo == low) {
+                index = static_cast<std::uint16_t>(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
+{
+    Testing::Engine engine;
+    const SystemExclusiveHolder& holder = *engine.assistant.getSystemExclusiveHolder();
+    const std::vector<Row> rows = parameterRows();
+    ASSERT_GT(rows.size(), 90u);
+
+    std::set<std::tuple<unsigned, unsigned, unsigned>> listed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.handler + " " + row.table);
+        const SysExAddressTableInfo* table = tableNamed(row.table);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(std::to_string(row.lows.size()), row.count);
+        for (unsigned mid = row.firstMid; mid <= row.lastMid; ++mid) {
+            for (unsigned low : row.lows) {
+                SCOPED_TRACE(::testing::Message() << std::hex << row.high << " " << mid << " " << low);
+                listed.insert({row.high, mid, low});
+                auto* handler = dynamic_cast<SysExLowBase*>(holder.handlerAt(row.high, mid, low));
+                ASSERT_NE(handler, nullptr);
+                std::uint16_t index = 0;
+                ASSERT_TRUE(smallestIndex(*table, row.high, row.firstMid, low, index));
+                EXPECT_EQ(handler->getIndex(), index);
+                const bool fixed = row.bytes.find_first_not_of("0123456789") == std::string::npos;
+                EXPECT_EQ(handler->getByteCount(), fixed ? std::stoul(row.bytes) : sysExDataBytes(*table, index));
+                // A run shares the node of its first middle byte.
+                EXPECT_EQ(holder.areaAt(row.high)->childAt(mid), holder.areaAt(row.high)->childAt(row.firstMid));
+            }
+        }
+    }
+    // No other address has a handler.
+    for (unsigned high = 0; high < 0x80; ++high) {
+        MIDIBase* area = holder.areaAt(static_cast<std::uint8_t>(high));
+        if (area == nullptr)
+            continue;
+        for (unsigned mid = 0; mid < 0x100; ++mid) {
+            MIDIBase* node = area->childAt(static_cast<std::uint8_t>(mid));
+            for (unsigned low = 0; node != nullptr && low < 0x100; ++low)
+                if (node->hasChild(static_cast<std::uint8_t>(low)))
+                    EXPECT_TRUE(listed.count({high, mid, low}))
+                        << std::hex << high << " " << mid << " " << low << " has a handler";
+        }
+    }
+}
+
+TEST(SysExHandlerTreeTest, RepeatedConstructionAndDestruction)
+{
+    GeneralStateManagementTool general{StmcSrv::StateTyp_GeneralMain};
+    for (int i = 0; i < 3; ++i) {
+        SystemExclusiveHolder holder(&general);
+        EXPECT_NE(holder.handlerAt(0x37, 0x0F, 0x04), nullptr);
+    }
+}
+
+// ---- an updater that records what reaches it and under which group id
+
+template <class T> class Recorder : public ModelSrv::ModelUpdater<T> {
+public:
+    explicit Recorder(Assistant* assistant)
+        : assistant(assistant)
+    {
+    }
+    void update(ModelSrv::ModelPart*, const T& value, std::uint16_t index) override
+    {
+        calls.push_back({index, static_cast<unsigned>(value), assistant->currentGroupId()});
+    }
+    struct Call {
+        std::uint16_t index;
+        unsigned value;
+        std::uint16_t group;
+        bool operator==(const Call&) const = default;
+    };
+    Assistant* assistant;
+    std::vector<Call> calls;
+};
+
+class ReceivedTest : public ::testing::Test {
+protected:
+    Testing::Engine engine;
+    Assistant& assistant = engine.assistant;
+    SystemExclusiveHolder& holder = *engine.assistant.getSystemExclusiveHolder();
+
+    // A change as the dispatch hands it over: under the sender's group.
+    std::uint32_t change(const Bytes& addressAndData, std::uint16_t group = 7)
+    {
+        assistant.suspendOutputMidi(group);
+        const std::uint32_t result =
+            holder.receivedParameterChange(&assistant, addressAndData.data(), addressAndData.size());
+        assistant.resumeOutputMidi();
+        return result;
+    }
+    std::uint32_t request(const Bytes& address)
+    {
+        assistant.suspendOutputMidi(GroupIdManagementTool::GroupId_ParameterRequest);
+        const std::uint32_t result = holder.receivedRequest(&assistant, address.data(), address.size());
+        assistant.resumeOutputMidi();
+        return result;
+    }
+    MultiParameterModel& multi() { return *assistant.getMultiModel(); }
+    unsigned read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
+    {
+        std::uint8_t value = 0;
+        block.readValue(&value, index, false);
+        return value;
+    }
+    unsigned read16(ModelParams<std::uint16_t>& block, std::uint16_t index)
+    {
+        std::uint16_t value = 0;
+        block.readValue(&value, index, false);
+        return value;
+    }
+};
+
+TEST_F(ReceivedTest, LookupRefusals)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        Bytes message; // address, data, F7
+        std::uint32_t result;
+    };
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralPerformance;
+    using StmcSrv::StateTyp_GeneralVoice;
+    const Case cases[] = {
+        {"multi common in multi", StateTyp_GeneralMulti, {0x36, 0x00, 0x1E, 0x01, 0xF7}, JOB::Result_Success},
+        {"multi common in performance",
+         StateTyp_GeneralPerformance,
+         {0x36, 0x00, 0x1E, 0x01, 0xF7},
+         JOB::Result_CurrentStateError},
+        {"two bytes for one", StateTyp_GeneralMulti, {0x36, 0x00, 0x1E, 0x01, 0x02, 0xF7}, JOB::Result_DoNothing},
+        {"no data", StateTyp_GeneralMulti, {0x36, 0x00, 0x1E, 0xF7}, JOB::Result_DoNothing},
+        {"message ends before F7", StateTyp_GeneralMulti, {0x36, 0x00, 0x1E, 0x01}, JOB::Result_DoNothing},
+        {"address only", StateTyp_GeneralMulti, {0x36, 0x00}, JOB::Result_DoNothing},
+        {"no handler: 00 00 03", StateTyp_GeneralMulti, {0x00, 0x00, 0x03, 0x01, 0xF7}, JOB::Result_DoNothing},
+        {"no handler: 36 00 18", StateTyp_GeneralMulti, {0x36, 0x00, 0x18, 0x01, 0xF7}, JOB::Result_DoNothing},
+        {"no handler: 36 30 01", StateTyp_GeneralMulti, {0x36, 0x30, 0x01, 0x01, 0x00, 0xF7}, JOB::Result_DoNothing},
+        {"no handler: panel lock", StateTyp_GeneralMulti, {0x00, 0x00, 0x1A, 0x01, 0xF7}, JOB::Result_DoNothing},
+        {"element 7", StateTyp_GeneralVoice, {0x41, 0x07, 0x00, 0x01, 0xF7}, JOB::Result_Success},
+        {"element 8", StateTyp_GeneralVoice, {0x41, 0x08, 0x00, 0x01, 0xF7}, JOB::Result_DoNothing},
+        {"drum key on a normal voice",
+         StateTyp_GeneralVoice,
+         {0x47, 0x48, 0x00, 0x01, 0xF7},
+         JOB::Result_VoiceTypeError},
+        {"voice area in performance",
+         StateTyp_GeneralPerformance,
+         {0x40, 0x00, 0x18, 0x01, 0xF7},
+         JOB::Result_CurrentStateError},
+        {"voice reverb in multi", StateTyp_GeneralMulti, {0x40, 0x01, 0x24, 0x01, 0xF7}, JOB::Result_CurrentStateError},
+        {"master area with master off",
+         StateTyp_GeneralMulti,
+         {0x33, 0x00, 0x19, 0x01, 0xF7},
+         JOB::Result_CurrentStateError},
+        {"system in any state", StateTyp_GeneralPerformance, {0x00, 0x00, 0x00, 0x01, 0xF7}, JOB::Result_Success},
+        {"performance insertion B",
+         StateTyp_GeneralPerformance,
+         {0x30, 0x04, 0x04, 0x01, 0x00, 0xF7},
+         JOB::Result_Success},
+        {"unknown high byte", StateTyp_GeneralMulti, {0x7F, 0x00, 0x00, 0x01, 0xF7}, JOB::Result_DoNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        EXPECT_EQ(change(c.message), c.result);
+    }
+}
+
+TEST_F(ReceivedTest, RequestsNeedF7RightAfterTheAddress)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    EXPECT_EQ(request({0x36, 0x00, 0x1E, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(request({0x36, 0x00, 0x1E, 0x00, 0xF7}), JOB::Result_DoNothing);
+    EXPECT_EQ(request({0x36, 0x00, 0x1E}), JOB::Result_DoNothing);
+    EXPECT_EQ(request({0x40, 0x01, 0x24, 0xF7}), JOB::Result_CurrentStateError);
+    EXPECT_TRUE(engine.bridge.commonMessages.empty());
+}
+
+TEST_F(ReceivedTest, DrumVoiceRefusesNormalVoiceAddresses)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralVoice);
+    VoiceParameterModel& voice = *assistant.getVoiceModel(0);
+    voice.common.type.writeValue(1, true);
+    const unsigned before = read8(voice.elements[0].param8, 0);
+    EXPECT_EQ(change({0x41, 0x00, 0x00, 0x01, 0xF7}), JOB::Result_VoiceTypeError);
+    EXPECT_EQ(read8(voice.elements[0].param8, 0), before);
+    EXPECT_EQ(change({0x47, 0x48, 0x00, 0x01, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(change({0x47, 0x49, 0x00, 0x01, 0xF7}), JOB::Result_DoNothing);
+}
+
+TEST_F(ReceivedTest, PackedByteWritesBothUnderOneMessage)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    Recorder<std::uint8_t> recorder(&assistant);
+    auto& block = multi().common.param8;
+    block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    EXPECT_EQ(change({0x36, 0x00, 0x1E, 0x5A, 0xF7}), JOB::Result_Success);
+    block.removeUpdater(&recorder, false);
+    // Both are 0-3 parameters: the model's limit holds for received values.
+    EXPECT_EQ(read8(block, 2), 3u);
+    EXPECT_EQ(read8(block, 33), 3u);
+    // Only the last write runs under the sender's group.
+    const std::vector<Recorder<std::uint8_t>::Call> expected = {{2, 3, 39}, {33, 3, 7}};
+    EXPECT_EQ(recorder.calls, expected);
+    EXPECT_TRUE(engine.bridge.commonMessages.empty());
+}
+
+TEST_F(ReceivedTest, PartRunReachesTheAddressedPart)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    EXPECT_EQ(holder.handlerAt(0x37, 0x05, 0x04), holder.handlerAt(0x37, 0x00, 0x04));
+    const unsigned part0 = read8(multi().parts[0].param8, 1);
+    EXPECT_EQ(change({0x37, 0x05, 0x04, 0x02, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(read8(multi().parts[5].param8, 1), 2u);
+    EXPECT_EQ(read8(multi().parts[0].param8, 1), part0);
+}
+
+TEST_F(ReceivedTest, ReceiveSwitchesAreForcedOnInPerformance)
+{
+    // Bits 3 and 4 clear: kept in multi, forced to 1 in performance.
+    struct Case {
+        std::uint32_t state;
+        Bytes message;
+        std::uint16_t part;
+        unsigned p25, p26;
+    };
+    const Case cases[] = {
+        {StmcSrv::StateTyp_GeneralMulti, {0x37, 0x02, 0x1F, 0x00, 0xF7}, 2, 0, 0},
+        {StmcSrv::StateTyp_GeneralPerformance, {0x31, 0x02, 0x20, 0x00, 0xF7}, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        engine.enterState(c.state);
+        ASSERT_EQ(change(c.message), JOB::Result_Success);
+        EXPECT_EQ(read8(multi().parts[c.part].param8, 25), c.p25);
+        EXPECT_EQ(read8(multi().parts[c.part].param8, 26), c.p26);
+    }
+}
+
+TEST_F(ReceivedTest, InsertionSwitchesStayUnderTheModelsLimit)
+{
+    // Parts 0-6 in d3, 7-13 in d2, 14-15 and the audio input (bit 5) in d1;
+    // parts and audio input share the model's limit of 8 switches on.
+    struct Case {
+        Bytes message;
+        unsigned partsOn;
+        unsigned audioOn;
+    };
+    const Case cases[] = {
+        {{0x36, 0x00, 0x4C, 0x00, 0x20, 0x00, 0x03, 0xF7}, 2, 1},
+        {{0x36, 0x00, 0x4C, 0x00, 0x23, 0x7F, 0x7F, 0xF7}, 8, 0},
+    };
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    for (const Case& c : cases) {
+        ASSERT_EQ(change({0x36, 0x00, 0x4C, 0x00, 0x00, 0x00, 0x00, 0xF7}), JOB::Result_Success);
+        ASSERT_EQ(change(c.message), JOB::Result_Success);
+        unsigned on = 0;
+        for (std::uint16_t part = 0; part < 16; ++part)
+            on += read8(multi().parts[part].param8, 54);
+        EXPECT_EQ(on, c.partsOn);
+        EXPECT_EQ(read8(multi().audioInputParts[0].param8, 7), c.audioOn);
+        EXPECT_EQ(multi().getInsertionSwitchCount(), c.partsOn + c.audioOn);
+    }
+}
+
+TEST_F(ReceivedTest, WaveNumberOfAUserWaveformIsLimited)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralVoice);
+    auto& element = assistant.getVoiceModel(0)->elements[0];
+    // 4000 as a 7-bit pair: 31 * 128 + 32.
+    for (const auto [select, stored] : {std::pair{1u, 2048u}, std::pair{0u, 4000u}}) {
+        const std::uint8_t value = static_cast<std::uint8_t>(select);
+        element.param8.writeValue(&value, 1, true);
+        ASSERT_EQ(change({0x41, 0x00, 0x02, 0x1F, 0x20, 0xF7}), JOB::Result_Success);
+        EXPECT_EQ(read16(element.param16, 0), stored) << "wave select " << select;
+    }
+}
+
+TEST_F(ReceivedTest, NamesReplaceOneCharacter)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    multi().common.name = "Abc";
+    ASSERT_EQ(change({0x36, 0x00, 0x01, ':', 0xF7}), JOB::Result_Success);
+    char text[21] = {};
+    multi().common.name.getFromServer(text, ModelSrv::ModelPartIndex_All, multi().getRoot(), false);
+    EXPECT_STREQ(text, "A c");
+
+    auto& setup = assistant.getSystemModel()->quickSetups[0].name;
+    setup = "Ab";
+    ASSERT_EQ(change({0x00, 0x50, 0x01, ':', 0xF7}), JOB::Result_Success);
+    char setupText[9] = {};
+    setup.getFromServer(setupText, ModelSrv::ModelPartIndex_All, setup.getRoot(), false);
+    EXPECT_STREQ(setupText, "A:");
+}
+
+TEST_F(ReceivedTest, NameRequestsAnswerOneCharacter)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    multi().common.name = "Ab\xC1";
+    struct Case {
+        std::uint8_t low;
+        std::uint8_t character;
+    };
+    // Past the end: 00; a character above 7 bits: masked.
+    for (const Case c : {Case{0x05, 0x00}, Case{0x01, 'b'}, Case{0x02, 0x41}}) {
+        engine.bridge.commonMessages.clear();
+        ASSERT_EQ(request({0x36, 0x00, c.low, 0xF7}), JOB::Result_Success);
+        ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+        const Bytes& bytes = engine.bridge.commonMessages[0].bytes;
+        ASSERT_GE(bytes.size(), 5u);
+        EXPECT_EQ(Bytes(bytes.end() - 5, bytes.end()), (Bytes{0x36, 0x00, c.low, c.character, 0xF7}));
+    }
+}
+
+TEST_F(ReceivedTest, ProgramNumberIsClampedToTheBank)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    ASSERT_EQ(change({0x37, 0x03, 0x03, 0x7F, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(read8(multi().parts[3].voice, 2), 0x7Fu);
+    // A bank waits for its program number.
+    ASSERT_EQ(change({0x37, 0x03, 0x01, 0x3F, 0xF7}), JOB::Result_Success);
+    EXPECT_TRUE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
+    ASSERT_EQ(change({0x37, 0x03, 0x03, 0x05, 0xF7}), JOB::Result_Success);
+    EXPECT_FALSE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
+}
+
+TEST_F(ReceivedTest, RequestsAnswerThroughTheFirstUpdaterWithoutEditMarks)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    auto& block = multi().parts[3].param8;
+    const std::uint8_t value = 2;
+    block.writeValue(&value, 1, true);
+    Recorder<std::uint8_t> recorder(&assistant);
+    block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    EXPECT_EQ(request({0x37, 0x03, 0x04, 0xF7}), JOB::Result_Success);
+    block.removeUpdater(&recorder, false);
+    const std::vector<Recorder<std::uint8_t>::Call> expected = {
+        {1, 2, GroupIdManagementTool::GroupId_ParameterRequest}};
+    EXPECT_EQ(recorder.calls, expected);
+}
+
+TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    assistant.getReceivedControlTool()->setReceivedCurrentPart(4);
+    Recorder<std::uint8_t> part0(&assistant);
+    Recorder<std::uint8_t> part4(&assistant);
+    assistant.getVoiceModel(0)->common.param8.addUpdater(&part0, false, ModelSrv::ModelPartIndex_All);
+    assistant.getVoiceModel(4)->common.param8.addUpdater(&part4, false, ModelSrv::ModelPartIndex_All);
+    EXPECT_EQ(request({0x40, 0x00, 0x18, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(change({0x40, 0x00, 0x18, 0x01, 0xF7}), JOB::Result_Success);
+    assistant.getVoiceModel(0)->common.param8.removeUpdater(&part0, false);
+    assistant.getVoiceModel(4)->common.param8.removeUpdater(&part4, false);
+    EXPECT_EQ(part0.calls.size(), 1u); // the request
+    EXPECT_EQ(part4.calls.size(), 1u); // the change
+}
+
+} // namespace
