@@ -79,9 +79,12 @@ template <class T> struct Recorder : ModelSrv::ModelUpdater<T> {
     std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();
 };
 
-// Attaches a recorder as the block's first updater (the block owns it).
+// Makes a recorder the block's only updater (the block owns it), in the
+// place of its convert updater. The engine's rule updaters on the block are
+// taken off: their owner keeps them.
 template <class T> std::shared_ptr<std::vector<typename Recorder<T>::Call>> record(Assistant& a, ModelParams<T>& block)
 {
+    block.removeUpdater(nullptr, false);
     auto* recorder = new Recorder<T>(&a);
     auto calls = recorder->calls;
     block.addUpdater(recorder, false, ModelSrv::ModelPartIndex_All);
