@@ -362,3 +362,56 @@ TEST(AdditionalParameterUpdater, DestroyedSetSendsNothing)
     EXPECT_TRUE(engine.bridge.tgCommands.empty());
     EXPECT_TRUE(part0->empty());
 }
+
+// The remaining editor blocks: what one write sends.
+TEST(AdditionalParameterUpdater, OtherEditorBlocks)
+{
+    enum Block { VoiceNode, Tempo16, Utility, Favorite, CommonFlag };
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        Block block;
+        std::uint16_t index;
+        std::uint16_t value;
+        std::size_t messages;
+        std::size_t commands;
+    };
+    const Case cases[] = {
+        {"voice bank MSB", Voice, VoiceNode, 0, 5, 1, 0},
+        {"voice index without address", Voice, VoiceNode, 4, 1, 0, 0},
+        {"internal tempo", Multi, Tempo16, 0, 1200, 0, 1},
+        {"quick setup number", Multi, Utility, 1, 2, 1, 0},
+        {"another utility index", Multi, Utility, 0, 1, 0, 0},
+        {"favorite flag", Multi, Favorite, 3, 1, 1, 0},
+        {"favorite program alone", Multi, Favorite, 2, 9, 0, 0},
+        {"compare state flag in Multi", Multi, CommonFlag, 6, 1, 1, 0},
+        {"compare state flag in Performance", Performance, CommonFlag, 6, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine(c.state);
+        AdditionalParameterModel* editor = engine.editor();
+        const auto v8 = static_cast<std::uint8_t>(c.value);
+        switch (c.block) {
+        case VoiceNode:
+            write(editor->voice.param8, c.index, v8);
+            break;
+        case Tempo16:
+            write(editor->tempo.param16, c.index, c.value);
+            break;
+        case Utility:
+            write(editor->utility.param8, c.index, v8);
+            break;
+        case Favorite:
+            write(editor->favorite.param8, c.index, v8);
+            break;
+        case CommonFlag:
+            write(editor->common.param8, c.index, v8);
+            break;
+        }
+        EXPECT_EQ(engine.sent().size(), c.messages);
+        EXPECT_EQ(engine.bridge.tgCommands.size(), c.commands);
+        if (c.block == VoiceNode && c.messages == 1)
+            EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 65 00 00 05 F7"));
+    }
+}
