@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -450,6 +451,69 @@ TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
     assistant.getVoiceModel(4)->common.param8.removeUpdater(&part4, false);
     EXPECT_EQ(part0.calls.size(), 1u); // the request
     EXPECT_EQ(part4.calls.size(), 1u); // the change
+}
+
+TEST_F(ReceivedTest, DataBytesBecomeValues)
+{
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralVoice;
+    auto& system = *assistant.getSystemModel();
+    auto& voice = *assistant.getVoiceModel(0);
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        Bytes message;
+        std::function<unsigned()> read;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"master tune: one nibble per byte",
+         StateTyp_GeneralMulti,
+         {0x00, 0x00, 0x02, 0x00, 0x04, 0x00, 0x01, 0xF7},
+         [&] { return read16(system.system.param16, 0); },
+         0x0401},
+        {"part detune nibbles",
+         StateTyp_GeneralMulti,
+         {0x37, 0x01, 0x10, 0x04, 0x02, 0xF7},
+         [&] { return read8(multi().parts[1].param8, 13); },
+         0x42},
+        {"effect type: MSB",
+         StateTyp_GeneralMulti,
+         {0x36, 0x01, 0x00, 0x01, 0x00, 0xF7},
+         [&] { return read16(multi().reverb.param16, 0); },
+         1},
+        {"effect index 4: one byte",
+         StateTyp_GeneralMulti,
+         {0x36, 0x01, 0x02, 0x01, 0xF7},
+         [&] { return read16(multi().reverb.param16, 4); },
+         1},
+        {"effect parameter: 7-bit pair",
+         StateTyp_GeneralMulti,
+         {0x36, 0x01, 0x04, 0x00, 0x03, 0xF7},
+         [&] { return read16(multi().reverb.param16, 5); },
+         3},
+        {"part EQ frequency: pair",
+         StateTyp_GeneralMulti,
+         {0x37, 0x02, 0x30, 0x01, 0x20, 0xF7},
+         [&] { return read8(multi().parts[2].eq.param8, 0); },
+         160},
+        {"controller destination: second byte",
+         StateTyp_GeneralVoice,
+         {0x40, 0x06, 0x02, 0x01, 0x05, 0xF7},
+         [&] { return read8(voice.common.param8, 40); },
+         5},
+        {"voice reverb goes to the multi's",
+         StateTyp_GeneralVoice,
+         {0x40, 0x01, 0x24, 0x03, 0xF7},
+         [&] { return read8(multi().reverb.param8, 0); },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        ASSERT_EQ(change(c.message), JOB::Result_Success);
+        EXPECT_EQ(c.read(), c.expected);
+    }
 }
 
 } // namespace
