@@ -141,22 +141,25 @@ function(tirn_add_gtest target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
-  # No suite sees the machine's own MIDI ports: the same results with or
-  # without an ALSA sequencer.
-  set(env "TIRN_WINMM_HIDE_SEQUENCER=1")
+  # The environment every test program starts with (no machine MIDI ports;
+  # offscreen Qt at a fixed DPI) is set by the program itself, so it holds
+  # however the program is run. Test properties of discovered tests take one
+  # value each, so it cannot travel there.
   if(ARG_QT)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen" "QT_FONT_DPI=96")
+    target_link_libraries(${target} PRIVATE tirn_test_environment_qt)
+  else()
+    target_link_libraries(${target} PRIVATE tirn_test_environment)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(labels unit)
+  set(label unit)
   if(ARG_THREADED)
-    list(APPEND labels threaded)
+    set(label threaded)
   endif()
   gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+      PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
   if(TIRN_TSAN_ONLY)
     set_property(GLOBAL APPEND PROPERTY TIRN_TSAN_TESTS ${target})
   endif()

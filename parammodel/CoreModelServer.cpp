@@ -2,7 +2,9 @@
 
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/ProgramChangeUpdaters.h"
 #include "parammodel/messaging/TriggerUpdater.h"
 
 namespace CMA {
@@ -154,6 +156,8 @@ void CoreModelServer::deleteUpdaters()
     masterProgramChange.reset();
     masterChange.reset();
     remoteChange.reset();
+    programUpdater = nullptr;
+    partProgramUpdater = nullptr;
 }
 
 MultiParameterModel* CoreModelServer::getMultiModel()
@@ -289,29 +293,84 @@ void CoreModelServer::enableCurrentNumberCorrectUpdater(bool on)
     enable(additionalMasterCorrect, on);
 }
 
-// The updaters these create are built with the rules they run; until then
-// each pointer stays empty, as for an updater that does not exist.
-void CoreModelServer::createCorrectUpdaters(GeneralStateManagementTool*, GroupIdManagementTool*)
+// Each creates its updaters only while their pointer is empty; each updater
+// attaches itself to the blocks it watches.
+void CoreModelServer::createCorrectUpdaters(GeneralStateManagementTool* general, GroupIdManagementTool* groupIds)
 {
+    if (!voiceTypeChange)
+        voiceTypeChange = std::make_unique<VoiceTypeChangeUpdater>(voiceModels.get());
+    if (!voiceCommonCorrect)
+        voiceCommonCorrect = std::make_unique<VoiceCommonCorrectUpdater>(voiceModels.get());
+    if (!voiceElementCorrect)
+        voiceElementCorrect = std::make_unique<VoiceElementCorrectUpdater>(voiceModels.get());
+    if (!multiCommonCorrect)
+        multiCommonCorrect = std::make_unique<MultiCommonCorrectUpdater>(multiModel->common.param8);
+    if (!multiPartCorrect)
+        multiPartCorrect =
+            std::make_unique<MultiPartCorrectUpdater>(multiModel.get(), voiceModels.get(), general, groupIds);
+    if (!masterEqCorrect)
+        masterEqCorrect =
+            std::make_unique<MasterEqCorrectUpdater>(multiModel->masterEq.param8, systemModel->masterEq.param8);
+    if (!systemCorrect)
+        systemCorrect = std::make_unique<SysSystemCorrectUpdater>(systemModel->system.param8);
+    if (!additionalVoiceCorrect)
+        additionalVoiceCorrect = std::make_unique<AddVoiceCorrectUpdater>(additionalModel.get());
+    if (!additionalMultiCorrect)
+        additionalMultiCorrect = std::make_unique<AddMultiCorrectUpdater>(additionalModel.get());
+    if (!additionalPerformanceCorrect)
+        additionalPerformanceCorrect = std::make_unique<AddPerfCorrectUpdater>(additionalModel.get());
+    if (!additionalMasterCorrect)
+        additionalMasterCorrect = std::make_unique<AddMasterCorrectUpdater>(additionalModel.get());
 }
-void CoreModelServer::createRemoteChangeUpdater(JobReceiver*, GeneralStateManagementTool*)
+
+void CoreModelServer::createRemoteChangeUpdater(JobReceiver* receiver, GeneralStateManagementTool* general)
 {
+    if (!remoteChange)
+        remoteChange = std::make_unique<RemoteChangeUpdater>(additionalModel->remote.param8, receiver, general);
 }
-void CoreModelServer::createMasterChangeUpdaters(JobReceiver*, GeneralStateManagementTool*)
+
+void CoreModelServer::createMasterChangeUpdaters(JobReceiver* receiver, GeneralStateManagementTool* general)
 {
+    if (!masterChange)
+        masterChange = std::make_unique<MasterChangeUpdater>(additionalModel->master.param8, receiver, general);
+    if (!masterProgramChange)
+        masterProgramChange =
+            std::make_unique<MasterProgramChangeUpdater>(masterModel.get(), additionalModel.get(), general);
 }
-void CoreModelServer::createProgramChangeUpdaters(VoiceReflect*, GeneralStateManagementTool*)
+
+void CoreModelServer::createProgramChangeUpdaters(JobReceiver* reflect, GeneralStateManagementTool* general)
 {
+    if (!programChange) {
+        auto updater = std::make_unique<ProgramChangeUpdater>(additionalModel.get(), reflect, general);
+        programUpdater = updater.get();
+        programChange = std::move(updater);
+    }
+    if (!partProgramChange) {
+        auto updater = std::make_unique<PartProgramChangeUpdater>(multiModel.get(), reflect, general);
+        partProgramUpdater = updater.get();
+        partProgramChange = std::move(updater);
+    }
 }
-void CoreModelServer::createWaveSelectChangeUpdater(WaveformReflect*)
+
+void CoreModelServer::createWaveSelectChangeUpdater(WaveformReflect* reflect)
 {
+    if (!waveSelectChange)
+        waveSelectChange = std::make_unique<WaveSelectChangeUpdater>(voiceModels.get(), reflect);
 }
-void CoreModelServer::createWaveNumberChangeUpdater(WaveformReflect*)
+
+void CoreModelServer::createWaveNumberChangeUpdater(WaveformReflect* reflect)
 {
+    if (!waveNumberChange)
+        waveNumberChange = std::make_unique<WaveNumberChangeUpdater>(voiceModels.get(), reflect);
 }
-void CoreModelServer::createMetronomeChangeUpdater(VoiceRecallBase*)
+
+void CoreModelServer::createMetronomeChangeUpdater(VoiceRecallBase* recall)
 {
+    if (!metronomeChange)
+        metronomeChange = std::make_unique<MetronomeChangeUpdater>(systemModel.get(), recall);
 }
+
+// Nothing calls these three: their updaters never exist.
 void CoreModelServer::createPerformanceChangeUpdater()
 {
 }
@@ -321,8 +380,13 @@ void CoreModelServer::createMultiChangeUpdater()
 void CoreModelServer::createDemoChangeUpdater()
 {
 }
-void CoreModelServer::setProgramChangeClientPort(EvtSrv::EventPort*, std::uint32_t)
+
+void CoreModelServer::setProgramChangeClientPort(EvtSrv::EventPort* port, std::uint32_t clientIndex)
 {
+    if (programUpdater != nullptr)
+        programUpdater->setClientPort(port, clientIndex);
+    if (partProgramUpdater != nullptr)
+        partProgramUpdater->setClientPort(port, clientIndex);
 }
 
 } // namespace CMA

@@ -33,6 +33,8 @@ class VoiceReflect;
 class WaveformReflect;
 class VoiceRecallBase;
 template <class T> class TriggerUpdater;
+class ProgramChangeUpdater;
+class PartProgramChangeUpdater;
 
 // Stops a model root and drops the owner's reference to it.
 struct CVLCMA_API ModelRootRelease {
@@ -97,7 +99,9 @@ public:
     void createCorrectUpdaters(GeneralStateManagementTool* general, GroupIdManagementTool* groupIds);
     void createRemoteChangeUpdater(JobReceiver* receiver, GeneralStateManagementTool* general);
     void createMasterChangeUpdaters(JobReceiver* receiver, GeneralStateManagementTool* general);
-    void createProgramChangeUpdaters(VoiceReflect* reflect, GeneralStateManagementTool* general);
+    // reflect: the voice reflect job (any receiver whose main operation
+    // loads a voice content into a part).
+    void createProgramChangeUpdaters(JobReceiver* reflect, GeneralStateManagementTool* general);
     void createWaveSelectChangeUpdater(WaveformReflect* reflect);
     void createWaveNumberChangeUpdater(WaveformReflect* reflect);
     void createMetronomeChangeUpdater(VoiceRecallBase* recall);
@@ -152,6 +156,9 @@ private:
     Trigger8 additionalMultiCorrect;
     Trigger8 additionalPerformanceCorrect;
     Trigger8 additionalMasterCorrect;
+    // The two above that take a sequencer client's port.
+    ProgramChangeUpdater* programUpdater = nullptr;
+    PartProgramChangeUpdater* partProgramUpdater = nullptr;
 };
 
 } // namespace CMA

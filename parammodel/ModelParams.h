@@ -100,6 +100,15 @@ public:
         }
     }
 
+    // Hands value, as a change of index, to the first updater only, without
+    // storing it: an updater re-sends a value the model must not keep.
+    void handToFirstUpdater(const T& value, std::uint16_t index)
+    {
+        if (!this->updaters || this->updaters->empty())
+            return;
+        this->updaters->front()->update(this, value, index);
+    }
+
 private:
     void forward(const T* values, std::uint16_t index)
     {

@@ -3,6 +3,7 @@
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/ProgramChangeUpdaters.h"
 #include "parammodel/messaging/TriggerUpdater.h"
 
 namespace CMA {
@@ -51,10 +52,12 @@ MultiParameterModel* TemporaryCoreModel::getMultiModel()
 
 VoiceParameterModelMap* TemporaryCoreModel::getVoiceModels()
 {
-    // The voice-type rule of this set is bound to the map when the rule
-    // exists; until then the pointer stays empty.
-    if (!voiceModels)
+    // The set's own voice-type rule is bound to the map with it; each model
+    // the map creates later is attached in getVoiceModel.
+    if (!voiceModels) {
         voiceModels = std::make_unique<VoiceParameterModelMap>(manager, modelSpec.voice, false);
+        voiceTypeChange = std::make_unique<VoiceTypeChangeUpdater>(voiceModels.get());
+    }
     return voiceModels.get();
 }
 

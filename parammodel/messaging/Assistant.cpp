@@ -39,6 +39,8 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
     initUpdaters();
+    // The rules that need no job; the loading ones join with their jobs.
+    coreModel.createCorrectUpdaters(&generalState, &groupIds);
     deviceId.attach();
 }
 
