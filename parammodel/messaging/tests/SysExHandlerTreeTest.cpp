@@ -422,18 +422,20 @@ TEST_F(ReceivedTest, ProgramNumberIsClampedToTheBank)
     EXPECT_FALSE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
 }
 
+// The recorders go to blocks that no correcting rule watches, so that they
+// are the first updater, as the send updaters are in the editor.
 TEST_F(ReceivedTest, RequestsAnswerThroughTheFirstUpdaterWithoutEditMarks)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
-    auto& block = multi().parts[3].param8;
-    const std::uint8_t value = 2;
+    auto& block = multi().parts[3].eq.param8;
+    const std::uint8_t value = 70;
     block.writeValue(&value, 1, true);
     Recorder<std::uint8_t> recorder(&assistant);
     block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
-    EXPECT_EQ(request({0x37, 0x03, 0x04, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(request({0x37, 0x03, 0x32, 0xF7}), JOB::Result_Success);
     block.removeUpdater(&recorder, false);
     const std::vector<Recorder<std::uint8_t>::Call> expected = {
-        {1, 2, GroupIdManagementTool::GroupId_ParameterRequest}};
+        {1, 70, GroupIdManagementTool::GroupId_ParameterRequest}};
     EXPECT_EQ(recorder.calls, expected);
 }
 
@@ -443,12 +445,12 @@ TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
     assistant.getReceivedControlTool()->setReceivedCurrentPart(4);
     Recorder<std::uint8_t> part0(&assistant);
     Recorder<std::uint8_t> part4(&assistant);
-    assistant.getVoiceModel(0)->common.param8.addUpdater(&part0, false, ModelSrv::ModelPartIndex_All);
-    assistant.getVoiceModel(4)->common.param8.addUpdater(&part4, false, ModelSrv::ModelPartIndex_All);
-    EXPECT_EQ(request({0x40, 0x00, 0x18, 0xF7}), JOB::Result_Success);
-    EXPECT_EQ(change({0x40, 0x00, 0x18, 0x01, 0xF7}), JOB::Result_Success);
-    assistant.getVoiceModel(0)->common.param8.removeUpdater(&part0, false);
-    assistant.getVoiceModel(4)->common.param8.removeUpdater(&part4, false);
+    assistant.getVoiceModel(0)->audition.param8.addUpdater(&part0, false, ModelSrv::ModelPartIndex_All);
+    assistant.getVoiceModel(4)->audition.param8.addUpdater(&part4, false, ModelSrv::ModelPartIndex_All);
+    EXPECT_EQ(request({0x40, 0x07, 0x02, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(change({0x40, 0x07, 0x02, 0x01, 0xF7}), JOB::Result_Success);
+    assistant.getVoiceModel(0)->audition.param8.removeUpdater(&part0, false);
+    assistant.getVoiceModel(4)->audition.param8.removeUpdater(&part4, false);
     EXPECT_EQ(part0.calls.size(), 1u); // the request
     EXPECT_EQ(part4.calls.size(), 1u); // the change
 }
