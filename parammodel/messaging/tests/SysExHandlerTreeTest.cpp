@@ -439,6 +439,30 @@ TEST_F(ReceivedTest, RequestsAnswerThroughTheFirstUpdaterWithoutEditMarks)
     EXPECT_EQ(recorder.calls, expected);
 }
 
+TEST_F(ReceivedTest, EffectRequestsAnswerWithTheTypeLinkOff)
+{
+    // The link that lets a type change rewrite the type's parameters is off
+    // while the answer is made, and on again after it.
+    struct LinkRecorder : ModelSrv::ModelUpdater<std::uint16_t> {
+        void update(ModelSrv::ModelPart* part, const std::uint16_t&, std::uint16_t index) override
+        {
+            auto* block = static_cast<ModelParams<std::uint16_t>*>(part);
+            links.push_back({index, static_cast<ReverbParameterSpec*>(block->getSpec())->isTypeLink()});
+        }
+        std::vector<std::pair<std::uint16_t, bool>> links;
+    } recorder;
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    auto& block = multi().reverb.param16;
+    auto& spec = *static_cast<ReverbParameterSpec*>(block.getSpec());
+    block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    EXPECT_EQ(request({0x36, 0x01, 0x00, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(change({0x36, 0x01, 0x02, 0x01, 0xF7}), JOB::Result_Success);
+    block.removeUpdater(&recorder, false);
+    const std::vector<std::pair<std::uint16_t, bool>> expected = {{1, false}, {4, true}};
+    EXPECT_EQ(recorder.links, expected);
+    EXPECT_TRUE(spec.isTypeLink());
+}
+
 TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
