@@ -463,6 +463,32 @@ TEST_F(ReceivedTest, EffectRequestsAnswerWithTheTypeLinkOff)
     EXPECT_TRUE(spec.isTypeLink());
 }
 
+TEST_F(ReceivedTest, MasterZoneBytesUnpackIntoFlags)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    assistant.getGeneralStateTool()->setMasterState(StmcSrv::StateTyp_MasterOn);
+    auto& zone = assistant.getMasterModel()->zone[2].param8;
+    Recorder<std::uint8_t> recorder(&assistant);
+    zone.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    // Channel 5 in the low nibble, MIDI switch (bit 4) off, TG switch (bit 5) on.
+    ASSERT_EQ(change({0x32, 0x02, 0x00, 0x25, 0xF7}), JOB::Result_Success);
+    // Bits 0, 1, 3, 4 and (for parameter 16) 2.
+    ASSERT_EQ(change({0x32, 0x02, 0x0B, 0x05, 0xF7}), JOB::Result_Success);
+    zone.removeUpdater(&recorder, false);
+    const std::vector<Recorder<std::uint8_t>::Call> expected = {
+        {0, 5, 39}, {1, 0, 39}, {2, 1, 7}, {12, 1, 39}, {13, 0, 39}, {14, 0, 39}, {15, 0, 39}, {16, 1, 7},
+    };
+    EXPECT_EQ(recorder.calls, expected);
+
+    // The master name turns ':' into a blank.
+    auto& name = assistant.getMasterModel()->common.name;
+    name = "Mx";
+    ASSERT_EQ(change({0x33, 0x00, 0x01, ':', 0xF7}), JOB::Result_Success);
+    char text[21] = {};
+    name.getFromServer(text, ModelSrv::ModelPartIndex_All, name.getRoot(), false);
+    EXPECT_STREQ(text, "M ");
+}
+
 TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
