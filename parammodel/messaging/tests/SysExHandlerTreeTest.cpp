@@ -489,6 +489,30 @@ TEST_F(ReceivedTest, MasterZoneBytesUnpackIntoFlags)
     EXPECT_STREQ(text, "M ");
 }
 
+TEST_F(ReceivedTest, RemoteControllerTexts)
+{
+    auto& controller = assistant.getRemoteModel()->controllers[3];
+    // The identifier: nine bytes, kept up to the first zero.
+    ASSERT_EQ(change({0x01, 0x13, 0x00, 'C', 'u', 't', 0, 'x', 'x', 'x', 'x', 'x', 0xF7}), JOB::Result_Success);
+    char id[10] = {};
+    controller.parameterId.getFromServer(id, ModelSrv::ModelPartIndex_All, controller.parameterId.getRoot(), false);
+    EXPECT_STREQ(id, "Cut");
+    // The controller name keeps ':'; 1C is past the controllers' run.
+    controller.parameterName = "Lo";
+    ASSERT_EQ(change({0x01, 0x13, 0x0A, ':', 0xF7}), JOB::Result_Success);
+    char name[16] = {};
+    controller.parameterName.getFromServer(name, ModelSrv::ModelPartIndex_All, controller.parameterName.getRoot(),
+                                           false);
+    EXPECT_STREQ(name, "L:");
+    EXPECT_EQ(change({0x01, 0x1C, 0x0A, 'a', 0xF7}), JOB::Result_DoNothing);
+    // The host-instrument name answers its character at AL - 0D.
+    assistant.getRemoteModel()->common.vstiName = "Qz";
+    ASSERT_EQ(request({0x01, 0x00, 0x0E, 0xF7}), JOB::Result_Success);
+    ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+    const Bytes& bytes = engine.bridge.commonMessages[0].bytes;
+    EXPECT_EQ(Bytes(bytes.end() - 5, bytes.end()), (Bytes{0x01, 0x00, 0x0E, 'z', 0xF7}));
+}
+
 TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
