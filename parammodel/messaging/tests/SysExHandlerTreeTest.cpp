@@ -7,13 +7,13 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/messaging/ReceivedHandlerRows.h"
 #include "parammodel/messaging/RecevedParameterHandlers.h"
 #include "parammodel/messaging/SysExAddressMap.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -53,23 +53,21 @@ std::vector<unsigned> parseList(const std::string& text)
 
 std::vector<Row> parameterRows()
 {
-    std::ifstream file(TIRN_RECEIVED_TABLE);
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::stringstream stream(line);
-        std::string high, mid, low;
+    for (const Testing::ReceivedHandlerRow& source : Testing::receivedHandlerRows) {
         Row row;
-        stream >> high >> mid >> low >> row.area >> row.handler >> row.table >> row.count >> row.bytes;
+        row.handler = source.handler;
         if (row.handler.rfind("Receved", 0) != 0)
             continue; // an operation row
-        row.high = std::stoul(high, nullptr, 16);
-        const std::vector<unsigned> mids = parseList(mid);
+        row.high = source.high;
+        const std::vector<unsigned> mids = parseList(source.mids);
         row.firstMid = mids.front();
         row.lastMid = mids.back();
-        row.lows = parseList(low);
+        row.lows = parseList(source.lows);
+        row.area = source.area;
+        row.table = source.table;
+        row.count = source.count;
+        row.bytes = source.bytes;
         rows.push_back(row);
     }
     return rows;
