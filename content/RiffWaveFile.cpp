@@ -224,9 +224,11 @@ std::uint32_t RiffWaveFile::writeDataAfterImage()
             afterData = id == getDataChunkId();
             continue;
         }
+        // The chunks behind the sample data are optional: one whose values
+        // were never set is left out (the form size never counted it).
         Chunk* chunk = findChunk(id);
         if (chunk == nullptr)
-            return ContRes_DoNothing;
+            continue;
         const std::uint32_t result = writeChunk(*chunk);
         if (result != ContRes_Success)
             return result;
