@@ -439,16 +439,21 @@ TEST_F(ReceivedTest, RequestsAnswerThroughTheFirstUpdaterWithoutEditMarks)
 TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    const std::uint8_t device = 0;
+    assistant.getSystemModel()->system.param8.writeValue(&device, SystemParameterModel::Param_DeviceNumber, false);
+    engine.bridge.commonMessages.clear();
     assistant.getReceivedControlTool()->setReceivedCurrentPart(4);
-    Recorder<std::uint8_t> part0(&assistant);
     Recorder<std::uint8_t> part4(&assistant);
-    assistant.getVoiceModel(0)->common.param8.addUpdater(&part0, false, ModelSrv::ModelPartIndex_All);
     assistant.getVoiceModel(4)->common.param8.addUpdater(&part4, false, ModelSrv::ModelPartIndex_All);
     EXPECT_EQ(request({0x40, 0x00, 0x18, 0xF7}), JOB::Result_Success);
     EXPECT_EQ(change({0x40, 0x00, 0x18, 0x01, 0xF7}), JOB::Result_Success);
-    assistant.getVoiceModel(0)->common.param8.removeUpdater(&part0, false);
     assistant.getVoiceModel(4)->common.param8.removeUpdater(&part4, false);
-    EXPECT_EQ(part0.calls.size(), 1u); // the request
+    // The request is answered by part 0's first updater, the engine's voice
+    // updater, which in multi mode introduces the part it answers for.
+    ASSERT_FALSE(engine.bridge.commonMessages.empty());
+    const Bytes& first = engine.bridge.commonMessages[0].bytes;
+    ASSERT_GE(first.size(), 5u);
+    EXPECT_EQ(Bytes(first.end() - 5, first.end()), (Bytes{0x0D, 0x00, 0x00, 0x00, 0xF7}));
     EXPECT_EQ(part4.calls.size(), 1u); // the change
 }
 
