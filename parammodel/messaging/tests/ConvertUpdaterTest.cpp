@@ -208,11 +208,8 @@ TEST(ConvertUpdater, ServedVoiceEditReachesTheBridge)
     ASSERT_EQ(engine.sent().size(), 2u);
     EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 40 00 1F 01 F7"));
     EXPECT_EQ(engine.sent()[1], fromHex("F0 43 10 7F 1C 00 40 00 1F 01 F7"));
-    // The engine's own updater hands pan to multi part 0 (its TG record);
-    // this one sends the voice record.
-    ASSERT_EQ(engine.bridge.tgCommands.size(), 2u);
-    EXPECT_EQ(engine.bridge.tgCommands[0].command, 0xF0000200u);
-    EXPECT_EQ(engine.bridge.tgCommands[1].command, 0xF0000700u) << "option = voice part 0";
+    ASSERT_EQ(engine.bridge.tgCommands.size(), 1u);
+    EXPECT_EQ(engine.bridge.tgCommands[0].command, 0xF0000700u) << "option = voice part 0";
     block.removeUpdater(updater, true);
 }
 
@@ -280,19 +277,15 @@ TEST(ConvertUpdater, InsertionSwitchesGoOutAsOneMask)
     auto* updater = new MultiPartParam8ConvertUpdater(&spec, &a, &a.getTgiBuffer(), a.getSysExBuffer());
     auto& block = multi->parts[2].param8;
     block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
-    engine.clear();
 
-    // The engine's own part updater sends each change first, then this one.
     block.writeValue(&on, MultiParameterModel::PartNode::Param_InsertionSwitch, true);
     const std::uint8_t channel = 4;
     block.writeValue(&channel, MultiParameterModel::PartNode::Param_ReceiveChannel, true);
-    ASSERT_EQ(engine.sent().size(), 4u);
+    ASSERT_EQ(engine.sent().size(), 2u);
     EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 36 00 4C 00 20 00 04 F7"));
-    EXPECT_EQ(engine.sent()[1], engine.sent()[0]);
-    EXPECT_EQ(engine.sent()[2], fromHex("F0 43 10 7F 1C 00 37 02 04 04 F7"));
-    EXPECT_EQ(engine.sent()[3], engine.sent()[2]);
-    ASSERT_FALSE(engine.bridge.tgCommands.empty()) << "the receive channel has no record";
-    EXPECT_EQ(engine.bridge.tgCommands.back().command, 0xF0000202u) << "option = part";
+    EXPECT_EQ(engine.sent()[1], fromHex("F0 43 10 7F 1C 00 37 02 04 04 F7"));
+    ASSERT_EQ(engine.bridge.tgCommands.size(), 1u) << "the receive channel has no record";
+    EXPECT_EQ(engine.bridge.tgCommands[0].command, 0xF0000202u) << "option = part";
     block.removeUpdater(updater, true);
 }
 

@@ -52,8 +52,9 @@ protected:
         return n;
     }
 
-    // The engine builds its multi updater set.
     Testing::Engine engine;
+    MultiParameterUpdater set{&engine.assistant, &engine.assistant.getTgiBuffer(),
+                              &engine.assistant.getVoiceTgiBuffer(), engine.assistant.getSysExBuffer()};
 };
 
 } // namespace

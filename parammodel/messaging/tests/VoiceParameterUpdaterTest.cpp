@@ -20,6 +20,25 @@ namespace {
 constexpr std::uint16_t Common_CutoffFrequency = 15;
 constexpr std::uint16_t Part_FilterCutoff = 52;
 
+// Hears what reaches the first updater of a block, with the group id then.
+class FirstUpdaterProbe : public ModelSrv::ModelUpdater<std::uint8_t> {
+public:
+    explicit FirstUpdaterProbe(Assistant* assistant)
+        : assistant(assistant)
+    {
+    }
+    void update(ModelSrv::ModelPart*, const std::uint8_t& value, std::uint16_t index) override
+    {
+        calls.push_back(std::to_string(index) + "=" + std::to_string(value) + "@" +
+                        std::to_string(assistant->currentGroupId()));
+    }
+    using ModelSrv::ModelUpdater<std::uint8_t>::update;
+    std::vector<std::string> calls;
+
+private:
+    Assistant* assistant;
+};
+
 class VoiceUpdaters : public ::testing::Test {
 protected:
     VoiceUpdaters()
@@ -52,38 +71,36 @@ protected:
 
 } // namespace
 
-// Voice mode hands the cutoff to the multi part's first updater (the
-// engine's multi part updater: only its TG value follows, the multi model
-// keeps its own value); multi mode introduces the part before the voice
-// message instead.
+// Voice mode hands the cutoff to the multi part's first updater (only its
+// TG value follows; the multi model keeps its own value); multi mode
+// introduces the part before the voice message instead.
 TEST_F(VoiceUpdaters, CommonCutoffReachesTheMultiPartOrIsIntroduced)
 {
     auto& partBlock = assistant().getMultiModel()->parts[3].param8;
+    FirstUpdaterProbe probe(&assistant());
+    partBlock.addUpdater(&probe, false, ModelSrv::ModelPartIndex_All);
     std::uint8_t stored = 0;
     partBlock.readValue(&stored, Part_FilterCutoff, false);
 
     engine.enterState(StmcSrv::StateTyp_GeneralVoice);
     write(voice(3).common.param8, Common_CutoffFrequency, std::uint8_t{80});
-    std::vector<std::uint8_t> partRecords;
-    for (const auto& c : engine.bridge.tgCommands)
-        if (c.command == 0xF0000203u && !c.records.empty())
-            partRecords.push_back(c.records.back()[7]);
-    EXPECT_EQ(partRecords, (std::vector<std::uint8_t>{80}));
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"52=80@40"}));
     std::uint8_t after = 0;
     partBlock.readValue(&after, Part_FilterCutoff, false);
     EXPECT_EQ(after, stored);
-    ASSERT_EQ(sent().size(), 1u); // the voice message; the part sends none
+    ASSERT_EQ(sent().size(), 1u);
     EXPECT_EQ(tail(sent()[0], 2), (Bytes{80, 0xF7}));
     EXPECT_EQ(assistant().currentGroupId(), GroupIdManagementTool::GroupId_Edit);
 
+    probe.calls.clear();
     clear();
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
     write(voice(3).common.param8, Common_CutoffFrequency, std::uint8_t{81});
-    for (const auto& c : engine.bridge.tgCommands)
-        EXPECT_NE(c.command, 0xF0000203u);
+    EXPECT_TRUE(probe.calls.empty());
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(tail(sent()[0], 5), (Bytes{0x0D, 0x00, 0x00, 0x03, 0xF7}));
     EXPECT_EQ(tail(sent()[1], 2), (Bytes{81, 0xF7}));
+    partBlock.removeUpdater(&probe, false);
 }
 
 TEST_F(VoiceUpdaters, ControllerSetSwitchesShareOneByte)
