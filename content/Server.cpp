@@ -216,8 +216,9 @@ void Server::runJob(Parameter& job)
         runSharedDirectoryListJob(static_cast<SharedDirectoryListParameter&>(job));
     } else if (job.isFormat()) {
         runFormatJob(static_cast<FormatParameter&>(job));
+    } else if (job.isLoadWave() || job.isSaveWave()) {
+        runWaveJob(job);
     }
-    // Wave jobs join with the part that queues them.
 }
 
 Server::Parameter* Server::popSaveLoadParameter()

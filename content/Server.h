@@ -28,6 +28,7 @@
 #include "content/ContentTypes.h"
 #include "content/CredentialHolder.h"
 #include "content/Data.h"
+#include "content/GenericWaveFile.h"
 #include "content/Interface.h"
 #include "content/ProjectFile.h"
 #include "content/StorageDevice.h"
@@ -151,6 +152,40 @@ public:
         bool reserveWavesOnWorker = false;
     };
 
+    // A job over a sample file; the file goes with the job. The file lives
+    // in the content file table under tablePath; diskPath is where an
+    // import came from or an export goes once it is complete.
+    class CVLCONTSRV_API WaveFileParameter : public Parameter {
+    public:
+        WaveFileParameter(std::uint32_t portIndex, GenericWaveFile* object, std::string tablePath,
+                          std::string diskPath);
+        ~WaveFileParameter() override;
+        GenericWaveFile* object;
+        std::string tablePath;
+        std::string diskPath;
+    };
+
+    class CVLCONTSRV_API LoadWaveParameter : public WaveFileParameter {
+    public:
+        LoadWaveParameter(std::uint32_t portIndex, GenericWaveFile* object, std::string tablePath, std::string diskPath,
+                          std::uint32_t destinationWaveform, std::uint32_t loadArgument1, std::uint32_t loadArgument2);
+        bool isLoadWave() const override { return true; }
+        std::uint32_t waveIdLeft = WaveId_Void;
+        std::uint32_t waveIdRight = WaveId_Void;
+        std::uint32_t destinationWaveform;
+        std::uint32_t loadArgument1;
+        std::uint32_t loadArgument2;
+    };
+
+    class CVLCONTSRV_API SaveWaveParameter : public WaveFileParameter {
+    public:
+        SaveWaveParameter(std::uint32_t portIndex, GenericWaveFile* object, std::string tablePath, std::string diskPath,
+                          std::uint32_t sourceWaveform, std::uint32_t sourceKeybank);
+        bool isSaveWave() const override { return true; }
+        std::uint32_t sourceWaveform;
+        std::uint32_t sourceKeybank;
+    };
+
     // The full server: publishes the port, serves the contents model and
     // fills it from the catalogues (capacities as Interface::Capacities).
     Server(EvtSrv::EventPortManager* manager, const Capacities& capacities, const std::string& firstRoot,
@@ -268,6 +303,15 @@ protected:
     virtual std::uint64_t getWaveSize(std::uint32_t waveId);
     virtual void releaseWaveId(std::uint32_t waveId);
     virtual std::uint32_t initializePNetDriver();
+    // Worker thread. Loads the file's image into the reserved wave ids as a
+    // new key bank of the waveform, or writes one key bank into the file;
+    // both report progress (events 60 and 61) ending with an end value. The
+    // base server has no wave memory.
+    virtual std::uint32_t loadWaveImage(std::uint32_t portIndex, GenericWaveFile& file, std::uint32_t waveIdLeft,
+                                        std::uint32_t waveIdRight, std::uint32_t destinationWaveform,
+                                        std::uint32_t loadArgument1, std::uint32_t loadArgument2);
+    virtual std::uint32_t saveWaveImage(std::uint32_t portIndex, GenericWaveFile& file, std::uint32_t sourceWaveform,
+                                        std::uint32_t sourceKeybank, std::uint32_t& finalProgress);
 
     // ---- Operations for the other server parts --------------------------------
 
@@ -457,6 +501,13 @@ protected:
     // Requests 26 and 27: the factory bundle of the preset directory.
     void loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    // Requests 25 and 32: sample files and standard MIDI files.
+    void loadGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    void saveGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
+    std::uint32_t executeLoadWave(std::uint32_t portIndex, LoadWaveParameter* parameter);
+    std::uint32_t checkLoadDestinationWaveform(std::uint32_t waveform);
+    std::uint32_t checkSavaSourceKeybank(std::uint32_t waveform, std::uint32_t keybank);
+    void runWaveJob(Parameter& job);
     void requestContentsList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void closeProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     void copyProject(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);

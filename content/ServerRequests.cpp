@@ -46,9 +46,7 @@ void answerNotYetServed(std::uint32_t eventType, EvtSrv::MemoryHolder* reply)
     case EvtTyp_RequestFileList:
         Request::encode(*reply, Request::FileList{});
         break;
-    case EvtTyp_LoadGenericFormat:
     case EvtTyp_LoadDemoData:
-    case EvtTyp_SaveGenericFormat:
         Request::encode(*reply, Request::ResultAndProjectId{ContRes_DoNothing, ProjectId_Void});
         break;
     case EvtTyp_GetStorageDeviceCapacity:
@@ -133,6 +131,12 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_LoadContent:
         loadContentRequest(senderName, request, reply);
         break;
+    case EvtTyp_LoadGenericFormat:
+        loadGenericFormat(senderName, request, reply);
+        break;
+    case EvtTyp_SaveGenericFormat:
+        saveGenericFormat(senderName, request, reply);
+        break;
     case EvtTyp_CopyContent:
         copyContentRequest(request, reply);
         break;
@@ -175,8 +179,6 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
     case EvtTyp_RenameDirectory:
     case EvtTyp_RemoveProject:
     case EvtTyp_RenameProject:
-    case EvtTyp_LoadGenericFormat:
-    case EvtTyp_SaveGenericFormat:
     case EvtTyp_ReflectNetworkSetup:
     case EvtTyp_ChangeStorageDevice:
         answerNotYetServed(eventType, reply);

@@ -3,9 +3,17 @@
 #include "modeltree/ModelRoot.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/messaging/AdditionalParameterUpdater.h"
+#include "parammodel/messaging/ArpeggioParameterUpdater.h"
+#include "parammodel/messaging/MasterParameterUpdater.h"
+#include "parammodel/messaging/MetronomeParameterUpdater.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
+#include "parammodel/messaging/RemoteParameterUpdater.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/messaging/SysExHandlerTree.h"
+#include "parammodel/messaging/SystemParameterUpdater.h"
+#include "parammodel/messaging/VoiceParameterUpdater.h"
+#include "parammodel/messaging/WaveParameterUpdater.h"
 
 #include <stdexcept>
 
@@ -39,8 +47,6 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
     initUpdaters();
-    // The rules that need no job; the loading ones join with their jobs.
-    coreModel.createCorrectUpdaters(&generalState, &groupIds);
     deviceId.attach();
 }
 
@@ -61,6 +67,18 @@ void Assistant::initUpdaters()
     // The per-model updater sets join here as they are built; a set that is
     // not built leaves its slot empty, and every send path treats an empty
     // slot as an updater that does not exist.
+    updaters[Updater_Voice] = std::make_unique<VoiceParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
+    updaters[Updater_Metronome] = std::make_unique<MetronomeParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
+    updaters[Updater_System] =
+        std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
+    updaters[Updater_Waveform] = std::make_unique<WaveParameterUpdater>(this, &getWaveformTgiBuffer(), &sysExBuffer);
+    updaters[Updater_Arpeggio] = std::make_unique<ArpeggioParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer);
+    updaters[Updater_Master] =
+        std::make_unique<MasterParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
+    updaters[Updater_Remote] =
+        std::make_unique<RemoteParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
+    updaters[Updater_Additional] =
+        std::make_unique<AdditionalParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
 }
 
 void Assistant::deleteUpdaters()

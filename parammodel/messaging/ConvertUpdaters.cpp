@@ -1,6 +1,9 @@
 #include "parammodel/messaging/ConvertUpdaters.h"
 
+#include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
+
+#include <cstring>
 
 namespace CMA {
 
@@ -112,5 +115,46 @@ template class ElementParamsSysExSpecIFaceTableForVoiceMode<std::uint8_t>;
 template class ElementParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t>;
 template class MetronomeSpecinterfaceTable<std::uint8_t>;
 template class MetronomeSpecinterfaceTable<std::uint16_t>;
+
+// ---- master and remote
+
+void EditorBlockMark::mark() const
+{
+    if (block == nullptr)
+        return;
+    const std::uint8_t edited = 1;
+    block->writeValue(&edited, Index_ModeEdit, false);
+}
+
+ModelParams<std::uint8_t>* editorMasterBlock(Assistant* assistant)
+{
+    AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr;
+    return editor != nullptr ? &editor->master.param8 : nullptr;
+}
+
+ModelParams<std::uint8_t>* editorRemoteBlock(Assistant* assistant)
+{
+    AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr;
+    return editor != nullptr ? &editor->remote.param8 : nullptr;
+}
+
+void RemoteControllerIdConvertUpdater::sendMidiMessage(ModelSrv::ModelPart* part, const char* text, std::uint16_t)
+{
+    if (spec == nullptr || sysExBuffer == nullptr || !checkDeviceId())
+        return;
+    const std::uint32_t state = assistant->currentGeneralState();
+    spec->init(part, state);
+    if (!spec->isCommandToParameterExists(state, 0))
+        return;
+    const auto deviceByte = static_cast<std::uint8_t>(0x10 + getDeviceId());
+    sysExBuffer->setHeader(deviceByte, spec->addressHigh(state, 0), spec->addressMid(state, 0),
+                           spec->addressLow(state, 0));
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    for (std::uint16_t i = 0; i < spec->parameterSum(); ++i)
+        sysExBuffer->setData(static_cast<std::uint8_t>(i < length ? text[i] & 0x7F : 0));
+    sysExBuffer->setData(std::uint8_t{0xF7});
+    sysExBuffer->setCommandLength(sysExBuffer->getDataLength() + SysExMessageBuffer::ParameterHeaderLength);
+    sendMIDICommonMessage(*sysExBuffer);
+}
 
 } // namespace CMA

@@ -434,33 +434,106 @@ public:
 
 // ---- master and remote (system-exclusive only)
 
+// Marks "Mode Edit" (index 2) of one editor-state block as edited. The write
+// is an ordinary one without force, so clients see the mark appear and a
+// block already marked is left alone.
+class CVLCMA_API EditorBlockMark {
+public:
+    static constexpr std::uint16_t Index_ModeEdit = 2;
+    explicit EditorBlockMark(ModelParams<std::uint8_t>* block)
+        : block(block)
+    {
+    }
+    void mark() const;
+
+private:
+    ModelParams<std::uint8_t>* block;
+};
+
+// The editor-state block of the master (the remote) updaters.
+CVLCMA_API ModelParams<std::uint8_t>* editorMasterBlock(Assistant* assistant);
+CVLCMA_API ModelParams<std::uint8_t>* editorRemoteBlock(Assistant* assistant);
+
 class CVLCMA_API MasterCommonNameConvertUpdater : public NameConvertUpdater {
 public:
-    using NameConvertUpdater::NameConvertUpdater;
+    MasterCommonNameConvertUpdater(MeassageSpecInterface<unsigned char>* spec, Assistant* assistant,
+                                   SysExMessageBuffer* sysExBuffer)
+        : NameConvertUpdater(spec, assistant, sysExBuffer)
+        , editMark(editorMasterBlock(assistant))
+    {
+    }
+    void execEditFlag(ModelSrv::ModelPart*, std::uint16_t) override { editMark.mark(); }
+
+private:
+    EditorBlockMark editMark;
 };
 class CVLCMA_API MasterCommonParam8ConvertUpdater : public MessageConvertUpdater<std::uint8_t> {
 public:
-    using MessageConvertUpdater<std::uint8_t>::MessageConvertUpdater;
+    MasterCommonParam8ConvertUpdater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant,
+                                     SysExMessageBuffer* sysExBuffer)
+        : MessageConvertUpdater<std::uint8_t>(spec, assistant, sysExBuffer)
+        , editMark(editorMasterBlock(assistant))
+    {
+    }
+    void execEditFlag(ModelSrv::ModelPart*, std::uint16_t) override { editMark.mark(); }
+
+private:
+    EditorBlockMark editMark;
 };
 class CVLCMA_API MasterZoneParam8ConvertUpdater : public MasterCommonParam8ConvertUpdater {
 public:
     using MasterCommonParam8ConvertUpdater::MasterCommonParam8ConvertUpdater;
 };
-class CVLCMA_API RemoteTemplateNameConvertUpdater : public NameConvertUpdater {
+
+// The remote template goes to the instrument's second port (1).
+inline constexpr std::uint8_t RemotePort = 1;
+
+class CVLCMA_API RemoteNameConvertUpdater : public NameConvertUpdater {
 public:
-    using NameConvertUpdater::NameConvertUpdater;
+    RemoteNameConvertUpdater(MeassageSpecInterface<unsigned char>* spec, Assistant* assistant,
+                             SysExMessageBuffer* sysExBuffer)
+        : NameConvertUpdater(spec, assistant, sysExBuffer)
+        , editMark(editorRemoteBlock(assistant))
+    {
+        port = RemotePort;
+    }
+    void execEditFlag(ModelSrv::ModelPart*, std::uint16_t) override { editMark.mark(); }
+
+private:
+    EditorBlockMark editMark;
 };
-class CVLCMA_API RemoteVSTiNameConvertUpdater : public NameConvertUpdater {
+class CVLCMA_API RemoteTemplateNameConvertUpdater : public RemoteNameConvertUpdater {
 public:
-    using NameConvertUpdater::NameConvertUpdater;
+    using RemoteNameConvertUpdater::RemoteNameConvertUpdater;
 };
-class CVLCMA_API RemoteControllerNameConvertUpdater : public NameConvertUpdater {
+class CVLCMA_API RemoteVSTiNameConvertUpdater : public RemoteNameConvertUpdater {
 public:
-    using NameConvertUpdater::NameConvertUpdater;
+    using RemoteNameConvertUpdater::RemoteNameConvertUpdater;
+};
+class CVLCMA_API RemoteControllerNameConvertUpdater : public RemoteNameConvertUpdater {
+public:
+    using RemoteNameConvertUpdater::RemoteNameConvertUpdater;
+};
+// A controller's identifier travels as one parameter change at its first
+// position carrying every character position (0 past the text's end).
+class CVLCMA_API RemoteControllerIdConvertUpdater : public RemoteNameConvertUpdater {
+public:
+    using RemoteNameConvertUpdater::RemoteNameConvertUpdater;
+    void sendMidiMessage(ModelSrv::ModelPart* part, const char* text, std::uint16_t index) override;
 };
 class CVLCMA_API RemoteCommonParam8ConvertUpdater : public MessageConvertUpdater<std::uint8_t> {
 public:
-    using MessageConvertUpdater<std::uint8_t>::MessageConvertUpdater;
+    RemoteCommonParam8ConvertUpdater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant,
+                                     SysExMessageBuffer* sysExBuffer)
+        : MessageConvertUpdater<std::uint8_t>(spec, assistant, sysExBuffer)
+        , editMark(editorRemoteBlock(assistant))
+    {
+        port = RemotePort;
+    }
+    void execEditFlag(ModelSrv::ModelPart*, std::uint16_t) override { editMark.mark(); }
+
+private:
+    EditorBlockMark editMark;
 };
 class CVLCMA_API RemoteControllerParam8ConvertUpdater : public RemoteCommonParam8ConvertUpdater {
 public:

@@ -218,7 +218,10 @@ namespace {
 TEST_F(AssistantJobsTest, RecordReadersFlushTheToneGeneratorBuffers)
 {
     JobTools* tools = a.getJobTools();
-    a.getActionStateTool()->setStatus(ActionStateManagementTool::SendTgiType);
+    // As the voice and waveform jobs do: the waveform updaters collect under
+    // their own bit only.
+    a.getActionStateTool()->setStatus(ActionStateManagementTool::SendTgiType |
+                                      ActionStateManagementTool::SendTgiTypeToWaveform);
     WaveParameterModel::ElementNode& element = a.getWaveformModel()->parts[0].elements[0];
     ContSrv::Data data;
     tools->serializeDataFromOptionalNode(&data, a.getVoiceModel(5)->common);

@@ -204,8 +204,10 @@ TEST(ConvertUpdater, ServedVoiceEditReachesTheBridge)
     block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
     const std::uint8_t value = 1;
     block.writeValue(&value, 5, true);
-    ASSERT_EQ(engine.sent().size(), 1u);
+    // The engine's own voice updater sends the same change first.
+    ASSERT_EQ(engine.sent().size(), 2u);
     EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 40 00 1F 01 F7"));
+    EXPECT_EQ(engine.sent()[1], fromHex("F0 43 10 7F 1C 00 40 00 1F 01 F7"));
     ASSERT_EQ(engine.bridge.tgCommands.size(), 1u);
     EXPECT_EQ(engine.bridge.tgCommands[0].command, 0xF0000700u) << "option = voice part 0";
     block.removeUpdater(updater, true);

@@ -1,0 +1,398 @@
+#include "content/AifFile.h"
+#include "content/ContentRequest.h"
+#include "content/File.h"
+#include "content/Server.h"
+#include "content/WavFile.h"
+#include "content/tests/ContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ContSrv;
+using ContentTest::ClientPort;
+using ContentTest::WaveMemoryServer;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// The fake wave memory with wave jobs: an import puts each channel of the
+// image into its wave id and adds a key bank naming them; an export writes
+// a key bank's left wave as mono 16-bit samples. Both report progress in
+// thousandths ending at 1000.
+class WaveServer : public WaveMemoryServer {
+public:
+    using WaveMemoryServer::WaveMemoryServer;
+
+    std::atomic<int> waveIdsLeft{-1}; // -1: no limit
+    std::atomic<bool> failSave{false};
+
+protected:
+    std::uint32_t getWaveId(std::uint64_t size) override
+    {
+        if (waveIdsLeft == 0)
+            return WaveId_Void;
+        if (waveIdsLeft > 0)
+            --waveIdsLeft;
+        return WaveMemoryServer::getWaveId(size);
+    }
+
+    std::uint32_t loadWaveImage(std::uint32_t portIndex, GenericWaveFile& file, std::uint32_t left, std::uint32_t right,
+                                std::uint32_t, std::uint32_t, std::uint32_t) override
+    {
+        const std::uint32_t id = file.getProjectId();
+        const std::uint32_t channels = file.getSampleBlockCount();
+        file.initImageReadWrite();
+        const std::uint64_t total = file.getImageSize();
+        std::uint64_t offset = 0;
+        std::uint32_t result = ContRes_Success;
+        Bytes piece(256);
+        while (file.getReadWriteRemainSize() != 0 && result == ContRes_Success) {
+            std::uint64_t size = piece.size();
+            result = file.readImage(piece.data(), size, Endian::Little);
+            if (result != ContRes_Success || size == 0)
+                break;
+            // Frames of 4 bytes split into 2-byte samples per channel.
+            for (std::uint64_t i = 0; i < size; i += 2) {
+                const std::uint64_t sample = (offset + i) / 2;
+                const std::uint32_t wave = channels == 2 && sample % 2 == 1 ? right : left;
+                const std::uint64_t at = (channels == 2 ? sample / 2 : sample) * 2;
+                result = sendWaveImageToMemory(piece.data() + i, 2, wave, at);
+            }
+            offset += size;
+            sendLoadProgress(portIndex, id, static_cast<std::uint32_t>(offset * 999 / total), result,
+                             ContentNumber_Void, true);
+        }
+        sendLoadProgress(portIndex, id, result == ContRes_Success ? ProgressValue_End : ProgressValue_ErrorEnd, result,
+                         ContentNumber_Void, true);
+        return result;
+    }
+
+    std::uint32_t saveWaveImage(std::uint32_t portIndex, GenericWaveFile& file, std::uint32_t waveform,
+                                std::uint32_t keybank, std::uint32_t& finalProgress) override
+    {
+        const std::uint32_t id = file.getProjectId();
+        std::string path;
+        getWaveformFileName(waveform, path);
+        WaveformFile data(path.c_str(), OpenMode_Read);
+        std::unique_ptr<WaveformData> waveformData(data.openWaveformData());
+        WaveformData::Keybank bank;
+        waveformData->getKeybank(bank, static_cast<std::uint16_t>(keybank));
+        data.closeWaveformData(waveformData.release());
+        Bytes samples = wave(bank.getU32(WaveformData::Keybank::Offset_WaveIdLeft));
+
+        file.setSampleBlockCount(1);
+        file.setBitsPerSample(16);
+        file.setSampleRate(44100);
+        file.setCenterNote(60);
+        file.setSampleLength(static_cast<std::uint32_t>(samples.size() / 2));
+        file.initImageReadWrite();
+        std::uint32_t result = ContRes_Success;
+        std::uint64_t done = 0;
+        while (file.getReadWriteRemainSize() != 0 && result == ContRes_Success) {
+            std::uint64_t size = std::min<std::uint64_t>(64, samples.size() - done);
+            result = file.writeImage(samples.data() + done, size, Endian::Little);
+            done += size;
+            if (failSave && done >= samples.size() / 2)
+                result = ContRes_WmdReadError;
+        }
+        finalProgress = result == ContRes_Success ? ProgressValue_End : ProgressValue_ErrorEnd;
+        sendSaveProgress(portIndex, id, finalProgress, result, true);
+        return result;
+    }
+};
+
+// 8 waveform slots.
+const Interface::Capacities Wide = {3, 2, 4, 512, 2, 4, 8, 8, 4, 3, 6, 2};
+
+// A WAV or AIFF file written through the file classes, as bytes.
+Bytes sampleFile(bool aiff, std::uint16_t channels, std::uint32_t frames)
+{
+    const std::string path = "/wave-test/source";
+    {
+        std::unique_ptr<GenericWaveFile> file;
+        if (aiff)
+            file = std::make_unique<AifFile>(path.c_str(), OpenMode_Write, 0);
+        else
+            file = std::make_unique<WavFile>(path.c_str(), OpenMode_Write, 0);
+        file->setSampleBlockCount(channels);
+        file->setBitsPerSample(16);
+        file->setSampleRate(22050);
+        file->setSampleLength(frames);
+        file->initImageReadWrite();
+        // Sample k of the image is k (16-bit).
+        std::vector<std::uint16_t> samples(std::size_t{frames} * channels);
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            samples[k] = static_cast<std::uint16_t>(k);
+        std::uint64_t size = samples.size() * 2;
+        file->writeImage(samples.data(), size, Endian::Little);
+    }
+    File file(path.c_str(), OpenMode_Read);
+    Bytes bytes(File::filesize(path.c_str()));
+    file.fread(bytes.data(), 1, bytes.size());
+    File::remove(path.c_str());
+    return bytes;
+}
+
+class ServerWave : public ::testing::Test {
+protected:
+    ServerWave()
+    {
+        std::string pattern = "/tmp/content-wave-XXXXXX";
+        root = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(root + "/user/contents/storage");
+        server = std::make_unique<WaveServer>(&manager, Wide, root + "/preset", root + "/user", 64 * 1024);
+        client = std::make_unique<ClientPort>(&manager, "Port_Side");
+    }
+    ~ServerWave() override
+    {
+        // A wave job ends after its last progress event: wait until the
+        // worker has dropped its transfer entry.
+        jobsDone();
+        mms.reset();
+        client.reset();
+        server.reset();
+        std::filesystem::remove_all(root);
+    }
+
+    static bool jobsDone()
+    {
+        return ContentTest::waitFor([] { return File::listDirectory("/.wave-transfer/").empty(); });
+    }
+
+    std::string storage(const std::string& name) const { return server->getStorageDirectoryPath() + name; }
+
+    void writeDisk(const std::string& path, const Bytes& bytes)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes readDisk(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    Request::ResultAndProjectId send(std::uint32_t type, EvtSrv::MemoryHolder& payload)
+    {
+        EvtSrv::MemoryHolder reply;
+        manager.lock();
+        client->sendServerPort(type, &payload, &reply, EvtSrv::EvtBehave_Void);
+        manager.unlock();
+        Request::ResultAndProjectId answer;
+        Request::decode(reply, answer);
+        return answer;
+    }
+    Request::ResultAndProjectId load(const std::string& path, std::uint32_t type, std::uint32_t a = 1,
+                                     std::uint32_t b = 0, std::uint32_t c = 0)
+    {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::LoadGenericFormat{path, type, a, b, c});
+        return send(EvtTyp_LoadGenericFormat, payload);
+    }
+    Request::ResultAndProjectId save(const std::string& path, std::uint32_t type, std::uint32_t a, std::uint32_t b)
+    {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::SaveGenericFormat{path, type, a, b});
+        return send(EvtTyp_SaveGenericFormat, payload);
+    }
+    // The last progress value of a project, once it has ended.
+    std::uint32_t endOf(std::uint32_t type, std::uint32_t projectId)
+    {
+        std::uint32_t last = 0;
+        EXPECT_TRUE(ContentTest::waitFor([&] {
+            for (const auto& event : client->eventsOf(type))
+                if (event.words[0] == projectId)
+                    last = event.words[1];
+            return last >= ProgressValue_End;
+        }));
+        return last;
+    }
+
+    void addWaveform(std::uint32_t number, const Bytes& bytes)
+    {
+        const std::uint32_t id = server->addWave(bytes);
+        ASSERT_NE(id, WaveId_Void);
+        _ContentInfo info;
+        info.number = number;
+        info.name = "Wave";
+        std::uint32_t result = 0;
+        ASSERT_NE(server->addContentInformation(ContType_Waveform, info, result), ModelSrv::ModelPartId_Void);
+        WaveformFile file((server->getWorkDirectoryPath() + "waveform/" + info.fileName).c_str(), OpenMode_Write);
+        WaveformData* data = file.openWaveformData();
+        WaveformData::Keybank bank;
+        bank.setU32(WaveformData::Keybank::Offset_SampleLength, static_cast<std::uint32_t>(bytes.size() / 2));
+        bank.setU32(WaveformData::Keybank::Offset_WaveIdLeft, id);
+        data->addKeybank(bank);
+        file.closeWaveformData(data);
+    }
+
+    ContentTest::PortSettings settings;
+    EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
+    std::string root;
+    std::unique_ptr<WaveServer> server;
+    std::unique_ptr<ClientPort> client;
+    std::unique_ptr<ClientPort> mms;
+};
+
+} // namespace
+
+TEST_F(ServerWave, ImportSplitsChannelsIntoTwoWaveIds)
+{
+    for (bool aiff : {false, true}) {
+        SCOPED_TRACE(aiff ? "aiff" : "wav");
+        const std::string path = storage(aiff ? "in.aif" : "in.wav");
+        writeDisk(path, sampleFile(aiff, 2, 100));
+        const std::size_t before = server->waveCount();
+        const auto answer = load(path, aiff ? LoadType_Aiff : LoadType_Wave, 3);
+        ASSERT_EQ(answer.result, ContRes_Success);
+        EXPECT_EQ(endOf(EvtTyp_LoadProgress, answer.projectId), ProgressValue_End);
+        ASSERT_EQ(server->waveCount(), before + 2);
+        // The two newest waves hold the even and the odd samples.
+        const std::uint32_t left = static_cast<std::uint32_t>(before + 1);
+        const Bytes l = server->wave(left);
+        const Bytes r = server->wave(left + 1);
+        ASSERT_EQ(l.size(), 200u);
+        ASSERT_EQ(r.size(), 200u);
+        EXPECT_EQ(l[2], 2);
+        EXPECT_EQ(r[2], 3);
+        EXPECT_EQ(r[198], 199);
+        // The file on disk is untouched and no table entry is left behind.
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_TRUE(jobsDone());
+    }
+}
+
+TEST_F(ServerWave, ImportFailuresReserveNothing)
+{
+    Bytes sowt = sampleFile(true, 1, 10);
+    // The same bytes as an AIFC with little-endian samples.
+    sowt[8] = 'A', sowt[9] = 'I', sowt[10] = 'F', sowt[11] = 'C';
+    Bytes truncated = sampleFile(false, 1, 1000);
+    truncated.resize(truncated.size() - 500);
+    Bytes big = sampleFile(false, 2, 20000); // 80,000 bytes: more than the memory
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint32_t type;
+        std::uint32_t result;
+    };
+    const Case cases[] = {
+        {"truncated.wav", truncated, LoadType_Wave, ContRes_BadFileFormat},
+        {"big.wav", big, LoadType_Wave, ContRes_WaveMemoryFull},
+        {"empty.wav", {}, LoadType_Wave, ContRes_BadFileFormat},
+        {"wave-as.aif", sampleFile(false, 1, 10), LoadType_Aiff, ContRes_BadFileFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDisk(storage(c.name), c.bytes);
+        EXPECT_EQ(load(storage(c.name), c.type).result, c.result);
+    }
+    EXPECT_EQ(load(storage("missing.wav"), LoadType_Wave).result, ContRes_FileNotFound);
+
+    // A stereo file whose second wave id cannot be had gives the first back.
+    writeDisk(storage("stereo.wav"), sampleFile(false, 2, 10));
+    server->waveIdsLeft = 1;
+    EXPECT_EQ(load(storage("stereo.wav"), LoadType_Wave).result, ContRes_WaveMemoryFull);
+    EXPECT_EQ(server->waveCount(), 0u);
+    EXPECT_TRUE(File::listDirectory("/.wave-transfer/").empty());
+}
+
+TEST_F(ServerWave, ImportIntoAFullWaveformIsRefused)
+{
+    addWaveform(2, Bytes(8, 1));
+    std::string path;
+    const std::string file = server->getWorkDirectoryPath() + "waveform/";
+    // Fill waveform 2 with 256 key banks.
+    for (const std::string& name : File::listDirectory(file)) {
+        WaveformFile waveform((file + name).c_str(), OpenMode_ReadWrite);
+        WaveformData* data = waveform.openWaveformData();
+        WaveformData::Keybank bank;
+        while (data->getFreeKeybankSum() != 0)
+            data->addKeybank(bank);
+        waveform.closeWaveformData(data);
+    }
+    writeDisk(storage("in.wav"), sampleFile(false, 1, 10));
+    EXPECT_EQ(load(storage("in.wav"), LoadType_Wave, 2).result, ContRes_KeybankFull);
+}
+
+TEST_F(ServerWave, ExportWritesTheFileOnlyWhenComplete)
+{
+    Bytes samples(64);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<unsigned char>(i);
+    addWaveform(1, samples);
+
+    const auto answer = save(storage("out.wav"), SaveType_Wave, 1, 0);
+    ASSERT_EQ(answer.result, ContRes_Success);
+    EXPECT_EQ(endOf(EvtTyp_SaveProgress, answer.projectId), ProgressValue_End);
+    ASSERT_TRUE(jobsDone());
+    const Bytes written = readDisk(storage("out.wav"));
+    File::setFile("/wave-test/out.wav", reinterpret_cast<const char*>(written.data()), written.size());
+    {
+        WavFile file("/wave-test/out.wav", OpenMode_Read, 0);
+        EXPECT_TRUE(file.isLoadableFormat());
+        EXPECT_EQ(file.getSampleLength(), 32u);
+        file.initImageReadWrite();
+        Bytes image(64);
+        std::uint64_t size = image.size();
+        file.readImage(image.data(), size, Endian::Little);
+        EXPECT_EQ(image, samples);
+    }
+    File::remove("/wave-test/out.wav");
+
+    // A failing export leaves what was at the path.
+    writeDisk(storage("keep.aif"), Bytes{'o', 'l', 'd'});
+    server->failSave = true;
+    const auto failed = save(storage("keep.aif"), SaveType_Aiff, 1, 0);
+    ASSERT_EQ(failed.result, ContRes_Success);
+    EXPECT_EQ(endOf(EvtTyp_SaveProgress, failed.projectId), ProgressValue_ErrorEnd);
+    ASSERT_TRUE(jobsDone());
+    EXPECT_EQ(readDisk(storage("keep.aif")), (Bytes{'o', 'l', 'd'}));
+
+    // Sources that are not there.
+    EXPECT_EQ(save(storage("x.wav"), SaveType_Wave, 1, 1).result, ContRes_DoNothing);
+    EXPECT_NE(save(storage("x.wav"), SaveType_Wave, 5, 0).result, ContRes_Success);
+    EXPECT_FALSE(std::filesystem::exists(storage("x.wav")));
+}
+
+TEST_F(ServerWave, MidiFilesAreForwardedAndEveryRequestTakesAnId)
+{
+    EXPECT_EQ(load(storage("a.mid"), LoadType_Song, 4, 5).result, ContRes_DoNothing); // no MMS client yet
+    mms = std::make_unique<ClientPort>(&manager, mmsName);
+    ASSERT_TRUE(mms->connected);
+
+    struct Case {
+        bool isLoad;
+        std::uint32_t type;
+        std::uint32_t event;
+        std::uint32_t last; // the event's last value
+    };
+    const Case cases[] = {
+        {true, LoadType_Pattern, EvtTyp_LoadPatternFromSmf, 5},
+        {true, LoadType_Song, EvtTyp_LoadSongFromSmf, ContentNumber_Void},
+        {false, SaveType_PatternSmf, EvtTyp_SavePatternToSmf, 5},
+        {false, SaveType_SongSmf, EvtTyp_SaveSongToSmf, ContentNumber_Void},
+    };
+    std::uint32_t previous = load(storage("a.mid"), 99).projectId; // unknown type: DoNothing, still an id
+    for (const Case& c : cases) {
+        const auto answer = c.isLoad ? load(storage("a.mid"), c.type, 4, 5) : save(storage("a.mid"), c.type, 4, 5);
+        EXPECT_EQ(answer.result, ContRes_Success) << c.event;
+        EXPECT_EQ(answer.projectId, previous + 1);
+        previous = answer.projectId;
+        const auto events = mms->eventsOf(c.event);
+        ASSERT_EQ(events.size(), 1u) << c.event;
+        EXPECT_EQ(events[0].words[1], answer.projectId);
+        EXPECT_EQ(events[0].words.back(), c.last);
+    }
+    EXPECT_EQ(save(storage("a.mid"), 99, 0, 0).projectId, previous + 1);
+}

@@ -1,0 +1,275 @@
+#include "parammodel/messaging/SystemParameterUpdater.h"
+
+#include "parammodel/SystemParameterModel.h"
+#include "parammodel/messaging/ConvertUpdaters.h"
+#include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/MessageSpecInterfaces.h"
+#include "parammodel/messaging/SendMessageTools.h"
+#include "parammodel/messaging/SysExAddressTables.h"
+
+#include <functional>
+#include <vector>
+
+namespace CMA {
+
+namespace {
+
+constexpr std::uint16_t AudioInputOwner = 64;
+constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
+constexpr std::uint16_t Bypass_Insertion = 2;
+constexpr std::uint16_t Bypass_MasterEq = 3;
+constexpr std::uint8_t Bypass_Off = 1;
+
+std::uint8_t bypassValue(Assistant* assistant, std::uint16_t index)
+{
+    AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr;
+    std::uint8_t value = 0;
+    if (editor != nullptr)
+        (void)editor->bypass.param8.readValue(&value, index, false);
+    return value;
+}
+
+// Every system updater marks the editor state's utility "Mode Edit".
+template <class Base> class UtilityEdit : public Base {
+public:
+    using Base::Base;
+    void execEditFlag(ModelSrv::ModelPart*, std::uint16_t) override
+    {
+        if (AdditionalParameterModel* editor = this->getAddModel())
+            storeWithoutNotice(&editor->utility.param8, 0, ModeEdit_Edited);
+    }
+};
+
+// TG output only in voice state; messages as always.
+template <class Base> class VoiceStateTg : public Base {
+public:
+    using Base::Base;
+    void execUpdate(ModelSrv::ModelPart* part, const typename Base::ValueType& value, std::uint16_t index) override
+    {
+        this->enableSendTgi(this->isStateVoice());
+        Base::execUpdate(part, value, index);
+        this->enableSendTgi(true);
+    }
+};
+
+// The effect-type word of an effect block: word 0 × 256 + word 1, or 0 while
+// the editor's insertion bypass is "off" (insertion blocks only).
+template <class Base, bool Insertion> class EffectType : public Base {
+public:
+    using Base::Base;
+    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
+    {
+        if (Insertion && bypassValue(this->getAssistant(), Bypass_Insertion) == Bypass_Off)
+            return 0;
+        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
+    }
+};
+
+class SystemParam8Updater : public UtilityEdit<SystemParam8ConvertUpdater> {
+public:
+    SystemParam8Updater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant, TGInterfaceBuffer* tgBuffer,
+                        SysExMessageBuffer* sysExBuffer)
+        : UtilityEdit<SystemParam8ConvertUpdater>(spec, assistant, tgBuffer, sysExBuffer)
+        , ownRecord(TGInterfaceBuffer::RecordSize)
+    {
+    }
+
+    void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
+    {
+        std::uint8_t sent = value;
+        if (index >= PanelLockAll && index <= PanelLockNumbers) {
+            // The three panel locks share one byte.
+            sent = 0;
+            for (std::uint16_t i = PanelLockAll; i <= PanelLockNumbers; ++i)
+                if (this->getValueFromIndx(part, i) != 0)
+                    sent = static_cast<std::uint8_t>(sent | (1u << (i - PanelLockAll)));
+        } else if (index == ADInsertionConnectType) {
+            sendConnectType(value);
+        } else if (value == SustainController && isControllerAssignment(index)) {
+            sendSustainOffOnParts();
+        }
+        this->sendMessageToNormal(part, sent, index);
+    }
+
+private:
+    static constexpr std::uint16_t PanelLockAll = 18;
+    static constexpr std::uint16_t PanelLockNumbers = 20;
+    static constexpr std::uint16_t ADInsertionConnectType = 27;
+    static constexpr std::uint8_t SustainController = 64;
+
+    static bool isControllerAssignment(std::uint16_t index)
+    {
+        for (std::uint16_t i : {30, 32, 33, 34, 37, 38})
+            if (i == index)
+                return true;
+        return false;
+    }
+
+    // In voice state the audio input's insertion unit takes the connect type.
+    void sendConnectType(std::uint8_t value)
+    {
+        InsertionUnitManagementTool* units = this->getAssistant()->getInsertionUnitTool();
+        std::uint16_t unit = 0;
+        if (!this->isStateVoice() || units == nullptr || !units->findUnitOf(AudioInputOwner, unit))
+            return;
+        ownRecord.resetUsed();
+        ownRecord.addParameInterface(0, units->unitTableEntry1(unit), 0, 0, value);
+        this->sendTgCommand(TgCmd_ADInsertionConnect, ownRecord);
+    }
+
+    // A controller assigned to the sustain number must not leave notes held.
+    void sendSustainOffOnParts()
+    {
+        std::uint8_t parts = 0;
+        if (this->isStateVoice())
+            parts = 1;
+        else if (this->isStatePerformance())
+            parts = 4;
+        else if (this->isStateMulti())
+            parts = 16;
+        SendMessageTools* tools = this->getAssistant()->getSendMessageTools();
+        for (std::uint8_t channel = 0; channel < parts; ++channel)
+            tools->sendSustainOff(channel);
+    }
+
+    TGInterfaceBuffer ownRecord;
+};
+
+class SystemMasterEqUpdater : public UtilityEdit<SystemMasterEqParam8ConvertUpdater> {
+public:
+    using UtilityEdit<SystemMasterEqParam8ConvertUpdater>::UtilityEdit;
+    void sendTgInterface(ModelSrv::ModelPart* part, std::uint8_t value, std::uint16_t index) override
+    {
+        if (!this->isStateVoice())
+            return;
+        auto* block = dynamic_cast<ModelParams<std::uint8_t>*>(part);
+        if (block != nullptr && bypassValue(this->getAssistant(), Bypass_MasterEq) != 0) {
+            block->setCurrentIndex(index);
+            value = block->getCurrentDefault();
+        }
+        SystemMasterEqParam8ConvertUpdater::sendTgInterface(part, value, index);
+    }
+};
+
+// The autoload path is the editor's own: it is only marked as an edit.
+class SystemAutoloadPathUpdater : public ModelUpdaterCma<char*> {
+public:
+    explicit SystemAutoloadPathUpdater(Assistant* assistant)
+        : ModelUpdaterCma<char*>(assistant, UpdaterBlockMask, UpdaterMessageBulkMask, 0)
+    {
+    }
+    void execCharUpdate(ModelSrv::ModelPart*, const char*, std::uint16_t) override
+    {
+        if (!this->isEnebleExecEditFlag())
+            return;
+        if (AdditionalParameterModel* editor = this->getAddModel())
+            storeWithoutNotice(&editor->utility.param8, 0, ModeEdit_Edited);
+    }
+};
+
+using SystemParam16Updater = UtilityEdit<SystemParam16ConvertUpdater>;
+using SystemAudioInputUpdater = UtilityEdit<VoiceStateTg<SystemAudioInputPartParam8ConvertUpdater>>;
+using SystemMasterEffect8Updater = UtilityEdit<VoiceStateTg<SystemMasterEffectParam8ConvertUpdater>>;
+using SystemMasterEffect16Updater =
+    UtilityEdit<VoiceStateTg<EffectType<SystemMasterEffectParam16ConvertUpdater, false>>>;
+using SystemAdInsAUpdater = UtilityEdit<VoiceStateTg<EffectType<SystemAdInsAParam16ConvertUpdater, true>>>;
+using SystemAdInsBUpdater = UtilityEdit<VoiceStateTg<EffectType<SystemAdInsBParam16ConvertUpdater, true>>>;
+using QuickSetupNameUpdater = UtilityEdit<QuickSetupNameConvertUpdater>;
+using QuickSetupParam8Updater = UtilityEdit<SystemQuickSetupParam8ConvertUpdater>;
+using SeqSetupUpdater = UtilityEdit<SystemSeqSetupParam8ConvertUpdater>;
+using RemoteUpdater = UtilityEdit<SystemRemoteParam8ConvertUpdater>;
+
+} // namespace
+
+struct SystemParameterUpdater::Parts {
+    // Spec interfaces: built first, destroyed last.
+    MIDIMeassageSpecInterface<std::uint8_t> param8Spec{
+        55, SysExTable(sysExSystemParam8AddrTable, sysExSystemParam8SpecTable)};
+    SystemParam16SysExSpecInterfaceTable param16Spec;
+    SystemAudioInputPartSyeExSpecinterfaceTable audioInputSpec;
+    SystemMasterSyeExSpecinterfaceTable<std::uint8_t> masterEqSpec{
+        18, SysExTable(sysExVoiceMasterEqParam8AddrTable, sysExVoiceMasterEqParam8SpecTable)};
+    SystemEffectSyeExSpecinterfaceTable masterEffect16Spec{
+        21, SysExTable(sysExVoiceMasterEffectParam16AddrTable, sysExVoiceMasterEffectParam16SpecTable)};
+    SystemMasterSyeExSpecinterfaceTable<std::uint8_t> masterEffect8Spec{
+        1, SysExTable(sysExVoiceMasterEffectParam8AddrTable, sysExVoiceMasterEffectParam8SpecTable)};
+    SystemEffectSyeExSpecinterfaceTable adInsASpec{
+        21, SysExTable(sysExADInsAParam16AddrTable, sysExADInsAParam16SpecTable)};
+    SystemEffectSyeExSpecinterfaceTable adInsBSpec{
+        21, SysExTable(sysExADInsBParam16AddrTable, sysExADInsBParam16SpecTable)};
+    QuickSetupNameSysExSpecIFaceTable quickSetupNameSpec;
+    SystemQuickSetupSyeExSpecinterfaceTable quickSetupSpec;
+    MIDIMeassageSpecInterface<std::uint8_t> seqSetupSpec{
+        7, SysExTable(sysExSystemSeqSetupParam8AddrTable, sysExSystemSeqSetupParam8SpecTable)};
+    MIDIMeassageSpecInterface<std::uint8_t> remoteSpec{
+        5, SysExTable(sysExSystemRemoteParam8AddrTable, sysExSystemRemoteParam8SpecTable)};
+
+    // The updaters, deleted after every one is detached.
+    std::vector<std::shared_ptr<void>> updaters;
+    // Detaches in attach order.
+    std::vector<std::function<void()>> detachers;
+
+    template <class U, class Block> U* attach(U* updater, Block& block)
+    {
+        block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
+        detachers.emplace_back([&block, updater] { block.removeUpdater(updater, false); });
+        return updater;
+    }
+    template <class U> U* own(std::unique_ptr<U> updater)
+    {
+        U* raw = updater.get();
+        updaters.push_back(std::shared_ptr<U>(std::move(updater)));
+        return raw;
+    }
+};
+
+SystemParameterUpdater::SystemParameterUpdater(Assistant* assistant, TGInterfaceBuffer* tgBuffer,
+                                               SysExMessageBuffer* sysExBuffer, SendMessageTools*)
+    : parts(std::make_unique<Parts>())
+{
+    SystemParameterModel* system = assistant->getSystemModel();
+    Parts& p = *parts;
+    auto* autoload = p.own(std::make_unique<SystemAutoloadPathUpdater>(assistant));
+    auto* param8 = p.own(std::make_unique<SystemParam8Updater>(&p.param8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* param16 = p.own(std::make_unique<SystemParam16Updater>(&p.param16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* audio = p.own(std::make_unique<SystemAudioInputUpdater>(&p.audioInputSpec, assistant, tgBuffer, sysExBuffer));
+    auto* masterEq = p.own(std::make_unique<SystemMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
+    auto* effect16 =
+        p.own(std::make_unique<SystemMasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* effect8 =
+        p.own(std::make_unique<SystemMasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* insA = p.own(std::make_unique<SystemAdInsAUpdater>(&p.adInsASpec, assistant, tgBuffer, sysExBuffer));
+    auto* insB = p.own(std::make_unique<SystemAdInsBUpdater>(&p.adInsBSpec, assistant, tgBuffer, sysExBuffer));
+    auto* quickName = p.own(std::make_unique<QuickSetupNameUpdater>(&p.quickSetupNameSpec, assistant, sysExBuffer));
+    auto* quick = p.own(std::make_unique<QuickSetupParam8Updater>(&p.quickSetupSpec, assistant, sysExBuffer));
+    auto* seq = p.own(std::make_unique<SeqSetupUpdater>(&p.seqSetupSpec, assistant, tgBuffer, sysExBuffer));
+    auto* remote = p.own(std::make_unique<RemoteUpdater>(&p.remoteSpec, assistant, sysExBuffer));
+
+    p.attach(autoload, system->system.autoloadPath);
+    p.attach(param8, system->system.param8);
+    p.attach(param16, system->system.param16);
+    if (system->audioInputParts.getElementCount() > 0)
+        p.attach(audio, system->audioInputParts[0].param8);
+    p.attach(masterEq, system->masterEq.param8);
+    p.attach(effect16, system->masterEffect.param16);
+    p.attach(effect8, system->masterEffect.param8);
+    if (system->adInsertion.blocks.getElementCount() > 1) {
+        p.attach(insA, system->adInsertion.blocks[0].param16);
+        p.attach(insB, system->adInsertion.blocks[1].param16);
+    }
+    for (std::uint16_t n = 0; n < system->quickSetups.getElementCount(); ++n) {
+        p.attach(quickName, system->quickSetups[n].name);
+        p.attach(quick, system->quickSetups[n].param8);
+    }
+    p.attach(seq, system->sequencer.param8);
+    p.attach(remote, system->remote.param8);
+}
+
+SystemParameterUpdater::~SystemParameterUpdater()
+{
+    for (auto& detach : parts->detachers)
+        detach();
+    parts->updaters.clear();
+}
+
+} // namespace CMA

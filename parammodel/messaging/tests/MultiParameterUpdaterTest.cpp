@@ -1,0 +1,148 @@
+#include "parammodel/messaging/MultiParameterUpdater.h"
+
+#include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
+#include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CMA;
+using TestSupport::Bytes;
+
+namespace {
+
+constexpr std::uint16_t InsertionSwitch = 54;
+
+class MultiUpdaters : public ::testing::Test {
+protected:
+    MultiUpdaters()
+    {
+        write(a().getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, std::uint8_t{0});
+        engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+        clear();
+    }
+    Assistant& a() { return engine.assistant; }
+    MultiParameterModel& multi() { return *a().getMultiModel(); }
+    InsertionUnitManagementTool& units() { return *a().getInsertionUnitTool(); }
+    void clear()
+    {
+        engine.bridge.commonMessages.clear();
+        engine.bridge.tgCommands.clear();
+    }
+    std::uint8_t read(ModelParams<std::uint8_t>& block, std::uint16_t index)
+    {
+        std::uint8_t value = 0;
+        block.readValue(&value, index, false);
+        return value;
+    }
+    template <class Block, class V> static void write(Block& block, std::uint16_t index, V value)
+    {
+        ASSERT_EQ(block.writeValue(&value, index, true), ModelSrv::ModelRes_Success) << index;
+    }
+    std::size_t tgWithCommand(std::uint32_t command) const
+    {
+        std::size_t n = 0;
+        for (const auto& c : engine.bridge.tgCommands)
+            n += c.command == command ? 1 : 0;
+        return n;
+    }
+
+    Testing::Engine engine;
+    MultiParameterUpdater set{&engine.assistant, &engine.assistant.getTgiBuffer(),
+                              &engine.assistant.getVoiceTgiBuffer(), engine.assistant.getSysExBuffer()};
+};
+
+} // namespace
+
+TEST_F(MultiUpdaters, PartOneTakesUnitZeroAndItsHolderMovesOn)
+{
+    // Part 1 off, part 5 off: two units free; then unit 0 goes to part 5.
+    write(multi().parts[0].param8, InsertionSwitch, std::uint8_t{0});
+    write(multi().parts[4].param8, InsertionSwitch, std::uint8_t{0});
+    std::uint16_t unit = 0;
+    EXPECT_FALSE(units().findUnitOf(0, unit));
+    ASSERT_TRUE(units().setOwnerOfUnit(0, 4));
+    write(multi().parts[4].param8, InsertionSwitch, std::uint8_t{1});
+    ASSERT_EQ(units().ownerOfUnit(0), 4);
+
+    write(multi().parts[0].param8, InsertionSwitch, std::uint8_t{1});
+    EXPECT_EQ(units().ownerOfUnit(0), 0);
+    ASSERT_TRUE(units().findUnitOf(4, unit));
+    EXPECT_NE(unit, 0);
+    EXPECT_EQ(read(multi().parts[4].param8, InsertionSwitch), 1);
+    EXPECT_EQ(a().currentGroupId(), GroupIdManagementTool::GroupId_Edit);
+
+    // Switching off frees the unit.
+    write(multi().parts[4].param8, InsertionSwitch, std::uint8_t{0});
+    EXPECT_FALSE(units().findUnitOf(4, unit));
+}
+
+TEST_F(MultiUpdaters, ReceiveSwitchesGoOutAsTheirGroupsMask)
+{
+    auto& part = multi().parts[2].param8;
+    for (std::uint16_t i = 24; i <= 28; ++i)
+        write(part, i, std::uint8_t{1});
+    clear();
+    write(part, 28, std::uint8_t{0}); // "Receive Pitch Bend"
+    ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+    const Bytes& bytes = engine.bridge.commonMessages[0].bytes;
+    EXPECT_EQ(Bytes(bytes.end() - 2, bytes.end()), (Bytes{0x3C, 0xF7})); // bits 2-5
+}
+
+// A common offset makes every part (the first four in performance) send its
+// TG value again; the parts send no message, the common one only where it
+// has an address (performance).
+TEST_F(MultiUpdaters, CommonAttackReachesThePartsTgOnly)
+{
+    struct Case {
+        std::uint32_t state;
+        std::size_t partRecords;
+        std::size_t messages;
+    };
+    const Case cases[] = {{StmcSrv::StateTyp_GeneralMulti, 16, 0}, {StmcSrv::StateTyp_GeneralPerformance, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        engine.enterState(c.state);
+        write(multi().common.param8, 4, std::uint8_t{60});
+        clear();
+        write(multi().common.param8, 4, std::uint8_t{70}); // "AEG Attack Time"
+        std::size_t partRecords = 0;
+        for (std::uint16_t p = 0; p < 16; ++p)
+            partRecords += tgWithCommand(0xF0000200u | p);
+        EXPECT_EQ(partRecords, c.partRecords);
+        EXPECT_EQ(engine.bridge.commonMessages.size(), c.messages);
+    }
+}
+
+TEST_F(MultiUpdaters, SecondAudioInputPartSendsNothing)
+{
+    ASSERT_GE(multi().audioInputParts.getElementCount(), 2);
+    write(multi().audioInputParts[1].param8, 0, std::uint8_t{3});
+    EXPECT_TRUE(engine.bridge.commonMessages.empty());
+    EXPECT_TRUE(engine.bridge.tgCommands.empty());
+}
+
+TEST_F(MultiUpdaters, PartSwitchedOnUnderAnotherPartsSoloIsSilent)
+{
+    auto& editor = a().getAdditionalModel()->common.param8;
+    write(editor, 3, std::uint8_t{1}); // "Part Solo Switch"
+    write(editor, 0, std::uint8_t{3}); // "Current Select Part"
+    for (const auto& [part, expected] : {std::pair<std::uint16_t, std::uint8_t>{0, 0}, {3, 1}}) {
+        SCOPED_TRACE(part);
+        write(multi().parts[part].param8, 0, std::uint8_t{0});
+        clear();
+        write(multi().parts[part].param8, 0, std::uint8_t{1});
+        bool found = false;
+        for (const auto& c : engine.bridge.tgCommands)
+            if (c.command == (0xF0000200u | part) && !c.records.empty()) {
+                EXPECT_EQ(c.records.back()[7], expected);
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+}

@@ -1,0 +1,141 @@
+#include "parammodel/messaging/VoiceParameterUpdater.h"
+
+#include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
+#include "parammodel/messaging/GroupIdManagementTool.h"
+#include "parammodel/tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CMA;
+using TestSupport::Bytes;
+
+namespace {
+
+constexpr std::uint16_t Common_CutoffFrequency = 15;
+constexpr std::uint16_t Part_FilterCutoff = 52;
+
+// Hears what reaches the first updater of a block, with the group id then.
+class FirstUpdaterProbe : public ModelSrv::ModelUpdater<std::uint8_t> {
+public:
+    explicit FirstUpdaterProbe(Assistant* assistant)
+        : assistant(assistant)
+    {
+    }
+    void update(ModelSrv::ModelPart*, const std::uint8_t& value, std::uint16_t index) override
+    {
+        calls.push_back(std::to_string(index) + "=" + std::to_string(value) + "@" +
+                        std::to_string(assistant->currentGroupId()));
+    }
+    using ModelSrv::ModelUpdater<std::uint8_t>::update;
+    std::vector<std::string> calls;
+
+private:
+    Assistant* assistant;
+};
+
+class VoiceUpdaters : public ::testing::Test {
+protected:
+    VoiceUpdaters()
+    {
+        write(assistant().getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, std::uint8_t{0});
+        clear();
+    }
+    Assistant& assistant() { return engine.assistant; }
+    VoiceParameterModel& voice(std::uint16_t part) { return *assistant().getVoiceModel(part); }
+    void clear()
+    {
+        engine.bridge.commonMessages.clear();
+        engine.bridge.tgCommands.clear();
+    }
+    std::vector<Bytes> sent() const
+    {
+        std::vector<Bytes> out;
+        for (const auto& m : engine.bridge.commonMessages)
+            out.push_back(m.bytes);
+        return out;
+    }
+    static Bytes tail(const Bytes& bytes, std::size_t n) { return Bytes(bytes.end() - n, bytes.end()); }
+    template <class Block, class V> static void write(Block& block, std::uint16_t index, V value)
+    {
+        ASSERT_EQ(block.writeValue(&value, index, true), ModelSrv::ModelRes_Success) << index;
+    }
+
+    Testing::Engine engine;
+};
+
+} // namespace
+
+// Voice mode hands the cutoff to the multi part's first updater (only its
+// TG value follows; the multi model keeps its own value); multi mode
+// introduces the part before the voice message instead.
+TEST_F(VoiceUpdaters, CommonCutoffReachesTheMultiPartOrIsIntroduced)
+{
+    auto& partBlock = assistant().getMultiModel()->parts[3].param8;
+    FirstUpdaterProbe probe(&assistant());
+    partBlock.addUpdater(&probe, false, ModelSrv::ModelPartIndex_All);
+    std::uint8_t stored = 0;
+    partBlock.readValue(&stored, Part_FilterCutoff, false);
+
+    engine.enterState(StmcSrv::StateTyp_GeneralVoice);
+    write(voice(3).common.param8, Common_CutoffFrequency, std::uint8_t{80});
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"52=80@40"}));
+    std::uint8_t after = 0;
+    partBlock.readValue(&after, Part_FilterCutoff, false);
+    EXPECT_EQ(after, stored);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(tail(sent()[0], 2), (Bytes{80, 0xF7}));
+    EXPECT_EQ(assistant().currentGroupId(), GroupIdManagementTool::GroupId_Edit);
+
+    probe.calls.clear();
+    clear();
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    write(voice(3).common.param8, Common_CutoffFrequency, std::uint8_t{81});
+    EXPECT_TRUE(probe.calls.empty());
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(tail(sent()[0], 5), (Bytes{0x0D, 0x00, 0x00, 0x03, 0xF7}));
+    EXPECT_EQ(tail(sent()[1], 2), (Bytes{81, 0xF7}));
+    partBlock.removeUpdater(&probe, false);
+}
+
+TEST_F(VoiceUpdaters, ControllerSetSwitchesShareOneByte)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralVoice);
+    auto& element = voice(0).elements[1].param8;
+    for (std::uint16_t i = 22; i <= 27; ++i)
+        write(element, i, std::uint8_t{1});
+    clear();
+    write(element, 25, std::uint8_t{0}); // "Controller Set4 Element Sw"
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(tail(sent()[0], 2), (Bytes{0x37, 0xF7}));
+}
+
+TEST_F(VoiceUpdaters, ElementSwitchFollowsSoloAndMute)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralVoice);
+    auto& editorPart = assistant().getAdditionalModel()->parts[0];
+    struct Case {
+        std::uint8_t solo, selected, mute;
+        std::uint16_t element;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {1, 2, 0, 0, 0}, {1, 2, 0, 2, 1}, {0, 2, 1, 0, 0}, {0, 2, 0, 0, 1}, {0, 2, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.solo) + " " + std::to_string(c.mute) + " element " + std::to_string(c.element));
+        write(editorPart.param8, 4, c.solo);
+        write(editorPart.param8, 0, c.selected);
+        write(editorPart.elements[0].param8, 0, c.mute);
+        write(voice(0).elements[c.element].param8, 0, std::uint8_t{0});
+        clear();
+        write(voice(0).elements[c.element].param8, 0, std::uint8_t{1});
+        ASSERT_EQ(sent().size(), 1u);
+        EXPECT_EQ(tail(sent()[0], 2), (Bytes{c.expected, 0xF7}));
+    }
+}
