@@ -415,3 +415,19 @@ TEST(AdditionalParameterUpdater, OtherEditorBlocks)
             EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 65 00 00 05 F7"));
     }
 }
+
+// Through the voice model's own updaters: element mute and element solo
+// change tone-generator values only, no parameter change goes out.
+TEST(AdditionalParameterUpdater, ElementMuteReachesTheToneGeneratorOnly)
+{
+    Engine engine;
+    auto& part = engine.editor()->parts[1];
+    write<std::uint8_t>(part.elements[2].param8, 0, 1);
+    EXPECT_FALSE(engine.bridge.tgCommands.empty());
+    EXPECT_TRUE(engine.sent().empty());
+
+    engine.clear();
+    write<std::uint8_t>(part.param8, 4, 1);
+    EXPECT_FALSE(engine.bridge.tgCommands.empty());
+    EXPECT_TRUE(engine.sent().empty());
+}
