@@ -536,6 +536,15 @@ TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
 // request, received back as a change, is answered the same way again.
 TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
 {
+    // The answer to a request is the one parameter change to its address
+    // (an updater may send a part select ahead of it).
+    const auto answers = [this](const Bytes& address) {
+        std::vector<Bytes> found;
+        for (const Testing::CapturedMessage& message : engine.bridge.commonMessages)
+            if (message.bytes.size() >= 11 && Bytes(message.bytes.begin() + 6, message.bytes.begin() + 9) == address)
+                found.push_back(message.bytes);
+        return found;
+    };
     std::size_t answered = 0;
     for (const Row& row : parameterRows()) {
         SCOPED_TRACE(row.handler + " " + row.table);
@@ -552,33 +561,33 @@ TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
             for (unsigned low : row.lows) {
                 const Bytes address{static_cast<std::uint8_t>(row.high), static_cast<std::uint8_t>(mid),
                                     static_cast<std::uint8_t>(low)};
+                const Bytes ask{address[0], address[1], address[2], 0xF7};
                 SCOPED_TRACE(::testing::Message() << std::hex << row.high << " " << mid << " " << low);
                 engine.bridge.commonMessages.clear();
-                ASSERT_EQ(request({address[0], address[1], address[2], 0xF7}), JOB::Result_Success);
-                if (engine.bridge.commonMessages.empty())
+                ASSERT_EQ(request(ask), JOB::Result_Success);
+                std::vector<Bytes> found = answers(address);
+                if (found.empty())
                     continue; // no updater set sends this block yet
-                ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+                ASSERT_EQ(found.size(), 1u);
                 // The models start unset: the first value received back is
                 // brought into its range, and from then on it stays.
-                Bytes answer = engine.bridge.commonMessages[0].bytes;
                 for (int pass = 0; pass < 2; ++pass) {
-                    ASSERT_GE(answer.size(), 11u);
-                    ASSERT_EQ(Bytes(answer.begin() + 6, answer.begin() + 9), address);
+                    const Bytes answer = found[0];
                     // Received back as the instrument's change: nothing is sent.
                     engine.bridge.commonMessages.clear();
                     EXPECT_EQ(change(Bytes(answer.begin() + 6, answer.end())), JOB::Result_Success);
                     EXPECT_TRUE(engine.bridge.commonMessages.empty());
-                    ASSERT_EQ(request({address[0], address[1], address[2], 0xF7}), JOB::Result_Success);
-                    ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+                    ASSERT_EQ(request(ask), JOB::Result_Success);
+                    found = answers(address);
+                    ASSERT_EQ(found.size(), 1u);
                     if (pass == 1)
-                        EXPECT_EQ(engine.bridge.commonMessages[0].bytes, answer);
-                    answer = engine.bridge.commonMessages[0].bytes;
+                        EXPECT_EQ(found[0], answer);
                 }
                 ++answered;
             }
         }
     }
-    EXPECT_GT(answered, 0u);
+    EXPECT_GT(answered, 500u);
 }
 
 TEST_F(ReceivedTest, DataBytesBecomeValues)
