@@ -505,7 +505,6 @@ TEST_F(ReceivedTest, RemoteControllerTexts)
     EXPECT_EQ(change({0x01, 0x1C, 0x0A, 'a', 0xF7}), JOB::Result_DoNothing);
     // The host-instrument name answers its character at AL - 0D.
     assistant.getRemoteModel()->common.vstiName = "Qz";
-    // The edits above went out as the editor's own; only the answer counts.
     engine.bridge.commonMessages.clear();
     ASSERT_EQ(request({0x01, 0x00, 0x0E, 0xF7}), JOB::Result_Success);
     ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
@@ -516,22 +515,79 @@ TEST_F(ReceivedTest, RemoteControllerTexts)
 TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
-    const std::uint8_t device = 0;
-    assistant.getSystemModel()->system.param8.writeValue(&device, SystemParameterModel::Param_DeviceNumber, false);
-    engine.bridge.commonMessages.clear();
     assistant.getReceivedControlTool()->setReceivedCurrentPart(4);
-    Recorder<std::uint8_t> part4(&assistant);
-    assistant.getVoiceModel(4)->common.param8.addUpdater(&part4, false, ModelSrv::ModelPartIndex_All);
-    EXPECT_EQ(request({0x40, 0x00, 0x18, 0xF7}), JOB::Result_Success);
-    EXPECT_EQ(change({0x40, 0x00, 0x18, 0x01, 0xF7}), JOB::Result_Success);
-    assistant.getVoiceModel(4)->common.param8.removeUpdater(&part4, false);
-    // The request is answered by part 0's first updater, the engine's voice
-    // updater, which in multi mode introduces the part it answers for.
+    // "Note Shift" (40-88): part 0's value is answered, after the part
+    // select of part 0; a change goes to the received part.
+    const std::uint8_t zero = 50;
+    const std::uint8_t four = 70;
+    assistant.getVoiceModel(0)->audition.param8.writeValue(&zero, 0, true);
+    assistant.getVoiceModel(4)->audition.param8.writeValue(&four, 0, true);
+    engine.bridge.commonMessages.clear();
+    ASSERT_EQ(request({0x40, 0x07, 0x02, 0xF7}), JOB::Result_Success);
     ASSERT_FALSE(engine.bridge.commonMessages.empty());
-    const Bytes& first = engine.bridge.commonMessages[0].bytes;
-    ASSERT_GE(first.size(), 5u);
-    EXPECT_EQ(Bytes(first.end() - 5, first.end()), (Bytes{0x0D, 0x00, 0x00, 0x00, 0xF7}));
-    EXPECT_EQ(part4.calls.size(), 1u); // the change
+    const Bytes& bytes = engine.bridge.commonMessages.back().bytes;
+    EXPECT_EQ(Bytes(bytes.end() - 5, bytes.end()), (Bytes{0x40, 0x07, 0x02, zero, 0xF7}));
+    EXPECT_EQ(change({0x40, 0x07, 0x02, 0x45, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(read8(assistant.getVoiceModel(4)->audition.param8, 0), 0x45u);
+    EXPECT_EQ(read8(assistant.getVoiceModel(0)->audition.param8, 0), zero);
+}
+
+// For every parameter address, in the state its area opens: the answer to a
+// request, received back as a change, is answered the same way again.
+TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
+{
+    // The answer to a request is the one parameter change to its address
+    // (an updater may send a part select ahead of it).
+    const auto answers = [this](const Bytes& address) {
+        std::vector<Bytes> found;
+        for (const Testing::CapturedMessage& message : engine.bridge.commonMessages)
+            if (message.bytes.size() >= 11 && Bytes(message.bytes.begin() + 6, message.bytes.begin() + 9) == address)
+                found.push_back(message.bytes);
+        return found;
+    };
+    std::size_t answered = 0;
+    for (const Row& row : parameterRows()) {
+        SCOPED_TRACE(row.handler + " " + row.table);
+        const bool drum = row.area == "SysExHighDrumVoice";
+        if (row.area == "SysExHighNormalVoice" || drum)
+            engine.enterState(StmcSrv::StateTyp_GeneralVoice);
+        else if (row.area == "SysExHighPerformance")
+            engine.enterState(StmcSrv::StateTyp_GeneralPerformance);
+        else
+            engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+        assistant.getGeneralStateTool()->setMasterState(StmcSrv::StateTyp_MasterOn);
+        assistant.getVoiceModel(0)->common.type.writeValue(drum ? 1 : 0, true);
+        for (unsigned mid : {row.firstMid, row.lastMid}) {
+            for (unsigned low : row.lows) {
+                const Bytes address{static_cast<std::uint8_t>(row.high), static_cast<std::uint8_t>(mid),
+                                    static_cast<std::uint8_t>(low)};
+                const Bytes ask{address[0], address[1], address[2], 0xF7};
+                SCOPED_TRACE(::testing::Message() << std::hex << row.high << " " << mid << " " << low);
+                engine.bridge.commonMessages.clear();
+                ASSERT_EQ(request(ask), JOB::Result_Success);
+                std::vector<Bytes> found = answers(address);
+                if (found.empty())
+                    continue; // no updater set sends this block yet
+                ASSERT_EQ(found.size(), 1u);
+                // The models start unset: the first value received back is
+                // brought into its range, and from then on it stays.
+                for (int pass = 0; pass < 2; ++pass) {
+                    const Bytes answer = found[0];
+                    // Received back as the instrument's change: nothing is sent.
+                    engine.bridge.commonMessages.clear();
+                    EXPECT_EQ(change(Bytes(answer.begin() + 6, answer.end())), JOB::Result_Success);
+                    EXPECT_TRUE(engine.bridge.commonMessages.empty());
+                    ASSERT_EQ(request(ask), JOB::Result_Success);
+                    found = answers(address);
+                    ASSERT_EQ(found.size(), 1u);
+                    if (pass == 1)
+                        EXPECT_EQ(found[0], answer);
+                }
+                ++answered;
+            }
+        }
+    }
+    EXPECT_GT(answered, 500u);
 }
 
 TEST_F(ReceivedTest, DataBytesBecomeValues)
