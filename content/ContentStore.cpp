@@ -174,6 +174,10 @@ std::uint32_t ContentStore::rename(const std::string& from, const std::string& t
     const bool fromTable = isTablePath(from);
     if (fromTable != isTablePath(to))
         return ContRes_RenameError;
+    if (!m_failingRenameSuffix.empty() && from.size() >= m_failingRenameSuffix.size() &&
+        from.compare(from.size() - m_failingRenameSuffix.size(), m_failingRenameSuffix.size(), m_failingRenameSuffix) ==
+            0)
+        return ContRes_RenameError;
     if (fromTable)
         return File::replaceFile(from.c_str(), to.c_str()) ? ContRes_Success : ContRes_RenameError;
     return Utility::rename(from.c_str(), to.c_str());

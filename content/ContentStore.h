@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ContSrv {
@@ -61,6 +62,9 @@ public:
     // Moves a file, replacing what is at to in one step. Both paths must
     // lie in the same store; ContRes_RenameError otherwise or on failure.
     std::uint32_t rename(const std::string& from, const std::string& to) const;
+    // Test seam: a rename from a path ending with suffix fails with
+    // ContRes_RenameError and moves nothing, as on a failing medium.
+    void failRenamesFrom(std::string suffix) { m_failingRenameSuffix = std::move(suffix); }
     // Removes a file; a missing table entry is no failure.
     std::uint32_t remove(const std::string& path) const;
 
@@ -69,6 +73,7 @@ private:
 
     std::vector<std::string> m_tableRoots;
     std::vector<std::string> m_diskRoots;
+    std::string m_failingRenameSuffix;
 };
 
 } // namespace ContSrv

@@ -310,8 +310,9 @@ public:
     // ---- Sizes (kilobytes unless said otherwise) ----------------------------
 
     // The store of this port's work and preset directories (table) and its
-    // storage directory (disk).
-    ContentStore getContentStore();
+    // storage directory (disk). Virtual so that a test server can hand out
+    // stores whose chosen moves fail.
+    virtual ContentStore getContentStore();
     // Bytes: the size rounded up to 512; 0 when stand-alone.
     std::uint64_t getAlignmentFileSize(const ContentStore::Status& status) const;
     std::uint64_t getFileSize(const std::string& path);

@@ -518,14 +518,7 @@ std::uint32_t ProjectFile::loadWaveData(std::vector<EntryElement>& waveforms,
         return ContRes_BadFileFormat;
     std::vector<bool> used(waveImages.size(), false);
     for (EntryElement& waveform : waveforms) {
-        // A waveform's image entry carries the number the waveform has in
-        // the bundle (a load may give the waveform another one).
-        const std::uint32_t key = waveform.bundleNumber != ContentNumber_Void ? waveform.bundleNumber : waveform.number;
-        std::size_t match = waveImages.size();
-        for (std::size_t i = 0; i < waveImages.size() && match == waveImages.size(); ++i) {
-            if (!used[i] && waveImages[i].number == key)
-                match = i;
-        }
+        const std::size_t match = findWaveImage(waveform, waveImages, used);
         if (match == waveImages.size())
             return ContRes_BadFileFormat;
         used[match] = true;
@@ -534,6 +527,79 @@ std::uint32_t ProjectFile::loadWaveData(std::vector<EntryElement>& waveforms,
             return result;
     }
     return ContRes_Success;
+}
+
+std::size_t ProjectFile::findWaveImage(const EntryElement& waveform, const std::vector<EntryElement>& waveImages,
+                                       const std::vector<bool>& used)
+{
+    // A waveform's image entry carries the number the waveform has in the
+    // bundle (a load may give the waveform another one).
+    const std::uint32_t key = waveform.bundleNumber != ContentNumber_Void ? waveform.bundleNumber : waveform.number;
+    for (std::size_t i = 0; i < waveImages.size(); ++i) {
+        if (!used[i] && waveImages[i].number == key)
+            return i;
+    }
+    return waveImages.size();
+}
+
+std::uint32_t ProjectFile::checkLoadData(const std::map<std::uint32_t, std::vector<EntryElement>>& contents)
+{
+    if (getBuffer() == nullptr)
+        return ContRes_Success;
+    for (const auto& [type, entries] : contents) {
+        for (const EntryElement& entry : entries) {
+            std::uint32_t result = ContRes_Success;
+            if (type == ContType_WaveImage)
+                result = checkWaveImage(entry);
+            else if (entry.dataSize != 0)
+                result = seekToData(entry);
+            if (result == ContRes_Success &&
+                entry.dataSize > getBuffer()->getSize() - static_cast<std::uint64_t>(getBuffer()->tell()))
+                result = ContRes_BadFileFormat;
+            if (result != ContRes_Success)
+                return result;
+        }
+    }
+    const auto waveforms = contents.find(ContType_Waveform);
+    const auto images = contents.find(ContType_WaveImage);
+    if (waveforms == contents.end() || images == contents.end())
+        return ContRes_Success; // a load writes waves only with both
+    if (waveforms->second.size() != images->second.size())
+        return ContRes_BadFileFormat;
+    std::vector<bool> used(images->second.size(), false);
+    for (const EntryElement& waveform : waveforms->second) {
+        const std::size_t match = findWaveImage(waveform, images->second, used);
+        if (match == images->second.size())
+            return ContRes_BadFileFormat;
+        used[match] = true;
+    }
+    return ContRes_Success;
+}
+
+std::uint32_t ProjectFile::checkWaveImage(const EntryElement& image)
+{
+    // The walk extractWave makes, without reading the waves.
+    std::uint32_t result = seekToData(image);
+    if (result != ContRes_Success)
+        return result;
+    std::uint32_t count = 0;
+    if (image.dataSize < 4 || readUnsigned32(&count, 1) != 1 || count != image.waveInfos.size())
+        return ContRes_BadFileFormat;
+    std::uint64_t left = image.dataSize - 4;
+    for (const _WaveInfo& info : image.waveInfos) {
+        std::uint32_t size = 0;
+        if (left < 4 || readUnsigned32(&size, 1) != 1)
+            return ContRes_BadFileFormat;
+        left -= 4;
+        if (size != info.size || size > left)
+            return ContRes_BadFileFormat;
+        left -= size;
+        if (fseek(static_cast<std::int32_t>(size), 1) != 0)
+            return ContRes_SeekError;
+    }
+    // The position is back at the record's start for the caller's size
+    // check.
+    return seekToData(image);
 }
 
 std::uint32_t ProjectFile::readContent(const EntryElement& entry, Data*& data)

@@ -137,6 +137,13 @@ public:
     // long and every waveform must have its image entry, else
     // ContRes_BadFileFormat.
     std::uint32_t loadWaveData(std::vector<EntryElement>& waveforms, const std::vector<EntryElement>& waveImages);
+    // Reads and checks, without changing anything, what the loads above
+    // will extract from contents (entries by kind): every data record's tag
+    // and size, every wave image's record, and that the waveforms pair with
+    // their images. A load calls it before it removes anything, so a bundle
+    // with one damaged entry changes nothing. Answers the first failure.
+    // A container without buffer has nothing here to check.
+    virtual std::uint32_t checkLoadData(const std::map<std::uint32_t, std::vector<EntryElement>>& contents);
 
     // Replaces one kind of the bundle being written. An empty list removes
     // the kind. Every content of the list is stored, or the call fails with
@@ -196,6 +203,11 @@ protected:
     std::uint32_t m_formatVersion = 5;
 
 private:
+    std::uint32_t checkWaveImage(const EntryElement& image);
+    // The index in waveImages of the first unused image of waveform;
+    // waveImages.size() when there is none.
+    static std::size_t findWaveImage(const EntryElement& waveform, const std::vector<EntryElement>& waveImages,
+                                     const std::vector<bool>& used);
     std::uint32_t readEntry(Data& chunk, std::uint32_t type, const _DataFileInfo& info, EntryElement& entry);
     std::uint32_t readContent(const EntryElement& entry, Data*& data);
     template <typename Buffer> Buffer* readEditable(std::uint32_t size);

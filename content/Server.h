@@ -454,9 +454,12 @@ protected:
     std::uint32_t copySongPatternContent(std::uint32_t type, std::uint32_t voiceType, std::uint32_t source,
                                          std::uint32_t destination);
     // The waveforms of a sample voice (or song, pattern) into the lowest
-    // free numbers: old number -> new number.
+    // free numbers: old number -> new number. All or none: on failure the
+    // copies made are removed again and map is empty.
     std::uint32_t duplicateWaveforms(const std::vector<_ContentInfo>& waves,
                                      std::map<std::uint32_t, std::uint32_t>& map);
+    // Removes the copies duplicateWaveforms made (a later step failed).
+    void removeDuplicatedWaveforms(std::map<std::uint32_t, std::uint32_t>& map);
     // With toUndo the voices go to the voice undo directory; a voice whose
     // files cannot be moved stays and its failure ends the walk.
     std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last, bool toUndo = false);

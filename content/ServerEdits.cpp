@@ -196,12 +196,26 @@ std::uint32_t Server::duplicateWaveforms(const std::vector<_ContentInfo>& waves,
     std::size_t next = 0;
     for (const _ContentInfo& wave : waves) {
         const std::uint32_t number = free[next++];
-        map[wave.number] = number;
         const std::uint32_t result = copyWaveformContent(wave.number, number);
-        if (result != ContRes_Success)
+        if (result != ContRes_Success) {
+            // A copy that does not fit the wave memory half way takes back
+            // the copies before it.
+            removeDuplicatedWaveforms(map);
             return result;
+        }
+        map[wave.number] = number;
     }
     return ContRes_Success;
+}
+
+void Server::removeDuplicatedWaveforms(std::map<std::uint32_t, std::uint32_t>& map)
+{
+    if (map.empty())
+        return;
+    for (const auto& [original, copy] : map)
+        removeStoredContent(ContType_Waveform, copy, true);
+    map.clear();
+    overwriteConfiguration(ContType_Waveform, false);
 }
 
 std::uint32_t Server::copyVoiceContent(std::uint32_t source, std::uint32_t destination)
@@ -231,7 +245,10 @@ std::uint32_t Server::copyVoiceContent(std::uint32_t source, std::uint32_t desti
                 return result;
         }
     }
-    return copyVoiceContentExchangeWaveformNumber(source, destination, map, false);
+    result = copyVoiceContentExchangeWaveformNumber(source, destination, map, false);
+    if (result != ContRes_Success)
+        removeDuplicatedWaveforms(map);
+    return result;
 }
 
 std::uint32_t Server::copyVoiceContentExchangeWaveformNumber(std::uint32_t source, std::uint32_t destination,
@@ -397,6 +414,9 @@ std::uint32_t Server::copySongPatternContent(std::uint32_t type, std::uint32_t v
     const std::uint16_t sourceId = getContentId(type, source);
     if (sourceId == ModelSrv::ModelPartId_Void)
         return ContRes_DoNothing;
+    // A content copied onto itself stays as it is (its voices included).
+    if (source == destination)
+        return ContRes_Success;
     std::string path = m_workDirectory + getSubDirectoryName(type);
     std::uint32_t result = getFilename(type, sourceId, path);
     if (result != ContRes_Success)
@@ -422,6 +442,13 @@ std::uint32_t Server::copySongPatternContent(std::uint32_t type, std::uint32_t v
     result = duplicateWaveforms(waves, map);
     if (result != ContRes_Success)
         return result;
+    // The destination goes to undo before its voices: a destination whose
+    // files cannot be moved keeps its voices too, and the copy stops there.
+    result = moveToUndoDirectory(type, destination);
+    if (result != ContRes_Success && result != ContRes_DoNothing) {
+        removeDuplicatedWaveforms(map);
+        return result;
+    }
     std::uint32_t min = 0;
     std::uint32_t max = 0;
     getVoiceContentNumberLimit(voiceType, destination, min, max);

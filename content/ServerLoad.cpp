@@ -523,9 +523,14 @@ std::uint32_t Server::load(LoadProjectParameter& parameter)
     };
     auto& contents = parameter.contents;
 
-    // Everything below changes contents; a cancel, or songs and patterns
-    // that would not fit, before it changes none.
+    // Everything below changes contents; a cancel, a damaged entry of any
+    // planned kind, or songs and patterns that would not fit, before it
+    // changes none.
     bool ended = getCancelFlag(id);
+    if (!ended) {
+        result = project.checkLoadData(contents);
+        ended = result != ContRes_Success;
+    }
     if (!ended && parameter.checkSequencerMemory) {
         result = checkPlannedSequencerMemory(parameter);
         ended = result != ContRes_Success;

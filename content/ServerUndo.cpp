@@ -189,10 +189,13 @@ void Server::moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::Mem
     std::uint32_t min = 0;
     std::uint32_t max = 0;
     getVoiceContentNumberLimit(move.type == ContType_Song ? VoiceType_Song : VoiceType_Pattern, move.number, min, max);
-    removeVoiceContent(min, max, true);
-    overwriteConfiguration(ContType_Voice, false);
-    const std::uint32_t result = moveToUndoDirectory(move.type, move.number);
+    // The content first: one whose files cannot be moved keeps its voices.
+    std::uint32_t result = moveToUndoDirectory(move.type, move.number);
     overwriteConfiguration(move.type, false);
+    if (result == ContRes_Success) {
+        result = removeVoiceContent(min, max, true);
+        overwriteConfiguration(ContType_Voice, false);
+    }
     writeResult(reply, result);
 }
 

@@ -4,6 +4,8 @@
 // capacity sets, unique table roots and catalogues in the file table.
 
 #include "content/Configuration.h"
+#include "content/ContentStore.h"
+#include "content/File.h"
 #include "content/Interface.h"
 #include "eventports/EventPortManager.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -325,5 +328,27 @@ private:
     std::uint32_t m_nextId = 1;
     std::uint64_t m_capacity; // bytes
 };
+
+// Every file at or below path in the store, with its bytes: two snapshots
+// compare equal only when nothing there changed.
+inline void snapshot(const ContSrv::ContentStore& store, const std::string& path,
+                     std::map<std::string, std::string>& out)
+{
+    ContSrv::ContentStore::Status status;
+    if (store.lstat(path, status) != ContSrv::ContRes_Success)
+        return;
+    if (!status.isDirectory()) {
+        ContSrv::File file(path.c_str(), ContSrv::OpenMode_Read);
+        std::string bytes(static_cast<std::size_t>(ContSrv::File::filesize(path.c_str())), '\0');
+        file.fread(bytes.data(), 1, bytes.size());
+        out[path] = bytes;
+        return;
+    }
+    std::vector<std::string> names;
+    store.list(path, names);
+    const std::string directory = path.back() == '/' ? path : path + "/";
+    for (const std::string& name : names)
+        snapshot(store, directory + name, out);
+}
 
 } // namespace ContentTest

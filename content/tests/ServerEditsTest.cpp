@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,6 +265,7 @@ namespace {
 class ChunkServer : public ContentTest::WaveMemoryServer {
 public:
     using Server::copyWaveImage;
+    using Server::getUnusedWaveformList;
     using WaveMemoryServer::WaveMemoryServer;
     std::uint32_t sendWaveImageToMemory(void* data, std::uint64_t size, std::uint32_t waveId,
                                         std::uint64_t offset) override
@@ -270,18 +273,37 @@ public:
         chunks.push_back(size);
         return WaveMemoryServer::sendWaveImageToMemory(data, size, waveId, offset);
     }
+    // Stores whose renames from paths ending with failingRename fail.
+    ContentStore getContentStore() override
+    {
+        ContentStore store = WaveMemoryServer::getContentStore();
+        store.failRenamesFrom(failingRename);
+        return store;
+    }
     std::vector<std::uint64_t> chunks;
+    std::string failingRename;
 };
 
 } // namespace
 
 class ServerCopies : public ::testing::Test {
 protected:
-    ServerCopies()
+    ServerCopies() { restart(); }
+    // A fresh server over a fresh work directory.
+    void restart()
     {
+        client.reset();
+        server.reset();
+        root = ContentTest::uniqueRoot("copies");
         server = std::make_unique<ChunkServer>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user",
                                                256 * 1024);
         client = std::make_unique<ClientPort>(&manager, "Port_Copies");
+    }
+    std::map<std::string, std::string> snapshot()
+    {
+        std::map<std::string, std::string> files;
+        ContentTest::snapshot(server->getContentStore(), work(), files);
+        return files;
     }
     ~ServerCopies() override
     {
@@ -343,7 +365,7 @@ protected:
 
     ContentTest::PortSettings settings;
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
-    std::string root = ContentTest::uniqueRoot("copies");
+    std::string root;
     std::unique_ptr<ChunkServer> server;
     std::unique_ptr<ClientPort> client;
 };
@@ -402,6 +424,114 @@ TEST_F(ServerCopies, SongCopiesMoveTheDestinationToUndo)
     EXPECT_EQ(name(ContType_Voice, 0x3F8302), "Three Sample");
     EXPECT_EQ(name(ContType_Voice, 0x3F8305), "(none)");
     EXPECT_EQ(name(ContType_Song, 1), "Song One");
+}
+
+TEST_F(ServerCopies, CopiesThatDoNotFitChangeNothing)
+{
+    const std::string kib70(70 * 1024, 'w');
+    const auto songWithSampleVoice = [&] {
+        addWaveform(1, kib70);
+        addWaveform(2, kib70);
+        add(ContType_Voice, 0x3F8105, "Sample", "s", {"0001-Waveform.wfm", "0002-Waveform.wfm"});
+        add(ContType_Song, 1, "Song One", "one");
+        add(ContType_Song, 3, "Song Three", "three");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        std::uint32_t type;
+        std::uint32_t source;
+        std::uint32_t destination;
+        std::uint32_t result;
+    } cases[] = {
+        {"waveform over the wave memory", [&] { addWaveform(1, std::string(150 * 1024, 'w')); }, ContType_Waveform, 1,
+         2, ContRes_WaveMemoryFull},
+        {"waveform over the kind's capacity",
+         [&] {
+             addWaveform(1, "w");
+             File::remove((work() + "waveform/0001-Waveform.wfm").c_str());
+             const std::string big(2560 * 1024, 'k');
+             File::setFile((work() + "waveform/0001-Waveform.wfm").c_str(), big.data(), big.size());
+         },
+         ContType_Waveform, 1, 2, ContRes_WaveformFull},
+        // The first waveform fits, the second not.
+        {"sample voice whose waves do not fit", songWithSampleVoice, ContType_Voice, 0x3F8105, 0x3F8205,
+         ContRes_WaveMemoryFull},
+        {"song whose waves do not fit", songWithSampleVoice, ContType_Song, 1, 3, ContRes_WaveMemoryFull},
+        {"sample voice without free waveform",
+         [&] {
+             for (std::uint32_t number = 1; number <= 4; ++number)
+                 addWaveform(number, "w");
+             add(ContType_Voice, 0x3F8105, "Sample", "s", {"0001-Waveform.wfm"});
+         },
+         ContType_Voice, 0x3F8105, 0x3F8205, ContRes_WaveformFull},
+        {"song over the sequencer memory",
+         [&] {
+             add(ContType_Song, 0, "Resident", std::string(500 * 1024, 'r'));
+             add(ContType_Song, 1, "Song One", std::string(600 * 1024, 'o'));
+         },
+         ContType_Song, 1, 3, ContRes_SequencerMemoryFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        c.setUp();
+        server->overwriteConfiguration(ContType_Waveform, false);
+        server->overwriteConfiguration(ContType_Voice, false);
+        server->overwriteConfiguration(c.type, false);
+        const std::map<std::string, std::string> before = snapshot();
+        const std::size_t waves = server->waveCount();
+        const std::vector<std::uint32_t> freeWaveforms = server->getUnusedWaveformList();
+        const std::string replaced = name(c.type, c.destination);
+        EXPECT_EQ(copy(c.type, c.source, c.destination), c.result);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(server->waveCount(), waves);
+        EXPECT_EQ(name(c.type, c.destination), replaced);
+        EXPECT_EQ(server->getUnusedWaveformList(), freeWaveforms);
+    }
+}
+
+TEST_F(ServerCopies, AMoveToUndoChangesNothingUnlessEveryFileMoved)
+{
+    add(ContType_Song, 1, "Song One", "one");
+    add(ContType_Voice, 0x3F8105, "One Sample", "s");
+    add(ContType_Song, 3, "Song Three", "three");
+    File::setFile((work() + "song/003-Song.smt").c_str(), "mix3", 4);
+    add(ContType_Voice, 0x3F8302, "Three Sample", "t");
+    server->overwriteConfiguration(ContType_Song, false);
+    server->overwriteConfiguration(ContType_Voice, false);
+    const std::map<std::string, std::string> before = snapshot();
+
+    const struct {
+        const char* failing;
+        bool copySong; // else: event 43 for song 3
+    } cases[] = {
+        {"003-Song.sng", false},
+        {"003-Song.smt", false},
+        {"003-Song.smt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + (c.copySong ? ", copy" : ", move"));
+        server->failingRename = c.failing;
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::KindAndNumber{ContType_Song, 3});
+        EvtSrv::MemoryHolder reply;
+        if (!c.copySong)
+            client->sendServerPort(EvtTyp_MoveContentToUndo, &payload, &reply, EvtSrv::EvtBehave_Void);
+        std::uint32_t result = 0;
+        EvtSrv::readULong(reply, result);
+        if (c.copySong)
+            result = copy(ContType_Song, 1, 3);
+        EXPECT_EQ(result, ContRes_RenameError);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(name(ContType_Song, 3), "Song Three");
+        EXPECT_EQ(name(ContType_Voice, 0x3F8302), "Three Sample");
+        EXPECT_EQ(name(ContType_Voice, 0x3F8305), "(none)");
+    }
+    // With the files movable, the same move goes through.
+    server->failingRename.clear();
+    EXPECT_EQ(copy(ContType_Song, 1, 3), ContRes_Success);
+    EXPECT_EQ(name(ContType_Song, 3), "Song One");
 }
 
 TEST_F(ServerEdits, DiskWalksStayInTheirTreeAndMakeDirectoryKeepsFiles)

@@ -515,3 +515,54 @@ TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
     EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, again).back()[3], ContRes_Success);
     EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
 }
+
+TEST_F(ServerLoad, ADamagedEntryOfALaterKindChangesNothing)
+{
+    Side source(Wide, "damaged-source");
+    source.addContent(ContType_Voice, 0x3F0901, "New Voice", "voice-bytes");
+    source.addContent(ContType_Arpeggio, 0, "New Arp", "arpeggio-bytes");
+    const Request::ResultAndProjectId saved = source.save(source.storage() + "whole.Q6A", SaveType_All);
+    ASSERT_EQ(saved.result, ContRes_Success);
+    ASSERT_EQ(source.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_End);
+    std::ifstream in(source.storage() + "whole.Q6A", std::ios::binary);
+    const std::string bundle{std::istreambuf_iterator<char>(in), {}};
+    // The arpeggio's data record: "Data", its size (big-endian), its bytes.
+    const std::size_t bytes = bundle.find("arpeggio-bytes");
+    ASSERT_NE(bytes, std::string::npos);
+    ASSERT_EQ(bundle.compare(bytes - 8, 8, std::string("Data\0\0\0\x0E", 8)), 0);
+
+    Side destination(Wide, "damaged-destination");
+    destination.addContent(ContType_Voice, 0x3F0902, "Kept Voice", "kept-voice");
+    destination.addContent(ContType_Arpeggio, 2, "Kept Arp", "kept");
+    std::map<std::string, std::string> before;
+    ContentTest::snapshot(destination.server->getContentStore(), destination.work(), before);
+    ASSERT_FALSE(before.empty());
+    const std::string initial = destination.name(ContType_Voice, 0x3F0901);
+
+    const struct {
+        const char* damage;
+        std::size_t offset;
+        char byte;
+    } cases[] = {
+        {"tag", bytes - 7, 'x'},
+        {"size", bytes - 1, 0x0D},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        std::string damaged = bundle;
+        damaged[c.offset] = c.byte;
+        const std::string path = destination.storage() + c.damage + ".Q6A";
+        std::ofstream(path, std::ios::binary) << damaged;
+        const std::uint32_t id = destination.open(path);
+        ASSERT_NE(id, ProjectId_Void);
+        ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_Success);
+        const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+        EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+        EXPECT_EQ(progress.back()[3], ContRes_BadFileFormat);
+        std::map<std::string, std::string> after;
+        ContentTest::snapshot(destination.server->getContentStore(), destination.work(), after);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(destination.name(ContType_Voice, 0x3F0902), "Kept Voice");
+        EXPECT_EQ(destination.name(ContType_Voice, 0x3F0901), initial);
+    }
+}

@@ -968,6 +968,24 @@ void RecevedEffectParam16::write(Assistant* assistant, ModelParams<std::uint16_t
     RecevedParam16::write(assistant, block, mid, data);
 }
 
+std::uint32_t RecevedEffectParam16::receivedRequest(Assistant* assistant, const std::uint8_t* address,
+                                                    std::size_t addressLength)
+{
+    if (voiceStateOnly && !assistant->isStateVoice())
+        return JOB::Result_CurrentStateError;
+    ModelParams<std::uint16_t>* block = locate(assistant, address[1], true);
+    if (block == nullptr)
+        return JOB::Result_DoNothing;
+    auto* spec = block->getSpec();
+    if (spec == nullptr)
+        return RecevedParam16::receivedRequest(assistant, address, addressLength);
+    spec->setTypeLink(false);
+    block->setCurrentIndex(index);
+    block->notifyUpdaters(false);
+    spec->setTypeLink(true);
+    return JOB::Result_Success;
+}
+
 // ---- names
 
 RecevedName::RecevedName(std::uint16_t index, std::uint8_t byteCount, NameLocator locate, bool colonToSpace, Send send)

@@ -63,7 +63,6 @@ protected:
     virtual void write(Assistant* assistant, ModelParams<std::uint16_t>& block, std::uint8_t mid,
                        const std::uint8_t* data);
 
-private:
     Param16Locator locate;
     bool voiceStateOnly;
 };
@@ -73,6 +72,11 @@ private:
 class CVLCMA_API RecevedEffectParam16 : public RecevedParam16 {
 public:
     using RecevedParam16::RecevedParam16;
+
+    // Re-sends with the effect's type link off, so that the answer does not
+    // make the type's other parameters follow; the link is on again after.
+    std::uint32_t receivedRequest(Assistant* assistant, const std::uint8_t* address,
+                                  std::size_t addressLength) override;
 
 protected:
     void write(Assistant* assistant, ModelParams<std::uint16_t>& block, std::uint8_t mid,

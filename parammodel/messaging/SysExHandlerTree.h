@@ -146,6 +146,8 @@ public:
     MIDIBase* areaAt(std::uint8_t high) const;
     // The handler under the three bytes, null when none.
     MIDIBase* handlerAt(std::uint8_t high, std::uint8_t mid, std::uint8_t low) const;
+    // The tool the mode-change handler works with.
+    GeneralStateManagementTool* generalStateTool() const { return general; }
 
 private:
     void build();

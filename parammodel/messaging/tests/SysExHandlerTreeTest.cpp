@@ -7,13 +7,14 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/messaging/ReceivedHandlerRows.h"
 #include "parammodel/messaging/RecevedParameterHandlers.h"
 #include "parammodel/messaging/SysExAddressMap.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -52,23 +53,21 @@ std::vector<unsigned> parseList(const std::string& text)
 
 std::vector<Row> parameterRows()
 {
-    std::ifstream file(TIRN_RECEIVED_TABLE);
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::stringstream stream(line);
-        std::string high, mid, low;
+    for (const Testing::ReceivedHandlerRow& source : Testing::receivedHandlerRows) {
         Row row;
-        stream >> high >> mid >> low >> row.area >> row.handler >> row.table >> row.count >> row.bytes;
+        row.handler = source.handler;
         if (row.handler.rfind("Receved", 0) != 0)
             continue; // an operation row
-        row.high = std::stoul(high, nullptr, 16);
-        const std::vector<unsigned> mids = parseList(mid);
+        row.high = source.high;
+        const std::vector<unsigned> mids = parseList(source.mids);
         row.firstMid = mids.front();
         row.lastMid = mids.back();
-        row.lows = parseList(low);
+        row.lows = parseList(source.lows);
+        row.area = source.area;
+        row.table = source.table;
+        row.count = source.count;
+        row.bytes = source.bytes;
         rows.push_back(row);
     }
     return rows;
@@ -421,40 +420,192 @@ TEST_F(ReceivedTest, ProgramNumberIsClampedToTheBank)
     EXPECT_FALSE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
 }
 
+// The recorders go to blocks that no correcting rule watches, so that they
+// are the first updater, as the send updaters are in the editor.
 TEST_F(ReceivedTest, RequestsAnswerThroughTheFirstUpdaterWithoutEditMarks)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
-    auto& block = multi().parts[3].param8;
-    const std::uint8_t value = 2;
+    auto& block = multi().parts[3].eq.param8;
+    const std::uint8_t value = 70;
     block.writeValue(&value, 1, true);
     Recorder<std::uint8_t> recorder(&assistant);
     block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
-    EXPECT_EQ(request({0x37, 0x03, 0x04, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(request({0x37, 0x03, 0x32, 0xF7}), JOB::Result_Success);
     block.removeUpdater(&recorder, false);
     const std::vector<Recorder<std::uint8_t>::Call> expected = {
-        {1, 2, GroupIdManagementTool::GroupId_ParameterRequest}};
+        {1, 70, GroupIdManagementTool::GroupId_ParameterRequest}};
     EXPECT_EQ(recorder.calls, expected);
+}
+
+TEST_F(ReceivedTest, EffectRequestsAnswerWithTheTypeLinkOff)
+{
+    // The link that lets a type change rewrite the type's parameters is off
+    // while the answer is made, and on again after it.
+    struct LinkRecorder : ModelSrv::ModelUpdater<std::uint16_t> {
+        void update(ModelSrv::ModelPart* part, const std::uint16_t&, std::uint16_t index) override
+        {
+            auto* block = static_cast<ModelParams<std::uint16_t>*>(part);
+            links.push_back({index, static_cast<ReverbParameterSpec*>(block->getSpec())->isTypeLink()});
+        }
+        std::vector<std::pair<std::uint16_t, bool>> links;
+    } recorder;
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    auto& block = multi().reverb.param16;
+    auto& spec = *static_cast<ReverbParameterSpec*>(block.getSpec());
+    block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    EXPECT_EQ(request({0x36, 0x01, 0x00, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(change({0x36, 0x01, 0x02, 0x01, 0xF7}), JOB::Result_Success);
+    block.removeUpdater(&recorder, false);
+    const std::vector<std::pair<std::uint16_t, bool>> expected = {{1, false}, {4, true}};
+    EXPECT_EQ(recorder.links, expected);
+    EXPECT_TRUE(spec.isTypeLink());
+}
+
+TEST_F(ReceivedTest, MasterZoneBytesUnpackIntoFlags)
+{
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    assistant.getGeneralStateTool()->setMasterState(StmcSrv::StateTyp_MasterOn);
+    auto& zone = assistant.getMasterModel()->zone[2].param8;
+    Recorder<std::uint8_t> recorder(&assistant);
+    zone.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    // Channel 5 in the low nibble, MIDI switch (bit 4) off, TG switch (bit 5) on.
+    ASSERT_EQ(change({0x32, 0x02, 0x00, 0x25, 0xF7}), JOB::Result_Success);
+    // Bits 0, 1, 3, 4 and (for parameter 16) 2.
+    ASSERT_EQ(change({0x32, 0x02, 0x0B, 0x05, 0xF7}), JOB::Result_Success);
+    zone.removeUpdater(&recorder, false);
+    const std::vector<Recorder<std::uint8_t>::Call> expected = {
+        {0, 5, 39}, {1, 0, 39}, {2, 1, 7}, {12, 1, 39}, {13, 0, 39}, {14, 0, 39}, {15, 0, 39}, {16, 1, 7},
+    };
+    EXPECT_EQ(recorder.calls, expected);
+
+    // The master name turns ':' into a blank.
+    auto& name = assistant.getMasterModel()->common.name;
+    name = "Mx";
+    ASSERT_EQ(change({0x33, 0x00, 0x01, ':', 0xF7}), JOB::Result_Success);
+    char text[21] = {};
+    name.getFromServer(text, ModelSrv::ModelPartIndex_All, name.getRoot(), false);
+    EXPECT_STREQ(text, "M ");
+}
+
+TEST_F(ReceivedTest, RemoteControllerTexts)
+{
+    auto& controller = assistant.getRemoteModel()->controllers[3];
+    // The identifier: nine bytes, kept up to the first zero.
+    ASSERT_EQ(change({0x01, 0x13, 0x00, 'C', 'u', 't', 0, 'x', 'x', 'x', 'x', 'x', 0xF7}), JOB::Result_Success);
+    char id[10] = {};
+    controller.parameterId.getFromServer(id, ModelSrv::ModelPartIndex_All, controller.parameterId.getRoot(), false);
+    EXPECT_STREQ(id, "Cut");
+    // The controller name keeps ':'; 1C is past the controllers' run.
+    controller.parameterName = "Lo";
+    ASSERT_EQ(change({0x01, 0x13, 0x0A, ':', 0xF7}), JOB::Result_Success);
+    char name[16] = {};
+    controller.parameterName.getFromServer(name, ModelSrv::ModelPartIndex_All, controller.parameterName.getRoot(),
+                                           false);
+    EXPECT_STREQ(name, "L:");
+    EXPECT_EQ(change({0x01, 0x1C, 0x0A, 'a', 0xF7}), JOB::Result_DoNothing);
+    // The host-instrument name answers its character at AL - 0D.
+    assistant.getRemoteModel()->common.vstiName = "Qz";
+    ASSERT_EQ(request({0x01, 0x00, 0x0E, 0xF7}), JOB::Result_Success);
+    ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+    const Bytes& bytes = engine.bridge.commonMessages[0].bytes;
+    EXPECT_EQ(Bytes(bytes.end() - 5, bytes.end()), (Bytes{0x01, 0x00, 0x0E, 'z', 0xF7}));
 }
 
 TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
-    const std::uint8_t device = 0;
-    assistant.getSystemModel()->system.param8.writeValue(&device, SystemParameterModel::Param_DeviceNumber, false);
-    engine.bridge.commonMessages.clear();
     assistant.getReceivedControlTool()->setReceivedCurrentPart(4);
+    Recorder<std::uint8_t> part0(&assistant);
     Recorder<std::uint8_t> part4(&assistant);
-    assistant.getVoiceModel(4)->common.param8.addUpdater(&part4, false, ModelSrv::ModelPartIndex_All);
-    EXPECT_EQ(request({0x40, 0x00, 0x18, 0xF7}), JOB::Result_Success);
-    EXPECT_EQ(change({0x40, 0x00, 0x18, 0x01, 0xF7}), JOB::Result_Success);
-    assistant.getVoiceModel(4)->common.param8.removeUpdater(&part4, false);
-    // The request is answered by part 0's first updater, the engine's voice
-    // updater, which in multi mode introduces the part it answers for.
-    ASSERT_FALSE(engine.bridge.commonMessages.empty());
-    const Bytes& first = engine.bridge.commonMessages[0].bytes;
-    ASSERT_GE(first.size(), 5u);
-    EXPECT_EQ(Bytes(first.end() - 5, first.end()), (Bytes{0x0D, 0x00, 0x00, 0x00, 0xF7}));
+    assistant.getVoiceModel(0)->audition.param8.addUpdater(&part0, false, ModelSrv::ModelPartIndex_All);
+    assistant.getVoiceModel(4)->audition.param8.addUpdater(&part4, false, ModelSrv::ModelPartIndex_All);
+    EXPECT_EQ(request({0x40, 0x07, 0x02, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(change({0x40, 0x07, 0x02, 0x01, 0xF7}), JOB::Result_Success);
+    assistant.getVoiceModel(0)->audition.param8.removeUpdater(&part0, false);
+    assistant.getVoiceModel(4)->audition.param8.removeUpdater(&part4, false);
+    EXPECT_EQ(part0.calls.size(), 1u); // the request
     EXPECT_EQ(part4.calls.size(), 1u); // the change
+}
+
+TEST_F(ReceivedTest, DataBytesBecomeValues)
+{
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralVoice;
+    auto& system = *assistant.getSystemModel();
+    auto& voice = *assistant.getVoiceModel(0);
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        Bytes message;
+        std::function<unsigned()> read;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"master tune: one nibble per byte",
+         StateTyp_GeneralMulti,
+         {0x00, 0x00, 0x02, 0x00, 0x04, 0x00, 0x01, 0xF7},
+         [&] { return read16(system.system.param16, 0); },
+         0x0401},
+        {"part detune nibbles",
+         StateTyp_GeneralMulti,
+         {0x37, 0x01, 0x10, 0x04, 0x02, 0xF7},
+         [&] { return read8(multi().parts[1].param8, 13); },
+         0x42},
+        {"effect type: MSB",
+         StateTyp_GeneralMulti,
+         {0x36, 0x01, 0x00, 0x01, 0x00, 0xF7},
+         [&] { return read16(multi().reverb.param16, 0); },
+         1},
+        {"effect index 4: one byte",
+         StateTyp_GeneralMulti,
+         {0x36, 0x01, 0x02, 0x01, 0xF7},
+         [&] { return read16(multi().reverb.param16, 4); },
+         1},
+        {"effect parameter: 7-bit pair",
+         StateTyp_GeneralMulti,
+         {0x36, 0x01, 0x04, 0x00, 0x03, 0xF7},
+         [&] { return read16(multi().reverb.param16, 5); },
+         3},
+        {"part EQ frequency: pair",
+         StateTyp_GeneralMulti,
+         {0x37, 0x02, 0x30, 0x01, 0x20, 0xF7},
+         [&] { return read8(multi().parts[2].eq.param8, 0); },
+         160},
+        {"program number within its bank's count",
+         StateTyp_GeneralMulti,
+         {0x00, 0x00, 0x40, 0x7F, 0xF7},
+         [&] { return read8(system.system.param8, 49); },
+         71},
+        {"knob functions share a byte",
+         StateTyp_GeneralVoice,
+         {0x40, 0x00, 0x1E, 0x21, 0xF7},
+         [&] { return read8(voice.common.param8, 4) * 10 + read8(voice.common.param8, 3); },
+         12},
+        {"element switches from the second byte",
+         StateTyp_GeneralVoice,
+         {0x41, 0x00, 0x12, 0x7F, 0x05, 0xF7},
+         [&] {
+             auto& element = voice.elements[0].param8;
+             return read8(element, 22) * 100 + read8(element, 23) * 10 + read8(element, 24);
+         },
+         101},
+        {"controller destination: second byte",
+         StateTyp_GeneralVoice,
+         {0x40, 0x06, 0x02, 0x01, 0x05, 0xF7},
+         [&] { return read8(voice.common.param8, 40); },
+         5},
+        {"voice reverb goes to the multi's",
+         StateTyp_GeneralVoice,
+         {0x40, 0x01, 0x24, 0x03, 0xF7},
+         [&] { return read8(multi().reverb.param8, 0); },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        ASSERT_EQ(change(c.message), JOB::Result_Success);
+        EXPECT_EQ(c.read(), c.expected);
+    }
 }
 
 } // namespace
