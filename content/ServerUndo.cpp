@@ -124,14 +124,21 @@ std::uint32_t Server::moveToUndoDirectoryAll(std::uint32_t type)
     std::vector<std::string> names;
     if (store.list(folder, names) != ContRes_Success)
         return ContRes_Success;
+    std::vector<std::string> moved;
     for (const std::string& name : names) {
         ContentStore::Status status;
-        if (store.lstat(folder + name, status) != ContRes_Success)
-            break;
-        if (!status.isRegular())
+        if (store.lstat(folder + name, status) != ContRes_Success || !status.isRegular())
             continue;
-        if (store.rename(folder + name, undo + name) != ContRes_Success)
-            break;
+        const std::uint32_t renamed = store.rename(folder + name, undo + name);
+        if (renamed != ContRes_Success) {
+            // Every file or none: what moved, the catalogue included, goes
+            // back and the contents stay.
+            for (const std::string& back : moved)
+                store.rename(undo + back, folder + back);
+            store.rename(undo + UndoCatalogue, cataloguePath);
+            return renamed;
+        }
+        moved.push_back(name);
     }
     return ContRes_Success;
 }

@@ -2,7 +2,8 @@
 // offers into a server without a platform.
 //
 // Checked: a refused bundle shows no entries; an accepted one only lists
-// entries whose data records lie inside the bundle; loading never hands the
+// entries whose data records lie inside the bundle; one that passes the
+// load check loads its plain kinds without failure; loading never hands the
 // wave memory more bytes than the bundle holds, and every data file it
 // writes is no larger than the bundle.
 
@@ -115,13 +116,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (result != ContRes_Success)
         return 0;
 
+    // A bundle that passes the check before a load reads whole: the kinds
+    // whose hooks here accept anything load without failure.
+    const bool checked = bundle.checkLoadData(kinds) == ContRes_Success;
     for (auto& [type, entries] : kinds) {
+        std::uint32_t loaded = ContRes_Success;
         switch (type) {
         case ContType_Voice:
-            bundle.loadVoiceData(entries, {});
+            loaded = bundle.loadVoiceData(entries, {});
             break;
         case ContType_Performance:
-            bundle.loadPerformanceData(entries);
+            loaded = bundle.loadPerformanceData(entries);
             break;
         case ContType_WaveImage:
             break;
@@ -132,9 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             break;
         }
         default:
-            bundle.loadContentData(type, entries);
+            loaded = bundle.loadContentData(type, entries);
             break;
         }
+        require(!checked || loaded == ContRes_Success, "a checked bundle loads");
         std::string dir;
         server.getWorkDirectory(dir, type);
         for (const ProjectFile::EntryElement& entry : entries)

@@ -504,17 +504,19 @@ TEST_F(ServerCopies, AMoveToUndoChangesNothingUnlessEveryFileMoved)
 
     const struct {
         const char* failing;
-        bool copySong; // else: event 43 for song 3
+        bool copySong; // else: event 43 for song 3 or all songs
+        std::uint32_t number = 3;
     } cases[] = {
         {"003-Song.sng", false},
         {"003-Song.smt", false},
         {"003-Song.smt", true},
+        {"003-Song.smt", false, ContentNumber_All},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.failing) + (c.copySong ? ", copy" : ", move"));
+        SCOPED_TRACE(std::string(c.failing) + (c.copySong ? ", copy" : ", move ") + std::to_string(c.number));
         server->failingRename = c.failing;
         EvtSrv::MemoryHolder payload;
-        Request::encode(payload, Request::KindAndNumber{ContType_Song, 3});
+        Request::encode(payload, Request::KindAndNumber{ContType_Song, c.number});
         EvtSrv::MemoryHolder reply;
         if (!c.copySong)
             client->sendServerPort(EvtTyp_MoveContentToUndo, &payload, &reply, EvtSrv::EvtBehave_Void);
