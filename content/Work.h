@@ -19,6 +19,7 @@
 
 #include "content/ContentRequest.h"
 #include "content/File.h"
+#include "content/GenericWaveFile.h"
 #include "content/Interface.h"
 #include "content/cvlcontsrv_export.h"
 
@@ -172,6 +173,15 @@ public:
     std::uint32_t restoreBackupDataFile(const char* path);
     std::uint32_t removeBackupDataFile(const char* path);
     std::uint32_t createDataFilePathOnStorage(std::string& path);
+    // Sample files on disk, by the extension ".wav" or ".aif" (any case). A
+    // file is read whole when opened; a created file reaches its disk path
+    // (through a temporary file renamed over it) only when it is closed
+    // without remove, so a removed or abandoned export leaves the disk as
+    // it was. Relative paths lie below the storage directory.
+    GenericWaveFile* openWaveFile(const char* path, std::uint32_t& result);
+    // Creates "<directory>/NNN.wav" with the first free NNN from 000 to 999.
+    GenericWaveFile* createWaveFile(const char* directory, std::string& fileName, std::uint32_t& result);
+    std::uint32_t closeWaveFile(GenericWaveFile* file, bool remove);
 
     const std::string& getWorkDirectoryPath() const { return workDirectory; }
     const std::string& getPresetDirectoryPath() const { return presetDirectory; }
@@ -225,6 +235,15 @@ private:
     std::vector<std::pair<Callback, void*>> callbacks;
     std::mutex openFilesLock; // guards previousBytes
     std::map<const File*, std::optional<std::vector<unsigned char>>> previousBytes;
+    // Open sample files: their table entry and disk path, and whether they
+    // go to disk when closed. Guarded by openFilesLock.
+    struct WaveTransfer {
+        std::string tablePath;
+        std::string diskPath;
+        bool created = false;
+    };
+    std::map<const GenericWaveFile*, WaveTransfer> waveTransfers;
+    GenericWaveFile* createGenericWaveFile(const std::string& diskPath, std::uint32_t mode, std::uint32_t& result);
 };
 
 // One Work per event-port manager.

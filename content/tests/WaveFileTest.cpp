@@ -517,3 +517,33 @@ TEST_F(WaveFiles, ValueOperationsRefuseOtherSizes)
     EXPECT_EQ(file.getSampleLength(), 0u);
     EXPECT_EQ(file.getImageBufferSize(100), 0u);
 }
+
+TEST_F(WaveFiles, OddSampleDataIsPaddedAndOptionalChunksMayBeMissing)
+{
+    // 8-bit mono, 3 frames: the data chunk is odd and gets a pad byte that
+    // the form size counts; with no instrument or loop values set, the file
+    // simply ends after the data.
+    const std::string p = path("odd.wav");
+    {
+        WavFile file(p.c_str(), OpenMode_Write, 0);
+        file.setSampleBlockCount(1);
+        file.setBitsPerSample(8);
+        file.setSampleRate(8000);
+        file.setCenterNote(61);
+        file.setSampleLength(3);
+        file.initImageReadWrite();
+        Bytes samples{0x10, 0x20, 0x30};
+        std::uint64_t size = samples.size();
+        ASSERT_EQ(file.writeImage(samples.data(), size, Endian::Little), ContRes_Success);
+    }
+    Builder expected = wavHeader();
+    fmt(expected, 1, 8000, 8).id("data").u32(3).u8(0x10).u8(0x20).u8(0x30).u8(0);
+    expected.id("inst").u32(8).u8(61).u8(0).u8(0).u8(0).u8(127).u8(0).u8(127).u8(0);
+    Bytes bytes = expected.bytes();
+    bytes[4] = static_cast<unsigned char>(bytes.size() - 8);
+    EXPECT_EQ(hex(contents(p)), hex(bytes));
+
+    WavFile back(p.c_str(), OpenMode_Read, 0);
+    EXPECT_EQ(back.getSampleLength(), 3u);
+    EXPECT_EQ(back.getCenterNote(), 61); // found behind the pad byte
+}

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -352,4 +356,53 @@ TEST(WorkCategories, NamesGetNumberPrefixes)
         EXPECT_EQ(Work::addCategoryString(name, c.main, c.sub, c.main2, c.sub2), ContRes_Success);
         EXPECT_EQ(name, c.expected);
     }
+}
+
+TEST_F(WorkClient, WaveFilesOnDisk)
+{
+    std::string pattern = "/tmp/content-workwave-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern.data());
+    std::uint32_t result = 0;
+
+    // A created file reaches the disk only when closed without remove.
+    std::string name;
+    GenericWaveFile* file = work->createWaveFile(dir.c_str(), name, result);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(name, dir + "/000.wav");
+    file->setSampleBlockCount(1);
+    file->setBitsPerSample(16);
+    file->setSampleRate(44100);
+    file->setSampleLength(2);
+    file->initImageReadWrite();
+    std::uint16_t samples[2] = {1, 2};
+    std::uint64_t size = 4;
+    ASSERT_EQ(file->writeImage(samples, size, Endian::Little), ContRes_Success);
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_EQ(work->closeWaveFile(file, false), ContRes_Success);
+    EXPECT_EQ(std::filesystem::file_size(name), 48u);
+
+    // The next one is 001; removed, it never appears.
+    file = work->createWaveFile(dir.c_str(), name, result);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(name, dir + "/001.wav");
+    EXPECT_EQ(work->closeWaveFile(file, true), ContRes_Success);
+    EXPECT_FALSE(std::filesystem::exists(name));
+
+    // Opening reads the file whole; removing an opened file leaves it.
+    file = work->openWaveFile((dir + "/000.wav").c_str(), result);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getSampleLength(), 2u);
+    EXPECT_EQ(work->closeWaveFile(file, true), ContRes_Success);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/000.wav"));
+
+    EXPECT_EQ(work->openWaveFile((dir + "/missing.wav").c_str(), result), nullptr);
+    EXPECT_NE(result, ContRes_Success);
+    std::filesystem::copy_file(dir + "/000.wav", dir + "/000.txt");
+    EXPECT_EQ(work->openWaveFile((dir + "/000.txt").c_str(), result), nullptr);
+    EXPECT_EQ(result, ContRes_IllegalFileName);
+    EXPECT_EQ(work->createWaveFile((dir + "/000.wav").c_str(), name, result), nullptr);
+    EXPECT_EQ(result, ContRes_NotDirectory);
+    EXPECT_EQ(work->closeWaveFile(nullptr, false), ContRes_DoNothing);
+    EXPECT_TRUE(File::listDirectory("/.wave-transfer/").empty());
+    std::filesystem::remove_all(dir);
 }
