@@ -104,8 +104,11 @@ struct Side {
     }
     ~Side()
     {
-        client.reset();
+        // The server goes first: its destructor joins the worker, which may
+        // still be inside the client's receive after delivering a job's final
+        // event.
         server.reset();
+        client.reset();
         std::filesystem::remove_all(root);
     }
 
