@@ -49,8 +49,11 @@ protected:
     }
     ~ServerEdits() override
     {
-        client.reset();
+        // The server goes first: its destructor joins the worker, which may
+        // still be inside a client's receive after delivering a job's final
+        // event.
         server.reset();
+        client.reset();
     }
 
     void add(std::uint32_t type, std::uint32_t number, const std::string& name, const std::string& bytes)
@@ -292,8 +295,11 @@ protected:
     // A fresh server over a fresh work directory.
     void restart()
     {
-        client.reset();
+        // The server goes first: its destructor joins the worker, which may
+        // still be inside a client's receive after delivering a job's final
+        // event.
         server.reset();
+        client.reset();
         root = ContentTest::uniqueRoot("copies");
         server = std::make_unique<ChunkServer>(&manager, ContentTest::SmallCapacities, root + "/preset", root + "/user",
                                                256 * 1024);
@@ -307,8 +313,11 @@ protected:
     }
     ~ServerCopies() override
     {
-        client.reset();
+        // The server goes first: its destructor joins the worker, which may
+        // still be inside a client's receive after delivering a job's final
+        // event.
         server.reset();
+        client.reset();
     }
     const std::string& work() const { return server->getWorkDirectoryPath(); }
     void add(std::uint32_t type, std::uint32_t number, const std::string& name, const std::string& bytes,

@@ -39,9 +39,12 @@ protected:
     }
     ~ServerStorage() override
     {
+        // The server goes first: its destructor joins the worker, which may
+        // still be inside a client's receive after delivering a job's final
+        // event.
+        server.reset();
         agent.reset();
         client.reset();
-        server.reset();
     }
 
     // Runs a client operation as the owner's thread does: under the port

@@ -43,9 +43,12 @@ protected:
         // A wave job ends after its last progress event: wait until the
         // worker has dropped its transfer entry.
         jobsDone();
+        // The server goes first: its destructor joins the worker, which may
+        // still be inside a client's receive after delivering a job's final
+        // event.
+        server.reset();
         mms.reset();
         client.reset();
-        server.reset();
         std::filesystem::remove_all(root);
     }
 

@@ -89,8 +89,10 @@ TEST(ServerWaveThreads, ImportsRunWhileAClientPollsAndCancels)
         EXPECT_EQ(ends, 1) << id;
     }
 
+    // The server first: its destructor joins the worker, which may still be
+    // inside a client's receive.
+    server.reset();
     poller.reset();
     loader.reset();
-    server.reset();
     std::filesystem::remove_all(root);
 }
