@@ -8,6 +8,7 @@
 #include "parammodel/messaging/MasterParameterUpdater.h"
 #include "parammodel/messaging/MetronomeParameterUpdater.h"
 #include "parammodel/messaging/ModelUpdaterSet.h"
+#include "parammodel/messaging/MultiParameterUpdater.h"
 #include "parammodel/messaging/RemoteParameterUpdater.h"
 #include "parammodel/messaging/SendMessageBridge.h"
 #include "parammodel/messaging/SysExHandlerTree.h"
@@ -66,7 +67,11 @@ void Assistant::initUpdaters()
 {
     // The per-model updater sets join here as they are built; a set that is
     // not built leaves its slot empty, and every send path treats an empty
-    // slot as an updater that does not exist.
+    // slot as an updater that does not exist. The multi set goes first: its
+    // convert updaters must be the first on the multi blocks, which answer
+    // requests through their first updater.
+    updaters[Updater_Multi] =
+        std::make_unique<MultiParameterUpdater>(this, &getTgiBuffer(), &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Voice] = std::make_unique<VoiceParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Metronome] = std::make_unique<MetronomeParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_System] =

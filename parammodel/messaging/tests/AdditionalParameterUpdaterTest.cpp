@@ -273,6 +273,19 @@ TEST(AdditionalParameterUpdater, BypassResendsEffectBlocks)
     EXPECT_EQ(engine.sent().back(), fromHex("F0 43 10 7F 1C 00 70 03 00 14 F7"));
 }
 
+// With the engine's own multi updaters in place, the reverb bypass reaches
+// the tone generator as the reverb type word 0.
+TEST(AdditionalParameterUpdater, BypassReachesTheToneGeneratorThroughTheMultiUpdaters)
+{
+    Engine engine;
+    write<std::uint8_t>(engine.editor()->bypass.param8, 0, 1);
+    const auto& commands = engine.bridge.tgCommands;
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& command) {
+        return command.command == 0xF0000500u && !command.records.empty() && command.records[0][6] == 0x80 &&
+               command.records[0][7] == 0x00;
+    }));
+}
+
 // Entering compare (1 -> 2) posts the compare request once and drops
 // writes to the multi and voice models until it is left (2 -> 1).
 TEST(AdditionalParameterUpdater, CompareModeOfTheCommonNode)

@@ -208,8 +208,14 @@ TEST(ConvertUpdater, ServedVoiceEditReachesTheBridge)
     ASSERT_EQ(engine.sent().size(), 2u);
     EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 40 00 1F 01 F7"));
     EXPECT_EQ(engine.sent()[1], fromHex("F0 43 10 7F 1C 00 40 00 1F 01 F7"));
-    ASSERT_EQ(engine.bridge.tgCommands.size(), 1u);
-    EXPECT_EQ(engine.bridge.tgCommands[0].command, 0xF0000700u) << "option = voice part 0";
+    // The voice record goes out once, last (the multi set may send part 0's
+    // record ahead of it).
+    ASSERT_FALSE(engine.bridge.tgCommands.empty());
+    EXPECT_EQ(engine.bridge.tgCommands.back().command, 0xF0000700u) << "option = voice part 0";
+    std::size_t voiceRecords = 0;
+    for (const auto& command : engine.bridge.tgCommands)
+        voiceRecords += command.command == 0xF0000700u ? 1 : 0;
+    EXPECT_EQ(voiceRecords, 1u);
     block.removeUpdater(updater, true);
 }
 
@@ -272,11 +278,15 @@ TEST(ConvertUpdater, InsertionSwitchesGoOutAsOneMask)
     multi->insertionSwitchAllOff();
     const std::uint8_t on = 1;
     multi->audioInputParts[0].param8.writeValue(&on, MultiParameterModel::AudioInputPartNode::Param_InsertionSwitch,
-                                                true);
+                                                false);
     PartParam8SysExSpecIFaceTableForMultiMode spec;
     auto* updater = new MultiPartParam8ConvertUpdater(&spec, &a, &a.getTgiBuffer(), a.getSysExBuffer());
     auto& block = multi->parts[2].param8;
+    // The updater under test stands alone on the block: the engine's own
+    // updaters (their set keeps them) are taken off.
+    block.removeUpdater(nullptr, false);
     block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
+    engine.clear();
 
     block.writeValue(&on, MultiParameterModel::PartNode::Param_InsertionSwitch, true);
     const std::uint8_t channel = 4;

@@ -52,9 +52,9 @@ protected:
         return n;
     }
 
+    // The engine builds its multi updater set with its other sets: the
+    // edits below go through it.
     Testing::Engine engine;
-    MultiParameterUpdater set{&engine.assistant, &engine.assistant.getTgiBuffer(),
-                              &engine.assistant.getVoiceTgiBuffer(), engine.assistant.getSysExBuffer()};
 };
 
 } // namespace

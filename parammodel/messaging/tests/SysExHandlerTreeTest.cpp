@@ -4,12 +4,14 @@
 
 #include "parammodel/messaging/SysExHandlerTree.h"
 #include "modeltree/StateTypes.h"
+#include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/messaging/ReceivedHandlerRows.h"
 #include "parammodel/messaging/RecevedParameterHandlers.h"
 #include "parammodel/messaging/SysExAddressMap.h"
+#include "parammodel/messaging/UpdaterTemplates.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -266,7 +268,16 @@ TEST_F(ReceivedTest, LookupRefusals)
 TEST_F(ReceivedTest, RequestsNeedF7RightAfterTheAddress)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    engine.bridge.commonMessages.clear();
+    // The well-formed request is answered once, at its own address.
     EXPECT_EQ(request({0x36, 0x00, 0x1E, 0xF7}), JOB::Result_Success);
+    ASSERT_EQ(engine.bridge.commonMessages.size(), 1u);
+    const Bytes& answer = engine.bridge.commonMessages[0].bytes;
+    ASSERT_EQ(answer.size(), 11u);
+    EXPECT_EQ(Bytes(answer.begin() + 6, answer.begin() + 9), (Bytes{0x36, 0x00, 0x1E}));
+    EXPECT_EQ(answer.back(), 0xF7);
+    // The malformed ones answer nothing.
+    engine.bridge.commonMessages.clear();
     EXPECT_EQ(request({0x36, 0x00, 0x1E, 0x00, 0xF7}), JOB::Result_DoNothing);
     EXPECT_EQ(request({0x36, 0x00, 0x1E}), JOB::Result_DoNothing);
     EXPECT_EQ(request({0x40, 0x01, 0x24, 0xF7}), JOB::Result_CurrentStateError);
@@ -420,21 +431,27 @@ TEST_F(ReceivedTest, ProgramNumberIsClampedToTheBank)
     EXPECT_FALSE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
 }
 
-// The recorders go to blocks that no correcting rule watches, so that they
-// are the first updater, as the send updaters are in the editor.
+// The answer goes out through the block's first updater, the multi send
+// updater, under the request group: it marks nothing as edited.
 TEST_F(ReceivedTest, RequestsAnswerThroughTheFirstUpdaterWithoutEditMarks)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
     auto& block = multi().parts[3].eq.param8;
     const std::uint8_t value = 70;
     block.writeValue(&value, 1, true);
-    Recorder<std::uint8_t> recorder(&assistant);
-    block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
+    // The part's value goes out with the common offset on it: centred here.
+    const std::uint8_t centre = 64;
+    multi().common.param8.writeValue(&centre, 15, false);
+    auto& editorCommon = assistant.getAdditionalModel()->common.param8;
+    const std::uint8_t unedited = 0;
+    editorCommon.writeValue(&unedited, EditorIndex_ModeEditCompare, false);
+    engine.bridge.commonMessages.clear();
     EXPECT_EQ(request({0x37, 0x03, 0x32, 0xF7}), JOB::Result_Success);
-    block.removeUpdater(&recorder, false);
-    const std::vector<Recorder<std::uint8_t>::Call> expected = {
-        {1, 70, GroupIdManagementTool::GroupId_ParameterRequest}};
-    EXPECT_EQ(recorder.calls, expected);
+    ASSERT_FALSE(engine.bridge.commonMessages.empty());
+    const Bytes& bytes = engine.bridge.commonMessages.back().bytes;
+    ASSERT_GE(bytes.size(), 5u);
+    EXPECT_EQ(Bytes(bytes.end() - 5, bytes.end()), (Bytes{0x37, 0x03, 0x32, value, 0xF7}));
+    EXPECT_EQ(read8(editorCommon, EditorIndex_ModeEditCompare), unedited);
 }
 
 TEST_F(ReceivedTest, EffectRequestsAnswerWithTheTypeLinkOff)
@@ -452,6 +469,9 @@ TEST_F(ReceivedTest, EffectRequestsAnswerWithTheTypeLinkOff)
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
     auto& block = multi().reverb.param16;
     auto& spec = *static_cast<ReverbParameterSpec*>(block.getSpec());
+    // The recorder takes the place of the send updaters (their set keeps
+    // them), so that it is the first updater the answer goes through.
+    block.removeUpdater(nullptr, false);
     block.addUpdater(&recorder, false, ModelSrv::ModelPartIndex_All);
     EXPECT_EQ(request({0x36, 0x01, 0x00, 0xF7}), JOB::Result_Success);
     EXPECT_EQ(change({0x36, 0x01, 0x02, 0x01, 0xF7}), JOB::Result_Success);

@@ -78,6 +78,9 @@ TEST_F(VoiceUpdaters, CommonCutoffReachesTheMultiPartOrIsIntroduced)
 {
     auto& partBlock = assistant().getMultiModel()->parts[3].param8;
     FirstUpdaterProbe probe(&assistant());
+    // The probe takes the place of the multi send updaters (their set keeps
+    // them), so that it is the block's first updater.
+    partBlock.removeUpdater(nullptr, false);
     partBlock.addUpdater(&probe, false, ModelSrv::ModelPartIndex_All);
     std::uint8_t stored = 0;
     partBlock.readValue(&stored, Part_FilterCutoff, false);
