@@ -1,14 +1,14 @@
 #pragma once
 
 // ModelSrv::ModelParameters<T>: an array of parameters described by a
-// parameter spec (ParameterSpecInterface<T>), which the array does not own.
+// parameter description (ParameterSpecInterface<T>), which the array does not own.
 //
-// Every value written is corrected by the spec (clamped into its
-// parameter's range) before it is stored; an index the spec does not
-// describe is refused. A stored change is reported only when the spec
-// publishes the parameter; when it selects a type and the spec asks for
+// Every value written is corrected by the description (clamped into its
+// parameter's range) before it is stored; an index outside the description is
+// refused. A stored change is reported only when the description
+// publishes the parameter; when it selects a type and the description asks for
 // it, the typed parameters are then reset to their defaults and the
-// updaters are told to initialise. Stepping goes through the spec and stops
+// updaters are told to initialise. Stepping goes through the description and stops
 // at the bounds. The text form of a value is its value name where the
 // parameter has names, else its number.
 //
@@ -32,7 +32,7 @@ template <class T> class ModelParameters : public ModelLeavesBase<T> {
 public:
     using Spec = ParameterSpecInterface<T>;
 
-    // spec (null: an empty array) gives the element count and is bound to
+    // description (null: an empty array) gives the element count and is bound to
     // the array at once, so it must be built before the array.
     ModelParameters(ModelPart* parent, const char* name, Spec* spec)
         : ModelLeavesBase<T>(parent, name, nullptr, 0)
@@ -40,7 +40,7 @@ public:
         attachSpec(spec);
     }
 
-    // Binds another spec; only before the root lays out its value memory.
+    // Binds another description; only before the root lays out its value memory.
     void attachSpec(Spec* newSpec)
     {
         spec = newSpec;
@@ -203,7 +203,7 @@ public:
     }
 
 protected:
-    // Whether index names a parameter of both the array and its spec.
+    // Whether index names a parameter of both the array and its description.
     bool describes(std::uint16_t index) const
     {
         return spec != nullptr && index < this->elementSum && index < spec->getParameterSum();

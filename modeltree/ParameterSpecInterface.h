@@ -11,7 +11,7 @@
 // limit and format ask for texts of a given length and style; the framework
 // passes 255 and StringFormat_Void. Texts are returned by value.
 //
-// A spec does not own the array it describes; the array's owner binds them
+// A description does not own the array it describes; the array's owner binds them
 // with attachParameters once the array is built.
 
 #include <cstdint>

@@ -49,7 +49,7 @@ template <class P> void enable(P& updater, bool on)
 CoreModelServer::CoreModelServer(EvtSrv::EventPortManager* manager, const CoreModelSpec& spec)
 {
     // 1. The models; the master and remote sizes are fixed whatever the
-    //    spec says.
+    //    description says.
     multiModel.reset(new MultiParameterModel(manager, spec.multi));
     voiceModels = std::make_unique<VoiceParameterModelMap>(manager, spec.voice, true);
     metronomeModel.reset(new VoiceParameterModel(manager, MetronomePart, spec.metronome));

@@ -1,7 +1,7 @@
 #pragma once
 
 // The effect nodes that the multi, system and voice models share: an
-// effect block ("param16", Part of the effect spec's header and the
+// effect block ("param16", part of the effect description's header and the
 // selected type's parameters) with, where the node has one, a small 8-bit
 // block ("param8": returns, pans, switches); the A/D input's two insertion
 // blocks; and the master EQ.

@@ -1,6 +1,6 @@
 #pragma once
 
-// CMA::ListParamSpec: a table spec in which some parameters take only the
+// CMA::ListParamSpec: a table description in which some parameters take only the
 // values of a list (a channel list of sixteen channels and "off", a single
 // allowed value) instead of their whole range. For those parameters the
 // value count is the list's length, positions and value names go through

@@ -32,7 +32,7 @@ void limitInsertionSwitch(std::uint8_t* counter, const void* stored, std::uint8_
 
 } // namespace
 
-// ---- spec interfaces
+// ---- description interfaces
 
 std::uint32_t MultiCommonParam8SpecInterface::getValueSum(std::uint16_t index)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
-// CMA::ParamSpec<T>: one row of a constant parameter table, and the specs
+// CMA::ParamSpec<T>: one row of a constant parameter table, and the descriptions
 // that read such tables.
 //
-//   ParamTableSpec<T>               a spec over a table given at run time:
-//                                   the base of every table-based spec,
+//   ParamTableSpec<T>               a description over a table given at run time:
+//                                   the base of every table-based description,
 //                                   also of those that switch tables.
-//   ParamSpecInterface<T, spec, N>  a spec over the constant table spec of
+//   ParamSpecInterface<T, table, N>  a description over a constant table of
 //                                   N rows.
 //
 // Both hold no state of their own: any number of parameter arrays can share
@@ -129,7 +129,7 @@ public:
         const Row* r = row(index);
         return r != nullptr ? static_cast<T>(r->min + position) : T{};
     }
-    // Stepping and correction go through getMax and getMin, so a spec whose
+    // Stepping and correction go through getMax and getMin, so a description whose
     // ranges depend on other values overrides only those.
     void stepUp(Array*, std::uint16_t index, T& value) override
     {

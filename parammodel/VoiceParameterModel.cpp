@@ -4,7 +4,7 @@
 
 namespace CMA {
 
-// ---- common spec
+// ---- common description
 
 CommonParam8SpecInterface::CommonParam8SpecInterface(VoiceTypeLeaf* typeLeaf)
     : VoiceTypeSpec<std::uint8_t>(voiceCommonParam8SpecTable, typeLeaf)

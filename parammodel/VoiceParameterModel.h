@@ -106,7 +106,7 @@ public:
         ModelParams<std::uint16_t> param16;
     };
 
-    // The element nodes, and the two element specs that all of them share.
+    // The element nodes, and the two element descriptions that all of them share.
     class CVLCMA_API ElementNodeArray : public ModelSrv::ModelNode {
     public:
         ElementNodeArray(ModelSrv::ModelPart* parent, const char* name, std::uint16_t count, VoiceTypeLeaf* typeLeaf);

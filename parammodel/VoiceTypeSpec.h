@@ -1,6 +1,6 @@
 #pragma once
 
-// CMA::VoiceTypeSpec<T>: the spec of a voice block, over a pair of tables
+// CMA::VoiceTypeSpec<T>: the description of a voice block, over a pair of tables
 // (entry 0 for normal voices, entry 1 for drum voices) chosen by the voice's
 // "type" leaf at every call: a type of 0 or 1 picks its entry, anything
 // else (or no leaf) entry 0. A row with no values is a parameter the type

@@ -1,6 +1,6 @@
 #pragma once
 
-// CMA::CollectInfoFromModelPart<T>: what the updaters and message specs read
+// CMA::CollectInfoFromModelPart<T>: what the updaters and message descriptions read
 // of the parameter block that changed: another value of the same block, the
 // model it belongs to and the ids of the nodes above it (a part, element,
 // zone or controller number, by the block's place in its model).

@@ -2,7 +2,7 @@
 
 // The convert updaters: one per parameter block, attached by the block's
 // model updater set; each turns a change of its block into the parameter
-// change its spec gives for the current mode, voice type and instance, and
+// change its description gives for the current mode, voice type and instance, and
 // into the block's tone-generator record. What the templates leave open
 // (edit marks, extra records) is added by the sets that own them.
 //
@@ -55,7 +55,7 @@ CVLCMA_API std::uint16_t voicePartOf(ModelSrv::ModelPart* part);
 
 // ---- shapes shared by many classes
 
-// A block with spec and TG table.
+// A block with description and TG table.
 template <class T, std::size_t N> class TableConvertUpdater : public UpdaterToSendMeassage<T, N> {
 public:
     TableConvertUpdater(MeassageSpecInterface<T>* spec, const TGInterfaceTable<N>& table, Assistant* assistant,
@@ -352,7 +352,7 @@ public:
     using WithTable::WithTable;
 };
 // The metronome's blocks use the voice tables and never send a parameter
-// change (their spec has no address).
+// change (their description has no address).
 class CVLCMA_API MetronomeCommonParam8ConvertUpdater
     : public WithTable<VoicePartOption<BulkBase<std::uint8_t, 93>>, tgiVoiceCommonParam8Table> {
 public:

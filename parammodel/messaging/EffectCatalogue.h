@@ -3,7 +3,7 @@
 // The effect catalogue: for each of the five effect kinds (reverb, chorus,
 // insertion, insertion L, master effect) its types with their bank-select
 // numbers, the categories that group them, and for every type its
-// parameter rows and presets. The effect parameter specs read it.
+// parameter rows and presets. The effect parameter descriptions read it.
 //
 // The tables are generated at build time from the reviewed files in
 // catalogue/ (what the instrument defines, and the value names, ranges and

@@ -1,6 +1,6 @@
 #pragma once
 
-// CMA::EffectParameterSpecTableInterface: the parameter spec of an effect
+// CMA::EffectParameterSpecTableInterface: the parameter description of an effect
 // block, one 16-bit array whose first five values select the effect and
 // whose others are the parameters of the selected type:
 //
@@ -49,7 +49,7 @@ public:
     // The flag byte that asks for long category names.
     static constexpr std::uint32_t LongNames = 0xFF;
 
-    // ---- the parameter spec
+    // ---- the parameter description
 
     void attachParameters(Array* newArray) override { array = newArray; }
 
@@ -295,7 +295,7 @@ public:
         return true;
     }
 
-    // ---- the effect spec's own operations
+    // ---- the effect description's own operations
 
     std::uint16_t getCategorySum() { return categorySum; }
     std::uint16_t getCurrentCategory()

@@ -1,6 +1,6 @@
 #pragma once
 
-// The message specs of the engine's parameter blocks: each binds one block
+// The message descriptions of the engine's parameter blocks: each binds one block
 // of the address map with its mode rule, its instance number (the mid byte
 // of per-instance blocks) and the conversions of values that share one
 // address with other parameters. See MeassageSpecInterface.h for the

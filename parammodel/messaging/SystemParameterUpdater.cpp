@@ -182,7 +182,7 @@ using RemoteUpdater = UtilityEdit<SystemRemoteParam8ConvertUpdater>;
 } // namespace
 
 struct SystemParameterUpdater::Parts {
-    // Spec interfaces: built first, destroyed last.
+    // Description interfaces: built first, destroyed last.
     MIDIMeassageSpecInterface<std::uint8_t> param8Spec{
         55, SysExTable(sysExSystemParam8AddrTable, sysExSystemParam8SpecTable)};
     SystemParam16SysExSpecInterfaceTable param16Spec;

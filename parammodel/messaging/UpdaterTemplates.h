@@ -158,7 +158,7 @@ public:
     std::uint32_t getTgBulkMask() const { return tgBulkMask; }
 
 protected:
-    // Builds and sends one parameter change of spec's index through buffer:
+    // Builds and sends one parameter change of description's index through buffer:
     // header, the converted value in the index's width, F7. Nothing where
     // the device number is off or the index has no address in the mode.
     template <class V, class Introduce>

@@ -2,7 +2,7 @@
 
 // Small parameter models for the tests: an updater that writes down what it
 // hears, a seven-row 8-bit table (with names, a row starting at 1 and a
-// bipolar row), a spec whose first row selects a type, and a tree holding
+// bipolar row), a description whose first row selects a type, and a tree holding
 // one block of each kind.
 
 #include "modeltree/ModelLeaf.h"

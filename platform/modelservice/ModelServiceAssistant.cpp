@@ -32,7 +32,7 @@ QString latin1(const std::string& text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// One element of a parameter array: its spec answers.
+// One element of a parameter array: its description answers.
 template <class T> struct ParamsOps {
     ModelSrv::ModelParameters<T>* array;
     ModelSrv::ParameterSpecInterface<T>* spec;

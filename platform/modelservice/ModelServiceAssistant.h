@@ -13,7 +13,7 @@ class ModelServiceIMemAPI;
 //
 // A leaf crosses as void* holding its ModelSrv::ModelPart*. Kinds and
 // their defaults:
-//   - an element of ModelSrv::ModelParameters<T>: its parameter spec
+//   - an element of ModelSrv::ModelParameters<T>: its parameter description
 //     (range, default, value list and names, parameter name);
 //   - other arrays and single leaves: their limits, else T's whole range;
 //     the default is the minimum; no value names;

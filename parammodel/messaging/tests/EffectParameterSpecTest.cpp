@@ -25,7 +25,7 @@ public:
     std::string log;
 };
 
-// A served effect block with its spec attached.
+// A served effect block with its description attached.
 template <class Spec> class EffectBlock : public CustomModelRoot {
 public:
     EffectBlock()
@@ -223,7 +223,7 @@ TEST(EffectParameterSpec, StoredValuesOutOfRangeReadAsZero)
 {
     Chorus chorus;
     chorus.initialize();
-    // Values written around the spec, as a corrupt image would leave them.
+    // Values written around the description, as a corrupt image would leave them.
     auto* raw = static_cast<std::uint16_t*>(chorus.block.getMemory(ModelPartIndex_All));
     raw[2] = 500;
     raw[3] = 40;
