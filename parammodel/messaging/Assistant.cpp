@@ -48,6 +48,9 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
     initUpdaters();
+    // The rules come after the updater sets, so that on every block they
+    // share the send updaters stay first.
+    createChangeUpdaters();
     deviceId.attach();
 }
 
@@ -74,10 +77,10 @@ void Assistant::initUpdaters()
         std::make_unique<MultiParameterUpdater>(this, &getTgiBuffer(), &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Voice] = std::make_unique<VoiceParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Metronome] = std::make_unique<MetronomeParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
-    updaters[Updater_System] =
-        std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
     updaters[Updater_Waveform] = std::make_unique<WaveParameterUpdater>(this, &getWaveformTgiBuffer(), &sysExBuffer);
     updaters[Updater_Arpeggio] = std::make_unique<ArpeggioParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer);
+    updaters[Updater_System] =
+        std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
     updaters[Updater_Master] =
         std::make_unique<MasterParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
     updaters[Updater_Remote] =
