@@ -174,6 +174,13 @@ public:
     std::uint16_t receivedCurrentPart() const { return receivedControl.receivedCurrentPart(); }
     bool ownsBridge() const { return ownsSendBridge; }
 
+    // Switches the multi's correcting rules, the effect blocks' type link and
+    // the program changes off and on together (a multi is loaded with them
+    // off, so that the stored values stay as they come). Switching on asks
+    // the five multi effect blocks' updaters to initialise, so that they see
+    // the current values.
+    void enableMultiParamCorrectAndProgramChange(bool on);
+
     // ---- the nine model updater sets
     void initUpdaters();
     void deleteUpdaters();

@@ -13,6 +13,7 @@
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/Assistant.h"
+#include "parammodel/messaging/EffectParameterSpecTableInterface.h"
 #include "parammodel/tests/EngineFixture.h"
 #include "tests/support/RecordingPort.h"
 
@@ -32,6 +33,18 @@ constexpr std::uint16_t Element_WaveSelect = 1;
 constexpr std::uint16_t Element_EqType = 119;
 constexpr std::uint16_t Element_EqQ = 120;
 constexpr std::uint16_t Element_EqLowFrequency = 121;
+
+// A client of the engine's port that hears what is sent to it.
+class SequencerClient : public PortTest::RecordingPort {
+public:
+    SequencerClient(Testing::Engine& engine, const char* name)
+        : RecordingPort(&engine.manager)
+    {
+        connected = connect(CmaEventPortName, name, nullptr, nullptr, EvtSrv::ConBehave_Void);
+    }
+    ~SequencerClient() override { disconnect(nullptr, nullptr); }
+    std::uint32_t connected = 0;
+};
 
 class EngineRules : public ::testing::Test {
 public:
@@ -60,6 +73,7 @@ public:
     // A fresh engine, in place of the one before.
     void restart()
     {
+        sequencer.reset();
         engine.reset();
         engine = std::make_unique<Testing::Engine>();
     }
@@ -89,32 +103,26 @@ public:
         return out;
     }
 
+    std::vector<std::string> silencedWhileOff(const std::function<void(bool)>& turn);
+
     PortTest::QuickSettings settings;
     std::unique_ptr<Testing::Engine> engine = std::make_unique<Testing::Engine>();
-};
-
-// A client of the engine's port that hears what is sent to it.
-class SequencerClient : public PortTest::RecordingPort {
-public:
-    SequencerClient(Testing::Engine& engine, const char* name)
-        : RecordingPort(&engine.manager)
-    {
-        connected = connect(CmaEventPortName, name, nullptr, nullptr, EvtSrv::ConBehave_Void);
-    }
-    ~SequencerClient() override { disconnect(nullptr, nullptr); }
-    std::uint32_t connected = 0;
+    std::unique_ptr<SequencerClient> sequencer;
 };
 
 } // namespace
 
-// Every switch of the engine's set silences exactly its rules. The probes
-// are the rules whose work shows in the models, the general state or at a
-// connected sequencer; the rules that run a reflect job have none to run in
-// this engine yet (the set's own suite covers them with recording jobs).
-TEST_F(EngineRules, EverySwitchReachesExactlyItsRules)
+// The rules whose work shows in the models, the general state or at the
+// connected sequencer, each probed by an edit: the names of those that did
+// not run while turn(false) was in force. The rules that run a reflect job
+// have none to run in this engine yet (the set's own suite covers them with
+// recording jobs).
+std::vector<std::string> EngineRules::silencedWhileOff(const std::function<void(bool)>& turn)
 {
-    SequencerClient sequencer(*engine, CmaToMmsEventPortName);
-    ASSERT_EQ(sequencer.connected, EvtSrv::EvtRes_Success);
+    if (!sequencer) {
+        sequencer = std::make_unique<SequencerClient>(*engine, CmaToMmsEventPortName);
+        EXPECT_EQ(sequencer->connected, EvtSrv::EvtRes_Success);
+    }
     engine->enterState(StmcSrv::StateTyp_GeneralVoice);
     auto& el = element(0, 0);
     auto& voiceCommon = assistant().getVoiceModel(1)->common.param8;
@@ -129,9 +137,9 @@ TEST_F(EngineRules, EverySwitchReachesExactlyItsRules)
          }},
         {"program",
          [&] {
-             sequencer.received.clear();
+             sequencer->received.clear();
              write(editor().voice.param8, 2, 3);
-             return !sequencer.received.empty();
+             return !sequencer->received.empty();
          }},
         {"waveSelect",
          [&] {
@@ -205,6 +213,20 @@ TEST_F(EngineRules, EverySwitchReachesExactlyItsRules)
              return read(editor().performance.param8, 3) == 6;
          }},
     };
+    turn(false);
+    std::vector<std::string> silent;
+    for (const auto& [name, probe] : probes)
+        if (!probe())
+            silent.emplace_back(name);
+    turn(true);
+    return silent;
+}
+
+// Every switch of the engine's set silences exactly its rules, and turns
+// them on again.
+TEST_F(EngineRules, EverySwitchReachesExactlyItsRules)
+{
+    EXPECT_TRUE(silencedWhileOff([](bool) {}).empty());
     struct SwitchCase {
         const char* name;
         void (CoreModelServer::*turn)(bool);
@@ -230,19 +252,48 @@ TEST_F(EngineRules, EverySwitchReachesExactlyItsRules)
         {"masterCorrect", &CoreModelServer::enableMasterCorrectUpdater, {"masterEqCorrect", "systemCorrect"}},
         {"currentNumber", &CoreModelServer::enableCurrentNumberCorrectUpdater, {"currentNumber"}},
     };
-    // With every switch on, every probe sees its rule.
-    for (const auto& [name, probe] : probes)
-        EXPECT_TRUE(probe()) << name;
     for (const SwitchCase& c : switches) {
         SCOPED_TRACE(c.name);
-        (set().*c.turn)(false);
-        std::vector<std::string> silent;
-        for (const auto& [name, probe] : probes)
-            if (!probe())
-                silent.emplace_back(name);
-        (set().*c.turn)(true);
-        EXPECT_EQ(silent, c.silenced);
+        EXPECT_EQ(silencedWhileOff([&](bool on) { (set().*c.turn)(on); }), c.silenced);
     }
+}
+
+// The engine's own switch for loading a multi: the multi's correcting rules
+// and the program changes go off together, and the effect blocks' type link
+// with them; on again, the effect blocks' updaters are asked to initialise,
+// which sends a type change that is still pending.
+TEST_F(EngineRules, MultiCorrectionAndProgramChangeSwitchTogether)
+{
+    MultiParameterModel& m = multi();
+    auto links = [&] {
+        return std::vector<bool>{m.reverb.spec.isTypeLink(), m.chorus.spec.isTypeLink(),
+                                 m.masterEffect.spec.isTypeLink(), m.adInsertion.blocks[0].spec.isTypeLink(),
+                                 m.adInsertion.blocks[1].spec.isTypeLink()};
+    };
+    std::vector<bool> linksWhileOff;
+    const auto silenced = silencedWhileOff([&](bool on) {
+        assistant().enableMultiParamCorrectAndProgramChange(on);
+        if (!on)
+            linksWhileOff = links();
+    });
+    EXPECT_EQ(silenced, (std::vector<std::string>{"program", "voiceCommonCorrect", "multiCommonCorrect",
+                                                  "multiPartCorrect", "masterEqCorrect"}));
+    EXPECT_EQ(linksWhileOff, std::vector<bool>(5, false));
+    EXPECT_EQ(links(), std::vector<bool>(5, true));
+
+    // A reverb type written while off goes to the tone generator when the
+    // switch comes on, once.
+    engine->enterState(StmcSrv::StateTyp_GeneralMulti);
+    assistant().enableMultiParamCorrectAndProgramChange(false);
+    const std::uint16_t type = 3;
+    ASSERT_EQ(m.reverb.param16.writeValue(&type, 4, true), ModelSrv::ModelRes_Success);
+    clearBridge();
+    assistant().enableMultiParamCorrectAndProgramChange(true);
+    ASSERT_EQ(engine->bridge.tgCommands.size(), 1u);
+    EXPECT_EQ(engine->bridge.tgCommands[0].command, 0xF0000500u);
+    clearBridge();
+    assistant().enableMultiParamCorrectAndProgramChange(true);
+    EXPECT_TRUE(engine->bridge.tgCommands.empty());
 }
 
 // The rules that run a reflect job find none in this engine: they send
