@@ -73,7 +73,7 @@ public:
     // A fresh engine, in place of the one before.
     void restart()
     {
-        sequencer.reset();
+        probeClient.reset();
         engine.reset();
         engine = std::make_unique<Testing::Engine>();
     }
@@ -107,7 +107,8 @@ public:
 
     PortTest::QuickSettings settings;
     std::unique_ptr<Testing::Engine> engine = std::make_unique<Testing::Engine>();
-    std::unique_ptr<SequencerClient> sequencer;
+    // The sequencer client the switch probes listen with.
+    std::unique_ptr<SequencerClient> probeClient;
 };
 
 } // namespace
@@ -119,9 +120,9 @@ public:
 // recording jobs).
 std::vector<std::string> EngineRules::silencedWhileOff(const std::function<void(bool)>& turn)
 {
-    if (!sequencer) {
-        sequencer = std::make_unique<SequencerClient>(*engine, CmaToMmsEventPortName);
-        EXPECT_EQ(sequencer->connected, EvtSrv::EvtRes_Success);
+    if (!probeClient) {
+        probeClient = std::make_unique<SequencerClient>(*engine, CmaToMmsEventPortName);
+        EXPECT_EQ(probeClient->connected, EvtSrv::EvtRes_Success);
     }
     engine->enterState(StmcSrv::StateTyp_GeneralVoice);
     auto& el = element(0, 0);
@@ -137,9 +138,9 @@ std::vector<std::string> EngineRules::silencedWhileOff(const std::function<void(
          }},
         {"program",
          [&] {
-             sequencer->received.clear();
+             probeClient->received.clear();
              write(editor().voice.param8, 2, 3);
-             return !sequencer->received.empty();
+             return !probeClient->received.empty();
          }},
         {"waveSelect",
          [&] {
