@@ -52,6 +52,24 @@ std::uint16_t voicePartOf(ModelSrv::ModelPart* part)
     return voice != nullptr ? voice->getPartNumber() : 0;
 }
 
+bool packedElementSwitches(ModelSrv::ModelPart* element, std::uint16_t index, std::uint8_t& packed)
+{
+    std::uint16_t first = ElementIndex_ControllerSetFirst;
+    std::uint16_t last = ElementIndex_ControllerSetLast;
+    if (index >= ElementIndex_LfoSetFirst && index <= ElementIndex_LfoSetLast) {
+        first = ElementIndex_LfoSetFirst;
+        last = ElementIndex_LfoSetLast;
+    } else if (index < first || index > last) {
+        return false;
+    }
+    std::uint8_t bits = 0;
+    for (std::uint16_t i = first; i <= last; ++i)
+        if (CollectInfoFromModelPart<std::uint8_t>::getValueFromIndx(element, i) != 0)
+            bits = static_cast<std::uint8_t>(bits | (1u << (i - first)));
+    packed = bits;
+    return true;
+}
+
 bool SystemParam16ConvertUpdater::drawUpTgIParameterCode(ModelSrv::ModelPart*, std::uint16_t value, std::uint16_t index)
 {
     const std::uint8_t* code = tgiParamCode(index);

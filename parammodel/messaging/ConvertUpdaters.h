@@ -369,6 +369,41 @@ public:
     using WithTable::WithTable;
 };
 
+// ---- voice and metronome elements
+
+inline constexpr std::uint16_t ElementIndex_ControllerSetFirst = 22;
+inline constexpr std::uint16_t ElementIndex_ControllerSetLast = 27;
+inline constexpr std::uint16_t ElementIndex_LfoSetFirst = 28;
+inline constexpr std::uint16_t ElementIndex_LfoSetLast = 30;
+
+// The controller-set switches (22-27) and the LFO-set switches (28-30) of
+// an element reach the instrument as one byte per group, bit n for the
+// group's switch n (set when the switch is not 0). False, packed
+// untouched, for an index in neither group.
+CVLCMA_API bool packedElementSwitches(ModelSrv::ModelPart* element, std::uint16_t index, std::uint8_t& packed);
+// While records are collected each packed byte is recorded once, with its
+// group's last switch.
+constexpr bool recordsPackedElementByte(std::uint16_t index)
+{
+    return index == ElementIndex_ControllerSetLast || index == ElementIndex_LfoSetLast;
+}
+
+// Element records carry the element id in place of the table's second code
+// byte.
+template <class Base, class T> class ElementRecordStep : public Base {
+public:
+    using Base::Base;
+    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index) override
+    {
+        const std::uint8_t* code = this->tgiParamCode(index);
+        if (code == nullptr || this->tgBuffer == nullptr)
+            return false;
+        const auto element = static_cast<std::uint8_t>(this->getParentNodeId(part));
+        this->tgBuffer->addParameInterface(code[0], element, code[2], code[3], value);
+        return true;
+    }
+};
+
 class CVLCMA_API VoiceAuditionParam8ConvertUpdater : public MessageConvertUpdater<std::uint8_t> {
 public:
     using MessageConvertUpdater<std::uint8_t>::MessageConvertUpdater;

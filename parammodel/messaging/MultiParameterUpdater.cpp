@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 
 namespace CMA {
 
@@ -23,6 +22,7 @@ constexpr std::uint32_t TgCmd_InsertionUnit = 0xF0000100;
 constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
 constexpr std::uint16_t Part_Switch = 0;
 constexpr std::uint16_t Part_InsertionSwitch = 54;
+constexpr std::uint16_t Part_ReceiveVolumeExpression = 29;
 constexpr std::uint16_t Audio_InsertionSwitch = 7;
 constexpr std::uint16_t Common_ADConnectType = 40;
 constexpr std::uint16_t Editor_PartSolo = 3; // common "Part Solo Switch"
@@ -46,6 +46,33 @@ constexpr CommonPair commonToPart[] = {
     {11, 51}, {12, 52}, {13, 53}, {21, 11}, {22, 21}, {23, 20}, {24, 14}, {25, 15},
 };
 static_assert(std::size(commonToPart) == 16);
+
+// Receive switches of the controllers the tone generator knows by a code:
+// a change also tells it that controller's receive switch.
+struct ReceiveSwitchCode {
+    std::uint16_t part;
+    std::uint8_t code[4];
+};
+constexpr ReceiveSwitchCode receiveSwitchCodes[] = {
+    {33, {0x00, 0x00, 0x00, 4}},  // "Receive Foot Controller 1"
+    {34, {0x00, 0x00, 0x00, 12}}, // "Receive Foot Controller 2"
+    {35, {0x00, 0x00, 0x00, 5}},  // "Receive Foot Switch"
+    {36, {0x00, 0x00, 0x00, 7}},  // "Receive Breath Controller"
+    {37, {0x00, 0x00, 0x00, 6}},  // "Receive Ribbon Controller"
+    {38, {0x00, 0x00, 0x00, 8}},  // "Receive Assign 1"
+    {39, {0x00, 0x00, 0x00, 9}},  // "Receive Assign 2"
+    {40, {0x00, 0x00, 0x00, 13}}, // "Receive A.Function 1"
+    {41, {0x00, 0x00, 0x00, 14}}, // "Receive A.Function 2"
+};
+static_assert(std::size(receiveSwitchCodes) == 9);
+
+const std::uint8_t* receiveSwitchCode(std::uint16_t partIndex)
+{
+    for (const ReceiveSwitchCode& entry : receiveSwitchCodes)
+        if (entry.part == partIndex)
+            return entry.code;
+    return nullptr;
+}
 
 int commonOfPart(std::uint16_t partIndex)
 {
@@ -147,6 +174,22 @@ public:
     }
 };
 
+// Tells the tone generator which owner a unit now serves (127: none), by
+// the insertion switch's code.
+template <class Updater>
+void sendUnitRecord(Updater& updater, TGInterfaceBuffer& record, std::uint16_t index, std::uint16_t owner,
+                    std::uint16_t unit)
+{
+    const std::uint8_t* code = updater.tgiParamCode(index);
+    InsertionUnitManagementTool* units = updater.getAssistant()->getInsertionUnitTool();
+    if (code == nullptr || units == nullptr || !updater.isEnebleSendTgiMessage())
+        return;
+    record.resetUsed();
+    record.addParameInterface(code[0], code[1], code[2], static_cast<std::uint8_t>(owner),
+                              units->unitTableEntry1(unit));
+    updater.sendTgCommand(TgCmd_InsertionUnit, record);
+}
+
 class MultiPartUpdater : public CommonEdit<MultiPartParam8ConvertUpdater> {
 public:
     MultiPartUpdater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant, TGInterfaceBuffer* tgBuffer,
@@ -165,6 +208,8 @@ public:
             sendTgRecord(part, tgValue(part, p, value, index), index, p);
             if (index == 44 || index == 48)
                 sendRecord(0, 0, 0, 0, tgValue(part, p, value, index), 0xF0000200u | p);
+            if (const std::uint8_t* code = secondReceiveSwitchCode(index))
+                sendRecord(code[0], code[1], code[2], code[3], value, 0xF0000200u | p);
         }
         if (index == Part_InsertionSwitch &&
             this->getAssistant()->getActionStateTool()->isStatus(ActionStateManagementTool::SendTgiType))
@@ -186,6 +231,15 @@ public:
     static int complementData(int value) { return value - 64; }
 
 private:
+    // "Receive Volume/Expression" has its second record in multi and demo
+    // mode only.
+    const std::uint8_t* secondReceiveSwitchCode(std::uint16_t index)
+    {
+        if (index == Part_ReceiveVolumeExpression && !this->isStateMulti() && !this->isStateDemo())
+            return nullptr;
+        return receiveSwitchCode(index);
+    }
+
     // The receive switches of a group as the mask the instrument keeps.
     static std::uint8_t receiveMask(ModelSrv::ModelPart* part, std::uint16_t index)
     {
@@ -292,7 +346,6 @@ private:
     {
         Assistant* assistant = this->getAssistant();
         MultiParameterModel* multi = this->getMltModel();
-        const std::uint8_t* code = this->tgiParamCode(index);
         if (value == 1) {
             const int unit = InsertionUnits::take(assistant, p, true, [multi](std::uint16_t owner, std::uint8_t on) {
                 if (owner == Owner_AudioInput)
@@ -302,18 +355,14 @@ private:
             });
             if (unit < 0)
                 return;
-            if (code != nullptr && this->isEnebleSendTgiMessage())
-                sendRecord(code[0], code[1], code[2], static_cast<std::uint8_t>(p),
-                           assistant->getInsertionUnitTool()->unitTableEntry1(static_cast<std::uint16_t>(unit)),
-                           TgCmd_InsertionUnit);
+            sendUnitRecord(*this, ownRecord, index, p, static_cast<std::uint16_t>(unit));
             if (!assistant->getActionStateTool()->isStatus(Action_ReflectMulti))
                 resendVoiceInsertion(p);
             return;
         }
         std::uint16_t unit = 0;
-        if (InsertionUnits::release(assistant, p, unit) && code != nullptr && this->isEnebleSendTgiMessage())
-            sendRecord(code[0], code[1], code[2], static_cast<std::uint8_t>(Owner_Free),
-                       assistant->getInsertionUnitTool()->unitTableEntry1(unit), TgCmd_InsertionUnit);
+        if (InsertionUnits::release(assistant, p, unit))
+            sendUnitRecord(*this, ownRecord, index, Owner_Free, unit);
     }
 
     // The unit takes the part voice's insertion effect.
@@ -334,18 +383,27 @@ private:
 
 class MultiAudioInputUpdater : public CommonEdit<MultiAudioInputPartParam8ConvertUpdater> {
 public:
-    using CommonEdit<MultiAudioInputPartParam8ConvertUpdater>::CommonEdit;
+    MultiAudioInputUpdater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant, TGInterfaceBuffer* tgBuffer,
+                           SysExMessageBuffer* sysExBuffer)
+        : CommonEdit<MultiAudioInputPartParam8ConvertUpdater>(spec, assistant, tgBuffer, sysExBuffer)
+        , ownRecord(TGInterfaceBuffer::RecordSize)
+    {
+    }
 
     void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
     {
         if (index == Audio_InsertionSwitch && this->getParentNodeId(part) == 0) {
             Assistant* assistant = this->getAssistant();
             if (value == 1) {
-                if (InsertionUnits::take(assistant, Owner_AudioInput, false, {}) >= 0)
+                const int unit = InsertionUnits::take(assistant, Owner_AudioInput, false, {});
+                if (unit >= 0) {
+                    sendUnitRecord(*this, ownRecord, index, Owner_AudioInput, static_cast<std::uint16_t>(unit));
                     resendConnectType();
+                }
             } else {
                 std::uint16_t unit = 0;
-                (void)InsertionUnits::release(assistant, Owner_AudioInput, unit);
+                if (InsertionUnits::release(assistant, Owner_AudioInput, unit))
+                    sendUnitRecord(*this, ownRecord, index, Owner_Free, unit);
             }
             if (assistant->getActionStateTool()->isStatus(ActionStateManagementTool::SendTgiType))
                 return;
@@ -380,6 +438,8 @@ private:
         }
         assistant->resumeOutputMidi();
     }
+
+    TGInterfaceBuffer ownRecord;
 };
 
 class MultiCommonUpdater : public CommonEdit<MultiCommonParam8ConvertUpdater> {
@@ -573,21 +633,8 @@ struct MultiParameterUpdater::Parts {
     PartParam8SysExSpecIFaceTableForMultiMode partSpec;
     AudioPartParam8SysExSpecIFaceTableForMultiMode audioSpec;
 
-    std::vector<std::shared_ptr<void>> updaters;
-    std::vector<std::function<void()>> detachers;
+    UpdaterAttachments updaters;
     MultiPartVoiceConvertUpdater* partVoice = nullptr;
-
-    template <class U> U* own(std::unique_ptr<U> updater)
-    {
-        U* raw = updater.get();
-        updaters.push_back(std::shared_ptr<U>(std::move(updater)));
-        return raw;
-    }
-    template <class U, class Block> void attach(U* updater, Block& block)
-    {
-        block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
-        detachers.emplace_back([&block, updater] { block.removeUpdater(updater, false); });
-    }
 };
 
 MultiParameterUpdater::MultiParameterUpdater(Assistant* assistant, TGInterfaceBuffer* tgBuffer, TGInterfaceBuffer*,
@@ -606,52 +653,52 @@ MultiParameterUpdater::MultiParameterUpdater(Assistant* assistant, TGInterfaceBu
         spec->initAssistant(assistant);
 
     MultiParameterModel* multi = assistant->getMultiModel();
-    auto* name = p.own(std::make_unique<MultiNameUpdater>(&p.nameSpec, assistant, sysExBuffer));
-    auto* common = p.own(std::make_unique<MultiCommonUpdater>(&p.commonSpec, assistant, tgBuffer, sysExBuffer));
-    auto* reverb16 = p.own(std::make_unique<ReverbUpdater>(&p.reverb16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* reverb8 = p.own(std::make_unique<Reverb8Updater>(&p.reverb8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* chorus16 = p.own(std::make_unique<ChorusUpdater>(&p.chorus16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* chorus8 = p.own(std::make_unique<Chorus8Updater>(&p.chorus8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* insA = p.own(std::make_unique<InsAUpdater>(&p.insASpec, assistant, tgBuffer, sysExBuffer));
-    auto* insB = p.own(std::make_unique<InsBUpdater>(&p.insBSpec, assistant, tgBuffer, sysExBuffer));
-    auto* masterEq = p.own(std::make_unique<MultiMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
+    UpdaterAttachments& u = p.updaters;
+    auto* name = u.own(std::make_unique<MultiNameUpdater>(&p.nameSpec, assistant, sysExBuffer));
+    auto* common = u.own(std::make_unique<MultiCommonUpdater>(&p.commonSpec, assistant, tgBuffer, sysExBuffer));
+    auto* reverb16 = u.own(std::make_unique<ReverbUpdater>(&p.reverb16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* reverb8 = u.own(std::make_unique<Reverb8Updater>(&p.reverb8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* chorus16 = u.own(std::make_unique<ChorusUpdater>(&p.chorus16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* chorus8 = u.own(std::make_unique<Chorus8Updater>(&p.chorus8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* insA = u.own(std::make_unique<InsAUpdater>(&p.insASpec, assistant, tgBuffer, sysExBuffer));
+    auto* insB = u.own(std::make_unique<InsBUpdater>(&p.insBSpec, assistant, tgBuffer, sysExBuffer));
+    auto* masterEq = u.own(std::make_unique<MultiMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
     auto* masterEffect8 =
-        p.own(std::make_unique<MasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
+        u.own(std::make_unique<MasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
     auto* masterEffect16 =
-        p.own(std::make_unique<MasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* partVoice = p.own(std::make_unique<PartVoiceOnly>(&p.partVoiceSpec, assistant, tgBuffer, sysExBuffer));
-    auto* partEq = p.own(std::make_unique<MultiPartEqUpdater>(&p.partEqSpec, assistant, tgBuffer, sysExBuffer));
-    auto* part = p.own(std::make_unique<MultiPartUpdater>(&p.partSpec, assistant, tgBuffer, sysExBuffer));
-    auto* audio = p.own(std::make_unique<MultiAudioInputUpdater>(&p.audioSpec, assistant, tgBuffer, sysExBuffer));
+        u.own(std::make_unique<MasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* partVoice = u.own(std::make_unique<PartVoiceOnly>(&p.partVoiceSpec, assistant, tgBuffer, sysExBuffer));
+    auto* partEq = u.own(std::make_unique<MultiPartEqUpdater>(&p.partEqSpec, assistant, tgBuffer, sysExBuffer));
+    auto* part = u.own(std::make_unique<MultiPartUpdater>(&p.partSpec, assistant, tgBuffer, sysExBuffer));
+    auto* audio = u.own(std::make_unique<MultiAudioInputUpdater>(&p.audioSpec, assistant, tgBuffer, sysExBuffer));
     p.partVoice = partVoice;
 
-    p.attach(name, multi->common.name);
-    p.attach(common, multi->common.param8);
-    p.attach(reverb16, multi->reverb.param16);
-    p.attach(reverb8, multi->reverb.param8);
-    p.attach(chorus16, multi->chorus.param16);
-    p.attach(chorus8, multi->chorus.param8);
+    u.attach(name, multi->common.name);
+    u.attach(common, multi->common.param8);
+    u.attach(reverb16, multi->reverb.param16);
+    u.attach(reverb8, multi->reverb.param8);
+    u.attach(chorus16, multi->chorus.param16);
+    u.attach(chorus8, multi->chorus.param8);
     if (multi->adInsertion.blocks.getElementCount() > 1) {
-        p.attach(insA, multi->adInsertion.blocks[0].param16);
-        p.attach(insB, multi->adInsertion.blocks[1].param16);
+        u.attach(insA, multi->adInsertion.blocks[0].param16);
+        u.attach(insB, multi->adInsertion.blocks[1].param16);
     }
-    p.attach(masterEq, multi->masterEq.param8);
-    p.attach(masterEffect8, multi->masterEffect.param8);
-    p.attach(masterEffect16, multi->masterEffect.param16);
+    u.attach(masterEq, multi->masterEq.param8);
+    u.attach(masterEffect8, multi->masterEffect.param8);
+    u.attach(masterEffect16, multi->masterEffect.param16);
     for (std::uint16_t n = 0; n < multi->parts.getElementCount(); ++n)
-        p.attach(partVoice, multi->parts[n].voice);
+        u.attach(partVoice, multi->parts[n].voice);
     for (std::uint16_t n = 0; n < multi->parts.getElementCount(); ++n)
-        p.attach(partEq, multi->parts[n].eq.param8);
+        u.attach(partEq, multi->parts[n].eq.param8);
     for (std::uint16_t n = 0; n < multi->parts.getElementCount(); ++n)
-        p.attach(part, multi->parts[n].param8);
+        u.attach(part, multi->parts[n].param8);
     if (multi->audioInputParts.getElementCount() > 0)
-        p.attach(audio, multi->audioInputParts[0].param8);
+        u.attach(audio, multi->audioInputParts[0].param8);
 }
 
 MultiParameterUpdater::~MultiParameterUpdater()
 {
-    for (auto& detach : parts->detachers)
-        detach();
+    parts->updaters.detachAll();
 }
 
 MultiPartVoiceConvertUpdater* MultiParameterUpdater::getPartVoiceUpdater()

@@ -7,9 +7,6 @@
 #include "parammodel/messaging/SendMessageTools.h"
 #include "parammodel/messaging/SysExAddressTables.h"
 
-#include <functional>
-#include <vector>
-
 namespace CMA {
 
 namespace {
@@ -204,23 +201,7 @@ struct SystemParameterUpdater::Parts {
     MIDIMeassageSpecInterface<std::uint8_t> remoteSpec{
         5, SysExTable(sysExSystemRemoteParam8AddrTable, sysExSystemRemoteParam8SpecTable)};
 
-    // The updaters, deleted after every one is detached.
-    std::vector<std::shared_ptr<void>> updaters;
-    // Detaches in attach order.
-    std::vector<std::function<void()>> detachers;
-
-    template <class U, class Block> U* attach(U* updater, Block& block)
-    {
-        block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
-        detachers.emplace_back([&block, updater] { block.removeUpdater(updater, false); });
-        return updater;
-    }
-    template <class U> U* own(std::unique_ptr<U> updater)
-    {
-        U* raw = updater.get();
-        updaters.push_back(std::shared_ptr<U>(std::move(updater)));
-        return raw;
-    }
+    UpdaterAttachments updaters;
 };
 
 SystemParameterUpdater::SystemParameterUpdater(Assistant* assistant, TGInterfaceBuffer* tgBuffer,
@@ -229,47 +210,46 @@ SystemParameterUpdater::SystemParameterUpdater(Assistant* assistant, TGInterface
 {
     SystemParameterModel* system = assistant->getSystemModel();
     Parts& p = *parts;
-    auto* autoload = p.own(std::make_unique<SystemAutoloadPathUpdater>(assistant));
-    auto* param8 = p.own(std::make_unique<SystemParam8Updater>(&p.param8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* param16 = p.own(std::make_unique<SystemParam16Updater>(&p.param16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* audio = p.own(std::make_unique<SystemAudioInputUpdater>(&p.audioInputSpec, assistant, tgBuffer, sysExBuffer));
-    auto* masterEq = p.own(std::make_unique<SystemMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
+    UpdaterAttachments& u = p.updaters;
+    auto* autoload = u.own(std::make_unique<SystemAutoloadPathUpdater>(assistant));
+    auto* param8 = u.own(std::make_unique<SystemParam8Updater>(&p.param8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* param16 = u.own(std::make_unique<SystemParam16Updater>(&p.param16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* audio = u.own(std::make_unique<SystemAudioInputUpdater>(&p.audioInputSpec, assistant, tgBuffer, sysExBuffer));
+    auto* masterEq = u.own(std::make_unique<SystemMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
     auto* effect16 =
-        p.own(std::make_unique<SystemMasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
+        u.own(std::make_unique<SystemMasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
     auto* effect8 =
-        p.own(std::make_unique<SystemMasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* insA = p.own(std::make_unique<SystemAdInsAUpdater>(&p.adInsASpec, assistant, tgBuffer, sysExBuffer));
-    auto* insB = p.own(std::make_unique<SystemAdInsBUpdater>(&p.adInsBSpec, assistant, tgBuffer, sysExBuffer));
-    auto* quickName = p.own(std::make_unique<QuickSetupNameUpdater>(&p.quickSetupNameSpec, assistant, sysExBuffer));
-    auto* quick = p.own(std::make_unique<QuickSetupParam8Updater>(&p.quickSetupSpec, assistant, sysExBuffer));
-    auto* seq = p.own(std::make_unique<SeqSetupUpdater>(&p.seqSetupSpec, assistant, tgBuffer, sysExBuffer));
-    auto* remote = p.own(std::make_unique<RemoteUpdater>(&p.remoteSpec, assistant, sysExBuffer));
+        u.own(std::make_unique<SystemMasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* insA = u.own(std::make_unique<SystemAdInsAUpdater>(&p.adInsASpec, assistant, tgBuffer, sysExBuffer));
+    auto* insB = u.own(std::make_unique<SystemAdInsBUpdater>(&p.adInsBSpec, assistant, tgBuffer, sysExBuffer));
+    auto* quickName = u.own(std::make_unique<QuickSetupNameUpdater>(&p.quickSetupNameSpec, assistant, sysExBuffer));
+    auto* quick = u.own(std::make_unique<QuickSetupParam8Updater>(&p.quickSetupSpec, assistant, sysExBuffer));
+    auto* seq = u.own(std::make_unique<SeqSetupUpdater>(&p.seqSetupSpec, assistant, tgBuffer, sysExBuffer));
+    auto* remote = u.own(std::make_unique<RemoteUpdater>(&p.remoteSpec, assistant, sysExBuffer));
 
-    p.attach(autoload, system->system.autoloadPath);
-    p.attach(param8, system->system.param8);
-    p.attach(param16, system->system.param16);
+    u.attach(autoload, system->system.autoloadPath);
+    u.attach(param8, system->system.param8);
+    u.attach(param16, system->system.param16);
     if (system->audioInputParts.getElementCount() > 0)
-        p.attach(audio, system->audioInputParts[0].param8);
-    p.attach(masterEq, system->masterEq.param8);
-    p.attach(effect16, system->masterEffect.param16);
-    p.attach(effect8, system->masterEffect.param8);
+        u.attach(audio, system->audioInputParts[0].param8);
+    u.attach(masterEq, system->masterEq.param8);
+    u.attach(effect16, system->masterEffect.param16);
+    u.attach(effect8, system->masterEffect.param8);
     if (system->adInsertion.blocks.getElementCount() > 1) {
-        p.attach(insA, system->adInsertion.blocks[0].param16);
-        p.attach(insB, system->adInsertion.blocks[1].param16);
+        u.attach(insA, system->adInsertion.blocks[0].param16);
+        u.attach(insB, system->adInsertion.blocks[1].param16);
     }
     for (std::uint16_t n = 0; n < system->quickSetups.getElementCount(); ++n) {
-        p.attach(quickName, system->quickSetups[n].name);
-        p.attach(quick, system->quickSetups[n].param8);
+        u.attach(quickName, system->quickSetups[n].name);
+        u.attach(quick, system->quickSetups[n].param8);
     }
-    p.attach(seq, system->sequencer.param8);
-    p.attach(remote, system->remote.param8);
+    u.attach(seq, system->sequencer.param8);
+    u.attach(remote, system->remote.param8);
 }
 
 SystemParameterUpdater::~SystemParameterUpdater()
 {
-    for (auto& detach : parts->detachers)
-        detach();
-    parts->updaters.clear();
+    parts->updaters.detachAll();
 }
 
 } // namespace CMA

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -144,5 +145,81 @@ TEST_F(MultiUpdaters, PartSwitchedOnUnderAnotherPartsSoloIsSilent)
                 found = true;
             }
         EXPECT_TRUE(found);
+    }
+}
+
+// A receive switch sends its TG value where the part table has a record,
+// and the controller's code where the tone generator knows the controller;
+// "Receive Volume/Expression" takes its second record in multi and demo
+// mode only (it has none at present).
+TEST_F(MultiUpdaters, ReceiveSwitchRecordsNameTheirController)
+{
+    using Code = std::array<std::uint8_t, 4>;
+    struct Case {
+        std::uint16_t index;
+        std::vector<Code> codes;
+    };
+    const Case cases[] = {
+        {24, {{0, 0, 0, 0}}},
+        {27, {}},
+        {28, {{0, 0, 0, 0}}},
+        {29, {{0, 0, 0, 0}}},
+        {32, {}},
+        {33, {{0, 0, 0, 4}}},
+        {34, {{0, 0, 0, 12}}},
+        {35, {{0, 0, 0, 5}}},
+        {36, {{0, 0, 0, 7}}},
+        {37, {{0, 0, 0, 6}}},
+        {38, {{0, 0, 0, 8}}},
+        {39, {{0, 0, 0, 9}}},
+        {40, {{0, 0, 0, 13}}},
+        {41, {{0, 0, 0, 14}}},
+    };
+    const std::uint16_t p = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        write(multi().parts[p].param8, c.index, std::uint8_t{1});
+        clear();
+        write(multi().parts[p].param8, c.index, std::uint8_t{0});
+        std::vector<Code> codes;
+        for (const auto& command : engine.bridge.tgCommands) {
+            ASSERT_EQ(command.command, 0xF0000200u | p);
+            for (const auto& record : command.records) {
+                codes.push_back(Code{record[0], record[1], record[2], record[3]});
+                EXPECT_EQ(record[7], 0);
+            }
+        }
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+// Taking or giving up a unit tells the tone generator the unit's new owner:
+// the part, 64 for the audio input, 127 when it becomes free.
+TEST_F(MultiUpdaters, UnitRecordsNameTheNewOwner)
+{
+    write(multi().parts[2].param8, InsertionSwitch, std::uint8_t{0});
+    write(multi().audioInputParts[0].param8, 7, std::uint8_t{0});
+    write(multi().parts[9].param8, InsertionSwitch, std::uint8_t{0});
+    std::uint16_t freeUnit = 0;
+    ASSERT_TRUE(units().findFreeUnit(freeUnit));
+    struct Case {
+        ModelParams<std::uint8_t>* block;
+        std::uint16_t index;
+        std::uint8_t owner;
+    };
+    const Case cases[] = {{&multi().parts[9].param8, InsertionSwitch, 9}, {&multi().audioInputParts[0].param8, 7, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.owner});
+        for (const std::uint8_t on : {1, 0}) {
+            clear();
+            write(*c.block, c.index, on);
+            ASSERT_EQ(tgWithCommand(0xF0000100u), 1u);
+            for (const auto& command : engine.bridge.tgCommands)
+                if (command.command == 0xF0000100u) {
+                    ASSERT_EQ(command.records.size(), 1u);
+                    EXPECT_EQ(command.records[0][3], on == 1 ? c.owner : 127);
+                    EXPECT_EQ(command.records[0][7], freeUnit);
+                }
+        }
     }
 }
