@@ -116,7 +116,12 @@ TEST_F(MultiUpdaters, CommonAttackReachesThePartsTgOnly)
         for (std::uint16_t p = 0; p < 16; ++p)
             partRecords += tgWithCommand(0xF0000200u | p);
         EXPECT_EQ(partRecords, c.partRecords);
-        EXPECT_EQ(engine.bridge.commonMessages.size(), c.messages);
+        ASSERT_EQ(engine.bridge.commonMessages.size(), c.messages);
+        if (c.messages == 1) {
+            const Bytes& bytes = engine.bridge.commonMessages[0].bytes;
+            ASSERT_GE(bytes.size(), 9u);
+            EXPECT_EQ(Bytes(bytes.begin() + 6, bytes.begin() + 9), (Bytes{0x30, 0x00, 0x21}));
+        }
     }
 }
 

@@ -167,6 +167,19 @@ TEST_F(VoiceUpdaters, ElementSwitchFollowsSoloAndMute)
         ASSERT_EQ(sent().size(), 1u);
         EXPECT_EQ(tail(sent()[0], 2), (Bytes{c.expected, 0xF7}));
     }
+
+    // A drum voice's keys are sent as set, solo or not.
+    write(editorPart.param8, 4, std::uint8_t{1});
+    write(editorPart.param8, 0, std::uint8_t{2});
+    ASSERT_EQ(voice(0).common.type.writeValue(1, true), ModelSrv::ModelRes_Success);
+    for (const std::uint16_t key : {0, 40}) {
+        SCOPED_TRACE(key);
+        write(voice(0).elements[key].param8, 0, std::uint8_t{0});
+        clear();
+        write(voice(0).elements[key].param8, 0, std::uint8_t{1});
+        ASSERT_EQ(sent().size(), 1u);
+        EXPECT_EQ(tail(sent()[0], 2), (Bytes{1, 0xF7}));
+    }
 }
 
 // A new connection re-sends the effect it uses, word by word to each
