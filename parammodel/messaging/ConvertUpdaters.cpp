@@ -2,6 +2,7 @@
 
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/messaging/InsertionUnitManagementTool.h"
 
 #include <cstring>
 
@@ -50,6 +51,16 @@ std::uint16_t voicePartOf(ModelSrv::ModelPart* part)
 {
     auto* voice = part != nullptr ? dynamic_cast<VoiceParameterModel*>(part->getRoot()) : nullptr;
     return voice != nullptr ? voice->getPartNumber() : 0;
+}
+
+bool insertionUnitCode(Assistant* assistant, std::uint16_t owner, std::uint8_t& code)
+{
+    InsertionUnitManagementTool* units = assistant != nullptr ? assistant->getInsertionUnitTool() : nullptr;
+    std::uint16_t unit = 0;
+    if (units == nullptr || !units->findUnitOf(owner, unit))
+        return false;
+    code = units->unitTableEntry1(unit);
+    return true;
 }
 
 bool packedElementSwitches(ModelSrv::ModelPart* element, std::uint16_t index, std::uint8_t& packed)

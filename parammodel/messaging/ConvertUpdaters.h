@@ -53,6 +53,10 @@ inline constexpr std::uint16_t TgOption_SeqSetup = 16;
 // The part number of the voice model part belongs to (0 when none).
 CVLCMA_API std::uint16_t voicePartOf(ModelSrv::ModelPart* part);
 
+// The code of the insertion unit owner (a part, or 64 for the A/D input)
+// holds; false when it holds none.
+CVLCMA_API bool insertionUnitCode(Assistant* assistant, std::uint16_t owner, std::uint8_t& code);
+
 // ---- shapes shared by many classes
 
 // A block with description and TG table.
@@ -185,15 +189,35 @@ class CVLCMA_API MultiMasterEffectParam16ConvertUpdater : public WithTable<Effec
 public:
     using WithTable::WithTable;
 };
-class CVLCMA_API MultiAdInsAParam16ConvertUpdater
-    : public WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table> {
+// The A/D insertion blocks reach the tone generator only through the audio
+// input's insertion unit: no record while it owns none, and each record
+// names the unit by its code in the second code byte.
+template <class Base> class AudioInputUnitRecord : public Base {
 public:
-    using WithTable::WithTable;
+    using Base::Base;
+    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, std::uint16_t value, std::uint16_t index) override
+    {
+        std::uint8_t unit = 0;
+        if (!insertionUnitCode(this->getAssistant(), TgOption_ADInsertion, unit) ||
+            !Base::drawUpTgIParameterCode(part, value, index))
+            return false;
+        const std::uint8_t* record = this->tgBuffer->getLastRecord();
+        this->tgBuffer->setParamCode(record, record[0], unit, record[2], record[3]);
+        return true;
+    }
+};
+
+class CVLCMA_API MultiAdInsAParam16ConvertUpdater
+    : public AudioInputUnitRecord<
+          WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table>> {
+public:
+    using AudioInputUnitRecord::AudioInputUnitRecord;
 };
 class CVLCMA_API MultiAdInsBParam16ConvertUpdater
-    : public WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table> {
+    : public AudioInputUnitRecord<
+          WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table>> {
 public:
-    using WithTable::WithTable;
+    using AudioInputUnitRecord::AudioInputUnitRecord;
 };
 class CVLCMA_API MultiPartVoiceConvertUpdater
     : public WithTable<PartOption<TableBase<std::uint8_t, 3>>, tgiMultiPartVoiceTable> {

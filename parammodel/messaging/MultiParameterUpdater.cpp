@@ -539,20 +539,7 @@ public:
     }
 };
 
-// The A/D insertion blocks reach the tone generator only through the audio
-// input's unit.
-template <class Base> class ADInsertion : public CommonEdit<EffectTypeWord<Base, Bypass_Insertion>> {
-public:
-    using CommonEdit<EffectTypeWord<Base, Bypass_Insertion>>::CommonEdit;
-    void sendTgInterface(ModelSrv::ModelPart* part, std::uint16_t value, std::uint16_t index) override
-    {
-        InsertionUnitManagementTool* units = this->getAssistant()->getInsertionUnitTool();
-        std::uint16_t unit = 0;
-        if (units == nullptr || !units->findUnitOf(Owner_AudioInput, unit))
-            return;
-        Base::sendTgInterface(part, value, index);
-    }
-};
+template <class Base> using ADInsertion = CommonEdit<EffectTypeWord<Base, Bypass_Insertion>>;
 
 using MultiNameUpdater = CommonEdit<MultiCommonNameConvertUpdater>;
 using ReverbUpdater = VoiceOrCommonEdit<EffectTypeWord<EffectReverbParam16ConvertUpdater, Bypass_Reverb>>;

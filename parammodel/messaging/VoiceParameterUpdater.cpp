@@ -4,7 +4,6 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/ConvertUpdaters.h"
 #include "parammodel/messaging/GroupIdManagementTool.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
 #include "parammodel/messaging/SendMessageTools.h"
 #include "parammodel/messaging/SysExAddressTables.h"
 
@@ -63,17 +62,6 @@ public:
         this->sendMIDICommonMessage(*buffer);
     }
 };
-
-// The code of the insertion unit part owns; false when it owns none.
-bool insertionUnitCode(Assistant* assistant, std::uint16_t part, std::uint8_t& code)
-{
-    InsertionUnitManagementTool* units = assistant->getInsertionUnitTool();
-    std::uint16_t unit = 0;
-    if (units == nullptr || !units->findUnitOf(part, unit))
-        return false;
-    code = units->unitTableEntry1(unit);
-    return true;
-}
 
 // Insertion blocks: the type word is 0 while the editor's insertion bypass
 // is "off". A block reaches the tone generator only through the part's

@@ -228,3 +228,44 @@ TEST_F(MultiUpdaters, UnitRecordsNameTheNewOwner)
         }
     }
 }
+
+// The A/D insertion blocks (the multi model's, and the system model's in
+// voice mode) reach the tone generator only through the audio input's unit,
+// which each record names by its code.
+TEST_F(MultiUpdaters, AudioInsertionRecordsGoThroughTheAudioInputsUnit)
+{
+    write(multi().audioInputParts[0].param8, 7, std::uint8_t{0});
+    struct Case {
+        std::uint32_t state;
+        ModelParams<std::uint16_t>* block;
+        int unit; // -1: the audio input owns none
+    };
+    auto* multiBlock = &multi().adInsertion.blocks[0].param16;
+    auto* systemBlock = &a().getSystemModel()->adInsertion.blocks[1].param16;
+    const Case cases[] = {
+        {StmcSrv::StateTyp_GeneralMulti, multiBlock, -1},
+        {StmcSrv::StateTyp_GeneralMulti, multiBlock, 3},
+        {StmcSrv::StateTyp_GeneralVoice, systemBlock, -1},
+        {StmcSrv::StateTyp_GeneralVoice, systemBlock, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " unit " + std::to_string(c.unit));
+        engine.enterState(c.state);
+        std::uint16_t held = 0;
+        while (units().findUnitOf(InsertionUnitManagementTool::Owner_ADPart, held))
+            units().setOwnerOfUnit(held, units().freeMarker());
+        if (c.unit >= 0)
+            units().setOwnerOfUnit(static_cast<std::uint16_t>(c.unit), InsertionUnitManagementTool::Owner_ADPart);
+        clear();
+        write(*c.block, 4, std::uint16_t{0});
+        std::size_t records = 0;
+        for (const auto& command : engine.bridge.tgCommands) {
+            ASSERT_EQ(command.command, 0xF0000640u);
+            for (const auto& record : command.records) {
+                EXPECT_EQ(record[1], c.unit);
+                ++records;
+            }
+        }
+        EXPECT_EQ(records > 0, c.unit >= 0);
+    }
+}
