@@ -53,6 +53,15 @@ std::uint16_t voicePartOf(ModelSrv::ModelPart* part)
     return voice != nullptr ? voice->getPartNumber() : 0;
 }
 
+std::uint8_t editorBypass(Assistant* assistant, std::uint16_t index)
+{
+    AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr;
+    std::uint8_t value = 0;
+    if (editor != nullptr)
+        (void)editor->bypass.param8.readValue(&value, index, false);
+    return value;
+}
+
 bool insertionUnitCode(Assistant* assistant, std::uint16_t owner, std::uint8_t& code)
 {
     InsertionUnitManagementTool* units = assistant != nullptr ? assistant->getInsertionUnitTool() : nullptr;

@@ -53,6 +53,11 @@ inline constexpr std::uint16_t TgOption_SeqSetup = 16;
 // The part number of the voice model part belongs to (0 when none).
 CVLCMA_API std::uint16_t voicePartOf(ModelSrv::ModelPart* part);
 
+// The editor state's bypass switch index ("Reverb Effect ON/OFF" 0, "Chorus
+// Effect ON/OFF" 1, "Insertion Effect ON/OFF" 2, "Master EQ ON/OFF" 3); 1 is
+// "off". 0 where there is no editor state.
+CVLCMA_API std::uint8_t editorBypass(Assistant* assistant, std::uint16_t index);
+
 // The code of the insertion unit owner (a part, or 64 for the A/D input)
 // holds; false when it holds none.
 CVLCMA_API bool insertionUnitCode(Assistant* assistant, std::uint16_t owner, std::uint8_t& code);
@@ -189,6 +194,21 @@ class CVLCMA_API MultiMasterEffectParam16ConvertUpdater : public WithTable<Effec
 public:
     using WithTable::WithTable;
 };
+// The effect-type word of an effect block's type record: word 0 × 256 +
+// word 1, or 0 while the effect's editor bypass switch is "off" (Bypass < 0:
+// the effect has none).
+inline constexpr int EffectBypass_None = -1;
+template <class Base, int Bypass> class EffectTypeWord : public Base {
+public:
+    using Base::Base;
+    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
+    {
+        if (Bypass >= 0 && editorBypass(this->getAssistant(), static_cast<std::uint16_t>(Bypass)) == 1)
+            return 0;
+        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
+    }
+};
+
 // The A/D insertion blocks reach the tone generator only through the audio
 // input's insertion unit: no record while it owns none, and each record
 // names the unit by its code in the second code byte.

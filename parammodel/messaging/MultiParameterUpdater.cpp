@@ -87,12 +87,6 @@ std::uint8_t readAt(ModelParams<std::uint8_t>& block, std::uint16_t index)
     return static_cast<std::uint8_t>(CollectInfoFromModelPart<std::uint8_t>::getValueFromIndx(&block, index));
 }
 
-std::uint8_t bypass(Assistant* assistant, std::uint16_t index)
-{
-    AdditionalParameterModel* editor = assistant->getAdditionalModel();
-    return editor != nullptr ? readAt(editor->bypass.param8, index) : 0;
-}
-
 // The editor's common "Mode Edit/Compare" outside voice mode.
 template <class Base> class CommonEdit : public Base {
 public:
@@ -117,18 +111,6 @@ public:
         storeWithoutNotice(this->isStateVoice() ? static_cast<ModelSrv::ModelPart*>(&editor->parts[0].param8)
                                                 : &editor->common.param8,
                            EditorIndex_ModeEditCompare, ModeEdit_Edited);
-    }
-};
-
-// Effect type word, 0 while the block's bypass is "off" (Bypass < 0: none).
-template <class Base, int Bypass> class EffectTypeWord : public Base {
-public:
-    using Base::Base;
-    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
-    {
-        if (Bypass >= 0 && bypass(this->getAssistant(), static_cast<std::uint16_t>(Bypass)) == 1)
-            return 0;
-        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
     }
 };
 
@@ -531,7 +513,7 @@ public:
         if (this->isStateVoice())
             return;
         auto* block = dynamic_cast<ModelParams<std::uint8_t>*>(part);
-        if (block != nullptr && bypass(this->getAssistant(), Bypass_MasterEq) == 1) {
+        if (block != nullptr && editorBypass(this->getAssistant(), Bypass_MasterEq) == 1) {
             block->setCurrentIndex(index);
             value = block->getCurrentDefault();
         }
@@ -549,7 +531,7 @@ using Chorus8Updater = VoiceOrCommonEdit<EffectChorusParam8ConvertUpdater>;
 using InsAUpdater = ADInsertion<MultiAdInsAParam16ConvertUpdater>;
 using InsBUpdater = ADInsertion<MultiAdInsBParam16ConvertUpdater>;
 using MasterEffect8Updater = CommonEdit<MasterEffectParam8ConvertUpdater>;
-using MasterEffect16Updater = CommonEdit<EffectTypeWord<MultiMasterEffectParam16ConvertUpdater, -1>>;
+using MasterEffect16Updater = CommonEdit<EffectTypeWord<MultiMasterEffectParam16ConvertUpdater, EffectBypass_None>>;
 using PartVoiceUpdater = CommonEdit<MultiPartVoiceConvertUpdater>;
 
 // The voice of a part sends its message and edit mark only.

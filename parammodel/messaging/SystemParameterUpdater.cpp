@@ -15,16 +15,6 @@ constexpr std::uint16_t AudioInputOwner = 64;
 constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
 constexpr std::uint16_t Bypass_Insertion = 2;
 constexpr std::uint16_t Bypass_MasterEq = 3;
-constexpr std::uint8_t Bypass_Off = 1;
-
-std::uint8_t bypassValue(Assistant* assistant, std::uint16_t index)
-{
-    AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr;
-    std::uint8_t value = 0;
-    if (editor != nullptr)
-        (void)editor->bypass.param8.readValue(&value, index, false);
-    return value;
-}
 
 // Every system updater marks the editor state's utility "Mode Edit".
 template <class Base> class UtilityEdit : public Base {
@@ -46,19 +36,6 @@ public:
         this->enableSendTgi(this->isStateVoice());
         Base::execUpdate(part, value, index);
         this->enableSendTgi(true);
-    }
-};
-
-// The effect-type word of an effect block: word 0 × 256 + word 1, or 0 while
-// the editor's insertion bypass is "off" (insertion blocks only).
-template <class Base, bool Insertion> class EffectType : public Base {
-public:
-    using Base::Base;
-    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
-    {
-        if (Insertion && bypassValue(this->getAssistant(), Bypass_Insertion) == Bypass_Off)
-            return 0;
-        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
     }
 };
 
@@ -140,7 +117,7 @@ public:
         if (!this->isStateVoice())
             return;
         auto* block = dynamic_cast<ModelParams<std::uint8_t>*>(part);
-        if (block != nullptr && bypassValue(this->getAssistant(), Bypass_MasterEq) != 0) {
+        if (block != nullptr && editorBypass(this->getAssistant(), Bypass_MasterEq) != 0) {
             block->setCurrentIndex(index);
             value = block->getCurrentDefault();
         }
@@ -168,9 +145,11 @@ using SystemParam16Updater = UtilityEdit<SystemParam16ConvertUpdater>;
 using SystemAudioInputUpdater = UtilityEdit<VoiceStateTg<SystemAudioInputPartParam8ConvertUpdater>>;
 using SystemMasterEffect8Updater = UtilityEdit<VoiceStateTg<SystemMasterEffectParam8ConvertUpdater>>;
 using SystemMasterEffect16Updater =
-    UtilityEdit<VoiceStateTg<EffectType<SystemMasterEffectParam16ConvertUpdater, false>>>;
-using SystemAdInsAUpdater = UtilityEdit<VoiceStateTg<EffectType<SystemAdInsAParam16ConvertUpdater, true>>>;
-using SystemAdInsBUpdater = UtilityEdit<VoiceStateTg<EffectType<SystemAdInsBParam16ConvertUpdater, true>>>;
+    UtilityEdit<VoiceStateTg<EffectTypeWord<SystemMasterEffectParam16ConvertUpdater, EffectBypass_None>>>;
+using SystemAdInsAUpdater =
+    UtilityEdit<VoiceStateTg<EffectTypeWord<SystemAdInsAParam16ConvertUpdater, Bypass_Insertion>>>;
+using SystemAdInsBUpdater =
+    UtilityEdit<VoiceStateTg<EffectTypeWord<SystemAdInsBParam16ConvertUpdater, Bypass_Insertion>>>;
 using QuickSetupNameUpdater = UtilityEdit<QuickSetupNameConvertUpdater>;
 using QuickSetupParam8Updater = UtilityEdit<SystemQuickSetupParam8ConvertUpdater>;
 using SeqSetupUpdater = UtilityEdit<SystemSeqSetupParam8ConvertUpdater>;

@@ -66,25 +66,18 @@ public:
 // Insertion blocks: the type word is 0 while the editor's insertion bypass
 // is "off". A block reaches the tone generator only through the part's
 // insertion unit; the insertion-L block (vocoder) only through unit code 0.
-template <class Base, bool UnitZeroOnly> class InsertionType : public Introduced<Base, std::uint16_t> {
+template <class Base, bool UnitZeroOnly>
+class InsertionType : public Introduced<EffectTypeWord<Base, Bypass_Insertion>, std::uint16_t> {
+    using Sender = Introduced<EffectTypeWord<Base, Bypass_Insertion>, std::uint16_t>;
+
 public:
-    using Introduced<Base, std::uint16_t>::Introduced;
+    using Sender::Sender;
     bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, std::uint16_t value, std::uint16_t index) override
     {
         std::uint8_t unit = 0;
         if (!insertionUnitCode(this->getAssistant(), voicePartOf(part), unit) || (UnitZeroOnly && unit != 0))
             return false;
-        return Introduced<Base, std::uint16_t>::drawUpTgIParameterCode(part, value, index);
-    }
-    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
-    {
-        AdditionalParameterModel* editor = this->getAddModel();
-        std::uint8_t bypass = 0;
-        if (editor != nullptr)
-            (void)editor->bypass.param8.readValue(&bypass, Bypass_Insertion, false);
-        if (bypass == 1)
-            return 0;
-        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
+        return Sender::drawUpTgIParameterCode(part, value, index);
     }
 };
 
