@@ -10,6 +10,7 @@
 // a record.
 
 #include "parammodel/cvlcma_export.h"
+#include "parammodel/messaging/InsertionUnitManagementTool.h"
 #include "parammodel/messaging/MessageSpecInterfaces.h"
 #include "parammodel/messaging/TGInterfaceTable.h"
 #include "parammodel/messaging/UpdaterTemplates.h"
@@ -249,10 +250,44 @@ class CVLCMA_API MultiPartParam8ConvertUpdater
 public:
     using WithTable::WithTable;
 };
+// Tells the tone generator which owner (a part, 64 for the A/D input, the
+// free marker) a unit now serves, by the insertion switch's code, through
+// the updater's own one-record buffer.
+inline constexpr std::uint32_t TgCmd_InsertionUnit = 0xF0000100;
+template <class Updater>
+void sendInsertionUnitRecord(Updater& updater, TGInterfaceBuffer& record, std::uint16_t index, std::uint16_t owner,
+                             std::uint16_t unit)
+{
+    const std::uint8_t* code = updater.tgiParamCode(index);
+    Assistant* assistant = updater.getAssistant();
+    InsertionUnitManagementTool* units = assistant != nullptr ? assistant->getInsertionUnitTool() : nullptr;
+    if (code == nullptr || units == nullptr || !updater.isEnebleSendTgiMessage())
+        return;
+    record.resetUsed();
+    record.addParameInterface(code[0], code[1], code[2], static_cast<std::uint8_t>(owner),
+                              units->unitTableEntry1(unit));
+    updater.sendTgCommand(TgCmd_InsertionUnit, record);
+}
+
+// The first audio input part's "Insertion Switch" takes or frees the A/D
+// input's insertion unit and tells the tone generator; a unit taken gets
+// the A/D insertion connect type (the system's in voice mode, the multi's
+// with both A/D insertion blocks otherwise) under the mode-transition
+// group. Its other parameters, and every parameter of other parts, are
+// sent as usual.
 class CVLCMA_API MultiAudioInputPartParam8ConvertUpdater
     : public WithTable<PartOption<TableBase<std::uint8_t, 8>>, tgiAudioInputPartParam8Table> {
 public:
-    using WithTable::WithTable;
+    static constexpr std::uint16_t Index_InsertionSwitch = 7;
+
+    MultiAudioInputPartParam8ConvertUpdater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant,
+                                            TGInterfaceBuffer* tgBuffer, SysExMessageBuffer* sysExBuffer);
+    void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override;
+
+private:
+    void resendConnectType();
+
+    TGInterfaceBuffer ownRecord;
 };
 
 // The part EQ's option is the part that owns the EQ node.

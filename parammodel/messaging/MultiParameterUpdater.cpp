@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::uint16_t Owner_AudioInput = 64;
 constexpr std::uint16_t Owner_Free = 127;
-constexpr std::uint32_t TgCmd_InsertionUnit = 0xF0000100;
 constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
 constexpr std::uint16_t Part_Switch = 0;
 constexpr std::uint16_t Part_InsertionSwitch = 54;
@@ -118,7 +117,7 @@ public:
 // generator. Answers the unit owner now holds, or -1.
 class InsertionUnits {
 public:
-    static int take(Assistant* assistant, std::uint16_t owner, bool partOneRule,
+    static int take(Assistant* assistant, std::uint16_t owner,
                     const std::function<void(std::uint16_t owner, std::uint8_t value)>& writeSwitch)
     {
         InsertionUnitManagementTool* units = assistant->getInsertionUnitTool();
@@ -127,7 +126,7 @@ public:
         std::uint16_t unit = 0;
         if (units->findUnitOf(owner, unit))
             return unit;
-        if (partOneRule && owner == 0) {
+        if (owner == 0) {
             const std::uint16_t holder = units->ownerOfUnit(0);
             if (holder != Owner_Free && holder != owner) {
                 // Unit 0 is part 1's: its holder moves to another unit.
@@ -155,22 +154,6 @@ public:
         return true;
     }
 };
-
-// Tells the tone generator which owner a unit now serves (127: none), by
-// the insertion switch's code.
-template <class Updater>
-void sendUnitRecord(Updater& updater, TGInterfaceBuffer& record, std::uint16_t index, std::uint16_t owner,
-                    std::uint16_t unit)
-{
-    const std::uint8_t* code = updater.tgiParamCode(index);
-    InsertionUnitManagementTool* units = updater.getAssistant()->getInsertionUnitTool();
-    if (code == nullptr || units == nullptr || !updater.isEnebleSendTgiMessage())
-        return;
-    record.resetUsed();
-    record.addParameInterface(code[0], code[1], code[2], static_cast<std::uint8_t>(owner),
-                              units->unitTableEntry1(unit));
-    updater.sendTgCommand(TgCmd_InsertionUnit, record);
-}
 
 class MultiPartUpdater : public CommonEdit<MultiPartParam8ConvertUpdater> {
 public:
@@ -329,7 +312,7 @@ private:
         Assistant* assistant = this->getAssistant();
         MultiParameterModel* multi = this->getMltModel();
         if (value == 1) {
-            const int unit = InsertionUnits::take(assistant, p, true, [multi](std::uint16_t owner, std::uint8_t on) {
+            const int unit = InsertionUnits::take(assistant, p, [multi](std::uint16_t owner, std::uint8_t on) {
                 if (owner == Owner_AudioInput)
                     (void)multi->audioInputParts[0].param8.writeValue(&on, Audio_InsertionSwitch, true);
                 else if (owner < multi->parts.getElementCount())
@@ -337,14 +320,14 @@ private:
             });
             if (unit < 0)
                 return;
-            sendUnitRecord(*this, ownRecord, index, p, static_cast<std::uint16_t>(unit));
+            sendInsertionUnitRecord(*this, ownRecord, index, p, static_cast<std::uint16_t>(unit));
             if (!assistant->getActionStateTool()->isStatus(Action_ReflectMulti))
                 resendVoiceInsertion(p);
             return;
         }
         std::uint16_t unit = 0;
         if (InsertionUnits::release(assistant, p, unit))
-            sendUnitRecord(*this, ownRecord, index, Owner_Free, unit);
+            sendInsertionUnitRecord(*this, ownRecord, index, Owner_Free, unit);
     }
 
     // The unit takes the part voice's insertion effect.
@@ -363,66 +346,7 @@ private:
     TGInterfaceBuffer ownRecord;
 };
 
-class MultiAudioInputUpdater : public CommonEdit<MultiAudioInputPartParam8ConvertUpdater> {
-public:
-    MultiAudioInputUpdater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant, TGInterfaceBuffer* tgBuffer,
-                           SysExMessageBuffer* sysExBuffer)
-        : CommonEdit<MultiAudioInputPartParam8ConvertUpdater>(spec, assistant, tgBuffer, sysExBuffer)
-        , ownRecord(TGInterfaceBuffer::RecordSize)
-    {
-    }
-
-    void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
-    {
-        if (index == Audio_InsertionSwitch && this->getParentNodeId(part) == 0) {
-            Assistant* assistant = this->getAssistant();
-            if (value == 1) {
-                const int unit = InsertionUnits::take(assistant, Owner_AudioInput, false, {});
-                if (unit >= 0) {
-                    sendUnitRecord(*this, ownRecord, index, Owner_AudioInput, static_cast<std::uint16_t>(unit));
-                    resendConnectType();
-                }
-            } else {
-                std::uint16_t unit = 0;
-                if (InsertionUnits::release(assistant, Owner_AudioInput, unit))
-                    sendUnitRecord(*this, ownRecord, index, Owner_Free, unit);
-            }
-            if (assistant->getActionStateTool()->isStatus(ActionStateManagementTool::SendTgiType))
-                return;
-            if (this->isEnebleSendMidiMessage())
-                this->sendMidiMessage(part, value, index);
-            if (this->isEnebleExecEditFlag())
-                this->execEditFlag(part, index);
-            return;
-        }
-        CommonEdit<MultiAudioInputPartParam8ConvertUpdater>::execUpdate(part, value, index);
-    }
-
-private:
-    void resendConnectType()
-    {
-        Assistant* assistant = this->getAssistant();
-        assistant->suspendOutputMidi(GroupIdManagementTool::GroupId_ModeTransition);
-        if (this->isStateVoice()) {
-            auto& system = assistant->getSystemModel()->system.param8;
-            system.setCurrentIndex(27);
-            system.notifyUpdaters(true);
-        } else {
-            auto& common = this->getMltModel()->common.param8;
-            common.setCurrentIndex(Common_ADConnectType);
-            common.notifyUpdaters(true);
-            auto& blocks = this->getMltModel()->adInsertion.blocks;
-            for (std::uint16_t b = 0; b < blocks.getElementCount() && b < 2; ++b)
-                for (std::uint16_t w = 0; w < blocks[b].param16.getElementSum(); ++w) {
-                    blocks[b].param16.setCurrentIndex(w);
-                    blocks[b].param16.notifyUpdaters(true);
-                }
-        }
-        assistant->resumeOutputMidi();
-    }
-
-    TGInterfaceBuffer ownRecord;
-};
+using MultiAudioInputUpdater = CommonEdit<MultiAudioInputPartParam8ConvertUpdater>;
 
 class MultiCommonUpdater : public CommonEdit<MultiCommonParam8ConvertUpdater> {
 public:

@@ -269,3 +269,42 @@ TEST_F(MultiUpdaters, AudioInsertionRecordsGoThroughTheAudioInputsUnit)
         EXPECT_EQ(records > 0, c.unit >= 0);
     }
 }
+
+// A unit the audio input takes gets the A/D insertion connect type of the
+// mode: the system's in voice mode, the multi's otherwise.
+TEST_F(MultiUpdaters, AudioInputUnitTakesTheModesConnectType)
+{
+    auto& audio = multi().audioInputParts[0].param8;
+    struct Case {
+        std::uint32_t state;
+        ModelParams<std::uint8_t>* connectBlock;
+        std::uint16_t connectIndex;
+        std::uint8_t connectType;
+    };
+    const Case cases[] = {
+        {StmcSrv::StateTyp_GeneralVoice, &a().getSystemModel()->system.param8, 27, 2},
+        {StmcSrv::StateTyp_GeneralMulti, &multi().common.param8, 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        engine.enterState(c.state);
+        write(audio, 7, std::uint8_t{0});
+        write(multi().parts[6].param8, InsertionSwitch, std::uint8_t{0}); // at most eight switches are on
+        write(*c.connectBlock, c.connectIndex, c.connectType);
+        std::uint16_t unit = 0;
+        ASSERT_TRUE(units().findFreeUnit(unit));
+        clear();
+        write(audio, 7, std::uint8_t{1});
+        std::uint16_t held = 0;
+        ASSERT_TRUE(units().findUnitOf(InsertionUnitManagementTool::Owner_ADPart, held));
+        EXPECT_EQ(held, unit);
+        const auto& commands = engine.bridge.tgCommands;
+        ASSERT_GE(commands.size(), 2u);
+        EXPECT_EQ(commands[0].command, 0xF0000100u);
+        EXPECT_EQ(commands[0].records[0][3], 64);
+        EXPECT_EQ(commands[1].command, 0xF0000640u);
+        using Record = std::array<std::uint8_t, TGInterfaceBuffer::RecordSize>;
+        EXPECT_EQ(commands[1].records[0], (Record{0, static_cast<std::uint8_t>(unit), 0, 0, 0, 0, 0, c.connectType}));
+        EXPECT_EQ(a().currentGroupId(), GroupIdManagementTool::GroupId_Edit);
+    }
+}
