@@ -99,6 +99,37 @@ bool smallestIndex(const SysExAddressTableInfo& table, unsigned high, unsigned m
     return false;
 }
 
+// What a handler class does with its bytes, by its name: a name character,
+// the controller identifier, an effect word (the first address carries the
+// bank select, requests run with the type link off), another 16-bit value, or
+// an 8-bit value.
+enum class Kind { Name, Identifier, Effect16, Plain16, Plain8, Other };
+
+Kind expectedKind(std::string_view name)
+{
+    const auto has = [name](std::string_view part) { return name.find(part) != std::string_view::npos; };
+    if (has("Name"))
+        return Kind::Name;
+    if (has("ParameterId"))
+        return Kind::Identifier;
+    if (has("Param16"))
+        return has("Reverb") || has("Chorus") || has("Insertion") || has("MasterEff") ? Kind::Effect16 : Kind::Plain16;
+    return Kind::Plain8;
+}
+
+Kind handlerKind(SysExLowBase& handler)
+{
+    if (dynamic_cast<RecevedName*>(&handler) != nullptr)
+        return Kind::Name;
+    if (dynamic_cast<RecevedRemoteControllerParameterId*>(&handler) != nullptr)
+        return Kind::Identifier;
+    if (dynamic_cast<RecevedEffectParam16*>(&handler) != nullptr)
+        return Kind::Effect16;
+    if (dynamic_cast<RecevedParam16*>(&handler) != nullptr)
+        return Kind::Plain16;
+    return dynamic_cast<RecevedParam8*>(&handler) != nullptr ? Kind::Plain8 : Kind::Other;
+}
+
 TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
 {
     Testing::Engine engine;
@@ -121,6 +152,7 @@ TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
                 std::uint16_t index = 0;
                 ASSERT_TRUE(smallestIndex(*table, row.high, row.firstMid, low, index));
                 EXPECT_EQ(handler->getIndex(), index);
+                EXPECT_EQ(handlerKind(*handler), expectedKind(row.handler));
                 const bool fixed = row.bytes.find_first_not_of("0123456789") == std::string::npos;
                 EXPECT_EQ(handler->getByteCount(), fixed ? std::stoul(row.bytes) : sysExDataBytes(*table, index));
                 // A run shares the node of its first middle byte.
@@ -128,17 +160,40 @@ TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
             }
         }
     }
+    // The operation rows: their addresses may carry handlers too ("*" takes
+    // every byte there).
+    std::set<std::pair<unsigned, unsigned>> anyLow;
+    std::set<unsigned> anyMid;
+    for (const Testing::ReceivedHandlerRow& source : Testing::receivedHandlerRows) {
+        if (std::string_view(source.handler).rfind("Receved", 0) == 0)
+            continue;
+        if (std::string_view(source.mids) == "*") {
+            anyMid.insert(source.high);
+            continue;
+        }
+        for (unsigned mid : parseList(source.mids)) {
+            if (std::string_view(source.lows) == "*")
+                anyLow.insert({source.high, mid});
+            else
+                for (unsigned low : parseList(source.lows))
+                    listed.insert({source.high, mid, low});
+        }
+    }
     // No other address has a handler.
     for (unsigned high = 0; high < 0x80; ++high) {
         MIDIBase* area = holder.areaAt(static_cast<std::uint8_t>(high));
-        if (area == nullptr)
+        if (area == nullptr || anyMid.count(high))
             continue;
         for (unsigned mid = 0; mid < 0x100; ++mid) {
             MIDIBase* node = area->childAt(static_cast<std::uint8_t>(mid));
-            for (unsigned low = 0; node != nullptr && low < 0x100; ++low)
-                if (node->hasChild(static_cast<std::uint8_t>(low)))
+            if (node == nullptr || anyLow.count({high, mid}))
+                continue;
+            for (unsigned low = 0; low < 0x100; ++low) {
+                if (node->hasChild(static_cast<std::uint8_t>(low))) {
                     EXPECT_TRUE(listed.count({high, mid, low}))
                         << std::hex << high << " " << mid << " " << low << " has a handler";
+                }
+            }
         }
     }
 }
@@ -208,6 +263,23 @@ protected:
         std::uint16_t value = 0;
         block.readValue(&value, index, false);
         return value;
+    }
+    // The editor's "Mode Edit/Compare" marks: the common one and each
+    // part's (voice mode).
+    void clearEditMarks()
+    {
+        AdditionalParameterModel& editor = *assistant.getAdditionalModel();
+        storeWithoutNotice(&editor.common.param8, EditorIndex_ModeEditCompare, 0);
+        for (std::uint16_t part = 0; part < editor.parts.getElementCount(); ++part)
+            storeWithoutNotice(&editor.parts[part].param8, EditorIndex_ModeEditCompare, 0);
+    }
+    bool editMarked()
+    {
+        AdditionalParameterModel& editor = *assistant.getAdditionalModel();
+        bool marked = read8(editor.common.param8, EditorIndex_ModeEditCompare) != 0;
+        for (std::uint16_t part = 0; part < editor.parts.getElementCount(); ++part)
+            marked = marked || read8(editor.parts[part].param8, EditorIndex_ModeEditCompare) != 0;
+        return marked;
     }
 };
 
@@ -375,7 +447,7 @@ TEST_F(ReceivedTest, WaveNumberOfAUserWaveformIsLimited)
     engine.enterState(StmcSrv::StateTyp_GeneralVoice);
     auto& element = assistant.getVoiceModel(0)->elements[0];
     // 4000 as a 7-bit pair: 31 * 128 + 32.
-    for (const auto [select, stored] : {std::pair{1u, 2048u}, std::pair{0u, 4000u}}) {
+    for (const auto& [select, stored] : {std::pair{1u, 2048u}, std::pair{0u, 4000u}}) {
         const std::uint8_t value = static_cast<std::uint8_t>(select);
         element.param8.writeValue(&value, 1, true);
         ASSERT_EQ(change({0x41, 0x00, 0x02, 0x1F, 0x20, 0xF7}), JOB::Result_Success);
@@ -552,8 +624,10 @@ TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
     EXPECT_EQ(read8(assistant.getVoiceModel(0)->audition.param8, 0), zero);
 }
 
-// For every parameter address, in the state its area opens: the answer to a
-// request, received back as a change, is answered the same way again.
+// For every parameter address, in the state its area opens: a request is
+// answered once, at its address, without an edit mark; the answer received
+// back as the instrument's change sends nothing, and a second request gives
+// the same bytes.
 TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
 {
     // The answer to a request is the one parameter change to its address
@@ -565,7 +639,13 @@ TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
                 found.push_back(message.bytes);
         return found;
     };
-    std::size_t answered = 0;
+    const auto ask = [&](const Bytes& address) {
+        engine.bridge.commonMessages.clear();
+        clearEditMarks();
+        EXPECT_EQ(request({address[0], address[1], address[2], 0xF7}), JOB::Result_Success);
+        EXPECT_FALSE(editMarked());
+        return answers(address);
+    };
     for (const Row& row : parameterRows()) {
         SCOPED_TRACE(row.handler + " " + row.table);
         const bool drum = row.area == "SysExHighDrumVoice";
@@ -581,33 +661,31 @@ TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
             for (unsigned low : row.lows) {
                 const Bytes address{static_cast<std::uint8_t>(row.high), static_cast<std::uint8_t>(mid),
                                     static_cast<std::uint8_t>(low)};
-                const Bytes ask{address[0], address[1], address[2], 0xF7};
                 SCOPED_TRACE(::testing::Message() << std::hex << row.high << " " << mid << " " << low);
-                engine.bridge.commonMessages.clear();
-                ASSERT_EQ(request(ask), JOB::Result_Success);
-                std::vector<Bytes> found = answers(address);
-                if (found.empty())
-                    continue; // no updater set sends this block yet
+                std::vector<Bytes> found = ask(address);
+                // The second audio-input part of a performance has no
+                // updater: its block answers nothing.
+                if (row.high == 0x35 && mid == 0x41) {
+                    EXPECT_TRUE(found.empty());
+                    continue;
+                }
                 ASSERT_EQ(found.size(), 1u);
                 // The models start unset: the first value received back is
                 // brought into its range, and from then on it stays.
                 for (int pass = 0; pass < 2; ++pass) {
                     const Bytes answer = found[0];
-                    // Received back as the instrument's change: nothing is sent.
                     engine.bridge.commonMessages.clear();
                     EXPECT_EQ(change(Bytes(answer.begin() + 6, answer.end())), JOB::Result_Success);
                     EXPECT_TRUE(engine.bridge.commonMessages.empty());
-                    ASSERT_EQ(request(ask), JOB::Result_Success);
-                    found = answers(address);
+                    found = ask(address);
                     ASSERT_EQ(found.size(), 1u);
-                    if (pass == 1)
+                    if (pass == 1) {
                         EXPECT_EQ(found[0], answer);
+                    }
                 }
-                ++answered;
             }
         }
     }
-    EXPECT_GT(answered, 500u);
 }
 
 TEST_F(ReceivedTest, DataBytesBecomeValues)
