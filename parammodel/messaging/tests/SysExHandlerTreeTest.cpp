@@ -670,6 +670,11 @@ TEST_F(ReceivedTest, ProgramNumbersStayInTheirBank)
          {{0x31, 0x01, 0x01, 0x3F, 0xF7}, {0x31, 0x01, 0x02, 0x0B, 0xF7}, {0x31, 0x01, 0x03, 0x7F, 0xF7}},
          part(1),
          {63, 11, 127}},
+        {"a stored bank no row names: the first row's count",
+         StateTyp_GeneralMulti,
+         {{0x37, 0x06, 0x03, 0x7F, 0xF7}},
+         part(6),
+         {5, 5, 127}},
         {"system 42 with bank 13",
          StateTyp_GeneralMulti,
          {{0x00, 0x00, 0x35, 0x0D, 0xF7}, {0x00, 0x00, 0x37, 0x7F, 0xF7}},
@@ -686,6 +691,9 @@ TEST_F(ReceivedTest, ProgramNumbersStayInTheirBank)
          systemAt(48, 49),
          {0, 127}},
     };
+    const std::uint8_t unknownBank = 5;
+    multi().parts[6].voice.writeValue(&unknownBank, 0, true);
+    multi().parts[6].voice.writeValue(&unknownBank, 1, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.enterState(c.state);
