@@ -680,26 +680,16 @@ std::uint32_t MailSlotCarrier::connect(const char* serverName, MemoryHolder* req
         message.concatenate(*request);
     m_connection.receiverId = m_linkId;
     m_connection.senderId = m_connection.handle;
-    MemoryHolder scratch;
-    MemoryHolder* answer = reply != nullptr ? reply : &scratch;
-    std::uint32_t result =
-        m_mailManager->sendEvent(m_connection, EventKind_Connect, 0, &message, answer, EvtBehave_Void);
+    // The server answers with its link id and its handle of this client's
+    // inbox.
+    std::uint64_t serverLink = 0, serverHandle = 0;
+    const std::uint32_t result = requestConnection(message, reply, serverLink, serverHandle, restOf);
     if (result == EvtRes_Success) {
-        // The server's link id and its handle of this client's inbox come
-        // first; the rest is what the server port answered.
-        answer->rewind();
-        std::uint64_t serverLink = 0, serverHandle = 0;
-        if (readULongLong(*answer, serverLink) && readULongLong(*answer, serverHandle)) {
-            m_connection.receiverId = serverLink;
-            m_connection.senderId = serverHandle;
-            MemoryHolder rest = restOf(*answer);
-            *answer = rest;
-        } else {
-            result = EvtRes_IpcPortError;
-        }
-    }
-    if (result != EvtRes_Success)
+        m_connection.receiverId = serverLink;
+        m_connection.senderId = serverHandle;
+    } else {
         closeConnection();
+    }
     return result;
 }
 
@@ -728,12 +718,6 @@ std::uint32_t MailSlotCarrier::sendTo(const Entry& peer, std::uint16_t kind, std
 void MailSlotCarrier::release(Entry& peer)
 {
     m_mailManager->closeMailSlot(peer);
-}
-
-void MailSlotCarrier::flush(int term)
-{
-    if (m_mailManager != nullptr)
-        m_mailManager->flush(term);
 }
 
 } // namespace EvtSrv

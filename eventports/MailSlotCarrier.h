@@ -150,16 +150,13 @@ public:
     MailSlotCarrier(const MailSlotCarrier&) = delete;
     MailSlotCarrier& operator=(const MailSlotCarrier&) = delete;
 
-    // The registered clients, their names and the sends to them and to the
-    // server come from PeerCarrier; a carrier whose manager is gone answers
-    // them IpcPortError.
+    // Without its manager, IpcPortError.
     _CarrierKind getCarrierKind() override { return CarrierKind_Mailslot; }
     std::uint32_t makePublic(MemoryHolder* holder) override;
     std::uint32_t makeLocal(MemoryHolder* holder) override;
     std::uint32_t connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply,
                           std::uint32_t conBehave) override;
     std::uint32_t disconnect(MemoryHolder* holder) override;
-    void flush(int term) override;
 
     MailSlotCarrierManager* getMailSlotCarrierManager() const { return m_mailManager; }
     // The id under which this carrier stands in its manager's table.
@@ -175,7 +172,7 @@ private:
     friend class MailSlotCarrierManager;
     using Entry = MailSlotCarrierManager::Entry;
 
-    bool hasTransport() const override { return m_mailManager != nullptr; }
+    CarrierManager* transport() const override { return m_mailManager; }
     bool isConnected() const override { return m_connection.handle != MailSlotCarrierManager::Handle_Void; }
     std::uint32_t sendTo(const Entry& peer, std::uint16_t kind, std::uint32_t typeOrResult, const MemoryHolder* request,
                          MemoryHolder* reply, std::uint32_t behave, std::uint32_t answers = 0) override;

@@ -19,6 +19,7 @@
 // lock held, like the carrier itself.
 
 #include "eventports/Carrier.h"
+#include "eventports/CarrierManager.h"
 #include "eventports/EventHeader.h"
 #include "eventports/EventPort.h"
 #include "eventports/EventTypes.h"
@@ -99,6 +100,12 @@ public:
         }
         return result;
     }
+    // Passes the term to the carrier manager, which sends what waited for it.
+    void flush(int term) override
+    {
+        if (CarrierManager* manager = transport())
+            manager->flush(term);
+    }
 
 protected:
     PeerCarrier(EventPort* port, const char* name, std::uint32_t transportError)
@@ -107,8 +114,9 @@ protected:
     {
     }
 
-    // Whether the carrier manager is still there (it may go first).
-    virtual bool hasTransport() const = 0;
+    // The carrier manager, or null once it is gone (it may go first).
+    virtual CarrierManager* transport() const = 0;
+    bool hasTransport() const { return transport() != nullptr; }
     virtual bool isConnected() const = 0;
     // Sends one event to peer, through a live manager; answers: for a return
     // event, the sequence of the event it answers.
@@ -119,6 +127,27 @@ protected:
     virtual void release(Peer& peer) = 0;
     // Whether two client records stand for the same registration.
     virtual bool isSameClient(const Peer& a, const Peer& b) const = 0;
+
+    // Sends the connect request message to the server in m_connection, with
+    // a live manager, and reads the two ids that head the server's answer;
+    // *reply (when not null) keeps what the server port answered, as
+    // cut(answer) leaves it. An answer without the ids fails with
+    // transportError.
+    std::uint32_t requestConnection(MemoryHolder& message, MemoryHolder* reply, std::uint64_t& first,
+                                    std::uint64_t& second, MemoryHolder (*cut)(const MemoryHolder&))
+    {
+        MemoryHolder scratch;
+        MemoryHolder* answer = reply != nullptr ? reply : &scratch;
+        const std::uint32_t result = sendTo(m_connection, EventKind_Connect, 0, &message, answer, EvtBehave_Void);
+        if (result != EvtRes_Success)
+            return result;
+        answer->rewind();
+        if (!readULongLong(*answer, first) || !readULongLong(*answer, second))
+            return m_transportError;
+        MemoryHolder rest = cut(*answer);
+        *answer = rest;
+        return EvtRes_Success;
+    }
 
     // Takes client in after its connect request: a debug client at once;
     // else, unless deferred, as the port decides (receiveConnection with

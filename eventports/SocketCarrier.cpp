@@ -1073,23 +1073,12 @@ std::uint32_t SocketCarrier::connectBySockInfo(const char* name, MemoryHolder* r
     m_connection.name = name;
     m_connection.remoteId = m_carrierId;
     m_connection.registrationId = 0;
-    MemoryHolder scratch;
-    MemoryHolder* answer = reply != nullptr ? reply : &scratch;
-    std::uint32_t result =
-        m_socketManager->sendEvent(nameOf(this), m_connection, EventKind_Connect, 0, &message, answer, EvtBehave_Void);
+    std::uint64_t serverId = 0, registrationId = 0;
+    const std::uint32_t result = requestConnection(message, reply, serverId, registrationId, payloadOf);
     if (result == EvtRes_Success) {
-        answer->rewind();
-        std::uint64_t serverId = 0, registrationId = 0;
-        if (readULongLong(*answer, serverId) && readULongLong(*answer, registrationId)) {
-            m_connection.remoteId = serverId;
-            m_connection.registrationId = registrationId;
-            MemoryHolder rest = payloadOf(*answer);
-            *answer = rest;
-        } else {
-            result = EvtRes_NetworkPortError;
-        }
-    }
-    if (result != EvtRes_Success) {
+        m_connection.remoteId = serverId;
+        m_connection.registrationId = registrationId;
+    } else {
         m_socketManager->releaseSocketCarrierId(m_carrierId);
         m_carrierId = 0;
     }
@@ -1125,12 +1114,6 @@ std::uint32_t SocketCarrier::sendTo(const carrier_info_t& peer, std::uint16_t ki
 void SocketCarrier::release(carrier_info_t& peer)
 {
     m_socketManager->releaseSocket(peer.record);
-}
-
-void SocketCarrier::flush(int term)
-{
-    if (m_socketManager != nullptr)
-        m_socketManager->flush(term);
 }
 
 } // namespace EvtSrv

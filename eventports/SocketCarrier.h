@@ -182,16 +182,13 @@ public:
     SocketCarrier(const SocketCarrier&) = delete;
     SocketCarrier& operator=(const SocketCarrier&) = delete;
 
-    // The registered clients, their names and the sends to them and to the
-    // server come from PeerCarrier; a carrier whose manager is gone answers
-    // them NetworkPortError.
+    // Without its manager, NetworkPortError.
     _CarrierKind getCarrierKind() override { return CarrierKind_Socket; }
     std::uint32_t makePublic(MemoryHolder* holder) override;
     std::uint32_t makeLocal(MemoryHolder* holder) override;
     std::uint32_t connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply,
                           std::uint32_t conBehave) override;
     std::uint32_t disconnect(MemoryHolder* holder) override;
-    void flush(int term) override;
 
     std::uint32_t connectBySockInfo(const char* name, MemoryHolder* request, MemoryHolder* reply);
     void clearCarrier(carrier_info_t& entry);
@@ -216,7 +213,7 @@ protected:
 private:
     friend class SocketCarrierManager;
 
-    bool hasTransport() const override { return m_socketManager != nullptr; }
+    CarrierManager* transport() const override { return m_socketManager; }
     bool isConnected() const override { return m_connection.record != nullptr; }
     std::uint32_t sendTo(const carrier_info_t& peer, std::uint16_t kind, std::uint32_t typeOrResult,
                          const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave,
