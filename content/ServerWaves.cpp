@@ -10,6 +10,7 @@
 #include "content/AifFile.h"
 #include "content/ContentRequest.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "content/Utility.h"
 #include "content/WavFile.h"
 
@@ -19,20 +20,9 @@
 
 namespace ContSrv {
 
+using namespace Handling;
+
 namespace {
-
-bool read(EvtSrv::MemoryHolder* request, auto& payload)
-{
-    return request != nullptr && Request::decode(*request, payload) == ContRes_Success;
-}
-
-void reply(EvtSrv::MemoryHolder* holder, std::uint32_t result, std::uint32_t id)
-{
-    if (holder == nullptr)
-        return;
-    holder->clear();
-    Request::encode(*holder, Request::ResultAndProjectId{result, id});
-}
 
 // A table path no content file uses, one per job.
 std::string transferPath(std::uint32_t projectId)
@@ -88,8 +78,8 @@ Server::SaveWaveParameter::SaveWaveParameter(std::uint32_t portIndex_, GenericWa
 void Server::loadGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* holder)
 {
     Request::LoadGenericFormat payload;
-    if (!read(request, payload)) {
-        reply(holder, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readRequest(request, payload)) {
+        writeProjectReply(holder, ContRes_InvalidParameter, ProjectId_Void);
         return;
     }
     const std::uint32_t id = nextProjectId();
@@ -130,7 +120,7 @@ void Server::loadGenericFormat(const char* sender, EvtSrv::MemoryHolder* request
     default:
         break;
     }
-    reply(holder, result, id);
+    writeProjectReply(holder, result, id);
 }
 
 std::uint32_t Server::executeLoadWave(std::uint32_t, LoadWaveParameter* parameter)
@@ -186,8 +176,8 @@ std::uint32_t Server::checkLoadDestinationWaveform(std::uint32_t waveform)
 void Server::saveGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* holder)
 {
     Request::SaveGenericFormat payload;
-    if (!read(request, payload)) {
-        reply(holder, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readRequest(request, payload)) {
+        writeProjectReply(holder, ContRes_InvalidParameter, ProjectId_Void);
         return;
     }
     const std::uint32_t id = nextProjectId();
@@ -220,7 +210,7 @@ void Server::saveGenericFormat(const char* sender, EvtSrv::MemoryHolder* request
     default:
         break;
     }
-    reply(holder, result, id);
+    writeProjectReply(holder, result, id);
 }
 
 std::uint32_t Server::checkSavaSourceKeybank(std::uint32_t waveform, std::uint32_t keybank)
