@@ -321,6 +321,8 @@ protected:
     // Sends to the client with a stable id; EvtRes_DoNothing (nothing sent)
     // for a client that has left.
     std::uint32_t sendToClient(std::uint32_t clientId, std::uint32_t eventType, EvtSrv::MemoryHolder* holder);
+    // An event that carries a result alone (such as 65 to 70), the same way.
+    std::uint32_t sendResultToClient(std::uint32_t clientId, std::uint32_t eventType, std::uint32_t result);
     // Worker only, workerSync held.
     Parameter* popSaveLoadParameter();
     // Hands a job to the worker without ever waiting for it.

@@ -8,6 +8,7 @@
 #include "content/AifFile.h"
 #include "content/ContentRequest.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "content/WavFile.h"
 
 #include <memory>
@@ -15,20 +16,9 @@
 
 namespace ContSrv {
 
+using namespace Handling;
+
 namespace {
-
-bool read(EvtSrv::MemoryHolder* request, auto& payload)
-{
-    return request != nullptr && Request::decode(*request, payload) == ContRes_Success;
-}
-
-void reply(EvtSrv::MemoryHolder* holder, std::uint32_t result, std::uint32_t id)
-{
-    if (holder == nullptr)
-        return;
-    holder->clear();
-    Request::encode(*holder, Request::ResultAndProjectId{result, id});
-}
 
 GenericWaveFile* createWaveFile(bool aiff, const std::string& path, std::uint32_t mode, std::uint32_t id)
 {
@@ -71,8 +61,8 @@ Server::SaveWaveParameter::SaveWaveParameter(std::uint32_t portIndex_, GenericWa
 void Server::loadGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* holder)
 {
     Request::LoadGenericFormat payload;
-    if (!read(request, payload)) {
-        reply(holder, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readRequest(request, payload)) {
+        writeProjectReply(holder, ContRes_InvalidParameter, ProjectId_Void);
         return;
     }
     const std::uint32_t id = nextProjectId();
@@ -103,7 +93,7 @@ void Server::loadGenericFormat(const char* sender, EvtSrv::MemoryHolder* request
     default:
         break;
     }
-    reply(holder, result, id);
+    writeProjectReply(holder, result, id);
 }
 
 std::uint32_t Server::executeLoadWave(std::uint32_t, LoadWaveParameter* parameter)
@@ -159,8 +149,8 @@ std::uint32_t Server::checkLoadDestinationWaveform(std::uint32_t waveform)
 void Server::saveGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* holder)
 {
     Request::SaveGenericFormat payload;
-    if (!read(request, payload)) {
-        reply(holder, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readRequest(request, payload)) {
+        writeProjectReply(holder, ContRes_InvalidParameter, ProjectId_Void);
         return;
     }
     const std::uint32_t id = nextProjectId();
@@ -192,7 +182,7 @@ void Server::saveGenericFormat(const char* sender, EvtSrv::MemoryHolder* request
     default:
         break;
     }
-    reply(holder, result, id);
+    writeProjectReply(holder, result, id);
 }
 
 std::uint32_t Server::checkSavaSourceKeybank(std::uint32_t waveform, std::uint32_t keybank)
