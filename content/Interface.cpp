@@ -28,6 +28,21 @@ bool inRange(std::uint32_t value, std::uint32_t min, std::uint32_t max)
     return value >= min && value <= max;
 }
 
+// Hands the number of every slot from first to last (inclusive, within the
+// table) that can be read to found(id, number); the first id it accepts,
+// or ModelPartId_Void.
+template <class Found>
+std::uint16_t findSlot(UserContentsTable& table, std::uint32_t first, std::uint32_t last, Found found)
+{
+    for (std::uint32_t id = first; id <= last && id < table.getElementCount(); ++id) {
+        std::uint32_t number = ContentNumber_Void;
+        if (table[static_cast<std::uint16_t>(id)].contentNumber.get(number, false) == ModelSrv::ModelRes_Success &&
+            found(static_cast<std::uint16_t>(id), number))
+            return static_cast<std::uint16_t>(id);
+    }
+    return ModelSrv::ModelPartId_Void;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -575,8 +590,6 @@ std::uint16_t Interface::getUserVoiceIdMax(std::uint32_t number) const
 
 std::uint16_t Interface::getVoiceUnusedContentId(UserContentsTable& voices, std::uint32_t number)
 {
-    const std::uint32_t first = getUserVoiceIdMin(number);
-    const std::uint32_t last = getUserVoiceIdMax(number);
     std::set<std::uint16_t> mapped;
     {
         std::lock_guard guard(userVoiceIdsLock);
@@ -585,27 +598,15 @@ std::uint16_t Interface::getVoiceUnusedContentId(UserContentsTable& voices, std:
     }
     // An empty range (max below min) has no slot; the bounds are 16-bit
     // values, so a max of 0xFFFF below min 0 is caught by the table size.
-    for (std::uint32_t id = first; id <= last && id < voices.getElementCount(); ++id) {
-        if (mapped.count(static_cast<std::uint16_t>(id)) != 0)
-            continue;
-        std::uint32_t held = 0;
-        if (voices[static_cast<std::uint16_t>(id)].contentNumber.get(held, false) == ModelSrv::ModelRes_Success &&
-            held == ContentNumber_Void)
-            return static_cast<std::uint16_t>(id);
-    }
-    return ModelSrv::ModelPartId_Void;
+    return findSlot(
+        voices, getUserVoiceIdMin(number), getUserVoiceIdMax(number),
+        [&](std::uint16_t id, std::uint32_t held) { return mapped.count(id) == 0 && held == ContentNumber_Void; });
 }
 
 std::uint16_t Interface::getUnusedContentId(UserContentsTable& table, std::uint16_t first, std::uint16_t last)
 {
-    const std::uint32_t end = last == ModelSrv::ModelPartId_Void ? table.getElementCount() : last + 1u;
-    for (std::uint32_t id = first; id < end && id < table.getElementCount(); ++id) {
-        std::uint32_t held = 0;
-        if (table[static_cast<std::uint16_t>(id)].contentNumber.get(held, false) == ModelSrv::ModelRes_Success &&
-            held == ContentNumber_Void)
-            return static_cast<std::uint16_t>(id);
-    }
-    return ModelSrv::ModelPartId_Void;
+    // ModelPartId_Void as last is the highest id there can be: to the end.
+    return findSlot(table, first, last, [](std::uint16_t, std::uint32_t held) { return held == ContentNumber_Void; });
 }
 
 std::uint16_t Interface::getContentId(std::uint32_t type, std::uint32_t number) const
@@ -698,57 +699,54 @@ std::uint64_t countVoices(UserContentsTable& voices, std::uint32_t first, std::u
                           std::uint32_t max, std::uint32_t excluded)
 {
     std::uint64_t sum = 0;
-    for (std::uint32_t id = first; id <= last && id < voices.getElementCount(); ++id) {
-        std::uint32_t number = ContentNumber_Void;
-        if (voices[static_cast<std::uint16_t>(id)].contentNumber.get(number, false) != ModelSrv::ModelRes_Success)
-            continue;
+    findSlot(voices, first, last, [&](std::uint16_t, std::uint32_t number) {
         if (number != excluded && number >= min && number <= max)
             ++sum;
-    }
+        return false;
+    });
     return sum;
 }
 
 } // namespace
 
+std::uint32_t Interface::getOwnerVoiceType(std::uint32_t type)
+{
+    switch (type) {
+    case ContType_Template:
+        return VoiceType_Multi;
+    case ContType_Pattern:
+        return VoiceType_Pattern;
+    case ContType_Song:
+        return VoiceType_Song;
+    default:
+        return 0;
+    }
+}
+
 std::uint32_t Interface::getSequencerVoiceSum(std::uint64_t& mixingSum, std::uint64_t& sampleSum, std::uint32_t type,
                                               std::uint32_t owner)
 {
-    std::uint32_t voiceType = 0;
-    switch (type) {
-    case ContType_Void:
-        voiceType = VoiceType_Sequencer;
-        break;
-    case ContType_Template:
-        voiceType = VoiceType_Multi;
-        break;
-    case ContType_Pattern:
-        voiceType = VoiceType_Pattern;
-        break;
-    case ContType_Song:
-        voiceType = VoiceType_Song;
-        break;
-    default:
+    // Kind 0: every sequencer owner.
+    const std::uint32_t voiceType = type == ContType_Void ? VoiceType_Sequencer : getOwnerVoiceType(type);
+    if (voiceType == 0)
         return ContRes_DoNothing;
-    }
-    if (model == nullptr)
-        return ContRes_ModelError;
-    std::uint32_t min = 0;
-    std::uint32_t max = 0;
-    getVoiceContentNumberLimit(voiceType, owner, min, max);
-    UserContentsTable& voices = model->userVoices;
-    mixingSum = countVoices(voices, getMixingVoiceIdMin(), getMixingVoiceIdMax(), min, max, ContentNumber_Void);
-    sampleSum = countVoices(voices, getSampleVoiceIdMin(), getSampleVoiceIdMax(), min, max, ContentNumber_Void);
-    return ContRes_Success;
+    return sumOwnerVoices(mixingSum, sampleSum, voiceType, owner, ContentNumber_Void);
 }
 
 std::uint32_t Interface::getSequencerVoiceSum(std::uint64_t& mixingSum, std::uint64_t& sampleSum,
                                               std::uint32_t excluded)
 {
+    return sumOwnerVoices(mixingSum, sampleSum, VoiceType_Sequencer, ContentNumber_All, excluded);
+}
+
+std::uint32_t Interface::sumOwnerVoices(std::uint64_t& mixingSum, std::uint64_t& sampleSum, std::uint32_t voiceType,
+                                        std::uint32_t owner, std::uint32_t excluded)
+{
     if (model == nullptr)
         return ContRes_ModelError;
     std::uint32_t min = 0;
     std::uint32_t max = 0;
-    getVoiceContentNumberLimit(VoiceType_Sequencer, ContentNumber_All, min, max);
+    getVoiceContentNumberLimit(voiceType, owner, min, max);
     UserContentsTable& voices = model->userVoices;
     mixingSum = countVoices(voices, getMixingVoiceIdMin(), getMixingVoiceIdMax(), min, max, excluded);
     sampleSum = countVoices(voices, getSampleVoiceIdMin(), getSampleVoiceIdMax(), min, max, excluded);
@@ -757,26 +755,18 @@ std::uint32_t Interface::getSequencerVoiceSum(std::uint64_t& mixingSum, std::uin
 
 std::uint32_t Interface::getSampleVoiceContainer(std::uint32_t type, std::uint32_t owner, std::set<std::uint32_t>& used)
 {
-    std::uint32_t voiceType = 0;
-    if (type == ContType_Pattern)
-        voiceType = VoiceType_Pattern;
-    else if (type == ContType_Song)
-        voiceType = VoiceType_Song;
-    else
+    if (type != ContType_Pattern && type != ContType_Song)
         return ContRes_DoNothing;
     if (model == nullptr)
         return ContRes_ModelError;
     std::uint32_t min = 0;
     std::uint32_t max = 0;
-    getVoiceContentNumberLimit(voiceType, owner, min, max);
-    UserContentsTable& voices = model->userVoices;
-    const std::uint32_t last = getSampleVoiceIdMax();
-    for (std::uint32_t id = getSampleVoiceIdMin(); id <= last && id < voices.getElementCount(); ++id) {
-        std::uint32_t number = ContentNumber_Void;
-        if (voices[static_cast<std::uint16_t>(id)].contentNumber.get(number, false) == ModelSrv::ModelRes_Success &&
-            number >= min && number <= max)
+    getVoiceContentNumberLimit(getOwnerVoiceType(type), owner, min, max);
+    findSlot(model->userVoices, getSampleVoiceIdMin(), getSampleVoiceIdMax(), [&](std::uint16_t, std::uint32_t number) {
+        if (number >= min && number <= max)
             used.insert(number & 0x7F);
-    }
+        return false;
+    });
     return ContRes_Success;
 }
 
@@ -843,50 +833,57 @@ CONTSRV_TEXT_VALUE(ContentsVersion, contentsVersion, 64)
 
 #undef CONTSRV_TEXT_VALUE
 
-std::uint32_t Interface::getIdentifyVersion(std::uint8_t& out)
+namespace {
+
+// A byte leaf's value: ContRes_ModelError without a model or when the leaf
+// cannot be read (out unchanged).
+template <class Leaf>
+std::uint32_t readValue(ContentsServiceModel* model, Leaf ContentsServiceModel::*leaf, std::uint8_t& out)
 {
     if (model == nullptr)
         return ContRes_ModelError;
     unsigned char value = 0;
-    if (model->identifyVersion.get(value, false) != ModelSrv::ModelRes_Success)
+    if ((model->*leaf).get(value, false) != ModelSrv::ModelRes_Success)
         return ContRes_ModelError;
     out = value;
     return ContRes_Success;
+}
+
+// Sets a leaf of the model; ContRes_ModelError without one.
+template <class Leaf, class T>
+std::uint32_t writeValue(ContentsServiceModel* model, Leaf ContentsServiceModel::*leaf, T value)
+{
+    if (model == nullptr)
+        return ContRes_ModelError;
+    (model->*leaf).set(value, false);
+    return ContRes_Success;
+}
+
+} // namespace
+
+std::uint32_t Interface::getIdentifyVersion(std::uint8_t& out)
+{
+    return readValue(model, &ContentsServiceModel::identifyVersion, out);
 }
 
 std::uint32_t Interface::setIdentifyVersion(std::uint8_t value)
 {
-    if (model == nullptr)
-        return ContRes_ModelError;
-    model->identifyVersion.set(value, false);
-    return ContRes_Success;
+    return writeValue(model, &ContentsServiceModel::identifyVersion, value);
 }
 
 std::uint32_t Interface::setMessageId(std::uint16_t value)
 {
-    if (model == nullptr)
-        return ContRes_ModelError;
-    model->messageId.set(value, false);
-    return ContRes_Success;
+    return writeValue(model, &ContentsServiceModel::messageId, value);
 }
 
 std::uint32_t Interface::getClavierType(std::uint8_t& out)
 {
-    if (model == nullptr)
-        return ContRes_ModelError;
-    unsigned char value = 0;
-    if (model->clavierType.get(value, false) != ModelSrv::ModelRes_Success)
-        return ContRes_ModelError;
-    out = value;
-    return ContRes_Success;
+    return readValue(model, &ContentsServiceModel::clavierType, out);
 }
 
 std::uint32_t Interface::setClavierType(std::uint8_t value)
 {
-    if (model == nullptr)
-        return ContRes_ModelError;
-    model->clavierType.set(value, false);
-    return ContRes_Success;
+    return writeValue(model, &ContentsServiceModel::clavierType, value);
 }
 
 std::uint32_t Interface::clearFavoriteEditFlag()

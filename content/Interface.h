@@ -328,6 +328,10 @@ public:
     static std::uint16_t getPresetContentsSize(const std::string& path);
 
 protected:
+    // The voice type of a kind's owners (multi templates, patterns, songs);
+    // 0 for any other kind.
+    static std::uint32_t getOwnerVoiceType(std::uint32_t type);
+
     // A port that neither publishes nor connects and has no model (the
     // capacities are kept): the base of a server without port manager.
     Interface(EvtSrv::EventPortManager* manager, const Capacities& capacities);
@@ -348,6 +352,10 @@ private:
     std::uint64_t getContentsFileSize(ContentStore& store, const std::string& directory);
     std::uint32_t replaceRelatedFiles(Content& record, const std::vector<std::string>& files, bool rebuild);
     std::uint32_t setOffsets(std::uint32_t mixing, std::uint32_t sample);
+    // Mixing and sample slots whose number lies in the range of a voice
+    // type's owner, not counting a slot numbered excluded.
+    std::uint32_t sumOwnerVoices(std::uint64_t& mixingSum, std::uint64_t& sampleSum, std::uint32_t voiceType,
+                                 std::uint32_t owner, std::uint32_t excluded);
     std::uint32_t getText(ModelSrv::ModelPart& leaf, std::uint32_t size, std::string& out);
     void releaseModelReference();
 

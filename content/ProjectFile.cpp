@@ -404,6 +404,16 @@ std::uint32_t ProjectFile::readJSFCubeWaveImageSize(EntryElement& entry)
     if (count > left / 4)
         return ContRes_BadFileFormat;
     entry.waveInfos.reserve(count);
+    return walkWaves(left, count, [&](std::uint32_t, std::uint32_t size) {
+        _WaveInfo info;
+        info.size = size;
+        entry.waveInfos.push_back(info);
+        return skipBytes(size);
+    });
+}
+
+template <typename Wave> std::uint32_t ProjectFile::walkWaves(std::uint64_t left, std::uint32_t count, Wave wave)
+{
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t size = 0;
         if (left < 4 || readUnsigned32(&size, 1) != 1)
@@ -412,13 +422,15 @@ std::uint32_t ProjectFile::readJSFCubeWaveImageSize(EntryElement& entry)
         if (size > left)
             return ContRes_BadFileFormat;
         left -= size;
-        _WaveInfo info;
-        info.size = size;
-        entry.waveInfos.push_back(info);
-        if (fseek(static_cast<std::int32_t>(size), 1) != 0)
-            return ContRes_SeekError;
+        if (const std::uint32_t result = wave(i, size); result != ContRes_Success)
+            return result;
     }
     return ContRes_Success;
+}
+
+std::uint32_t ProjectFile::skipBytes(std::uint32_t size)
+{
+    return fseek(static_cast<std::int32_t>(size), 1) != 0 ? ContRes_SeekError : ContRes_Success;
 }
 
 // ---------------------------------------------------------------------------
@@ -585,31 +597,14 @@ std::uint32_t ProjectFile::checkWaveImage(const EntryElement& image)
     std::uint32_t count = 0;
     if (image.dataSize < 4 || readUnsigned32(&count, 1) != 1 || count != image.waveInfos.size())
         return ContRes_BadFileFormat;
-    std::uint64_t left = image.dataSize - 4;
-    for (const _WaveInfo& info : image.waveInfos) {
-        std::uint32_t size = 0;
-        if (left < 4 || readUnsigned32(&size, 1) != 1)
-            return ContRes_BadFileFormat;
-        left -= 4;
-        if (size != info.size || size > left)
-            return ContRes_BadFileFormat;
-        left -= size;
-        if (fseek(static_cast<std::int32_t>(size), 1) != 0)
-            return ContRes_SeekError;
-    }
+    result = walkWaves(image.dataSize - 4, count, [&](std::uint32_t i, std::uint32_t size) {
+        return size != image.waveInfos[i].size ? ContRes_BadFileFormat : skipBytes(size);
+    });
+    if (result != ContRes_Success)
+        return result;
     // The position is back at the record's start for the caller's size
     // check.
     return seekToData(image);
-}
-
-std::uint32_t ProjectFile::readContent(const EntryElement& entry, Data*& data)
-{
-    data = nullptr;
-    std::uint32_t result = seekToData(entry);
-    if (result != ContRes_Success)
-        return result;
-    data = readEditable<Data>(entry.dataSize);
-    return data != nullptr ? ContRes_Success : getResult();
 }
 
 template <typename Buffer> Buffer* ProjectFile::readEditable(std::uint32_t size)
@@ -629,55 +624,48 @@ template <typename Buffer> Buffer* ProjectFile::readEditable(std::uint32_t size)
     return data;
 }
 
-std::uint32_t ProjectFile::extractDataFile(std::uint32_t type, EntryElement& entry)
+template <typename Buffer, typename Edit>
+std::uint32_t ProjectFile::extractContent(std::uint32_t type, EntryElement& entry, Edit edit)
 {
     if (m_server == nullptr)
         return ContRes_InvalidParameter;
     if (entry.dataSize == 0)
         return m_server->setEntryInformation(type, entry);
-    Data* data = nullptr;
-    std::uint32_t result = readContent(entry, data);
+    std::uint32_t result = seekToData(entry);
     if (result != ContRes_Success)
         return result;
-    result = makeDataFile(type, entry, *data);
+    Buffer* data = readEditable<Buffer>(entry.dataSize);
+    if (data == nullptr)
+        return getResult();
+    result = edit(*data);
+    if (result == ContRes_Success)
+        result = makeDataFile(type, entry, *data);
     releaseData(data);
     return result;
+}
+
+std::uint32_t ProjectFile::extractDataFile(std::uint32_t type, EntryElement& entry)
+{
+    return extractContent<Data>(type, entry, [](Data&) { return ContRes_Success; });
 }
 
 std::uint32_t ProjectFile::extractPerformance(EntryElement& entry)
 {
-    if (m_server == nullptr)
-        return ContRes_InvalidParameter;
-    if (entry.dataSize == 0)
-        return m_server->setEntryInformation(ContType_Performance, entry);
-    Data* data = nullptr;
-    std::uint32_t result = readContent(entry, data);
-    if (result != ContRes_Success)
-        return result;
-    if (!m_useUserVoice)
-        m_useUserVoice = m_server->isUserVoiceInPerformance(*data);
-    result = makeDataFile(ContType_Performance, entry, *data);
-    releaseData(data);
-    return result;
+    return extractContent<Data>(ContType_Performance, entry, [this](Data& data) {
+        if (!m_useUserVoice)
+            m_useUserVoice = m_server->isUserVoiceInPerformance(data);
+        return ContRes_Success;
+    });
 }
 
 std::uint32_t ProjectFile::extractVoice(EntryElement& entry, const std::map<std::uint32_t, std::uint32_t>& waveformMap)
 {
-    if (m_server == nullptr)
-        return ContRes_InvalidParameter;
-    if (entry.dataSize == 0)
-        return m_server->setEntryInformation(ContType_Voice, entry);
-    Data* data = nullptr;
-    std::uint32_t result = readContent(entry, data);
-    if (result != ContRes_Success)
+    return extractContent<Data>(ContType_Voice, entry, [&](Data& data) {
+        const std::uint32_t result = m_server->exchangeWaveformNumber(data, waveformMap);
+        if (result == ContRes_Success)
+            setSampleVoiceName(entry, data);
         return result;
-    result = m_server->exchangeWaveformNumber(*data, waveformMap);
-    if (result == ContRes_Success) {
-        setSampleVoiceName(entry, *data);
-        result = makeDataFile(ContType_Voice, entry, *data);
-    }
-    releaseData(data);
-    return result;
+    });
 }
 
 std::uint32_t ProjectFile::extractWave(EntryElement& waveform, const EntryElement& waveImage)
@@ -692,40 +680,29 @@ std::uint32_t ProjectFile::extractWave(EntryElement& waveform, const EntryElemen
         return getResult();
     if (count != waveImage.waveInfos.size())
         return ContRes_BadFileFormat;
-    std::uint64_t left = waveImage.dataSize >= 4 ? waveImage.dataSize - 4 : 0;
     unsigned char block[BlockSize];
-    for (const _WaveInfo& info : waveImage.waveInfos) {
-        std::uint32_t size = 0;
-        if (left < 4 || readUnsigned32(&size, 1) != 1)
-            return ContRes_BadFileFormat;
-        left -= 4;
-        if (size != info.size || size > left)
-            return ContRes_BadFileFormat;
-        left -= size;
-        for (std::uint64_t offset = 0; offset < size;) {
-            const std::uint64_t n = std::min<std::uint64_t>(BlockSize, size - offset);
-            if (fread(block, 1, n) != n)
-                return getResult();
-            result = m_server->sendWaveImageToMemory(block, n, info.waveId, offset);
-            if (result != ContRes_Success)
-                return result;
-            offset += n;
-        }
-    }
-
-    if (waveform.dataSize == 0)
-        return m_server->setEntryInformation(ContType_Waveform, waveform);
-    result = seekToData(waveform);
+    result = walkWaves(
+        waveImage.dataSize >= 4 ? waveImage.dataSize - 4 : 0, count, [&](std::uint32_t i, std::uint32_t size) {
+            const _WaveInfo& info = waveImage.waveInfos[i];
+            if (size != info.size)
+                return ContRes_BadFileFormat;
+            for (std::uint64_t offset = 0; offset < size;) {
+                const std::uint64_t n = std::min<std::uint64_t>(BlockSize, size - offset);
+                if (fread(block, 1, n) != n)
+                    return getResult();
+                const std::uint32_t sent = m_server->sendWaveImageToMemory(block, n, info.waveId, offset);
+                if (sent != ContRes_Success)
+                    return sent;
+                offset += n;
+            }
+            return ContRes_Success;
+        });
     if (result != ContRes_Success)
         return result;
-    WaveformData* data = readEditable<WaveformData>(waveform.dataSize);
-    if (data == nullptr)
-        return getResult();
-    result = m_server->setWaveInfoToKeybank(*data, waveImage.waveInfos);
-    if (result == ContRes_Success)
-        result = makeDataFile(ContType_Waveform, waveform, *data);
-    releaseData(data);
-    return result;
+
+    return extractContent<WaveformData>(ContType_Waveform, waveform, [&](WaveformData& data) {
+        return m_server->setWaveInfoToKeybank(data, waveImage.waveInfos);
+    });
 }
 
 std::uint32_t ProjectFile::extractModelData(std::uint32_t, EntryElement&)

@@ -209,8 +209,18 @@ private:
     static std::size_t findWaveImage(const EntryElement& waveform, const std::vector<EntryElement>& waveImages,
                                      const std::vector<bool>& used);
     std::uint32_t readEntry(Data& chunk, std::uint32_t type, const _DataFileInfo& info, EntryElement& entry);
-    std::uint32_t readContent(const EntryElement& entry, Data*& data);
     template <typename Buffer> Buffer* readEditable(std::uint32_t size);
+    // Walks count waves of a wave image from the first one's size (left:
+    // the record's bytes from there): each size must fit what is left and
+    // goes to wave(index, size), positioned at the wave's bytes, which reads
+    // or skips them. The first failure.
+    template <typename Wave> std::uint32_t walkWaves(std::uint64_t left, std::uint32_t count, Wave wave);
+    std::uint32_t skipBytes(std::uint32_t size);
+    // An entry's content read into an editable Buffer, changed by edit and
+    // written as the kind's data file unless edit fails; an entry without
+    // data is only recorded.
+    template <typename Buffer, typename Edit>
+    std::uint32_t extractContent(std::uint32_t type, EntryElement& entry, Edit edit);
     std::uint32_t copyDataFile(std::uint32_t type, const EntryElement& entry);
     std::uint32_t copyWaveImages(const EntryElement& entry);
     bool cancelled() const;

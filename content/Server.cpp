@@ -1,4 +1,5 @@
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 
 #include "content/Configuration.h"
 #include "content/ContentRequest.h"
@@ -13,6 +14,9 @@
 #include <cstring>
 
 namespace ContSrv {
+
+using namespace Handling;
+
 namespace {
 
 // User kinds in the order the server checks and reloads their catalogues.
@@ -26,28 +30,6 @@ bool isFinal(std::uint32_t progress)
 {
     return progress == ProgressValue_End || progress == ProgressValue_CancelEnd || progress == ProgressValue_ErrorEnd;
 }
-
-// Takes the port manager's lock for its lifetime when asked to (and when
-// there is a manager).
-class ManagerLock {
-public:
-    ManagerLock(EvtSrv::EventPortManager* manager, bool take)
-        : m_manager(take ? manager : nullptr)
-    {
-        if (m_manager != nullptr)
-            m_manager->lock();
-    }
-    ~ManagerLock()
-    {
-        if (m_manager != nullptr)
-            m_manager->unlock();
-    }
-    ManagerLock(const ManagerLock&) = delete;
-    ManagerLock& operator=(const ManagerLock&) = delete;
-
-private:
-    EvtSrv::EventPortManager* m_manager;
-};
 
 } // namespace
 
@@ -344,6 +326,13 @@ std::uint32_t Server::sendToClient(std::uint32_t clientId, std::uint32_t eventTy
         return EvtSrv::EvtRes_DoNothing;
     EvtSrv::MemoryHolder empty;
     return sendClientPort(index, eventType, holder != nullptr ? holder : &empty, nullptr, EvtSrv::EvtBehave_Void);
+}
+
+std::uint32_t Server::sendResultToClient(std::uint32_t clientId, std::uint32_t eventType, std::uint32_t result)
+{
+    EvtSrv::MemoryHolder holder;
+    Request::encode(holder, Request::Result{result});
+    return sendToClient(clientId, eventType, &holder);
 }
 
 std::uint32_t Server::sendEventToMmsClientPort(std::uint32_t eventType, std::uint32_t portIndex,

@@ -6,6 +6,7 @@
 #include "content/ContentRequest.h"
 #include "content/File.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "eventports/MemoryHolder.h"
 
 #include <algorithm>
@@ -13,25 +14,14 @@
 #include <memory>
 
 namespace ContSrv {
-namespace {
 
-void writeResult(EvtSrv::MemoryHolder* reply, std::uint32_t result)
-{
-    if (reply == nullptr)
-        return;
-    reply->clear();
-    EvtSrv::writeULong(*reply, result);
-}
-
-} // namespace
+using namespace Handling;
 
 void Server::copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::CopyContent copy;
-    if (request == nullptr || Request::decode(*request, copy) != ContRes_Success) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, copy, reply))
         return;
-    }
     std::uint32_t result = ContRes_DoNothing;
     switch (copy.type) {
     case ContType_Template:
@@ -116,10 +106,8 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
 void Server::renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::RenameContent rename;
-    if (request == nullptr || Request::decode(*request, rename) != ContRes_Success) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, rename, reply))
         return;
-    }
     std::uint32_t result = ContRes_DoNothing;
     const std::uint16_t id = getContentId(rename.type, rename.number);
     if (id != ModelSrv::ModelPartId_Void) {
@@ -142,10 +130,8 @@ void Server::renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryH
 void Server::removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::KindAndNumber remove;
-    if (request == nullptr || Request::decode(*request, remove) != ContRes_Success) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, remove, reply))
         return;
-    }
     const std::uint32_t type = remove.type;
     if (type == ContType_Song || type == ContType_Pattern) {
         std::uint32_t min = 0;
@@ -170,10 +156,8 @@ void Server::removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::Memory
     // The whole list is read first: one without its terminator removes
     // nothing.
     Request::RemoveContents remove;
-    if (request == nullptr || Request::decode(*request, remove) != ContRes_Success) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, remove, reply))
         return;
-    }
     std::uint32_t result = ContRes_Success;
     for (std::uint32_t number : remove.numbers) {
         result = removeStoredContent(remove.type, number, remove.flag != 0);

@@ -7,6 +7,7 @@
 #include "content/ContentRequest.h"
 #include "content/File.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "content/Utility.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
@@ -15,17 +16,8 @@
 #include <set>
 
 namespace ContSrv {
-namespace {
 
-void writeResult(EvtSrv::MemoryHolder* reply, std::uint32_t result)
-{
-    if (reply == nullptr)
-        return;
-    reply->clear();
-    EvtSrv::writeULong(*reply, result);
-}
-
-} // namespace
+using namespace Handling;
 
 Server::LoadProjectParameter::LoadProjectParameter(std::uint32_t portIndex, ProjectFile* object, bool ownsObject,
                                                    std::uint32_t loadSystemType)
@@ -45,10 +37,8 @@ bool Server::isSingleContentNumber(std::uint32_t number)
 void Server::loadContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::LoadContent load;
-    if (request == nullptr || Request::decode(*request, load) != ContRes_Success) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, load, reply))
         return;
-    }
     ProjectFile* project = nullptr;
     {
         std::lock_guard guard(queueLock);
@@ -213,7 +203,7 @@ void Server::loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, 
     const std::uint32_t portIndex = clientIdOf(sender);
     const std::uint32_t id = nextProjectId();
     std::uint32_t result = ContRes_InvalidParameter;
-    if (request != nullptr && Request::decode(*request, loadType) == ContRes_Success) {
+    if (readRequest(request, loadType)) {
         std::string preset;
         result = getPresetDirectory(preset);
         if (result == ContRes_Success) {
@@ -222,12 +212,10 @@ void Server::loadFactoryData(const char* sender, EvtSrv::MemoryHolder* request, 
                                             ContentNumber_All, ContentNumber_All, true);
         }
     }
-    if (reply != nullptr) {
-        reply->clear();
-        Request::encode(*reply, Request::ResultAndProjectId{result, id});
-    } else if (result != ContRes_Success) {
+    if (reply != nullptr)
+        writeProjectReply(reply, result, id);
+    else if (result != ContRes_Success)
         sendLoadProgress(portIndex, id, ProgressValue_ErrorEnd, result, ContentNumber_All, false);
-    }
 }
 
 std::uint32_t Server::setLoadContentMap(LoadProjectParameter& parameter, std::uint32_t type, std::uint32_t& destination,

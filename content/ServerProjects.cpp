@@ -5,6 +5,7 @@
 #include "content/BundleFile.h"
 #include "content/ContentRequest.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "content/Utility.h"
 #include "eventports/MemoryHolder.h"
 
@@ -14,20 +15,10 @@
 #include <set>
 
 namespace ContSrv {
+
+using namespace Handling;
+
 namespace {
-
-void writeResult(EvtSrv::MemoryHolder* reply, std::uint32_t result)
-{
-    if (reply == nullptr)
-        return;
-    reply->clear();
-    EvtSrv::writeULong(*reply, result);
-}
-
-template <class P> bool read(EvtSrv::MemoryHolder* request, P& payload)
-{
-    return request != nullptr && Request::decode(*request, payload) == ContRes_Success;
-}
 
 // The same records under a companion kind: another extension, no favourite,
 // no related files.
@@ -81,11 +72,8 @@ ProjectFile* Server::createProjectFile(const std::string& path, std::uint32_t mo
 void Server::openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::Text path;
-    if (!read(request, path)) {
-        if (reply != nullptr) {
-            reply->clear();
-            Request::encode(*reply, Request::ResultAndProjectId{ContRes_InvalidParameter, ProjectId_Void});
-        }
+    if (!readRequest(request, path)) {
+        writeProjectReply(reply, ContRes_InvalidParameter, ProjectId_Void);
         return;
     }
     const std::uint32_t id = nextProjectId();
@@ -99,17 +87,14 @@ void Server::openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* re
             openProjects[id].reset(bundle);
         }
     }
-    if (reply != nullptr) {
-        reply->clear();
-        Request::encode(*reply, Request::ResultAndProjectId{result, id});
-    }
+    writeProjectReply(reply, result, id);
 }
 
 void Server::requestContentsList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::ContentsList asked;
     Request::ContentList list;
-    if (read(request, asked)) {
+    if (readRequest(request, asked)) {
         std::lock_guard guard(queueLock);
         if (auto it = openProjects.find(asked.projectId); it != openProjects.end()) {
             std::vector<ProjectFile::EntryElement> entries;
@@ -127,10 +112,8 @@ void Server::requestContentsList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHo
 void Server::closeProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::Number id;
-    if (!read(request, id)) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, id, reply))
         return;
-    }
     std::unique_ptr<ProjectFile> closed;
     std::uint32_t result = ContRes_DoNothing;
     {
@@ -151,17 +134,13 @@ void Server::copyProject(const char* sender, EvtSrv::MemoryHolder* request, EvtS
     Request::TwoTexts paths;
     // The copy goes to a file beside the destination and replaces it only
     // when complete: a failed copy never removes what was there.
-    const std::uint32_t result =
-        read(request, paths) ? Utility::copy(paths.first.c_str(), paths.second.c_str()) : ContRes_InvalidParameter;
+    const std::uint32_t result = readRequest(request, paths) ? Utility::copy(paths.first.c_str(), paths.second.c_str())
+                                                             : ContRes_InvalidParameter;
     if (reply != nullptr) {
         writeResult(reply, result);
         return;
     }
-    EvtSrv::MemoryHolder answer;
-    EvtSrv::writeULong(answer, result);
-    const std::uint32_t id = clientIdOf(sender);
-    if (id != EvtSrv::EvtPortIndex_Max)
-        sendToClient(id, EvtTyp_CopyProjectFinished, &answer);
+    sendResultToClient(clientIdOf(sender), EvtTyp_CopyProjectFinished, result);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,11 +149,8 @@ void Server::copyProject(const char* sender, EvtSrv::MemoryHolder* request, EvtS
 void Server::saveContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::SaveContent save;
-    if (!read(request, save)) {
-        if (reply != nullptr) {
-            reply->clear();
-            Request::encode(*reply, Request::ResultAndProjectId{ContRes_InvalidParameter, ProjectId_Void});
-        }
+    if (!readRequest(request, save)) {
+        writeProjectReply(reply, ContRes_InvalidParameter, ProjectId_Void);
         return;
     }
     const std::uint32_t id = nextProjectId();
@@ -234,10 +210,7 @@ void Server::saveContentRequest(const char* sender, EvtSrv::MemoryHolder* reques
             static_cast<BundleFile*>(bundle)->discard();
         }
     }
-    if (reply != nullptr) {
-        reply->clear();
-        Request::encode(*reply, Request::ResultAndProjectId{result, id});
-    }
+    writeProjectReply(reply, result, id);
 }
 
 std::uint32_t Server::saveSystem(SaveProjectParameter& parameter)

@@ -5,6 +5,7 @@
 #include "content/ContentRequest.h"
 #include "content/File.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "content/Utility.h"
 #include "eventports/MemoryHolder.h"
 
@@ -16,21 +17,10 @@
 #include <cstring>
 
 namespace ContSrv {
+
+using namespace Handling;
+
 namespace {
-
-void writeResult(EvtSrv::MemoryHolder* reply, std::uint32_t result)
-{
-    if (reply == nullptr)
-        return;
-    reply->clear();
-    EvtSrv::writeULong(*reply, result);
-}
-
-// Decodes a request payload; a missing or short one gives false.
-template <class P> bool read(EvtSrv::MemoryHolder* request, P& payload)
-{
-    return request != nullptr && Request::decode(*request, payload) == ContRes_Success;
-}
 
 // The requests whose handlers come with later parts of the server: they
 // answer ContRes_DoNothing in the shape of their reply.
@@ -195,10 +185,8 @@ std::uint32_t Server::receiveMain(const char* senderName, std::uint32_t eventTyp
 void Server::cancelProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::Number projectId;
-    if (!read(request, projectId)) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, projectId, reply))
         return;
-    }
     std::uint32_t result = ContRes_DoNothing;
     {
         std::lock_guard guard(queueLock);
@@ -213,7 +201,7 @@ void Server::cancelProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* 
 void Server::finishSmf(EvtSrv::MemoryHolder* request, bool save)
 {
     Request::FinishSmf finish;
-    if (!read(request, finish))
+    if (!readRequest(request, finish))
         return;
     const std::uint32_t progress = finish.result == ContRes_Success ? ProgressValue_End : ProgressValue_ErrorEnd;
     if (save)
@@ -225,7 +213,7 @@ void Server::finishSmf(EvtSrv::MemoryHolder* request, bool save)
 void Server::setLastSampleVoice(EvtSrv::MemoryHolder* request)
 {
     Request::Number number;
-    if (read(request, number))
+    if (readRequest(request, number))
         lastSampleVoice = number.value;
 }
 
@@ -253,10 +241,8 @@ void Server::requestLoadSaveFlag(EvtSrv::MemoryHolder* reply)
 void Server::setCurrentMultiNumberRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::KindAndNumber kind;
-    if (!read(request, kind)) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, kind, reply))
         return;
-    }
     std::uint32_t result = ContRes_DoNothing;
     switch (kind.type) {
     case ContType_Template:
@@ -304,7 +290,7 @@ void Server::checkCopyVoiceInMultiStore(const char* sender)
 void Server::overwriteConfig(EvtSrv::MemoryHolder* request)
 {
     Request::OverwriteConfig config;
-    if (!read(request, config))
+    if (!readRequest(request, config))
         return;
     if (config.notify != 0) {
         overwriteConfiguration(config.type, false);
@@ -323,7 +309,7 @@ void Server::requestKeybankList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHol
     Request::Number waveform;
     Request::KeybankList answer;
     answer.result = ContRes_DoNothing;
-    if (!read(request, waveform)) {
+    if (!readRequest(request, waveform)) {
         answer.result = ContRes_InvalidParameter;
     } else if (const std::uint16_t id = getContentId(ContType_Waveform, waveform.value);
                id != ModelSrv::ModelPartId_Void) {
@@ -372,7 +358,7 @@ void Server::requestContentsSize(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHo
 {
     Request::Number kind;
     Request::ResultAndTwoSizes answer{ContRes_DoNothing, 0, 0};
-    if (!read(request, kind)) {
+    if (!readRequest(request, kind)) {
         answer.result = ContRes_InvalidParameter;
     } else {
         answer.second = getContentsCapacity(kind.value);

@@ -9,6 +9,7 @@
 
 #include "content/ContentRequest.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "content/StoragePath.h"
 #include "content/Utility.h"
 #include "eventports/EventPortManager.h"
@@ -19,50 +20,10 @@
 #include <cstring>
 
 namespace ContSrv {
+
+using namespace Handling;
+
 namespace {
-
-void writeResult(EvtSrv::MemoryHolder* reply, std::uint32_t result)
-{
-    if (reply == nullptr)
-        return;
-    reply->clear();
-    EvtSrv::writeULong(*reply, result);
-}
-
-template <class P> void writeReply(EvtSrv::MemoryHolder* reply, const P& payload)
-{
-    if (reply == nullptr)
-        return;
-    reply->clear();
-    Request::encode(*reply, payload);
-}
-
-template <class P> bool read(EvtSrv::MemoryHolder* request, P& payload)
-{
-    return request != nullptr && Request::decode(*request, payload) == ContRes_Success;
-}
-
-// The port manager's lock for the lifetime of the guard (none without a
-// manager).
-class ManagerLock {
-public:
-    explicit ManagerLock(EvtSrv::EventPortManager* manager)
-        : m_manager(manager)
-    {
-        if (m_manager != nullptr)
-            m_manager->lock();
-    }
-    ~ManagerLock()
-    {
-        if (m_manager != nullptr)
-            m_manager->unlock();
-    }
-    ManagerLock(const ManagerLock&) = delete;
-    ManagerLock& operator=(const ManagerLock&) = delete;
-
-private:
-    EvtSrv::EventPortManager* m_manager;
-};
 
 // Requests that may name the storage directory itself.
 bool mayNameRoot(std::uint32_t eventType)
@@ -149,26 +110,20 @@ bool Server::answerUnconfinedRequest(const char* sender, std::uint32_t eventType
         writeReply(reply, Request::FileList{});
         break;
     case EvtTyp_RemoveDirectory:
-    case EvtTyp_RemoveProject: {
-        EvtSrv::MemoryHolder answer;
-        Request::encode(answer, Request::Result{ContRes_IllegalFileName});
-        sendToClient(clientIdOf(sender), EvtTyp_RemoveFinished, &answer);
+    case EvtTyp_RemoveProject:
+        sendResultToClient(clientIdOf(sender), EvtTyp_RemoveFinished, ContRes_IllegalFileName);
         break;
-    }
     case EvtTyp_CopyProject:
-        if (reply != nullptr) {
+        if (reply != nullptr)
             writeResult(reply, ContRes_IllegalFileName);
-        } else {
-            EvtSrv::MemoryHolder answer;
-            Request::encode(answer, Request::Result{ContRes_IllegalFileName});
-            sendToClient(clientIdOf(sender), EvtTyp_CopyProjectFinished, &answer);
-        }
+        else
+            sendResultToClient(clientIdOf(sender), EvtTyp_CopyProjectFinished, ContRes_IllegalFileName);
         break;
     case EvtTyp_OpenProject:
     case EvtTyp_LoadGenericFormat:
     case EvtTyp_SaveContent:
     case EvtTyp_SaveGenericFormat:
-        writeReply(reply, Request::ResultAndProjectId{ContRes_IllegalFileName, ProjectId_Void});
+        writeProjectReply(reply, ContRes_IllegalFileName, ProjectId_Void);
         break;
     default:
         writeResult(reply, ContRes_IllegalFileName);
@@ -255,7 +210,7 @@ void Server::requestSharedDirectoryList(const char* sender, EvtSrv::MemoryHolder
 {
     Request::SharedDirectoryList asked;
     // A broken request still gets its answer event, from the job.
-    read(request, asked);
+    readRequest(request, asked);
     wakeupSaveLoadThread(new SharedDirectoryListParameter(clientIdOf(sender), asked.host, asked.user, asked.password));
 }
 
@@ -263,23 +218,21 @@ void Server::mountSharedDirectoryRequest(const char* sender, EvtSrv::MemoryHolde
 {
     Request::MountSharedDirectory asked;
     std::uint32_t result = ContRes_InvalidParameter;
-    if (read(request, asked)) {
+    if (readRequest(request, asked)) {
         std::string password;
         result = ContRes_LoginFailure;
         if (credentials && credentials->take(asked.password, asked.host, asked.user, password))
             result = mountSharedDirectory(asked.host, asked.sharedDirectory, m_storageDirectory, asked.user, password);
         CredentialHolder::wipe(password);
     }
-    EvtSrv::MemoryHolder answer;
-    Request::encode(answer, Request::Result{result});
-    sendToClient(clientIdOf(sender), EvtTyp_MountFinished, &answer);
+    sendResultToClient(clientIdOf(sender), EvtTyp_MountFinished, result);
 }
 
 void Server::remountSharedDirectoryRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::Text name;
     std::uint32_t result = ContRes_InvalidParameter;
-    if (read(request, name)) {
+    if (readRequest(request, name)) {
         result = ContRes_Success;
         std::string path;
         if (Netpath::is_netpath(name.text.c_str()) != 0) {
@@ -309,12 +262,10 @@ void Server::remountAllSharedDirectory(EvtSrv::MemoryHolder* reply)
 void Server::unmountSharedDirectoryRequest(const char* sender, EvtSrv::MemoryHolder* request)
 {
     Request::TwoTexts asked;
-    const std::uint32_t result = read(request, asked)
+    const std::uint32_t result = readRequest(request, asked)
                                      ? unmountSharedDirectory(asked.first, asked.second, m_storageDirectory)
                                      : ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder answer;
-    Request::encode(answer, Request::Result{result});
-    sendToClient(clientIdOf(sender), EvtTyp_UnmountFinished, &answer);
+    sendResultToClient(clientIdOf(sender), EvtTyp_UnmountFinished, result);
 }
 
 void Server::unmountAllSharedDirectory(EvtSrv::MemoryHolder* reply)
@@ -345,10 +296,8 @@ void Server::unmountAllSharedDirectory(EvtSrv::MemoryHolder* reply)
 void Server::reflectNetworkSetupRequest(const char* sender, EvtSrv::MemoryHolder* request)
 {
     Request::Flag flag;
-    const std::uint32_t result = read(request, flag) ? reflectNetworkSetup(flag.flag) : ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder answer;
-    Request::encode(answer, Request::Result{result});
-    sendToClient(clientIdOf(sender), EvtTyp_NetworkSetupFinished, &answer);
+    const std::uint32_t result = readRequest(request, flag) ? reflectNetworkSetup(flag.flag) : ContRes_InvalidParameter;
+    sendResultToClient(clientIdOf(sender), EvtTyp_NetworkSetupFinished, result);
 }
 
 // ---------------------------------------------------------------------------
@@ -367,7 +316,7 @@ void Server::getStorageDeviceCapacityRequest(EvtSrv::MemoryHolder* request, EvtS
     Request::Text name;
     Request::ResultAndTwoSizes answer{ContRes_InvalidParameter, 0, 0};
     std::string path;
-    if (read(request, name))
+    if (readRequest(request, name))
         answer.result = confineToStorage(m_storageDirectory + name.text, true, path);
     struct stat status {};
     if (answer.result == ContRes_Success)
@@ -396,7 +345,7 @@ void Server::formatStorageDevice(const char* sender, EvtSrv::MemoryHolder* reque
 {
     Request::FormatStorageDevice asked;
     std::uint32_t result = ContRes_InvalidParameter;
-    if (read(request, asked)) {
+    if (readRequest(request, asked)) {
         result = ContRes_DoNothing;
         if (!asked.device.empty() && storageDevices) {
             std::unique_ptr<FormatParameter> job;
@@ -426,7 +375,7 @@ void Server::changeStorageDevice(const char* sender, EvtSrv::MemoryHolder* reque
             return;
     }
     Request::ChangeStorageDevice change;
-    if (!read(request, change))
+    if (!readRequest(request, change))
         return;
     EvtSrv::MemoryHolder empty;
     if (change.device.empty()) {
@@ -448,7 +397,7 @@ void Server::checkDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder*
 {
     Request::Text path;
     std::uint32_t result = ContRes_InvalidParameter;
-    if (read(request, path)) {
+    if (readRequest(request, path)) {
         struct stat status {};
         result = Utility::stat(path.text.c_str(), &status);
         if (result == ContRes_Success && !S_ISDIR(status.st_mode))
@@ -462,7 +411,7 @@ void Server::requestFileList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder
     if (reply == nullptr)
         return;
     Request::Text path;
-    const bool ok = read(request, path);
+    const bool ok = readRequest(request, path);
     reply->clear();
     std::uint32_t result = ContRes_Success;
     Utility::_DIR* dir = ok ? Utility::opendir(path.text.c_str(), result) : nullptr;
@@ -490,8 +439,9 @@ void Server::requestFileList(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder
 void Server::makeDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::MakeDirectory asked;
-    const std::uint32_t result = read(request, asked) ? Utility::mkdir(asked.path.c_str(), static_cast<int>(asked.mode))
-                                                      : ContRes_InvalidParameter;
+    const std::uint32_t result = readRequest(request, asked)
+                                     ? Utility::mkdir(asked.path.c_str(), static_cast<int>(asked.mode))
+                                     : ContRes_InvalidParameter;
     writeResult(reply, result);
 }
 
@@ -499,7 +449,7 @@ void Server::removeDirectory(const char* sender, EvtSrv::MemoryHolder* request)
 {
     Request::Text path;
     std::uint32_t result = ContRes_InvalidParameter;
-    if (read(request, path)) {
+    if (readRequest(request, path)) {
         struct stat status {};
         result = Utility::lstat(path.text.c_str(), &status);
         if (result == ContRes_Success)
@@ -512,16 +462,14 @@ void Server::removeDirectory(const char* sender, EvtSrv::MemoryHolder* request)
             result = Utility::remove(paired.c_str());
         }
     }
-    EvtSrv::MemoryHolder answer;
-    Request::encode(answer, Request::Result{result});
-    sendToClient(clientIdOf(sender), EvtTyp_RemoveFinished, &answer);
+    sendResultToClient(clientIdOf(sender), EvtTyp_RemoveFinished, result);
 }
 
 void Server::renameDirectory(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::TwoTexts paths;
     std::uint32_t result = ContRes_InvalidParameter;
-    if (read(request, paths)) {
+    if (readRequest(request, paths)) {
         result = Utility::rename(paths.first.c_str(), paths.second.c_str());
         std::string pair;
         getPairFileExtension(paths.first, pair);
@@ -569,10 +517,8 @@ std::uint32_t Server::runFormatJob(const FormatParameter& job)
     const std::uint32_t result = executeStorageDeviceFormat(job.device, job.mountPoint, job.volume, job.fileSystem);
     if (result == ContRes_Success && storageDevices)
         storageDevices->relabelDevice(job.device.c_str(), job.volume.c_str());
-    EvtSrv::MemoryHolder holder;
-    Request::encode(holder, Request::Result{result});
     ManagerLock lock(getEventPortManager());
-    return sendToClient(job.portIndex, EvtTyp_FormatFinished, &holder);
+    return sendResultToClient(job.portIndex, EvtTyp_FormatFinished, result);
 }
 
 } // namespace ContSrv

@@ -9,21 +9,17 @@
 #include "content/ContentRequest.h"
 #include "content/File.h"
 #include "content/Server.h"
+#include "content/ServerHandling.h"
 #include "eventports/MemoryHolder.h"
 
 #include <string>
 #include <vector>
 
 namespace ContSrv {
-namespace {
 
-void writeResult(EvtSrv::MemoryHolder* reply, std::uint32_t result)
-{
-    if (reply == nullptr)
-        return;
-    reply->clear();
-    EvtSrv::writeULong(*reply, result);
-}
+using namespace Handling;
+
+namespace {
 
 constexpr const char* UndoCatalogue = ".config";
 
@@ -185,10 +181,8 @@ std::uint32_t Server::clearUndoDirectory(std::uint32_t type)
 void Server::moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::KindAndNumber move;
-    if (request == nullptr || Request::decode(*request, move) != ContRes_Success) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, move, reply))
         return;
-    }
     if (move.type != ContType_Song && move.type != ContType_Pattern) {
         writeResult(reply, ContRes_DoNothing);
         return;
@@ -209,10 +203,8 @@ void Server::moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::Mem
 void Server::executeUndoContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::KindAndNumber undo;
-    if (request == nullptr || Request::decode(*request, undo) != ContRes_Success) {
-        writeResult(reply, ContRes_InvalidParameter);
+    if (!readOrRefuse(request, undo, reply))
         return;
-    }
     if (undo.type != ContType_Song && undo.type != ContType_Pattern) {
         writeResult(reply, ContRes_DoNothing);
         return;

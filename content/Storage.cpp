@@ -5,6 +5,8 @@
 #include "eventports/MemoryHolder.h"
 
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace ContSrv {
 namespace {
@@ -15,10 +17,26 @@ bool isRelative(const char* path)
     return path[0] != '/' && !(path[0] != '\0' && path[1] == ':');
 }
 
-template <class P> void put(EvtSrv::MemoryHolder& holder, const P& payload)
+// A password left with the credential holder of the process, for the
+// request to carry the key.
+struct Deposit {
+    std::uint32_t result = ContRes_Success;
+    CredentialHolder* credentials = nullptr;
+    std::string key;
+};
+
+// ContRes_InvalidParameter for a missing text, ContRes_LoginFailure without
+// a content server in the process.
+Deposit depositPassword(EvtSrv::EventPortManager* manager, const char* host, const char* user, const char* password)
 {
-    holder.clear();
-    Request::encode(holder, payload);
+    Deposit deposit;
+    if (host == nullptr || user == nullptr || password == nullptr)
+        deposit.result = ContRes_InvalidParameter;
+    else if ((deposit.credentials = CredentialHolder::find(manager)) == nullptr)
+        deposit.result = ContRes_LoginFailure;
+    else
+        deposit.key = deposit.credentials->deposit(host, user, password);
+    return deposit;
 }
 
 } // namespace
@@ -83,19 +101,60 @@ std::uint32_t Storage::convertPath(const char* path, std::string& out) const
 // ---------------------------------------------------------------------------
 // Sending
 
-std::uint32_t Storage::send(std::uint32_t eventType, EvtSrv::MemoryHolder& holder, bool sync)
+template <class P> std::uint32_t Storage::send(std::uint32_t eventType, const P& payload, bool wait)
 {
-    return sendServerPort(eventType, &holder, sync ? &holder : nullptr, EvtSrv::EvtBehave_Void);
+    EvtSrv::MemoryHolder holder;
+    if constexpr (!std::is_same_v<P, NoPayload>)
+        Request::encode(holder, payload);
+    return sendServerPort(eventType, &holder, wait ? &holder : nullptr, EvtSrv::EvtBehave_Void);
 }
 
-std::uint32_t Storage::sendForResult(std::uint32_t eventType, EvtSrv::MemoryHolder& holder)
+template <class P, class A> std::uint32_t Storage::ask(std::uint32_t eventType, const P& payload, A& answer)
 {
-    const std::uint32_t sent = send(eventType, holder, true);
+    EvtSrv::MemoryHolder holder;
+    if constexpr (!std::is_same_v<P, NoPayload>)
+        Request::encode(holder, payload);
+    const std::uint32_t sent = sendServerPort(eventType, &holder, &holder, EvtSrv::EvtBehave_Void);
     if (sent != EvtSrv::EvtRes_Success)
         return sent;
     holder.rewind();
+    return Request::decode(holder, answer) == ContRes_Success ? ContRes_Success : ContRes_InvalidParameter;
+}
+
+template <class P> std::uint32_t Storage::ask(std::uint32_t eventType, const P& payload)
+{
     Request::Result answer;
-    return Request::decode(holder, answer) == ContRes_Success ? answer.result : ContRes_InvalidParameter;
+    const std::uint32_t asked = ask(eventType, payload, answer);
+    return asked == ContRes_Success ? answer.result : asked;
+}
+
+template <class P>
+std::uint32_t Storage::askForProject(std::uint32_t eventType, const P& payload, std::uint32_t& projectId)
+{
+    Request::ResultAndProjectId answer;
+    const std::uint32_t asked = ask(eventType, payload, answer);
+    if (asked != ContRes_Success)
+        return asked;
+    projectId = answer.projectId;
+    return answer.result;
+}
+
+std::uint32_t Storage::sendPath(std::uint32_t eventType, const char* path, bool forResult)
+{
+    Request::Text normalized;
+    if (const std::uint32_t result = convertPath(path, normalized.text); result != ContRes_Success)
+        return result;
+    return forResult ? ask(eventType, normalized) : send(eventType, normalized, false);
+}
+
+std::uint32_t Storage::sendPaths(std::uint32_t eventType, const char* from, const char* to, bool forResult)
+{
+    Request::TwoTexts paths;
+    if (const std::uint32_t result = convertPath(from, paths.first); result != ContRes_Success)
+        return result;
+    if (const std::uint32_t result = convertPath(to, paths.second); result != ContRes_Success)
+        return result;
+    return forResult ? ask(eventType, paths) : send(eventType, paths, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -103,40 +162,33 @@ std::uint32_t Storage::sendForResult(std::uint32_t eventType, EvtSrv::MemoryHold
 
 std::uint32_t Storage::requestHostList()
 {
-    EvtSrv::MemoryHolder holder;
-    return send(EvtTyp_RequestHostList, holder, true);
+    return send(EvtTyp_RequestHostList, NoPayload{}, true);
 }
 
 std::uint32_t Storage::requestSharedDirectoryList(const char* host, const char* user, const char* password)
 {
-    if (host == nullptr || user == nullptr || password == nullptr)
-        return ContRes_InvalidParameter;
-    CredentialHolder* credentials = CredentialHolder::find(getEventPortManager());
-    if (credentials == nullptr)
-        return ContRes_LoginFailure;
-    const std::string key = credentials->deposit(host, user, password);
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::SharedDirectoryList{host, user, key});
-    const std::uint32_t sent = send(EvtTyp_RequestSharedDirectoryList, holder, true);
+    const Deposit deposit = depositPassword(getEventPortManager(), host, user, password);
+    if (deposit.result != ContRes_Success)
+        return deposit.result;
+    const std::uint32_t sent =
+        send(EvtTyp_RequestSharedDirectoryList, Request::SharedDirectoryList{host, user, deposit.key}, true);
     if (sent != EvtSrv::EvtRes_Success)
-        credentials->withdraw(key);
+        deposit.credentials->withdraw(deposit.key);
     return sent;
 }
 
 std::uint32_t Storage::mountSharedDirectory(const char* host, const char* share, const char* user, const char* password)
 {
-    if (host == nullptr || share == nullptr || user == nullptr || password == nullptr)
+    if (share == nullptr)
         return ContRes_InvalidParameter;
-    CredentialHolder* credentials = CredentialHolder::find(getEventPortManager());
-    if (credentials == nullptr)
-        return ContRes_LoginFailure;
-    const std::string key = credentials->deposit(host, user, password);
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::MountSharedDirectory{host, share, user, key});
-    const std::uint32_t sent = send(EvtTyp_MountSharedDirectory, holder, false);
+    const Deposit deposit = depositPassword(getEventPortManager(), host, user, password);
+    if (deposit.result != ContRes_Success)
+        return deposit.result;
+    const std::uint32_t sent =
+        send(EvtTyp_MountSharedDirectory, Request::MountSharedDirectory{host, share, user, deposit.key}, false);
     // The server takes the password during the request; one it did not
     // take goes now.
-    credentials->withdraw(key);
+    deposit.credentials->withdraw(deposit.key);
     return sent;
 }
 
@@ -144,37 +196,29 @@ std::uint32_t Storage::remountSharedDirectory(const char* name)
 {
     if (name == nullptr)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Text{name});
-    return sendForResult(EvtTyp_RemountSharedDirectory, holder);
+    return ask(EvtTyp_RemountSharedDirectory, Request::Text{name});
 }
 
 std::uint32_t Storage::remountAllSharedDirectory()
 {
-    EvtSrv::MemoryHolder holder;
-    return sendForResult(EvtTyp_RemountAllSharedDirectory, holder);
+    return ask(EvtTyp_RemountAllSharedDirectory, NoPayload{});
 }
 
 std::uint32_t Storage::unmountSharedDirectory(const char* host, const char* share)
 {
     if (host == nullptr || share == nullptr)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::TwoTexts{host, share});
-    return send(EvtTyp_UnmountSharedDirectory, holder, false);
+    return send(EvtTyp_UnmountSharedDirectory, Request::TwoTexts{host, share}, false);
 }
 
 std::uint32_t Storage::unmountAllSharedDirectory()
 {
-    EvtSrv::MemoryHolder holder;
-    return sendForResult(EvtTyp_UnmountAllSharedDirectory, holder);
+    return ask(EvtTyp_UnmountAllSharedDirectory, NoPayload{});
 }
 
 std::uint32_t Storage::reflectNetworkSetup()
 {
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Flag{false});
-    return send(EvtTyp_ReflectNetworkSetup, holder, false);
+    return send(EvtTyp_ReflectNetworkSetup, Request::Flag{false}, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -182,31 +226,21 @@ std::uint32_t Storage::reflectNetworkSetup()
 
 std::uint32_t Storage::requestStorageDeviceList(std::vector<std::string>& names)
 {
-    EvtSrv::MemoryHolder holder;
-    const std::uint32_t sent = send(EvtTyp_RequestStorageDeviceList, holder, true);
-    if (sent != EvtSrv::EvtRes_Success)
-        return sent;
-    holder.rewind();
     Request::TextList list;
-    if (Request::decode(holder, list) != ContRes_Success)
-        return ContRes_InvalidParameter;
-    names.insert(names.end(), list.texts.begin(), list.texts.end());
-    return sent;
+    const std::uint32_t asked = ask(EvtTyp_RequestStorageDeviceList, NoPayload{}, list);
+    if (asked == ContRes_Success)
+        names.insert(names.end(), list.texts.begin(), list.texts.end());
+    return asked;
 }
 
 std::uint32_t Storage::getStorageDeviceCapacity(const char* name, std::uint64_t& total, std::uint64_t& used)
 {
     if (name == nullptr)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Text{name});
-    const std::uint32_t sent = send(EvtTyp_GetStorageDeviceCapacity, holder, true);
-    if (sent != EvtSrv::EvtRes_Success)
-        return sent;
-    holder.rewind();
     Request::ResultAndTwoSizes answer;
-    if (Request::decode(holder, answer) != ContRes_Success)
-        return ContRes_InvalidParameter;
+    const std::uint32_t asked = ask(EvtTyp_GetStorageDeviceCapacity, Request::Text{name}, answer);
+    if (asked != ContRes_Success)
+        return asked;
     total = answer.first;
     used = answer.second;
     return answer.result;
@@ -216,9 +250,7 @@ std::uint32_t Storage::formatStorageDevice(const char* name, const char* label, 
 {
     if (name == nullptr || label == nullptr || third == nullptr)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::FormatStorageDevice{name, label, third});
-    return sendForResult(EvtTyp_FormatStorageDevice, holder);
+    return ask(EvtTyp_FormatStorageDevice, Request::FormatStorageDevice{name, label, third});
 }
 
 // ---------------------------------------------------------------------------
@@ -226,119 +258,65 @@ std::uint32_t Storage::formatStorageDevice(const char* name, const char* label, 
 
 std::uint32_t Storage::changeDirectory(const char* path)
 {
-    if (path == nullptr)
-        return ContRes_IllegalFileName;
-    if (std::strcmp(path, ".") == 0)
+    if (path != nullptr && std::strcmp(path, ".") == 0)
         return ContRes_Success;
-    std::string normalized;
-    if (const std::uint32_t result = convertPath(path, normalized); result != ContRes_Success)
+    Request::Text normalized;
+    if (const std::uint32_t result = convertPath(path, normalized.text); result != ContRes_Success)
         return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Text{normalized});
-    const std::uint32_t result = sendForResult(EvtTyp_CheckDirectory, holder);
+    const std::uint32_t result = ask(EvtTyp_CheckDirectory, normalized);
     if (result == ContRes_Success)
-        currentDirectory = normalized + "/";
+        currentDirectory = normalized.text + "/";
     return result;
 }
 
 std::uint32_t Storage::getFileList(std::vector<_FileListElement>& list, const char* path)
 {
-    std::string normalized;
-    if (const std::uint32_t result = convertPath(path != nullptr ? path : currentDirectory.c_str(), normalized);
+    Request::Text normalized;
+    if (const std::uint32_t result = convertPath(path != nullptr ? path : currentDirectory.c_str(), normalized.text);
         result != ContRes_Success)
         return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Text{normalized});
-    const std::uint32_t sent = send(EvtTyp_RequestFileList, holder, true);
-    if (sent != EvtSrv::EvtRes_Success)
-        return sent;
-    holder.rewind();
     Request::FileList answer;
-    if (Request::decode(holder, answer) != ContRes_Success)
-        return ContRes_InvalidParameter;
-    list.insert(list.end(), answer.elements.begin(), answer.elements.end());
-    return sent;
+    const std::uint32_t asked = ask(EvtTyp_RequestFileList, normalized, answer);
+    if (asked == ContRes_Success)
+        list.insert(list.end(), answer.elements.begin(), answer.elements.end());
+    return asked;
 }
 
 std::uint32_t Storage::makeDirectory(const char* path, int mode)
 {
     if (path == nullptr || std::strcmp(path, ".") == 0 || std::strcmp(path, "..") == 0)
         return ContRes_IllegalFileName;
-    std::string normalized;
-    if (const std::uint32_t result = convertPath(path, normalized); result != ContRes_Success)
+    Request::MakeDirectory request{"", static_cast<std::uint32_t>(mode)};
+    if (const std::uint32_t result = convertPath(path, request.path); result != ContRes_Success)
         return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::MakeDirectory{normalized, static_cast<std::uint32_t>(mode)});
-    return sendForResult(EvtTyp_MakeDirectory, holder);
+    return ask(EvtTyp_MakeDirectory, request);
 }
 
 std::uint32_t Storage::removeDirectory(const char* path)
 {
-    if (path == nullptr || std::strcmp(path, ".") == 0)
+    if (path != nullptr && std::strcmp(path, ".") == 0)
         return ContRes_IllegalFileName;
-    std::string normalized;
-    if (const std::uint32_t result = convertPath(path, normalized); result != ContRes_Success)
-        return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Text{normalized});
-    return send(EvtTyp_RemoveDirectory, holder, false);
+    return sendPath(EvtTyp_RemoveDirectory, path, false);
 }
 
 std::uint32_t Storage::renameDirectory(const char* from, const char* to)
 {
-    if (from == nullptr || to == nullptr)
-        return ContRes_IllegalFileName;
-    std::string source;
-    std::string destination;
-    if (const std::uint32_t result = convertPath(from, source); result != ContRes_Success)
-        return result;
-    if (const std::uint32_t result = convertPath(to, destination); result != ContRes_Success)
-        return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::TwoTexts{source, destination});
-    return sendForResult(EvtTyp_RenameDirectory, holder);
+    return sendPaths(EvtTyp_RenameDirectory, from, to, true);
 }
 
 std::uint32_t Storage::removeProject(const char* path)
 {
-    if (path == nullptr)
-        return ContRes_IllegalFileName;
-    std::string normalized;
-    if (const std::uint32_t result = convertPath(path, normalized); result != ContRes_Success)
-        return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Text{normalized});
-    return send(EvtTyp_RemoveProject, holder, false);
+    return sendPath(EvtTyp_RemoveProject, path, false);
 }
 
 std::uint32_t Storage::renameProject(const char* from, const char* to)
 {
-    if (from == nullptr || to == nullptr)
-        return ContRes_IllegalFileName;
-    std::string source;
-    std::string destination;
-    if (const std::uint32_t result = convertPath(from, source); result != ContRes_Success)
-        return result;
-    if (const std::uint32_t result = convertPath(to, destination); result != ContRes_Success)
-        return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::TwoTexts{source, destination});
-    return sendForResult(EvtTyp_RenameProject, holder);
+    return sendPaths(EvtTyp_RenameProject, from, to, true);
 }
 
 std::uint32_t Storage::copyProject(const char* from, const char* to)
 {
-    if (from == nullptr || to == nullptr)
-        return ContRes_IllegalFileName;
-    std::string source;
-    std::string destination;
-    if (const std::uint32_t result = convertPath(from, source); result != ContRes_Success)
-        return result;
-    if (const std::uint32_t result = convertPath(to, destination); result != ContRes_Success)
-        return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::TwoTexts{source, destination});
-    return send(EvtTyp_CopyProject, holder, false);
+    return sendPaths(EvtTyp_CopyProject, from, to, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -353,23 +331,14 @@ std::uint32_t Storage::openProject(const char* path)
 std::uint32_t Storage::openProject(const char* path, std::uint32_t& projectId)
 {
     projectId = ProjectId_Void;
-    if (path == nullptr)
-        return ContRes_IllegalFileName;
-    std::string normalized;
-    if (const std::uint32_t result = convertPath(path, normalized); result != ContRes_Success)
+    Request::Text normalized;
+    if (const std::uint32_t result = convertPath(path, normalized.text); result != ContRes_Success)
         return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Text{normalized});
-    const std::uint32_t sent = send(EvtTyp_OpenProject, holder, true);
-    if (sent != EvtSrv::EvtRes_Success)
-        return sent;
-    holder.rewind();
-    Request::ResultAndProjectId answer;
-    if (Request::decode(holder, answer) != ContRes_Success)
-        return ContRes_InvalidParameter;
-    if (answer.result == ContRes_Success)
-        projectId = answer.projectId;
-    return answer.result;
+    std::uint32_t opened = ProjectId_Void;
+    const std::uint32_t result = askForProject(EvtTyp_OpenProject, normalized, opened);
+    if (result == ContRes_Success)
+        projectId = opened;
+    return result;
 }
 
 std::uint32_t Storage::requestContentsList(std::uint32_t projectId, std::uint32_t type,
@@ -377,17 +346,11 @@ std::uint32_t Storage::requestContentsList(std::uint32_t projectId, std::uint32_
 {
     if (projectId == ProjectId_Void)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::ContentsList{projectId, type});
-    const std::uint32_t sent = send(EvtTyp_RequestContentsList, holder, true);
-    if (sent != EvtSrv::EvtRes_Success)
-        return sent;
-    holder.rewind();
     Request::ContentList answer;
-    if (Request::decode(holder, answer) != ContRes_Success)
-        return ContRes_InvalidParameter;
-    list.insert(list.end(), answer.elements.begin(), answer.elements.end());
-    return sent;
+    const std::uint32_t asked = ask(EvtTyp_RequestContentsList, Request::ContentsList{projectId, type}, answer);
+    if (asked == ContRes_Success)
+        list.insert(list.end(), answer.elements.begin(), answer.elements.end());
+    return asked;
 }
 
 std::uint32_t Storage::loadContent(std::uint32_t projectId, _LoadType type, std::uint32_t source,
@@ -398,43 +361,22 @@ std::uint32_t Storage::loadContent(std::uint32_t projectId, _LoadType type, std:
         (isBank(source) && !isBank(destination)) ||
         (source == ContentNumber_BankDrum && destination != ContentNumber_BankDrum))
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::LoadContent{projectId, type, source, destination});
-    return sendForResult(EvtTyp_LoadContent, holder);
+    return ask(EvtTyp_LoadContent, Request::LoadContent{projectId, type, source, destination});
 }
 
 std::uint32_t Storage::cancelLoadContent(std::uint32_t projectId)
 {
     if (projectId == ProjectId_Void)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Number{projectId});
-    return sendForResult(EvtTyp_CancelLoad, holder);
+    return ask(EvtTyp_CancelLoad, Request::Number{projectId});
 }
 
 std::uint32_t Storage::closeProject(std::uint32_t projectId)
 {
     if (projectId == ProjectId_Void)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Number{projectId});
-    return sendForResult(EvtTyp_CloseProject, holder);
+    return ask(EvtTyp_CloseProject, Request::Number{projectId});
 }
-
-namespace {
-
-// Reads result and project id of a load or save reply.
-std::uint32_t readProjectAnswer(EvtSrv::MemoryHolder& holder, std::uint32_t& projectId)
-{
-    holder.rewind();
-    Request::ResultAndProjectId answer;
-    if (Request::decode(holder, answer) != ContRes_Success)
-        return ContRes_InvalidParameter;
-    projectId = answer.projectId;
-    return answer.result;
-}
-
-} // namespace
 
 std::uint32_t Storage::loadGenericFormat(const char* path, _LoadType type, std::uint32_t& projectId, std::uint32_t a,
                                          std::uint32_t b, std::uint32_t c)
@@ -444,63 +386,48 @@ std::uint32_t Storage::loadGenericFormat(const char* path, _LoadType type, std::
         return ContRes_IllegalFileName;
     if (type != LoadType_Pattern && type != LoadType_Song && type != LoadType_Wave && type != LoadType_Aiff)
         return ContRes_InvalidParameter;
-    std::string normalized;
-    if (const std::uint32_t result = convertPath(path, normalized); result != ContRes_Success)
+    Request::LoadGenericFormat request{"", type, a, b, c};
+    if (const std::uint32_t result = convertPath(path, request.path); result != ContRes_Success)
         return result;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::LoadGenericFormat{normalized, type, a, b, c});
-    const std::uint32_t sent = send(EvtTyp_LoadGenericFormat, holder, true);
-    return sent != EvtSrv::EvtRes_Success ? sent : readProjectAnswer(holder, projectId);
+    return askForProject(EvtTyp_LoadGenericFormat, request, projectId);
 }
 
 std::uint32_t Storage::loadFactoryData(_LoadType type)
 {
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Number{type});
-    return send(EvtTyp_LoadFactoryData, holder, false);
+    return send(EvtTyp_LoadFactoryData, Request::Number{type}, false);
 }
 
 std::uint32_t Storage::loadDemoData(_LoadType type)
 {
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Number{type});
-    return sendForResult(EvtTyp_LoadDemoData, holder);
+    return ask(EvtTyp_LoadDemoData, Request::Number{type});
 }
 
 std::uint32_t Storage::saveContent(const char* path, _SaveType type, std::uint32_t& projectId)
 {
     projectId = ProjectId_Void;
-    std::string normalized;
-    if (path == nullptr || convertPath(path, normalized) != ContRes_Success)
+    Request::SaveContent request{"", type};
+    if (convertPath(path, request.path) != ContRes_Success)
         return ContRes_IllegalFileName;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::SaveContent{normalized, type});
-    const std::uint32_t sent = send(EvtTyp_SaveContent, holder, true);
-    return sent != EvtSrv::EvtRes_Success ? sent : readProjectAnswer(holder, projectId);
+    return askForProject(EvtTyp_SaveContent, request, projectId);
 }
 
 std::uint32_t Storage::cancelSaveContent(std::uint32_t projectId)
 {
     if (projectId == ProjectId_Void)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::Number{projectId});
-    return sendForResult(EvtTyp_CancelSave, holder);
+    return ask(EvtTyp_CancelSave, Request::Number{projectId});
 }
 
 std::uint32_t Storage::saveGenericFormat(const char* path, _SaveType type, std::uint32_t& projectId, std::uint32_t a,
                                          std::uint32_t b)
 {
     projectId = ProjectId_Void;
-    std::string normalized;
-    if (path == nullptr || convertPath(path, normalized) != ContRes_Success)
+    Request::SaveGenericFormat request{"", type, a, b};
+    if (convertPath(path, request.path) != ContRes_Success)
         return ContRes_IllegalFileName;
     if (type < SaveType_SongSmf || type > SaveType_Aiff)
         return ContRes_InvalidParameter;
-    EvtSrv::MemoryHolder holder;
-    put(holder, Request::SaveGenericFormat{normalized, type, a, b});
-    const std::uint32_t sent = send(EvtTyp_SaveGenericFormat, holder, true);
-    return sent != EvtSrv::EvtRes_Success ? sent : readProjectAnswer(holder, projectId);
+    return askForProject(EvtTyp_SaveGenericFormat, request, projectId);
 }
 
 // ---------------------------------------------------------------------------
@@ -544,39 +471,24 @@ std::uint32_t Storage::receiveMain(const char*, std::uint32_t eventType, EvtSrv:
             receiveSharedDirectoryList(p.names, p.result);
         break;
     }
-    case EvtTyp_FormatFinished:
-    case EvtTyp_RemoveFinished:
-    case EvtTyp_NetworkSetupFinished:
-    case EvtTyp_MountFinished:
-    case EvtTyp_UnmountFinished:
-    case EvtTyp_CopyProjectFinished: {
-        Request::Result p;
-        if (!read(p))
-            break;
-        switch (eventType) {
-        case EvtTyp_FormatFinished:
-            finishStorageDeviceFormat(p.result);
-            break;
-        case EvtTyp_RemoveFinished:
-            finishRemoveDirectory(p.result);
-            break;
-        case EvtTyp_NetworkSetupFinished:
-            finishNetworkSetup(p.result);
-            break;
-        case EvtTyp_MountFinished:
-            finishMountSharedDirectory(p.result);
-            break;
-        case EvtTyp_UnmountFinished:
-            finishUnmountSharedDirectory(p.result);
-            break;
-        default:
-            finishCopyProject(p.result);
-            break;
+    default: {
+        // The events that carry a result alone, each for its notification.
+        using Finish = void (Storage::*)(std::uint32_t);
+        static constexpr std::pair<std::uint32_t, Finish> Finishes[] = {
+            {EvtTyp_FormatFinished, &Storage::finishStorageDeviceFormat},
+            {EvtTyp_RemoveFinished, &Storage::finishRemoveDirectory},
+            {EvtTyp_NetworkSetupFinished, &Storage::finishNetworkSetup},
+            {EvtTyp_MountFinished, &Storage::finishMountSharedDirectory},
+            {EvtTyp_UnmountFinished, &Storage::finishUnmountSharedDirectory},
+            {EvtTyp_CopyProjectFinished, &Storage::finishCopyProject},
+        };
+        for (const auto& [type, finish] : Finishes) {
+            Request::Result p;
+            if (type == eventType && read(p))
+                (this->*finish)(p.result);
         }
         break;
     }
-    default:
-        break;
     }
     return EvtSrv::EvtRes_Success;
 }

@@ -109,16 +109,27 @@ public:
     virtual void finishCopyProject(std::uint32_t result);
 
 protected:
-    // Sends the request in holder and leaves the reply in it (sync), or
-    // sends it without reply (async). The send's result.
-    std::uint32_t send(std::uint32_t eventType, EvtSrv::MemoryHolder& holder, bool sync);
-    // A synchronous request answered by a result: the send's failure, the
-    // result, or ContRes_InvalidParameter for a broken reply.
-    std::uint32_t sendForResult(std::uint32_t eventType, EvtSrv::MemoryHolder& holder);
-
     std::string currentDirectory; // ends with "/"
     std::string storageDirectory; // without a trailing "/"
     bool restrictToStorage;
+
+private:
+    struct NoPayload {};
+    // Every request goes through these; payloads as in ContentRequest.h,
+    // NoPayload{} for none. send: the send's result, once the server's
+    // handler has run when wait is set. ask: waits for the reply and
+    // answers the send's failure, ContRes_InvalidParameter for a reply that
+    // does not decode, else the reply's result (the form with answer:
+    // ContRes_Success and the reply in answer). askForProject: ask for a
+    // project reply, projectId set whatever its result.
+    template <class P> std::uint32_t send(std::uint32_t eventType, const P& payload, bool wait);
+    template <class P> std::uint32_t ask(std::uint32_t eventType, const P& payload);
+    template <class P, class A> std::uint32_t ask(std::uint32_t eventType, const P& payload, A& answer);
+    template <class P> std::uint32_t askForProject(std::uint32_t eventType, const P& payload, std::uint32_t& projectId);
+    // A path (or two) converted and sent as the request's texts: the first
+    // conversion failure, else what send (forResult false) or ask answers.
+    std::uint32_t sendPath(std::uint32_t eventType, const char* path, bool forResult);
+    std::uint32_t sendPaths(std::uint32_t eventType, const char* from, const char* to, bool forResult);
 };
 
 } // namespace ContSrv

@@ -483,6 +483,23 @@ TEST_F(Bundle, WaveImagesPairWithTheirWaveformsByNumber)
 
     Entries lonely(1, waves[0]);
     EXPECT_EQ(bundle.loadWaveData(lonely, waveImages), ContRes_BadFileFormat);
+
+    // Image entries that do not describe their records are refused before
+    // any wave reaches the wave memory.
+    const struct {
+        const char* what;
+        void (*damage)(Entries&);
+    } damaged[] = {
+        {"wave size", [](Entries& images) { images[1].waveInfos[0].size -= 1; }},
+        {"wave count", [](Entries& images) { images[1].waveInfos.push_back(images[1].waveInfos[0]); }},
+    };
+    for (const auto& d : damaged) {
+        Entries images = waveImages;
+        d.damage(images);
+        server.received.clear();
+        EXPECT_EQ(bundle.loadWaveData(waves, images), ContRes_BadFileFormat) << d.what;
+        EXPECT_TRUE(server.received.empty()) << d.what;
+    }
 }
 
 TEST_F(Bundle, ImagesTheWaveMemoryDoesNotFillAreZeros)

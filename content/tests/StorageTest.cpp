@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,117 @@ TEST_F(StorageClient, ArgumentChecksAnswerBeforeSending)
     EXPECT_EQ(client->loadContent(1, LoadType_Voice, ContentNumber_All, ContentNumber_All), ContRes_Success);
     EXPECT_EQ(client->loadContent(1, LoadType_Voice, 3, 9), ContRes_Success);
     EXPECT_EQ(sent().size(), 3u);
+}
+
+TEST_F(StorageClient, EachOperationSendsItsRequestFormAndReadsItsAnswer)
+{
+    // The server only records and answers every waiting request with one
+    // word: operations answered by a result return it, those answered by a
+    // longer reply find it broken, and those that do not wait return the
+    // send's success.
+    client->setDirectories("/s/d/", "/s", false);
+    server->recordOnly = true;
+    server->canned = ContRes_WriteError;
+    const std::uint32_t Answered = ContRes_WriteError;
+    const std::uint32_t Broken = ContRes_InvalidParameter;
+    const std::uint32_t Sent = EvtSrv::EvtRes_Success;
+    const auto bytes = [](const auto& payload) {
+        EvtSrv::MemoryHolder holder;
+        Request::encode(holder, payload);
+        return std::string(reinterpret_cast<const char*>(holder.getPointer()), holder.getSize());
+    };
+    std::uint32_t projectId = 7;
+    std::uint64_t total = 1;
+    std::uint64_t used = 2;
+    std::vector<std::string> names{"kept"};
+    std::vector<_FileListElement> files;
+    std::vector<_ContentListElement> contents;
+    const struct {
+        const char* what;
+        std::function<std::uint32_t()> call;
+        std::uint32_t type;
+        std::string payload;
+        bool waits;
+        std::uint32_t result;
+    } cases[] = {
+        {"hosts", [&] { return client->requestHostList(); }, EvtTyp_RequestHostList, "", true, Sent},
+        {"remount", [&] { return client->remountSharedDirectory("m"); }, EvtTyp_RemountSharedDirectory,
+         bytes(Request::Text{"m"}), true, Answered},
+        {"remount all", [&] { return client->remountAllSharedDirectory(); }, EvtTyp_RemountAllSharedDirectory, "", true,
+         Answered},
+        {"unmount", [&] { return client->unmountSharedDirectory("h", "s"); }, EvtTyp_UnmountSharedDirectory,
+         bytes(Request::TwoTexts{"h", "s"}), false, Sent},
+        {"unmount all", [&] { return client->unmountAllSharedDirectory(); }, EvtTyp_UnmountAllSharedDirectory, "", true,
+         Answered},
+        {"network", [&] { return client->reflectNetworkSetup(); }, EvtTyp_ReflectNetworkSetup,
+         bytes(Request::Flag{false}), false, Sent},
+        {"devices", [&] { return client->requestStorageDeviceList(names); }, EvtTyp_RequestStorageDeviceList, "", true,
+         Broken},
+        {"capacity", [&] { return client->getStorageDeviceCapacity("dev", total, used); },
+         EvtTyp_GetStorageDeviceCapacity, bytes(Request::Text{"dev"}), true, Broken},
+        {"format", [&] { return client->formatStorageDevice("dev", "VOL", "x"); }, EvtTyp_FormatStorageDevice,
+         bytes(Request::FormatStorageDevice{"dev", "VOL", "x"}), true, Answered},
+        {"cd", [&] { return client->changeDirectory("x"); }, EvtTyp_CheckDirectory, bytes(Request::Text{"/s/d/x"}),
+         true, Answered},
+        {"list", [&] { return client->getFileList(files, "../x"); }, EvtTyp_RequestFileList,
+         bytes(Request::Text{"/s/x"}), true, Broken},
+        {"list current", [&] { return client->getFileList(files, nullptr); }, EvtTyp_RequestFileList,
+         bytes(Request::Text{"/s/d"}), true, Broken},
+        {"mkdir", [&] { return client->makeDirectory("x", 0750); }, EvtTyp_MakeDirectory,
+         bytes(Request::MakeDirectory{"/s/d/x", 0750}), true, Answered},
+        {"rmdir", [&] { return client->removeDirectory("x"); }, EvtTyp_RemoveDirectory, bytes(Request::Text{"/s/d/x"}),
+         false, Sent},
+        {"rename directory", [&] { return client->renameDirectory("x", "../y"); }, EvtTyp_RenameDirectory,
+         bytes(Request::TwoTexts{"/s/d/x", "/s/y"}), true, Answered},
+        {"remove project", [&] { return client->removeProject("p.Q6A"); }, EvtTyp_RemoveProject,
+         bytes(Request::Text{"/s/d/p.Q6A"}), false, Sent},
+        {"rename project", [&] { return client->renameProject("p.Q6A", "/t/q.Q6A"); }, EvtTyp_RenameProject,
+         bytes(Request::TwoTexts{"/s/d/p.Q6A", "/t/q.Q6A"}), true, Answered},
+        {"copy project", [&] { return client->copyProject("p.Q6A", "q.Q6A"); }, EvtTyp_CopyProject,
+         bytes(Request::TwoTexts{"/s/d/p.Q6A", "/s/d/q.Q6A"}), false, Sent},
+        {"open", [&] { return client->openProject("p.Q6A", projectId); }, EvtTyp_OpenProject,
+         bytes(Request::Text{"/s/d/p.Q6A"}), true, Broken},
+        {"contents", [&] { return client->requestContentsList(5, ContType_Voice, contents); },
+         EvtTyp_RequestContentsList, bytes(Request::ContentsList{5, ContType_Voice}), true, Broken},
+        {"load", [&] { return client->loadContent(5, LoadType_Voice, 3, 9); }, EvtTyp_LoadContent,
+         bytes(Request::LoadContent{5, LoadType_Voice, 3, 9}), true, Answered},
+        {"cancel load", [&] { return client->cancelLoadContent(5); }, EvtTyp_CancelLoad, bytes(Request::Number{5}),
+         true, Answered},
+        {"close", [&] { return client->closeProject(5); }, EvtTyp_CloseProject, bytes(Request::Number{5}), true,
+         Answered},
+        {"load generic", [&] { return client->loadGenericFormat("x.mid", LoadType_Song, projectId, 1, 2, 3); },
+         EvtTyp_LoadGenericFormat, bytes(Request::LoadGenericFormat{"/s/d/x.mid", LoadType_Song, 1, 2, 3}), true,
+         Broken},
+        {"factory", [&] { return client->loadFactoryData(LoadType_All); }, EvtTyp_LoadFactoryData,
+         bytes(Request::Number{LoadType_All}), false, Sent},
+        {"demo", [&] { return client->loadDemoData(LoadType_All); }, EvtTyp_LoadDemoData,
+         bytes(Request::Number{LoadType_All}), true, Answered},
+        {"save", [&] { return client->saveContent("x.Q6A", SaveType_Voice, projectId); }, EvtTyp_SaveContent,
+         bytes(Request::SaveContent{"/s/d/x.Q6A", SaveType_Voice}), true, Broken},
+        {"cancel save", [&] { return client->cancelSaveContent(5); }, EvtTyp_CancelSave, bytes(Request::Number{5}),
+         true, Answered},
+        {"save generic", [&] { return client->saveGenericFormat("x.mid", SaveType_SongSmf, projectId, 1, 2); },
+         EvtTyp_SaveGenericFormat, bytes(Request::SaveGenericFormat{"/s/d/x.mid", SaveType_SongSmf, 1, 2}), true,
+         Broken},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.call(), c.result) << c.what;
+        const auto requests = sent();
+        ASSERT_EQ(requests.size(), 1u) << c.what;
+        EXPECT_EQ(requests[0].type, c.type) << c.what;
+        EXPECT_EQ(requests[0].bytes, c.payload) << c.what;
+        EXPECT_EQ(requests[0].waited, c.waits) << c.what;
+    }
+    // Nothing read from a broken reply is kept.
+    EXPECT_EQ(projectId, ProjectId_Void);
+    EXPECT_EQ(total, 1u);
+    EXPECT_EQ(used, 2u);
+    EXPECT_EQ(names, std::vector<std::string>{"kept"});
+    EXPECT_TRUE(files.empty());
+    EXPECT_TRUE(contents.empty());
+    std::string current;
+    client->getCurrentDirectory(current);
+    EXPECT_EQ(current, "/s/d/");
 }
 
 TEST_F(StorageClient, EveryEventReachesItsNotification)

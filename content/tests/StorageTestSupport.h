@@ -44,6 +44,7 @@ public:
     struct Received {
         std::uint32_t type;
         std::string bytes;
+        bool waited = false; // the sender waited for a reply
     };
 
     std::uint32_t receiveMain(const char* sender, std::uint32_t type, EvtSrv::MemoryHolder* request,
@@ -51,17 +52,21 @@ public:
     {
         {
             std::lock_guard guard(lock);
-            received.push_back(
-                {type, request != nullptr
-                           ? std::string(reinterpret_cast<const char*>(request->getPointer()), request->getSize())
-                           : std::string()});
+            received.push_back({type,
+                                request != nullptr ? std::string(reinterpret_cast<const char*>(request->getPointer()),
+                                                                 request->getSize())
+                                                   : std::string(),
+                                reply != nullptr});
         }
-        // A canned answer instead of the real one.
+        // A canned answer instead of the real one; with recordOnly even a
+        // request sent without waiting goes no further.
         if (canned && reply != nullptr) {
             reply->clear();
             EvtSrv::writeULong(*reply, *canned);
             return EvtSrv::EvtRes_Success;
         }
+        if (recordOnly)
+            return EvtSrv::EvtRes_Success;
         return Server::receiveMain(sender, type, request, reply);
     }
     std::vector<Received> requests()
@@ -118,6 +123,7 @@ public:
     }
 
     std::optional<std::uint32_t> canned;
+    bool recordOnly = false;
     std::uint32_t formatResult = ContSrv::ContRes_Success;
 
 private:
