@@ -236,33 +236,34 @@ MailSlotCarrier* MailSlotCarrierManager::findPublic(const std::string& name)
     return nullptr;
 }
 
+MailSlotCarrier* MailSlotCarrierManager::connectTarget(MemoryHolder& event, std::string& client, const char* caller)
+{
+    std::string server;
+    if (!readString(event, client) || !readString(event, server))
+        return nullptr;
+    MailSlotCarrier* carrier = findPublic(server);
+    if (carrier == nullptr)
+        JSTD::JDebug::dumpError("MailSlotCarrierManager::%s:: can't find a sever carrier [ %s -> %s ].\n", caller,
+                                client.c_str(), server.c_str());
+    return carrier;
+}
+
 std::uint32_t MailSlotCarrierManager::execEvent(MemoryHolder& event)
 {
     const event_header_t header = event_header_t::read(event);
     event.rewind();
     if (header.kind == EventKind_Connect) {
-        std::string client, server;
-        if (!readString(event, client) || !readString(event, server))
-            return EvtRes_DoNothing;
-        MailSlotCarrier* carrier = findPublic(server);
-        if (carrier == nullptr) {
-            JSTD::JDebug::dumpError("MailSlotCarrierManager::execEvent:: can't find a sever carrier [ %s -> %s ].\n",
-                                    client.c_str(), server.c_str());
-            return EvtRes_DoNothing;
-        }
-        return takeConnection(carrier, client, event, false);
+        std::string client;
+        MailSlotCarrier* carrier = connectTarget(event, client, "execEvent");
+        return carrier != nullptr ? takeConnection(carrier, client, event, false) : EvtRes_DoNothing;
     }
     MailSlotCarrier* carrier = findCarrier(header.receiver);
     if (carrier == nullptr)
         return EvtRes_DoNothing;
     switch (header.kind) {
     case EventKind_Disconnect:
-    case EventKind_DeferredDisconnect: {
-        std::string client;
-        if (!readString(event, client))
-            return EvtRes_DoNothing;
-        return endRegistration(carrier, client, event, header.sender);
-    }
+    case EventKind_DeferredDisconnect:
+        return endRegistration(carrier, event, header.sender);
     case EventKind_Return:
         return EvtRes_Success; // no send waits for it any more
     default:
@@ -276,11 +277,8 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
     const event_header_t header = event_header_t::read(event);
     const std::uint32_t sequence = getEventSequence(event);
     Entry entry;
-    if (!openMailSlot(clientName, entry))
+    if (!openClient(clientName, header, entry))
         return EvtRes_DoNothing;
-    entry.receiverId = header.receiver;
-    entry.senderId = header.sender;
-    entry.name = clientName;
     MemoryHolder rest = restOf(event);
     MemoryHolder answer;
     writeULongLong(answer, server->m_linkId);
@@ -301,9 +299,11 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
     });
 }
 
-std::uint32_t MailSlotCarrierManager::endRegistration(MailSlotCarrier* carrier, const std::string& name,
-                                                      MemoryHolder& event, std::uint64_t id)
+std::uint32_t MailSlotCarrierManager::endRegistration(MailSlotCarrier* carrier, MemoryHolder& event, std::uint64_t id)
 {
+    std::string name;
+    if (!readString(event, name))
+        return EvtRes_DoNothing;
     const bool debug = name == DebugPortName;
     std::vector<Entry>& list = debug ? carrier->m_debugClients : carrier->m_clients;
     auto it = std::find_if(list.begin(), list.end(), [id](const Entry& entry) { return entry.handle == id; });
@@ -396,16 +396,10 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
     const event_header_t header = event_header_t::read(event);
     event.rewind();
     if (kind == EventKind_Connect) {
-        std::string client, server;
-        if (!readString(event, client) || !readString(event, server))
+        std::string client;
+        MailSlotCarrier* carrier = connectTarget(event, client, "execEventInSync");
+        if (carrier == nullptr)
             return EvtRes_DoNothing;
-        MailSlotCarrier* carrier = findPublic(server);
-        if (carrier == nullptr) {
-            JSTD::JDebug::dumpError(
-                "MailSlotCarrierManager::execEventInSync:: can't find a sever carrier [ %s -> %s ].\n", client.c_str(),
-                server.c_str());
-            return EvtRes_DoNothing;
-        }
         switch (carrier->getEventPort()->getConnectionLimitInSync()) {
         case ExecuteLimit_Now:
             return takeConnection(carrier, client, event, false);
@@ -414,11 +408,8 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
             return EvtRes_Delay;
         default: {
             Entry entry;
-            if (!openMailSlot(client, entry))
+            if (!openClient(client, header, entry))
                 return EvtRes_DoNothing;
-            entry.receiverId = header.receiver;
-            entry.senderId = header.sender;
-            entry.name = client;
             const std::uint32_t sent = answerAtOnce(entry, EvtRes_Retry, getEventSequence(event));
             closeMailSlot(entry);
             return sent;
@@ -430,12 +421,8 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
         if (carrier == nullptr)
             return EvtRes_DoNothing;
         switch (carrier->getEventPort()->getDisconnectionLimitInSync()) {
-        case ExecuteLimit_Now: {
-            std::string client;
-            if (!readString(event, client))
-                return EvtRes_DoNothing;
-            return endRegistration(carrier, client, event, header.sender);
-        }
+        case ExecuteLimit_Now:
+            return endRegistration(carrier, event, header.sender);
         case ExecuteLimit_Delay:
             ByteOrder::store(event.getHeaderPointer() + 2, EventKind_DeferredDisconnect, 2, event.isSwapped());
             return EvtRes_Delay;
@@ -497,6 +484,16 @@ bool MailSlotCarrierManager::openMailSlot(const std::string& name, Entry& entry)
     m_writers[handle] = Writer{std::move(writer), peer};
     entry.handle = handle;
     entry.peer = peer;
+    return true;
+}
+
+bool MailSlotCarrierManager::openClient(const std::string& name, const event_header_t& header, Entry& entry)
+{
+    if (!openMailSlot(name, entry))
+        return false;
+    entry.receiverId = header.receiver;
+    entry.senderId = header.sender;
+    entry.name = name;
     return true;
 }
 
