@@ -43,19 +43,6 @@ MemoryHolder restOf(const MemoryHolder& event)
     return rest;
 }
 
-void writeHeader(MemoryHolder& event, std::uint16_t kind, std::uint64_t receiver, std::uint64_t sender,
-                 std::uint32_t type)
-{
-    event_header_t header;
-    header.endian = event.getEndian();
-    header.kind = kind;
-    header.receiver = receiver;
-    header.sender = sender;
-    header.size = event.getSize();
-    header.type = type;
-    header.write(event.getHeaderPointer());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -293,7 +280,7 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
         writeString(later, clientName);
         if (rest.getSize() > 0)
             later.concatenate(rest);
-        writeHeader(later, EventKind_DeferredConnect, server->m_linkId, header.sender, 0);
+        event_header_t::stamp(later, EventKind_DeferredConnect, server->m_linkId, header.sender, 0);
         later.rewind();
         event = later;
     });
@@ -564,7 +551,7 @@ std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_
 
     MemoryHolder empty;
     std::unique_ptr<MemoryHolder> message((request != nullptr ? *request : empty).duplicate());
-    writeHeader(*message, kind, entry.receiverId, entry.senderId, typeOrResult);
+    event_header_t::stamp(*message, kind, entry.receiverId, entry.senderId, typeOrResult);
     const std::uint32_t sequence = m_awaited.sequenceFor(synchronous, answers);
     setEventBehaveAndSequence(*message, behave, sequence);
 
@@ -692,14 +679,7 @@ std::uint32_t MailSlotCarrier::connect(const char* serverName, MemoryHolder* req
 
 std::uint32_t MailSlotCarrier::disconnect(MemoryHolder* holder)
 {
-    if (!isConnected() || m_mailManager == nullptr)
-        return EvtRes_DoNothing;
-    MemoryHolder message;
-    writeString(message, nameOf(this));
-    if (holder != nullptr && holder->getSize() > 0)
-        message.concatenate(*holder);
-    const std::uint32_t result =
-        m_mailManager->sendEvent(m_connection, EventKind_Disconnect, 0, &message, nullptr, EvtBehave_Void);
+    const std::uint32_t result = requestDisconnection(holder, nullptr);
     if (result == EvtRes_Success)
         closeConnection();
     return result;
