@@ -357,6 +357,12 @@ protected:
     std::uint32_t removeContentAll(std::uint32_t type, bool unused);
     std::uint32_t removeSampleVoiceContent();
     std::uint32_t removeDataFile(const std::string& relativePath) const;
+    // The slot and record of a content number: ContRes_DoNothing when the
+    // number has no slot, else what getContentInformation answers.
+    std::uint32_t findRecord(std::uint32_t type, std::uint32_t number, std::uint16_t& id, _ContentInfo& info);
+    // The companion files of a data file: a song's ".smt", a pattern's
+    // ".pch" and ".pmt" (names or paths, as given).
+    static std::vector<std::string> getCompanionFiles(std::uint32_t type, const std::string& dataFile);
 
     // Disk walks (through Utility, never following a symbolic link): every
     // entry of directory but "internal", subdirectories emptied first;

@@ -51,11 +51,9 @@ void Server::copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHol
 
 std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination, bool toUndo)
 {
-    const std::uint16_t sourceId = getContentId(type, source);
-    if (sourceId == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+    std::uint16_t sourceId = ModelSrv::ModelPartId_Void;
     _ContentInfo info;
-    std::uint32_t result = getContentInformation(type, sourceId, info);
+    std::uint32_t result = findRecord(type, source, sourceId, info);
     if (result != ContRes_Success)
         return result;
     const std::string folder = m_workDirectory + getSubDirectoryName(type);
@@ -85,19 +83,11 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
             overwriteConfiguration(type, false);
             return result;
         }
-        std::string from = sourcePath;
-        std::string to = destinationPath;
         // Companion files go along; a song or pattern may have none.
-        if (type == ContType_Song && exchangeExtension(from, ".sng", ".smt") == ContRes_Success &&
-            exchangeExtension(to, ".sng", ".smt") == ContRes_Success)
-            store.copy(from, to);
-        for (const char* extension : {".pch", ".pmt"}) {
-            from = sourcePath;
-            to = destinationPath;
-            if (type == ContType_Pattern && exchangeExtension(from, ".ptn", extension) == ContRes_Success &&
-                exchangeExtension(to, ".ptn", extension) == ContRes_Success)
-                store.copy(from, to);
-        }
+        const std::vector<std::string> from = getCompanionFiles(type, sourcePath);
+        const std::vector<std::string> to = getCompanionFiles(type, destinationPath);
+        for (std::size_t i = 0; i < from.size() && from.size() == to.size(); ++i)
+            store.copy(from[i], to[i]);
     }
     overwriteConfiguration(type, false);
     return result;
@@ -239,11 +229,9 @@ std::uint32_t Server::copyVoiceContentExchangeWaveformNumber(std::uint32_t sourc
                                                              const std::map<std::uint32_t, std::uint32_t>& waveforms,
                                                              bool toUndo)
 {
-    const std::uint16_t sourceId = getContentId(ContType_Voice, source);
-    if (sourceId == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+    std::uint16_t sourceId = ModelSrv::ModelPartId_Void;
     _ContentInfo info;
-    std::uint32_t result = getContentInformation(ContType_Voice, sourceId, info);
+    std::uint32_t result = findRecord(ContType_Voice, source, sourceId, info);
     if (result != ContRes_Success)
         return result;
     const std::uint32_t cleared = toUndo ? moveToUndoDirectory(ContType_Voice, destination)

@@ -39,15 +39,8 @@ std::uint32_t Server::moveContentToUndoDirectory(std::uint32_t type, const _Cont
     // without a data file has nothing to move.
     std::vector<std::string> names;
     if (!info.fileName.empty()) {
-        names.push_back(info.fileName);
-        std::string companion = info.fileName;
-        if (type == ContType_Song && exchangeExtension(companion, ".sng", ".smt") == ContRes_Success)
-            names.push_back(companion);
-        for (const char* extension : {".pch", ".pmt"}) {
-            companion = info.fileName;
-            if (type == ContType_Pattern && exchangeExtension(companion, ".ptn", extension) == ContRes_Success)
-                names.push_back(companion);
-        }
+        names = getCompanionFiles(type, info.fileName);
+        names.insert(names.begin(), info.fileName);
     }
     std::vector<std::string> moved;
     const auto moveBack = [&] {
@@ -85,11 +78,9 @@ std::uint32_t Server::moveToUndoDirectory(std::uint32_t type, std::uint32_t numb
         const std::uint32_t result = moveToUndoDirectoryAll(type);
         return result == ContRes_Success ? removeContent(type, ModelSrv::ModelPartId_Void, true) : result;
     }
-    const std::uint16_t id = getContentId(type, number);
-    if (id == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+    std::uint16_t id = ModelSrv::ModelPartId_Void;
     _ContentInfo info;
-    const std::uint32_t read = getContentInformation(type, id, info);
+    const std::uint32_t read = findRecord(type, number, id, info);
     if (read == ContRes_EmptyContent)
         return ContRes_Success;
     if (read != ContRes_Success)
