@@ -363,6 +363,10 @@ protected:
     // The companion files of a data file: a song's ".smt", a pattern's
     // ".pch" and ".pmt" (names or paths, as given).
     static std::vector<std::string> getCompanionFiles(std::uint32_t type, const std::string& dataFile);
+    // Records info as the content numbered destination, with a file name of
+    // its own: the new slot, or ModelPartId_Void with the reason in result.
+    std::uint16_t addCopyRecord(std::uint32_t type, std::uint32_t destination, _ContentInfo& info,
+                                std::uint32_t& result);
 
     // Disk walks (through Utility, never following a symbolic link): every
     // entry of directory but "internal", subdirectories emptied first;

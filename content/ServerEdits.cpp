@@ -66,10 +66,8 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
         toUndo ? moveToUndoDirectory(type, destination) : removeStoredContent(type, destination, true);
     if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
         return cleared;
-    info.fileName.clear();
-    info.number = destination;
     std::uint32_t added = ContRes_DoNothing;
-    const std::uint16_t newId = addContentInformation(type, info, added);
+    const std::uint16_t newId = addCopyRecord(type, destination, info, added);
     // A record that cannot be added is the answer, not the clearing's.
     if (newId == ModelSrv::ModelPartId_Void)
         return added;
@@ -91,6 +89,15 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
     }
     overwriteConfiguration(type, false);
     return result;
+}
+
+std::uint16_t Server::addCopyRecord(std::uint32_t type, std::uint32_t destination, _ContentInfo& info,
+                                    std::uint32_t& result)
+{
+    info.fileName.clear();
+    info.number = destination;
+    result = ContRes_DoNothing;
+    return addContentInformation(type, info, result);
 }
 
 void Server::renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
@@ -262,10 +269,8 @@ std::uint32_t Server::copyVoiceContentExchangeWaveformNumber(std::uint32_t sourc
     else if (sampleCopy)
         getSampleVoiceName(sampleName, lastMapped);
 
-    info.fileName.clear();
-    info.number = destination;
     std::uint32_t added = ContRes_DoNothing;
-    const std::uint16_t newId = addContentInformation(ContType_Voice, info, added);
+    const std::uint16_t newId = addCopyRecord(ContType_Voice, destination, info, added);
     if (newId == ModelSrv::ModelPartId_Void)
         return added;
     DataFile target((m_workDirectory + "voice/" + info.fileName).c_str(), OpenMode_Write);
@@ -322,10 +327,8 @@ std::uint32_t Server::copyWaveformContent(std::uint32_t source, std::uint32_t de
     result = removeStoredContent(ContType_Waveform, destination, true);
     if (result != ContRes_Success && result != ContRes_EmptyContent)
         return result;
-    info.fileName.clear();
-    info.number = destination;
     std::uint32_t added = ContRes_DoNothing;
-    const std::uint16_t newId = addContentInformation(ContType_Waveform, info, added);
+    const std::uint16_t newId = addCopyRecord(ContType_Waveform, destination, info, added);
     if (newId == ModelSrv::ModelPartId_Void)
         return added;
     std::vector<std::uint32_t> given;
