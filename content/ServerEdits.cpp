@@ -208,6 +208,9 @@ std::uint32_t Server::copyVoiceContent(std::uint32_t source, std::uint32_t desti
         return result;
     if (voices.size() != 1)
         return ContRes_DoNothing;
+    // A voice copied onto itself stays as it is, its waveforms too.
+    if (source == destination)
+        return ContRes_Success;
     std::map<std::uint32_t, std::uint32_t> map;
     if (source >= 0x3F8000 && source <= 0x3FFFFF) {
         std::uint64_t mixing = 0;
@@ -241,14 +244,18 @@ std::uint32_t Server::copyVoiceContentExchangeWaveformNumber(std::uint32_t sourc
     std::uint32_t result = findRecord(ContType_Voice, source, sourceId, info);
     if (result != ContRes_Success)
         return result;
-    const std::uint32_t cleared = toUndo ? moveToUndoDirectory(ContType_Voice, destination)
-                                         : removeStoredContent(ContType_Voice, destination, true);
-    if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
-        return cleared;
+    if (source == destination)
+        return ContRes_Success;
+    // The source is read before the destination goes: a voice whose file
+    // cannot be read replaces nothing.
     DataFile sourceFile((m_workDirectory + "voice/" + info.fileName).c_str(), OpenMode_Read);
     std::unique_ptr<Data> bytes(sourceFile.isOpened() ? sourceFile.openData() : nullptr);
     if (!bytes)
         return sourceFile.getResult() != ContRes_Success ? sourceFile.getResult() : ContRes_OpenError;
+    const std::uint32_t cleared = toUndo ? moveToUndoDirectory(ContType_Voice, destination)
+                                         : removeStoredContent(ContType_Voice, destination, true);
+    if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
+        return cleared;
 
     bool sampleCopy = source >= 0x3F8000 && source <= 0x3FFFFF && (source & 0x80) == 0 && !waveforms.empty();
     std::uint32_t lastMapped = ContentNumber_Void;
@@ -300,6 +307,9 @@ std::uint32_t Server::copyWaveformContent(std::uint32_t source, std::uint32_t de
     std::uint32_t result = getFilename(ContType_Waveform, sourceId, path);
     if (result != ContRes_Success)
         return result;
+    // A waveform copied onto itself stays as it is, its waves too.
+    if (source == destination)
+        return ContRes_Success;
     std::string sized = path;
     const std::uint64_t size = getContentSize(ContType_Waveform, sized);
     if (size == 0)
