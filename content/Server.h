@@ -475,6 +475,9 @@ protected:
     // With toUndo the voices go to the voice undo directory; a voice whose
     // files cannot be moved stays and its failure ends the walk.
     std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last, bool toUndo = false);
+    // The voices of a song or pattern (number: one, or ContentNumber_All)
+    // removed as removeVoiceContent does; the voice catalogue rewritten.
+    std::uint32_t removeOwnerVoices(std::uint32_t type, std::uint32_t number, bool toUndo);
 
     // ---- Undo -----------------------------------------------------------------
 

@@ -130,13 +130,8 @@ void Server::removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryH
     if (!readOrRefuse(request, remove, reply))
         return;
     const std::uint32_t type = remove.type;
-    if (type == ContType_Song || type == ContType_Pattern) {
-        std::uint32_t min = 0;
-        std::uint32_t max = 0;
-        getVoiceContentNumberLimit(type == ContType_Song ? VoiceType_Song : VoiceType_Pattern, remove.number, min, max);
-        removeVoiceContent(min, max);
-        overwriteConfiguration(ContType_Voice, false);
-    }
+    if (type == ContType_Song || type == ContType_Pattern)
+        removeOwnerVoices(type, remove.number, false);
     std::uint32_t result = ContRes_Success;
     if (remove.number == ContentNumber_All) {
         if (type == ContType_Song || type == ContType_Pattern || type == ContType_Voice)

@@ -158,6 +158,16 @@ std::uint32_t Server::restoreUndoDirectory(std::uint32_t type)
     return result;
 }
 
+std::uint32_t Server::removeOwnerVoices(std::uint32_t type, std::uint32_t number, bool toUndo)
+{
+    std::uint32_t min = 0;
+    std::uint32_t max = 0;
+    getVoiceContentNumberLimit(getOwnerVoiceType(type), number, min, max);
+    const std::uint32_t result = removeVoiceContent(min, max, toUndo);
+    overwriteConfiguration(ContType_Voice, false);
+    return result;
+}
+
 std::uint32_t Server::clearUndoDirectory(std::uint32_t type)
 {
     File::remove((getUndoDirectory(type) + "*").c_str());
@@ -178,16 +188,11 @@ void Server::moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::Mem
         writeResult(reply, ContRes_DoNothing);
         return;
     }
-    std::uint32_t min = 0;
-    std::uint32_t max = 0;
-    getVoiceContentNumberLimit(move.type == ContType_Song ? VoiceType_Song : VoiceType_Pattern, move.number, min, max);
     // The content first: one whose files cannot be moved keeps its voices.
     std::uint32_t result = moveToUndoDirectory(move.type, move.number);
     overwriteConfiguration(move.type, false);
-    if (result == ContRes_Success) {
-        result = removeVoiceContent(min, max, true);
-        overwriteConfiguration(ContType_Voice, false);
-    }
+    if (result == ContRes_Success)
+        result = removeOwnerVoices(move.type, move.number, true);
     writeResult(reply, result);
 }
 
@@ -200,11 +205,7 @@ void Server::executeUndoContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::Me
         writeResult(reply, ContRes_DoNothing);
         return;
     }
-    std::uint32_t min = 0;
-    std::uint32_t max = 0;
-    getVoiceContentNumberLimit(undo.type == ContType_Song ? VoiceType_Song : VoiceType_Pattern, undo.number, min, max);
-    removeVoiceContent(min, max, false);
-    overwriteConfiguration(ContType_Voice, false);
+    removeOwnerVoices(undo.type, undo.number, false);
     if (undo.number == ContentNumber_All)
         removeContentAll(undo.type, true);
     else
