@@ -5,20 +5,6 @@
 
 namespace ContSrv {
 
-namespace {
-
-constexpr std::array<std::uint32_t, 4> AifChunkOrder{fourCc("COMM"), fourCc("SSND"), fourCc("INST"), fourCc("MARK")};
-static_assert(AifChunkOrder.size() == 4);
-
-template <typename Op, typename... Fields> std::uint32_t each(Op op, Fields&... fields)
-{
-    std::uint32_t result = ContRes_Success;
-    ((result = result == ContRes_Success ? op(fields) : result), ...);
-    return result;
-}
-
-} // namespace
-
 std::uint32_t decodeExtendedRate(const std::uint8_t (&bytes)[10])
 {
     const int exponent = ((bytes[0] & 0x7F) << 8) | bytes[1];
@@ -64,7 +50,8 @@ AifCommonChunk::AifCommonChunk(RiffWaveFile* owner_)
 
 std::uint32_t AifCommonChunk::read()
 {
-    std::uint32_t result = each([this](auto& f) { return owner->readValue(f); }, channels, sampleFrames, sampleSize);
+    std::uint32_t result =
+        eachField([this](auto& f) { return owner->readValue(f); }, channels, sampleFrames, sampleSize);
     if (result == ContRes_Success)
         result = owner->readValues(rate, 1, 10);
     const RiffWaveFile::Header* header = owner->header();
@@ -75,7 +62,8 @@ std::uint32_t AifCommonChunk::read()
 
 std::uint32_t AifCommonChunk::write()
 {
-    std::uint32_t result = each([this](auto& f) { return owner->writeValue(f); }, channels, sampleFrames, sampleSize);
+    std::uint32_t result =
+        eachField([this](auto& f) { return owner->writeValue(f); }, channels, sampleFrames, sampleSize);
     std::uint8_t bytes[10];
     std::copy(std::begin(rate), std::end(rate), bytes);
     return result == ContRes_Success ? owner->writeValues(bytes, 1, 10) : result;
@@ -138,7 +126,7 @@ std::uint32_t AifMarkerChunk::read()
         return result;
     for (Marker& marker : markers) {
         std::uint8_t length = 0;
-        result = each([this](auto& f) { return owner->readValue(f); }, marker.id, marker.position, length);
+        result = eachField([this](auto& f) { return owner->readValue(f); }, marker.id, marker.position, length);
         if (result != ContRes_Success)
             return result;
         // The name is a Pascal string padded to an even length.
@@ -182,7 +170,7 @@ AifSoundChunk::AifSoundChunk(RiffWaveFile* owner_, std::uint32_t size_)
 
 std::uint32_t AifSoundChunk::read()
 {
-    const std::uint32_t result = each([this](auto& f) { return owner->readValue(f); }, offset, blockSize);
+    const std::uint32_t result = eachField([this](auto& f) { return owner->readValue(f); }, offset, blockSize);
     if (result != ContRes_Success)
         return result;
     // The samples begin offset bytes behind the block-size field.
@@ -196,11 +184,24 @@ std::uint32_t AifSoundChunk::read()
 
 std::uint32_t AifSoundChunk::write()
 {
-    return each([this](auto& f) { return owner->writeValue(f); }, offset, blockSize);
+    return eachField([this](auto& f) { return owner->writeValue(f); }, offset, blockSize);
 }
 
-AifFile::AifFile(const char* path, std::uint32_t mode, std::uint32_t projectId)
-    : RiffWaveFile(path, mode, projectId)
+namespace {
+
+// The chunks in the order they are written.
+constexpr std::array<RiffWaveFile::ChunkKind, 4> AifChunks{{
+    {fourCc("COMM"), RiffWaveFile::makeChunk<AifCommonChunk>},
+    {fourCc("SSND"), RiffWaveFile::makeChunk<AifSoundChunk>},
+    {fourCc("INST"), RiffWaveFile::makeChunk<AifInstrumentChunk>},
+    {fourCc("MARK"), RiffWaveFile::makeChunk<AifMarkerChunk>},
+}};
+static_assert(AifChunks.size() == 4);
+
+} // namespace
+
+AifFile::AifFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store)
+    : RiffWaveFile(path, mode, projectId, store)
 {
     if (mode == OpenMode_Read && isOpened())
         parse();
@@ -210,35 +211,12 @@ AifFile::~AifFile() = default;
 
 RiffWaveFile::Chunk* AifFile::createChunk(RiffWaveFile* owner, std::uint32_t id, std::uint32_t size)
 {
-    switch (id) {
-    case fourCc("COMM"):
-        return new AifCommonChunk(owner);
-    case fourCc("INST"):
-        return new AifInstrumentChunk(owner);
-    case fourCc("MARK"):
-        return new AifMarkerChunk(owner);
-    case fourCc("SSND"):
-        return new AifSoundChunk(owner, size);
-    default:
-        return nullptr;
-    }
+    return createChunkOf(AifChunks, owner, id, size);
 }
 
 std::uint32_t AifFile::getChunkIdOfOrder(std::uint32_t index) const
 {
-    return index < AifChunkOrder.size() ? AifChunkOrder[index] : NoChunk;
-}
-
-const AifCommonChunk& AifFile::common() const
-{
-    const auto* chunk = static_cast<const AifCommonChunk*>(findChunk(fourCc("COMM")));
-    return chunk != nullptr ? *chunk : m_defaultCommon;
-}
-
-const AifInstrumentChunk& AifFile::instrument() const
-{
-    const auto* chunk = static_cast<const AifInstrumentChunk*>(findChunk(fourCc("INST")));
-    return chunk != nullptr ? *chunk : m_defaultInstrument;
+    return chunkIdOf(AifChunks, index);
 }
 
 const AifMarkerChunk* AifFile::markers() const
@@ -294,53 +272,52 @@ std::uint32_t AifFile::getSampleLength() const
 
 void AifFile::setNoteLow(std::uint8_t value)
 {
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->lowNote = value;
+    editInstrument()->lowNote = value;
 }
 
 void AifFile::setNoteHigh(std::uint8_t value)
 {
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->highNote = value;
+    editInstrument()->highNote = value;
 }
 
 void AifFile::setVelocityLow(std::uint8_t value)
 {
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->lowVelocity = value;
+    editInstrument()->lowVelocity = value;
 }
 
 void AifFile::setVelocityHigh(std::uint8_t value)
 {
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->highVelocity = value;
+    editInstrument()->highVelocity = value;
 }
 
 void AifFile::setVolume(std::uint8_t value)
 {
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->gain =
-        static_cast<std::int16_t>(volumeToGain(value));
+    editInstrument()->gain = static_cast<std::int16_t>(volumeToGain(value));
 }
 
 void AifFile::setCenterNote(std::uint8_t value)
 {
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->baseNote = value;
+    editInstrument()->baseNote = value;
 }
 
 void AifFile::setFineTune(std::uint8_t value)
 {
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->detune = fineTuneToCents(value);
+    editInstrument()->detune = fineTuneToCents(value);
 }
 
 void AifFile::setSampleBlockCount(std::uint16_t value)
 {
-    static_cast<AifCommonChunk*>(findOrCreateChunk(fourCc("COMM")))->channels = value;
+    editCommon()->channels = value;
 }
 
 void AifFile::setBitsPerSample(std::uint16_t value)
 {
-    static_cast<AifCommonChunk*>(findOrCreateChunk(fourCc("COMM")))->sampleSize = value;
+    editCommon()->sampleSize = value;
 }
 
 void AifFile::setSampleRate(std::uint32_t value)
 {
-    encodeExtendedRate(value, static_cast<AifCommonChunk*>(findOrCreateChunk(fourCc("COMM")))->rate);
+    encodeExtendedRate(value, editCommon()->rate);
 }
 
 void AifFile::setLoopType(LoopType type)
@@ -350,22 +327,22 @@ void AifFile::setLoopType(LoopType type)
         mode = 1;
     else if (type == LoopType_Alternate)
         mode = 2;
-    static_cast<AifInstrumentChunk*>(findOrCreateChunk(fourCc("INST")))->sustain[0] = mode;
+    editInstrument()->sustain[0] = mode;
 }
 
 void AifFile::setLoopStartPoint(std::uint32_t frame)
 {
-    static_cast<AifMarkerChunk*>(findOrCreateChunk(fourCc("MARK")))->markers[0].position = frame;
+    editMarkers()->markers[0].position = frame;
 }
 
 void AifFile::setLoopEndPoint(std::uint32_t frame)
 {
-    static_cast<AifMarkerChunk*>(findOrCreateChunk(fourCc("MARK")))->markers[1].position = frame;
+    editMarkers()->markers[1].position = frame;
 }
 
 void AifFile::setSampleLength(std::uint32_t frames)
 {
-    static_cast<AifCommonChunk*>(findOrCreateChunk(fourCc("COMM")))->sampleFrames = frames;
+    editCommon()->sampleFrames = frames;
     RiffWaveFile::setSampleLength(frames);
 }
 
@@ -388,15 +365,7 @@ std::uint32_t AifFile::finalize()
         result = writeValue(frames);
     if (result != ContRes_Success)
         return result;
-    if (fseek(sizeField + 12 + static_cast<std::int32_t>(written), 0) != 0)
-        return getResult();
-    result = writeDataAfterImage();
-    if (result != ContRes_Success)
-        return result;
-    const std::int32_t fileEnd = ftell();
-    if (fseek(4, 0) != 0)
-        return getResult();
-    return writeValue(static_cast<std::uint32_t>(fileEnd - 8));
+    return finishAfterImage(sizeField + 12 + static_cast<std::int32_t>(written));
 }
 
 } // namespace ContSrv

@@ -73,7 +73,7 @@ CVLCONTSRV_API void encodeExtendedRate(std::uint32_t rate, std::uint8_t (&bytes)
 
 class CVLCONTSRV_API AifFile : public RiffWaveFile {
 public:
-    AifFile(const char* path, std::uint32_t mode, std::uint32_t projectId);
+    AifFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store = FileStore::Table);
     ~AifFile() override;
 
     std::uint64_t getImageSize() const override;
@@ -118,9 +118,12 @@ public:
     std::uint32_t getChunkIdOfOrder(std::uint32_t index) const override;
 
 private:
-    const AifCommonChunk& common() const;
-    const AifInstrumentChunk& instrument() const;
+    const AifCommonChunk& common() const { return chunkOr(fourCc("COMM"), m_defaultCommon); }
+    const AifInstrumentChunk& instrument() const { return chunkOr(fourCc("INST"), m_defaultInstrument); }
     const AifMarkerChunk* markers() const;
+    AifCommonChunk* editCommon() { return editChunk<AifCommonChunk>(fourCc("COMM")); }
+    AifInstrumentChunk* editInstrument() { return editChunk<AifInstrumentChunk>(fourCc("INST")); }
+    AifMarkerChunk* editMarkers() { return editChunk<AifMarkerChunk>(fourCc("MARK")); }
 
     AifCommonChunk m_defaultCommon{nullptr};
     AifInstrumentChunk m_defaultInstrument{nullptr};

@@ -1,5 +1,6 @@
 #include "content/File.h"
 
+#include "content/DiskFile.h"
 #include "content/Utility.h"
 #include "platform/byteorder/ByteOrder.h"
 
@@ -253,6 +254,16 @@ File::File(const char* path, std::uint32_t mode, bool unused)
     open(path, mode, unused);
 }
 
+File::File(const char* path, std::uint32_t mode, FileStore store)
+    : m_filename(path != nullptr ? path : "")
+    , m_mode(mode)
+{
+    if (store == FileStore::Disk)
+        openOnDisk(path, mode);
+    else
+        open(path, mode, false);
+}
+
 File::File(const File& other) = default;
 File& File::operator=(const File& other) = default;
 File::~File() = default;
@@ -311,14 +322,62 @@ void File::open(const char* path, std::uint32_t mode, bool)
     m_result = ContRes_Success;
 }
 
+void File::openOnDisk(const char* path, std::uint32_t mode)
+{
+    m_opened = false;
+    m_newFile = false;
+    m_disk.reset();
+    if (path == nullptr || *path == '\0') {
+        m_result = ContRes_OpenError;
+        return;
+    }
+    auto disk = std::make_shared<DiskFile>(path, mode);
+    m_result = disk->openResult();
+    if (m_result != ContRes_Success)
+        return;
+    m_newFile = mode == OpenMode_Write || (mode == OpenMode_ReadWrite && !disk->existed());
+    m_disk = std::move(disk);
+    m_opened = true;
+    m_position = 0;
+}
+
+bool File::hasUncommittedWrite() const
+{
+    return m_disk && m_disk->isUncommitted();
+}
+
+std::uint32_t File::commitToDisk()
+{
+    if (!m_disk || !m_disk->isWritable())
+        return ContRes_Success;
+    const std::uint32_t result = m_disk->commit();
+    if (result != ContRes_Success)
+        m_result = result;
+    return result;
+}
+
+std::uint32_t File::takeBackDiskWrite()
+{
+    return m_disk ? m_disk->takeBack() : ContRes_Success;
+}
+
+std::unique_lock<std::mutex> File::lockEntry() const
+{
+    if (m_disk)
+        return {};
+    return std::unique_lock<std::mutex>(table().lock);
+}
+
 std::uint64_t File::currentSize() const
 {
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     return sizeUnlocked();
 }
 
 std::uint64_t File::sizeUnlocked() const
 {
+    if (m_disk)
+        return m_disk->size();
     if (m_fixed)
         return m_fixedSize;
     return m_entry ? m_entry->size() : 0;
@@ -330,7 +389,7 @@ int File::fseek(std::int32_t offset, int whence)
         m_result = ContRes_InvalidParameter;
         return -1;
     }
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     const auto size = static_cast<std::int64_t>(sizeUnlocked());
     std::int64_t target = -1;
     switch (whence) {
@@ -369,7 +428,7 @@ int File::eof()
         m_result = ContRes_InvalidParameter;
         return -1;
     }
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     return static_cast<std::uint64_t>(m_position) == sizeUnlocked() ? -1 : 0;
 }
 
@@ -382,7 +441,7 @@ std::uint64_t File::fread(void* destination, std::uint64_t size, std::uint64_t c
     m_result = ContRes_Success;
     if (size == 0 || count == 0)
         return 0;
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     const std::uint64_t fileSize = sizeUnlocked();
     const std::uint64_t left = static_cast<std::uint64_t>(m_position) < fileSize ? fileSize - m_position : 0;
     std::uint64_t n = left;
@@ -391,16 +450,23 @@ std::uint64_t File::fread(void* destination, std::uint64_t size, std::uint64_t c
     } else {
         m_result = ContRes_BadFileFormat;
     }
-    if (n != 0) {
+    if (n != 0 && m_disk) {
+        if (!m_disk->read(static_cast<std::uint64_t>(m_position), destination, n)) {
+            m_result = ContRes_ReadError;
+            return 0;
+        }
+    } else if (n != 0) {
         const unsigned char* bytes = m_fixed ? m_fixedBytes : m_entry->data();
         std::memcpy(destination, bytes + m_position, static_cast<std::size_t>(n));
-        m_position += static_cast<std::int32_t>(n);
     }
+    m_position += static_cast<std::int32_t>(n);
     return n / size;
 }
 
 bool File::writableEntryIsLive() const
 {
+    if (m_disk)
+        return m_opened && m_disk->isWritable();
     if (!m_opened || m_fixed || !m_entry)
         return false;
     const Table& t = table();
@@ -416,6 +482,15 @@ std::uint64_t File::writeBytes(const unsigned char* source, std::uint64_t total)
         return 0;
     }
     const std::uint64_t end = m_position + total;
+    if (m_disk) {
+        if (total != 0 && !m_disk->write(static_cast<std::uint64_t>(m_position), source, total)) {
+            m_result = ContRes_WriteError;
+            return 0;
+        }
+        m_position = static_cast<std::int32_t>(end);
+        m_result = ContRes_Success;
+        return total;
+    }
     if (m_entry->size() < end)
         m_entry->resize(static_cast<std::size_t>(end));
     if (total != 0)
@@ -427,7 +502,7 @@ std::uint64_t File::writeBytes(const unsigned char* source, std::uint64_t total)
 
 std::uint64_t File::fwrite(const void* source, std::uint64_t size, std::uint64_t count)
 {
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     if (!writableEntryIsLive()) {
         m_result = ContRes_InvalidParameter;
         return 0;
@@ -500,7 +575,7 @@ std::uint64_t File::writeUnsigned32(const std::uint32_t* source, std::uint64_t c
         ByteOrder::storeBE32(value, source[i]);
         bytes.insert(bytes.end(), value, value + 4);
     }
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     if (!writableEntryIsLive()) {
         m_result = ContRes_InvalidParameter;
         return 0;
@@ -512,7 +587,7 @@ std::uint64_t File::writeUnsigned32(const std::uint32_t* source, std::uint64_t c
 
 std::uint64_t File::writeUnsigned8(const unsigned char* source, std::uint64_t count)
 {
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     if (!writableEntryIsLive()) {
         m_result = ContRes_InvalidParameter;
         return 0;
@@ -536,7 +611,7 @@ Data* File::readData(std::uint64_t size, std::int32_t offset, int whence)
     // Never allocate for bytes that are not there.
     std::uint64_t left = 0;
     {
-        std::lock_guard guard(table().lock);
+        const auto guard = lockEntry();
         const std::uint64_t fileSize = sizeUnlocked();
         left = static_cast<std::uint64_t>(m_position) < fileSize ? fileSize - m_position : 0;
     }
@@ -554,11 +629,17 @@ Data* File::readData(std::uint64_t size, std::int32_t offset, int whence)
 
 std::uint32_t File::replaceWith(const Data& data)
 {
-    std::lock_guard guard(table().lock);
+    const auto guard = lockEntry();
     if (!writableEntryIsLive())
         return ContRes_InvalidParameter;
     if (data.getSize() > MaxFileSize)
         return ContRes_WriteError;
+    if (m_disk) {
+        if (!m_disk->truncate(0) || (data.getSize() != 0 && !m_disk->write(0, data.getData(), data.getSize())))
+            return ContRes_WriteError;
+        m_position = static_cast<std::int32_t>(data.getSize());
+        return ContRes_Success;
+    }
     m_entry->assign(data.getData(), data.getData() + data.getSize());
     m_position = static_cast<std::int32_t>(data.getSize());
     return ContRes_Success;
@@ -574,6 +655,11 @@ DataFile::DataFile(const char* path, std::uint32_t mode, bool unused)
 
 DataFile::DataFile(const char* path, std::uint32_t mode)
     : File(path, mode, false)
+{
+}
+
+DataFile::DataFile(const char* path, std::uint32_t mode, FileStore store)
+    : File(path, mode, store)
 {
 }
 
@@ -602,6 +688,8 @@ std::uint32_t DataFile::closeData(Data* data)
     std::uint32_t result = ContRes_Success;
     if (getMode() != OpenMode_Read)
         result = replaceWith(*data);
+    if (result == ContRes_Success && getMode() != OpenMode_Read)
+        result = commitToDisk();
     delete data;
     setErrorToResult(result);
     return result;

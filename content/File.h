@@ -14,6 +14,13 @@
 // every table operation and every read or write of an entry's bytes takes
 // the table's lock. A File object itself belongs to one thread at a time.
 //
+// A File may instead stand for a user file on disk (FileStore::Disk): the
+// same stream operations then reach the disk through Utility (see
+// DiskFile.h). A file on disk opened for writing is written beside its path
+// and replaces the path only once its content is complete: for a DataFile
+// when closeData succeeds, for a sample file when its image is written or
+// finalize succeeds. The table's lock plays no part for such a file.
+//
 // ContSrv::File opens an entry with the familiar stream operations;
 // DataFile moves a whole file into a ContSrv::Data and back; WaveformFile
 // does the same with a WaveformData; TextFile never opens.
@@ -24,10 +31,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace ContSrv {
+
+class DiskFile;
+
+// Where the bytes of a File live: an entry of the in-memory table, or a
+// user file on disk.
+enum class FileStore : std::uint8_t { Table, Disk };
 
 class CVLCONTSRV_API File {
 public:
@@ -76,6 +90,11 @@ public:
     // when missing; OpenMode_Write: the writable entry, created or emptied).
     // The bool is accepted for compatibility and ignored.
     File(const char* path, std::uint32_t mode, bool unused = false);
+    // As above in the table, or on disk: OpenMode_Read opens the file at
+    // path (ContRes_FileNotFound when it is not there); OpenMode_Write
+    // starts empty and OpenMode_ReadWrite with path's bytes (isNewFile when
+    // there were none), both in a private temporary file beside path.
+    File(const char* path, std::uint32_t mode, FileStore store);
     File(const File& other);
     File& operator=(const File& other);
     virtual ~File();
@@ -84,6 +103,16 @@ public:
     std::uint32_t getResult() const { return m_result; }
     const char* getFilename() const { return m_filename.c_str(); }
     bool isOpened() const { return m_opened; }
+    bool isOnDisk() const { return m_disk != nullptr; }
+    // A file on disk opened for writing whose content has not reached its
+    // path yet.
+    bool hasUncommittedWrite() const;
+    // Takes back a complete write on disk while its path still names it:
+    // the file it replaced comes back (where the file system could keep
+    // it), or, where no file stood, the file goes. An unfinished write never
+    // reached its path (its temporary file goes with the object); a read
+    // and a table entry are left as they are.
+    std::uint32_t takeBackDiskWrite();
 
     // Stream operations. A closed file answers each with
     // ContRes_InvalidParameter and -1 (fseek, ftell, eof) or 0 (fread,
@@ -103,6 +132,10 @@ protected:
     using Bytes = std::vector<unsigned char>;
 
     void open(const char* path, std::uint32_t mode, bool unused);
+    void openOnDisk(const char* path, std::uint32_t mode);
+    // A file on disk opened for writing: puts its content at its path.
+    // ContRes_Success for any other file.
+    std::uint32_t commitToDisk();
     void releaseData(Data* data);
     void setErrorToResult(std::uint32_t code);
     void withoutSync() { m_withoutSync = true; }
@@ -131,6 +164,8 @@ protected:
     std::uint64_t currentSize() const;
 
 private:
+    // The table's lock for a table entry; nothing for a file on disk.
+    std::unique_lock<std::mutex> lockEntry() const;
     std::uint64_t sizeUnlocked() const;
     // Checks that this file is open and that its entry is still the one the
     // table holds under its path (writes into a removed entry would vanish).
@@ -145,6 +180,7 @@ private:
     std::shared_ptr<Bytes> m_entry;
     const unsigned char* m_fixedBytes = nullptr;
     std::uint64_t m_fixedSize = 0;
+    std::shared_ptr<DiskFile> m_disk;
     bool m_newFile = false;
     bool m_withoutSync = false;
     std::uint32_t m_result = ContRes_Success;
@@ -154,6 +190,7 @@ class CVLCONTSRV_API DataFile : public File {
 public:
     DataFile(const char* path, std::uint32_t mode, bool unused);
     DataFile(const char* path, std::uint32_t mode);
+    DataFile(const char* path, std::uint32_t mode, FileStore store);
     // OpenMode_Write: creates or empties the entry.
     explicit DataFile(const char* path);
     ~DataFile() override;
@@ -163,7 +200,8 @@ public:
     // back through closeData.
     Data* openData();
     // Writes the buffer back (unless the file was opened for reading) and
-    // deletes it. Null gives ContRes_InvalidParameter.
+    // deletes it; a file on disk then replaces its path. Null gives
+    // ContRes_InvalidParameter.
     std::uint32_t closeData(Data* data);
     std::uint32_t closeDataWithoutSync(Data* data);
 };

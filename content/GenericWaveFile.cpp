@@ -4,8 +4,8 @@
 
 namespace ContSrv {
 
-GenericWaveFile::GenericWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId)
-    : DataFile(path, mode)
+GenericWaveFile::GenericWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store)
+    : DataFile(path, mode, store)
     , m_projectId(projectId)
 {
 }
@@ -90,9 +90,12 @@ std::uint32_t GenericWaveFile::writeImage(void* source, std::uint64_t& size, End
     if (order != getEndian() && sampleBytes != 0)
         Endian::reverse(source, sampleBytes, std::min(size, m_remainSize) / sampleBytes);
     const std::uint32_t result = transferImage(source, size, true);
-    if (result == ContRes_Success && size != 0 && m_remainSize == 0)
-        return writeDataAfterImage();
-    return result;
+    if (result != ContRes_Success || size == 0 || m_remainSize != 0)
+        return result;
+    // The last piece: the file is complete once the chunks behind the image
+    // are written.
+    const std::uint32_t after = writeDataAfterImage();
+    return after == ContRes_Success ? commitToDisk() : after;
 }
 
 std::uint32_t GenericWaveFile::readValues(void* destination, std::uint64_t elementSize, std::uint64_t count)

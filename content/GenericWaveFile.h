@@ -4,7 +4,10 @@
 // format, the key and velocity range, tuning and loop of one sample, and its
 // sample data (the image), read and written in pieces with byte-order
 // conversion. The bytes live in the content file table like any other
-// content file. One thread uses an object at a time.
+// content file, or in a user file on disk (FileStore::Disk). A file on disk
+// that is written reaches its path once complete: when the whole image is
+// written or finalize succeeds; an object destroyed before that leaves the
+// path as it was. One thread uses an object at a time.
 
 #include "content/Data.h"
 #include "content/File.h"
@@ -25,7 +28,7 @@ public:
     // Published for callers; nothing here compares against it.
     static constexpr std::uint32_t SampleLength_Max = 0x30000000;
 
-    GenericWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId);
+    GenericWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store = FileStore::Table);
     GenericWaveFile(const GenericWaveFile& other);
     GenericWaveFile& operator=(const GenericWaveFile& other);
     ~GenericWaveFile() override;

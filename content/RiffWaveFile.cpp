@@ -11,8 +11,8 @@ RiffWaveFile::Chunk::Chunk(RiffWaveFile* owner_, std::uint32_t id_, std::uint32_
 {
 }
 
-RiffWaveFile::RiffWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId)
-    : GenericWaveFile(path, mode, projectId)
+RiffWaveFile::RiffWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store)
+    : GenericWaveFile(path, mode, projectId, store)
 {
 }
 
@@ -30,6 +30,20 @@ RiffWaveFile::Chunk* RiffWaveFile::createChunk(RiffWaveFile*, std::uint32_t, std
 std::uint32_t RiffWaveFile::getChunkIdOfOrder(std::uint32_t) const
 {
     return NoChunk;
+}
+
+RiffWaveFile::Chunk* RiffWaveFile::createChunkOf(std::span<const ChunkKind> kinds, RiffWaveFile* owner,
+                                                 std::uint32_t id, std::uint32_t size)
+{
+    for (const ChunkKind& kind : kinds)
+        if (kind.id == id)
+            return kind.make(owner, size);
+    return nullptr;
+}
+
+std::uint32_t RiffWaveFile::chunkIdOf(std::span<const ChunkKind> kinds, std::uint32_t index)
+{
+    return index < kinds.size() ? kinds[index].id : NoChunk;
 }
 
 RiffWaveFile::Chunk* RiffWaveFile::findChunk(std::uint32_t id) const
@@ -234,6 +248,20 @@ std::uint32_t RiffWaveFile::writeDataAfterImage()
             return result;
     }
     return ContRes_Success;
+}
+
+std::uint32_t RiffWaveFile::finishAfterImage(std::int32_t sampleEnd)
+{
+    if (fseek(sampleEnd, 0) != 0)
+        return getResult();
+    std::uint32_t result = writeDataAfterImage();
+    if (result != ContRes_Success)
+        return result;
+    const std::int32_t fileEnd = ftell();
+    if (fseek(4, 0) != 0)
+        return getResult();
+    result = writeValue(static_cast<std::uint32_t>(fileEnd - 8));
+    return result == ContRes_Success ? commitToDisk() : result;
 }
 
 std::uint32_t RiffWaveFile::readDataBeforeImage()

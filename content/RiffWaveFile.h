@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
+#include <type_traits>
 
 namespace ContSrv {
 
@@ -51,7 +53,7 @@ public:
         std::uint32_t declaredSize = 0;
     };
 
-    RiffWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId);
+    RiffWaveFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store = FileStore::Table);
     ~RiffWaveFile() override;
     RiffWaveFile(const RiffWaveFile&) = delete;
     RiffWaveFile& operator=(const RiffWaveFile&) = delete;
@@ -72,6 +74,24 @@ public:
     virtual std::uint32_t getDataChunkHeaderSize() const { return 0; }
     virtual std::uint32_t getChunkIdOfOrder(std::uint32_t index) const;
 
+    // A chunk the format knows: its identifier and how to make one. A
+    // format lists its chunks in the order they are written.
+    struct ChunkKind {
+        std::uint32_t id;
+        Chunk* (*make)(RiffWaveFile* owner, std::uint32_t size);
+    };
+    template <class T> static Chunk* makeChunk(RiffWaveFile* owner, std::uint32_t size)
+    {
+        if constexpr (std::is_constructible_v<T, RiffWaveFile*, std::uint32_t>)
+            return new T(owner, size);
+        else
+            return new T(owner);
+    }
+    // createChunk and getChunkIdOfOrder over such a list.
+    static Chunk* createChunkOf(std::span<const ChunkKind> kinds, RiffWaveFile* owner, std::uint32_t id,
+                                std::uint32_t size);
+    static std::uint32_t chunkIdOf(std::span<const ChunkKind> kinds, std::uint32_t index);
+
     Chunk* findChunk(std::uint32_t id) const;
     Chunk* findOrCreateChunk(std::uint32_t id);
     const Header* header() const { return m_header.get(); }
@@ -80,9 +100,22 @@ public:
     bool isDamaged() const { return m_damaged; }
 
 protected:
+    // The chunk of id as its class, or fallback (the format's defaults)
+    // when the file has none; editChunk creates it when missing.
+    template <class T> const T& chunkOr(std::uint32_t id, const T& fallback) const
+    {
+        const auto* chunk = static_cast<const T*>(findChunk(id));
+        return chunk != nullptr ? *chunk : fallback;
+    }
+    template <class T> T* editChunk(std::uint32_t id) { return static_cast<T*>(findOrCreateChunk(id)); }
+
     // Reads the header and chunks; format classes call it at the end of
     // their constructors for a file opened for reading.
     void parse();
+    // The end of finalize, once the data chunk's fields tell what was
+    // written: the chunks behind the image from sampleEnd on, then the form
+    // size. The file is complete then.
+    std::uint32_t finishAfterImage(std::int32_t sampleEnd);
 
 private:
     std::uint32_t readId(std::uint32_t& id);
@@ -97,6 +130,15 @@ private:
 } // namespace ContSrv
 
 namespace ContSrv {
+
+// Moves each field in turn with op (a chunk's read or write of one value);
+// the first failure ends the walk and is the answer.
+template <typename Op, typename... Fields> std::uint32_t eachField(Op op, Fields&... fields)
+{
+    std::uint32_t result = ContRes_Success;
+    ((result = result == ContRes_Success ? op(fields) : result), ...);
+    return result;
+}
 
 // Fine tune in cents as WAV and AIFF store it: 64 steps from -50 to +50,
 // entry i = floor(i * 100 / 63) - 50.

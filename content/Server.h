@@ -152,23 +152,20 @@ public:
         bool reserveWavesOnWorker = false;
     };
 
-    // A job over a sample file; the file goes with the job. The file lives
-    // in the content file table under tablePath; diskPath is where an
-    // import came from or an export goes once it is complete.
+    // A job over a sample file on disk; the file goes with the job.
     class CVLCONTSRV_API WaveFileParameter : public Parameter {
     public:
-        WaveFileParameter(std::uint32_t portIndex, GenericWaveFile* object, std::string tablePath,
-                          std::string diskPath);
+        WaveFileParameter(std::uint32_t portIndex, GenericWaveFile* object);
         ~WaveFileParameter() override;
+        WaveFileParameter(const WaveFileParameter&) = delete;
+        WaveFileParameter& operator=(const WaveFileParameter&) = delete;
         GenericWaveFile* object;
-        std::string tablePath;
-        std::string diskPath;
     };
 
     class CVLCONTSRV_API LoadWaveParameter : public WaveFileParameter {
     public:
-        LoadWaveParameter(std::uint32_t portIndex, GenericWaveFile* object, std::string tablePath, std::string diskPath,
-                          std::uint32_t destinationWaveform, std::uint32_t loadArgument1, std::uint32_t loadArgument2);
+        LoadWaveParameter(std::uint32_t portIndex, GenericWaveFile* object, std::uint32_t destinationWaveform,
+                          std::uint32_t loadArgument1, std::uint32_t loadArgument2);
         bool isLoadWave() const override { return true; }
         std::uint32_t waveIdLeft = WaveId_Void;
         std::uint32_t waveIdRight = WaveId_Void;
@@ -179,8 +176,8 @@ public:
 
     class CVLCONTSRV_API SaveWaveParameter : public WaveFileParameter {
     public:
-        SaveWaveParameter(std::uint32_t portIndex, GenericWaveFile* object, std::string tablePath, std::string diskPath,
-                          std::uint32_t sourceWaveform, std::uint32_t sourceKeybank);
+        SaveWaveParameter(std::uint32_t portIndex, GenericWaveFile* object, std::uint32_t sourceWaveform,
+                          std::uint32_t sourceKeybank);
         bool isSaveWave() const override { return true; }
         std::uint32_t sourceWaveform;
         std::uint32_t sourceKeybank;

@@ -1,20 +1,16 @@
 // Requests 25 and 32: WAV and AIFF files into and out of waveforms, and
 // standard MIDI files forwarded to the "Port_MmsWork" client.
 //
-// A sample file is read whole from disk into a private entry of the content
-// file table and parsed there; an export is written into such an entry and
-// put on disk (through a temporary file renamed over the path) only once
-// the worker has completed it, so a failed or cancelled export leaves the
-// path as it was.
+// Sample files are read and written on disk in pieces (FileStore::Disk). An
+// export is written beside its path and replaces it only once complete, so
+// a failed or cancelled export leaves the path as it was.
 
 #include "content/AifFile.h"
 #include "content/ContentRequest.h"
 #include "content/Server.h"
 #include "content/ServerHandling.h"
-#include "content/Utility.h"
 #include "content/WavFile.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -24,52 +20,39 @@ using namespace Handling;
 
 namespace {
 
-// A table path no content file uses, one per job.
-std::string transferPath(std::uint32_t projectId)
-{
-    static std::atomic<std::uint32_t> serial{0};
-    return "/.wave-transfer/" + std::to_string(projectId) + "-" + std::to_string(serial++);
-}
-
 GenericWaveFile* createWaveFile(bool aiff, const std::string& path, std::uint32_t mode, std::uint32_t id)
 {
     if (aiff)
-        return new AifFile(path.c_str(), mode, id);
-    return new WavFile(path.c_str(), mode, id);
+        return new AifFile(path.c_str(), mode, id, FileStore::Disk);
+    return new WavFile(path.c_str(), mode, id, FileStore::Disk);
 }
 
 } // namespace
 
-Server::WaveFileParameter::WaveFileParameter(std::uint32_t portIndex_, GenericWaveFile* object_, std::string tablePath_,
-                                             std::string diskPath_)
+Server::WaveFileParameter::WaveFileParameter(std::uint32_t portIndex_, GenericWaveFile* object_)
     : Parameter(portIndex_)
     , object(object_)
-    , tablePath(std::move(tablePath_))
-    , diskPath(std::move(diskPath_))
 {
 }
 
 Server::WaveFileParameter::~WaveFileParameter()
 {
     delete object;
-    if (!tablePath.empty())
-        File::remove(tablePath.c_str());
 }
 
-Server::LoadWaveParameter::LoadWaveParameter(std::uint32_t portIndex_, GenericWaveFile* object_, std::string tablePath_,
-                                             std::string diskPath_, std::uint32_t destinationWaveform_,
-                                             std::uint32_t loadArgument1_, std::uint32_t loadArgument2_)
-    : WaveFileParameter(portIndex_, object_, std::move(tablePath_), std::move(diskPath_))
+Server::LoadWaveParameter::LoadWaveParameter(std::uint32_t portIndex_, GenericWaveFile* object_,
+                                             std::uint32_t destinationWaveform_, std::uint32_t loadArgument1_,
+                                             std::uint32_t loadArgument2_)
+    : WaveFileParameter(portIndex_, object_)
     , destinationWaveform(destinationWaveform_)
     , loadArgument1(loadArgument1_)
     , loadArgument2(loadArgument2_)
 {
 }
 
-Server::SaveWaveParameter::SaveWaveParameter(std::uint32_t portIndex_, GenericWaveFile* object_, std::string tablePath_,
-                                             std::string diskPath_, std::uint32_t sourceWaveform_,
-                                             std::uint32_t sourceKeybank_)
-    : WaveFileParameter(portIndex_, object_, std::move(tablePath_), std::move(diskPath_))
+Server::SaveWaveParameter::SaveWaveParameter(std::uint32_t portIndex_, GenericWaveFile* object_,
+                                             std::uint32_t sourceWaveform_, std::uint32_t sourceKeybank_)
+    : WaveFileParameter(portIndex_, object_)
     , sourceWaveform(sourceWaveform_)
     , sourceKeybank(sourceKeybank_)
 {
@@ -86,22 +69,12 @@ void Server::loadGenericFormat(const char* sender, EvtSrv::MemoryHolder* request
     switch (payload.loadType) {
     case LoadType_Wave:
     case LoadType_Aiff: {
-        Data* bytes = nullptr;
-        result = Utility::readWholeFile(payload.path.c_str(), bytes);
-        if (result != ContRes_Success)
-            break;
-        std::unique_ptr<Data> owned(bytes);
-        std::string table = transferPath(id);
-        if (!File::setFile(table.c_str(), reinterpret_cast<const char*>(owned->getData()), owned->getSize())) {
-            result = ContRes_ReadError;
-            break;
-        }
-        owned.reset();
-        GenericWaveFile* file = createWaveFile(payload.loadType == LoadType_Aiff, table, OpenMode_Read, id);
-        auto* parameter =
-            new LoadWaveParameter(portIndex, file, std::move(table), payload.path, payload.a, payload.b, payload.c);
+        GenericWaveFile* file = createWaveFile(payload.loadType == LoadType_Aiff, payload.path, OpenMode_Read, id);
+        auto* parameter = new LoadWaveParameter(portIndex, file, payload.a, payload.b, payload.c);
         if (file->getResult() != ContRes_Success) {
-            result = ContRes_BadFileFormat;
+            // A file that is not there keeps its reason; one that does not
+            // parse is not a sample file.
+            result = file->isOpened() ? ContRes_BadFileFormat : file->getResult();
             delete parameter;
             break;
         }
@@ -185,10 +158,9 @@ void Server::saveGenericFormat(const char* sender, EvtSrv::MemoryHolder* request
         result = checkSavaSourceKeybank(payload.a, payload.b);
         if (result != ContRes_Success)
             break;
-        std::string table = transferPath(id);
-        GenericWaveFile* file = createWaveFile(payload.saveType == SaveType_Aiff, table, OpenMode_Write, id);
+        GenericWaveFile* file = createWaveFile(payload.saveType == SaveType_Aiff, payload.path, OpenMode_Write, id);
         result = file->getResult();
-        auto* parameter = new SaveWaveParameter(portIndex, file, std::move(table), payload.path, payload.a, payload.b);
+        auto* parameter = new SaveWaveParameter(portIndex, file, payload.a, payload.b);
         if (result != ContRes_Success) {
             delete parameter;
             break;
@@ -243,17 +215,12 @@ void Server::runWaveJob(Parameter& job)
     std::uint32_t finalProgress = 0;
     const std::uint32_t result =
         saveWaveImage(save.portIndex, *save.object, save.sourceWaveform, save.sourceKeybank, finalProgress);
-    // The object goes first so that everything it wrote is in the table.
-    delete save.object;
-    save.object = nullptr;
+    // A failed or cancelled export leaves the path as it was: an unfinished
+    // file never reached it (its temporary file goes with the job), and a
+    // complete one is taken back (the file it replaced returns, or it goes
+    // where none stood).
     if (result != ContRes_Success || finalProgress != ProgressValue_End)
-        return; // the path stays as it was; the table entry goes with the job
-    DataFile written(save.tablePath.c_str(), OpenMode_Read);
-    std::unique_ptr<Data> bytes(written.openData());
-    if (bytes)
-        Utility::writeWholeFile(save.diskPath.c_str(), *bytes);
-    if (bytes)
-        written.closeData(bytes.release());
+        save.object->takeBackDiskWrite();
 }
 
 std::uint32_t Server::loadWaveImage(std::uint32_t portIndex, GenericWaveFile& file, std::uint32_t waveIdLeft,

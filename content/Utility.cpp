@@ -345,6 +345,126 @@ std::uint32_t Utility::writeWholeFile(const char* path, const Data& data)
     return finishReplacement(fd, tempPath, path, result);
 }
 
+std::uint32_t Utility::openFile(const char* path, int& handle)
+{
+    handle = -1;
+    if (path == nullptr || *path == '\0')
+        return ContRes_OpenError;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ContRes_FileNotFound : ContRes_OpenError;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ContRes_OpenError;
+    }
+    handle = fd;
+    return ContRes_Success;
+}
+
+std::uint32_t Utility::createTemporary(const char* path, std::string& tempPath, int& handle)
+{
+    handle = -1;
+    if (path == nullptr || *path == '\0')
+        return ContRes_OpenError;
+    const std::string target = path;
+    std::string pattern = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkostemp creates the name exclusively, readable by the owner only.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return ContRes_OpenError;
+    tempPath = name.data();
+    handle = fd;
+    return ContRes_Success;
+}
+
+std::uint32_t Utility::read(int handle, std::uint64_t offset, void* destination, std::uint64_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(destination);
+    while (size > 0) {
+        const ssize_t n = ::pread(handle, bytes, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return ContRes_ReadError;
+        bytes += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::uint64_t>(n);
+    }
+    return ContRes_Success;
+}
+
+std::uint32_t Utility::write(int handle, std::uint64_t offset, const void* source, std::uint64_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(source);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(handle, bytes, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return ContRes_WriteError;
+        bytes += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::uint64_t>(n);
+    }
+    return ContRes_Success;
+}
+
+std::uint32_t Utility::size(int handle, std::uint64_t& size)
+{
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || status.st_size < 0)
+        return ContRes_StatError;
+    size = static_cast<std::uint64_t>(status.st_size);
+    return ContRes_Success;
+}
+
+std::uint32_t Utility::truncate(int handle, std::uint64_t size)
+{
+    return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? ContRes_Success : ContRes_WriteError;
+}
+
+std::uint32_t Utility::close(int handle)
+{
+    return ::close(handle) == 0 ? ContRes_Success : ContRes_CloseError;
+}
+
+std::uint32_t Utility::replaceWithTemporary(int handle, const char* tempPath, const char* path, bool& replaced,
+                                            std::string& keepPath)
+{
+    replaced = false;
+    keepPath.clear();
+    if (tempPath == nullptr || path == nullptr || *path == '\0')
+        return ContRes_RenameError;
+    struct stat old {};
+    const bool existed = ::stat(path, &old) == 0;
+    if (::fchmod(handle, existed ? (old.st_mode & 07777) : 0644) != 0 || ::fsync(handle) != 0)
+        return ContRes_WriteError;
+    // The temporary name is unique, so is this one; link refuses a name
+    // that exists, and file systems without links keep no second name.
+    std::string keep = std::string(tempPath) + ".old";
+    const bool kept = existed && ::link(path, keep.c_str()) == 0;
+    if (::rename(tempPath, path) != 0) {
+        if (kept)
+            ::unlink(keep.c_str());
+        return ContRes_RenameError;
+    }
+    replaced = existed;
+    if (kept)
+        keepPath = std::move(keep);
+    return syncFolder(directoryOf(path)) ? ContRes_Success : ContRes_WriteError;
+}
+
+bool Utility::isFileOf(int handle, const char* path)
+{
+    struct stat open {};
+    struct stat named {};
+    return path != nullptr && ::fstat(handle, &open) == 0 && ::lstat(path, &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 // ---------------------------------------------------------------------------
 // Netpath
 

@@ -76,6 +76,38 @@ public:
     // answered, else -1 with templ unchanged.
     static int mkstemp(std::string& templ);
 
+    // Files on disk through a descriptor, for user files read and written
+    // in pieces. A descriptor is a non-negative int; the caller closes it.
+    // openFile: an existing regular file for reading (ContRes_FileNotFound
+    // when nothing is there, ContRes_OpenError otherwise).
+    static std::uint32_t openFile(const char* path, int& handle);
+    // A new empty file beside path, private to the owner, under a unique
+    // name that no other file had (created exclusively); its name goes into
+    // tempPath. ContRes_OpenError when the folder takes no new file.
+    static std::uint32_t createTemporary(const char* path, std::string& tempPath, int& handle);
+    // Exactly size bytes at offset: ContRes_ReadError / ContRes_WriteError
+    // otherwise (a short read at the end of the file included).
+    static std::uint32_t read(int handle, std::uint64_t offset, void* destination, std::uint64_t size);
+    static std::uint32_t write(int handle, std::uint64_t offset, const void* source, std::uint64_t size);
+    static std::uint32_t size(int handle, std::uint64_t& size);
+    static std::uint32_t truncate(int handle, std::uint64_t size);
+    static std::uint32_t close(int handle);
+    // Puts a complete temporary file from createTemporary in path's place:
+    // flushes it, gives it the permissions of the file it replaces (a new
+    // file: rw-r--r--), renames it over path atomically and makes the rename
+    // durable. replaced tells whether a file stood at path; that file stays
+    // reachable under keepPath (a second name beside it, made where the file
+    // system allows; empty otherwise) until the caller renames it back or
+    // removes it. On a failure before the rename path is as it was and the
+    // temporary file stays for the caller to remove; a folder that cannot be
+    // synced after the rename answers ContRes_WriteError with the new file
+    // in place.
+    static std::uint32_t replaceWithTemporary(int handle, const char* tempPath, const char* path, bool& replaced,
+                                              std::string& keepPath);
+    // Whether path names the file open under handle (a file that was
+    // replaced or removed since is not).
+    static bool isFileOf(int handle, const char* path);
+
     // Whole user files, for project bundles: readWholeFile fills data
     // (OpenMode_Read, positioned at 0) with every byte of the file;
     // writeWholeFile writes data's bytes to a temporary file beside path and

@@ -4,21 +4,6 @@
 
 namespace ContSrv {
 
-namespace {
-
-constexpr std::array<std::uint32_t, 4> WavChunkOrder{fourCc("fmt "), fourCc("data"), fourCc("inst"), fourCc("smpl")};
-static_assert(WavChunkOrder.size() == 4);
-
-// Reads or writes each field in turn; the first failure ends the walk.
-template <typename Op, typename... Fields> std::uint32_t each(Op op, Fields&... fields)
-{
-    std::uint32_t result = ContRes_Success;
-    ((result = result == ContRes_Success ? op(fields) : result), ...);
-    return result;
-}
-
-} // namespace
-
 WavFormatChunk::WavFormatChunk(RiffWaveFile* owner_)
     : Chunk(owner_, fourCc("fmt "), 16)
 {
@@ -26,14 +11,14 @@ WavFormatChunk::WavFormatChunk(RiffWaveFile* owner_)
 
 std::uint32_t WavFormatChunk::read()
 {
-    return each([this](auto& f) { return owner->readValue(f); }, formatTag, channels, sampleRate, byteRate, blockAlign,
-                bitsPerSample);
+    return eachField([this](auto& f) { return owner->readValue(f); }, formatTag, channels, sampleRate, byteRate,
+                     blockAlign, bitsPerSample);
 }
 
 std::uint32_t WavFormatChunk::write()
 {
-    return each([this](auto& f) { return owner->writeValue(f); }, formatTag, channels, sampleRate, byteRate, blockAlign,
-                bitsPerSample);
+    return eachField([this](auto& f) { return owner->writeValue(f); }, formatTag, channels, sampleRate, byteRate,
+                     blockAlign, bitsPerSample);
 }
 
 WavInstrumentChunk::WavInstrumentChunk(RiffWaveFile* owner_)
@@ -98,8 +83,21 @@ WavDataChunk::WavDataChunk(RiffWaveFile* owner_, std::uint32_t size_)
 {
 }
 
-WavFile::WavFile(const char* path, std::uint32_t mode, std::uint32_t projectId)
-    : RiffWaveFile(path, mode, projectId)
+namespace {
+
+// The chunks in the order they are written.
+constexpr std::array<RiffWaveFile::ChunkKind, 4> WavChunks{{
+    {fourCc("fmt "), RiffWaveFile::makeChunk<WavFormatChunk>},
+    {fourCc("data"), RiffWaveFile::makeChunk<WavDataChunk>},
+    {fourCc("inst"), RiffWaveFile::makeChunk<WavInstrumentChunk>},
+    {fourCc("smpl"), RiffWaveFile::makeChunk<WavSamplerChunk>},
+}};
+static_assert(WavChunks.size() == 4);
+
+} // namespace
+
+WavFile::WavFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store)
+    : RiffWaveFile(path, mode, projectId, store)
 {
     if (mode == OpenMode_Read && isOpened())
         parse();
@@ -109,56 +107,12 @@ WavFile::~WavFile() = default;
 
 RiffWaveFile::Chunk* WavFile::createChunk(RiffWaveFile* owner, std::uint32_t id, std::uint32_t size)
 {
-    switch (id) {
-    case fourCc("fmt "):
-        return new WavFormatChunk(owner);
-    case fourCc("inst"):
-        return new WavInstrumentChunk(owner);
-    case fourCc("smpl"):
-        return new WavSamplerChunk(owner);
-    case fourCc("data"):
-        return new WavDataChunk(owner, size);
-    default:
-        return nullptr;
-    }
+    return createChunkOf(WavChunks, owner, id, size);
 }
 
 std::uint32_t WavFile::getChunkIdOfOrder(std::uint32_t index) const
 {
-    return index < WavChunkOrder.size() ? WavChunkOrder[index] : NoChunk;
-}
-
-const WavFormatChunk& WavFile::format() const
-{
-    const auto* chunk = static_cast<const WavFormatChunk*>(findChunk(fourCc("fmt ")));
-    return chunk != nullptr ? *chunk : m_defaultFormat;
-}
-
-const WavInstrumentChunk& WavFile::instrument() const
-{
-    const auto* chunk = static_cast<const WavInstrumentChunk*>(findChunk(fourCc("inst")));
-    return chunk != nullptr ? *chunk : m_defaultInstrument;
-}
-
-const WavSamplerChunk& WavFile::sampler() const
-{
-    const auto* chunk = static_cast<const WavSamplerChunk*>(findChunk(fourCc("smpl")));
-    return chunk != nullptr ? *chunk : m_defaultSampler;
-}
-
-WavFormatChunk* WavFile::editFormat()
-{
-    return static_cast<WavFormatChunk*>(findOrCreateChunk(fourCc("fmt ")));
-}
-
-WavInstrumentChunk* WavFile::editInstrument()
-{
-    return static_cast<WavInstrumentChunk*>(findOrCreateChunk(fourCc("inst")));
-}
-
-WavSamplerChunk* WavFile::editSampler()
-{
-    return static_cast<WavSamplerChunk*>(findOrCreateChunk(fourCc("smpl")));
+    return chunkIdOf(WavChunks, index);
 }
 
 bool WavFile::isLoadableFormat() const
@@ -293,18 +247,10 @@ std::uint32_t WavFile::finalize()
     // Only whole frames count as sample data.
     const std::uint32_t frameBytes = (getBitsPerSample() / 8u) * getSampleBlockCount();
     written = frameBytes == 0 ? 0 : written - written % frameBytes;
-    std::uint32_t result = writeValue(written);
+    const std::uint32_t result = writeValue(written);
     if (result != ContRes_Success)
         return result;
-    if (fseek(sizeField + 4 + static_cast<std::int32_t>(written), 0) != 0)
-        return getResult();
-    result = writeDataAfterImage();
-    if (result != ContRes_Success)
-        return result;
-    const std::int32_t fileEnd = ftell();
-    if (fseek(4, 0) != 0)
-        return getResult();
-    return writeValue(static_cast<std::uint32_t>(fileEnd - 8));
+    return finishAfterImage(sizeField + 4 + static_cast<std::int32_t>(written));
 }
 
 } // namespace ContSrv

@@ -53,7 +53,7 @@ public:
 
 class CVLCONTSRV_API WavFile : public RiffWaveFile {
 public:
-    WavFile(const char* path, std::uint32_t mode, std::uint32_t projectId);
+    WavFile(const char* path, std::uint32_t mode, std::uint32_t projectId, FileStore store = FileStore::Table);
     ~WavFile() override;
 
     bool isLoadableFormat() const override;
@@ -95,12 +95,12 @@ public:
     std::uint32_t getChunkIdOfOrder(std::uint32_t index) const override;
 
 private:
-    const WavFormatChunk& format() const;
-    const WavInstrumentChunk& instrument() const;
-    const WavSamplerChunk& sampler() const;
-    WavFormatChunk* editFormat();
-    WavInstrumentChunk* editInstrument();
-    WavSamplerChunk* editSampler();
+    const WavFormatChunk& format() const { return chunkOr(fourCc("fmt "), m_defaultFormat); }
+    const WavInstrumentChunk& instrument() const { return chunkOr(fourCc("inst"), m_defaultInstrument); }
+    const WavSamplerChunk& sampler() const { return chunkOr(fourCc("smpl"), m_defaultSampler); }
+    WavFormatChunk* editFormat() { return editChunk<WavFormatChunk>(fourCc("fmt ")); }
+    WavInstrumentChunk* editInstrument() { return editChunk<WavInstrumentChunk>(fourCc("inst")); }
+    WavSamplerChunk* editSampler() { return editChunk<WavSamplerChunk>(fourCc("smpl")); }
 
     WavFormatChunk m_defaultFormat{nullptr};
     WavInstrumentChunk m_defaultInstrument{nullptr};

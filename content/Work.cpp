@@ -7,6 +7,7 @@
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -1129,7 +1130,14 @@ DataFile* Work::openDataFile(const char* path, std::uint32_t mode)
     const std::string p = path;
     const bool inWork = !workDirectory.empty() && p.compare(0, workDirectory.size(), workDirectory) == 0;
     const bool inPreset = !presetDirectory.empty() && p.compare(0, presetDirectory.size(), presetDirectory) == 0;
-    if (!inWork && inPreset && mode != OpenMode_Read)
+    if (!inWork && !inPreset) {
+        // A user file outside the content directories lives on disk.
+        struct stat status {};
+        if (mode == OpenMode_Read && (Utility::stat(path, &status) != ContRes_Success || !S_ISREG(status.st_mode)))
+            return nullptr;
+        return new DataFile(path, mode, FileStore::Disk);
+    }
+    if (inPreset && !inWork && mode != OpenMode_Read)
         return nullptr;
     if (mode == OpenMode_Read && !File::exists(path))
         return nullptr;
@@ -1145,7 +1153,7 @@ DataFile* Work::openDataFile(const char* path, std::uint32_t mode)
             reader.fread(bytes.data(), 1, size);
         previous = std::move(bytes);
     }
-    auto* file = inWork || inPreset ? new DataFile(path, mode) : new DataFile(path, mode, true);
+    auto* file = new DataFile(path, mode);
     if (inWork && mode != OpenMode_Read) {
         std::lock_guard guard(openFilesLock);
         previousBytes[file] = std::move(previous);

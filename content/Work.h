@@ -162,6 +162,10 @@ public:
 
     // ---- Files (the caller gives each back to its close operation) -------------
 
+    // Below the work or preset directory: a table entry (the preset
+    // directory only for reading). Any other path is a user file on disk;
+    // written, it replaces its path when closeData succeeds. For reading the
+    // file must exist (else null).
     DataFile* openDataFile(const char* path, std::uint32_t mode);
     // Destroys the file (its data was written back by closeData). Over the
     // kind's capacity the file's previous bytes come back (a new file goes)
@@ -173,14 +177,17 @@ public:
     std::uint32_t restoreBackupDataFile(const char* path);
     std::uint32_t removeBackupDataFile(const char* path);
     std::uint32_t createDataFilePathOnStorage(std::string& path);
-    // Sample files on disk, by the extension ".wav" or ".aif" (any case). A
-    // file is read whole when opened; a created file reaches its disk path
-    // (through a temporary file renamed over it) only when it is closed
-    // without remove, so a removed or abandoned export leaves the disk as
-    // it was. Relative paths lie below the storage directory.
+    // Sample files on disk, by the extension ".wav" or ".aif" (any case),
+    // read and written in pieces. A created file is written beside its path
+    // and replaces it once complete (image written or finalize succeeded).
+    // Relative paths lie below the storage directory.
     GenericWaveFile* openWaveFile(const char* path, std::uint32_t& result);
     // Creates "<directory>/NNN.wav" with the first free NNN from 000 to 999.
     GenericWaveFile* createWaveFile(const char* directory, std::string& fileName, std::uint32_t& result);
+    // Destroys the file. remove takes a complete export back (the file it
+    // replaced returns, or it goes where none stood); an opened file is
+    // never removed. Without remove, an export that never became complete
+    // answers ContRes_WriteError: nothing reached its path.
     std::uint32_t closeWaveFile(GenericWaveFile* file, bool remove);
 
     const std::string& getWorkDirectoryPath() const { return workDirectory; }
@@ -235,14 +242,6 @@ private:
     std::vector<std::pair<Callback, void*>> callbacks;
     std::mutex openFilesLock; // guards previousBytes
     std::map<const File*, std::optional<std::vector<unsigned char>>> previousBytes;
-    // Open sample files: their table entry and disk path, and whether they
-    // go to disk when closed. Guarded by openFilesLock.
-    struct WaveTransfer {
-        std::string tablePath;
-        std::string diskPath;
-        bool created = false;
-    };
-    std::map<const GenericWaveFile*, WaveTransfer> waveTransfers;
     GenericWaveFile* createGenericWaveFile(const std::string& diskPath, std::uint32_t mode, std::uint32_t& result);
 };
 

@@ -1,7 +1,5 @@
-// Sample files opened and created by the work client on disk. The bytes
-// move between disk and a private entry of the content file table only
-// through Utility: whole on open, whole (temporary file, then rename) on
-// close.
+// Sample files opened and created by the work client on disk; the bytes
+// reach the disk through Utility only (FileStore::Disk).
 
 #include "content/AifFile.h"
 #include "content/Utility.h"
@@ -10,22 +8,10 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <memory>
 
 namespace ContSrv {
-
-namespace {
-
-std::string transferPath()
-{
-    static std::atomic<std::uint32_t> serial{0};
-    return "/.wave-transfer/work-" + std::to_string(serial++);
-}
-
-} // namespace
 
 GenericWaveFile* Work::createGenericWaveFile(const std::string& diskPath, std::uint32_t mode, std::uint32_t& result)
 {
@@ -41,28 +27,14 @@ GenericWaveFile* Work::createGenericWaveFile(const std::string& diskPath, std::u
         result = ContRes_IllegalFileName;
         return nullptr;
     }
-    const std::string table = transferPath();
-    if (mode == OpenMode_Read) {
-        Data* bytes = nullptr;
-        result = Utility::readWholeFile(diskPath.c_str(), bytes);
-        if (result != ContRes_Success)
-            return nullptr;
-        std::unique_ptr<Data> owned(bytes);
-        if (!File::setFile(table.c_str(), reinterpret_cast<const char*>(owned->getData()), owned->getSize())) {
-            result = ContRes_ReadError;
-            return nullptr;
-        }
-    }
-    GenericWaveFile* file = aiff ? static_cast<GenericWaveFile*>(new AifFile(table.c_str(), mode, 0xFFFFFFFF))
-                                 : static_cast<GenericWaveFile*>(new WavFile(table.c_str(), mode, 0xFFFFFFFF));
+    const char* path = diskPath.c_str();
+    GenericWaveFile* file = aiff ? static_cast<GenericWaveFile*>(new AifFile(path, mode, 0xFFFFFFFF, FileStore::Disk))
+                                 : static_cast<GenericWaveFile*>(new WavFile(path, mode, 0xFFFFFFFF, FileStore::Disk));
     result = file->getResult();
     if (result != ContRes_Success) {
         delete file;
-        File::remove(table.c_str());
         return nullptr;
     }
-    std::lock_guard guard(openFilesLock);
-    waveTransfers[file] = WaveTransfer{table, diskPath, mode != OpenMode_Read};
     return file;
 }
 
@@ -129,32 +101,13 @@ std::uint32_t Work::closeWaveFile(GenericWaveFile* file, bool remove)
 {
     if (file == nullptr)
         return ContRes_DoNothing;
-    WaveTransfer transfer;
-    bool known = false;
-    {
-        std::lock_guard guard(openFilesLock);
-        const auto found = waveTransfers.find(file);
-        if (found != waveTransfers.end()) {
-            transfer = found->second;
-            waveTransfers.erase(found);
-            known = true;
-        }
-    }
-    const std::string name = file->getFilename();
-    delete file;
-    if (!known)
-        return remove ? Utility::remove(name.c_str()) : ContRes_Success;
     std::uint32_t result = ContRes_Success;
-    if (transfer.created && !remove) {
-        DataFile written(transfer.tablePath.c_str(), OpenMode_Read);
-        std::unique_ptr<Data> bytes(written.openData());
-        result = bytes ? Utility::writeWholeFile(transfer.diskPath.c_str(), *bytes) : ContRes_WriteError;
-        if (bytes)
-            written.closeData(bytes.release());
-    }
-    // A created file that is removed never reached the disk: nothing there
-    // is touched. An opened file's disk copy is never removed here.
-    File::remove(transfer.tablePath.c_str());
+    if (remove)
+        result = file->takeBackDiskWrite();
+    else if (file->hasUncommittedWrite())
+        result = ContRes_WriteError;
+    // An unfinished export's temporary file goes with the object.
+    delete file;
     return result;
 }
 

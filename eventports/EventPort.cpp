@@ -467,6 +467,19 @@ std::uint32_t EventPort::sendToClient(Carrier* carrier, std::uint32_t local, std
     return result;
 }
 
+template <class Send>
+std::uint32_t EventPort::traceSend(std::uint32_t type, std::uint32_t resultType, std::uint32_t index,
+                                   std::uint32_t value, std::uint32_t behave, MemoryHolder* holder, MemoryHolder* reply,
+                                   Send send)
+{
+    if (isDebugging())
+        sendDebugPort(type, holder);
+    const std::uint32_t result = send();
+    if (isDebugging())
+        sendDebugInfo(resultType, index, value, nullptr, behave, result, reply);
+    return result;
+}
+
 std::uint32_t EventPort::sendServerPort(std::uint32_t index, std::uint32_t eventType, MemoryHolder* request,
                                         MemoryHolder* reply, std::uint32_t behave)
 {
@@ -477,12 +490,8 @@ std::uint32_t EventPort::sendServerPort(std::uint32_t index, std::uint32_t event
     Carrier* carrier = findServer(index);
     if (carrier == nullptr)
         return EvtRes_OutOfIndex;
-    if (isDebugging())
-        sendDebugPort(EvtTyp_Debug_SendConnectedPort, request);
-    const std::uint32_t result = sendToServer(carrier, eventType, request, reply, behave);
-    if (isDebugging())
-        sendDebugInfo(EvtTyp_Debug_SendConnectedPortResult, index, eventType, nullptr, behave, result, reply);
-    return result;
+    return traceSend(EvtTyp_Debug_SendConnectedPort, EvtTyp_Debug_SendConnectedPortResult, index, eventType, behave,
+                     request, reply, [&] { return sendToServer(carrier, eventType, request, reply, behave); });
 }
 
 std::uint32_t EventPort::sendServerPort(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
@@ -492,8 +501,13 @@ std::uint32_t EventPort::sendServerPort(std::uint32_t eventType, MemoryHolder* r
         return EvtRes_DoNothing;
     if (request == nullptr)
         request = m_manager->getRequestHolder();
-    if (isDebugging())
-        sendDebugPort(EvtTyp_Debug_SendConnectedPort, request);
+    return traceSend(EvtTyp_Debug_SendConnectedPort, EvtTyp_Debug_SendConnectedPortResult, EvtPortIndex_Max, eventType,
+                     behave, request, reply, [&] { return sendToEveryServer(eventType, request, reply, behave); });
+}
+
+std::uint32_t EventPort::sendToEveryServer(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                                           std::uint32_t behave)
+{
     std::uint32_t result = EvtRes_DoNothing;
     // A handler may change this list: positions are re-checked each step.
     for (std::size_t c = 0; c < m_carriers.size(); ++c) {
@@ -503,9 +517,6 @@ std::uint32_t EventPort::sendServerPort(std::uint32_t eventType, MemoryHolder* r
             continue;
         result = sendToServer(carrier, eventType, request, reply, behave);
     }
-    if (isDebugging())
-        sendDebugInfo(EvtTyp_Debug_SendConnectedPortResult, EvtPortIndex_Max, eventType, nullptr, behave, result,
-                      reply);
     return result;
 }
 
@@ -520,12 +531,8 @@ std::uint32_t EventPort::sendClientPort(std::uint32_t index, std::uint32_t event
     Carrier* carrier = findClient(index, local);
     if (carrier == nullptr)
         return EvtRes_OutOfIndex;
-    if (isDebugging())
-        sendDebugPort(EvtTyp_Debug_SendRegisteredPort, request);
-    const std::uint32_t result = sendToClient(carrier, local, eventType, request, reply, behave);
-    if (isDebugging())
-        sendDebugInfo(EvtTyp_Debug_SendRegisteredPortResult, index, eventType, nullptr, behave, result, reply);
-    return result;
+    return traceSend(EvtTyp_Debug_SendRegisteredPort, EvtTyp_Debug_SendRegisteredPortResult, index, eventType, behave,
+                     request, reply, [&] { return sendToClient(carrier, local, eventType, request, reply, behave); });
 }
 
 std::uint32_t EventPort::sendClientPort(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
@@ -535,8 +542,14 @@ std::uint32_t EventPort::sendClientPort(std::uint32_t eventType, MemoryHolder* r
         return EvtRes_DoNothing;
     if (request == nullptr)
         request = m_manager->getRequestHolder();
-    if (isDebugging())
-        sendDebugPort(EvtTyp_Debug_SendRegisteredPort, request);
+    return traceSend(EvtTyp_Debug_SendRegisteredPort, EvtTyp_Debug_SendRegisteredPortResult, EvtPortIndex_Max,
+                     eventType, behave, request, reply,
+                     [&] { return sendToEveryClient(eventType, request, reply, behave); });
+}
+
+std::uint32_t EventPort::sendToEveryClient(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                                           std::uint32_t behave)
+{
     std::uint32_t result = EvtRes_Success;
     for (std::size_t c = 0; c < m_carriers.size(); ++c) {
         Carrier* carrier = m_carriers[c];
@@ -548,9 +561,6 @@ std::uint32_t EventPort::sendClientPort(std::uint32_t eventType, MemoryHolder* r
                 break;
         }
     }
-    if (isDebugging())
-        sendDebugInfo(EvtTyp_Debug_SendRegisteredPortResult, EvtPortIndex_Max, eventType, nullptr, behave, result,
-                      reply);
     return result;
 }
 
@@ -564,13 +574,9 @@ std::uint32_t EventPort::sendClientPortReturn(std::uint32_t index, std::uint32_t
     Carrier* carrier = findClient(index, local);
     if (carrier == nullptr)
         return EvtRes_OutOfIndex;
-    if (isDebugging())
-        sendDebugPort(EvtTyp_Debug_SendRegisteredPortReturn, holder);
-    const std::uint32_t sent = carrier->sendRegisteredCarrierReturn(local, result, holder);
-    if (isDebugging())
-        sendDebugInfo(EvtTyp_Debug_SendRegisteredPortReturnResult, index, result, nullptr, EvtBehave_Void, sent,
-                      nullptr);
-    return sent;
+    return traceSend(EvtTyp_Debug_SendRegisteredPortReturn, EvtTyp_Debug_SendRegisteredPortReturnResult, index, result,
+                     EvtBehave_Void, holder, nullptr,
+                     [&] { return carrier->sendRegisteredCarrierReturn(local, result, holder); });
 }
 
 void EventPort::flush(int term)

@@ -157,6 +157,17 @@ private:
                                std::uint32_t behave);
     std::uint32_t sendToClient(Carrier* carrier, std::uint32_t local, std::uint32_t eventType, MemoryHolder* request,
                                MemoryHolder* reply, std::uint32_t behave);
+    // The broadcasts of sendServerPort and sendClientPort, without tracing.
+    std::uint32_t sendToEveryServer(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                                    std::uint32_t behave);
+    std::uint32_t sendToEveryClient(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
+                                    std::uint32_t behave);
+    // Runs send() between telling the debug clients about the send (type,
+    // with holder) and about its result (resultType); the debug clients hear
+    // nothing while none is connected.
+    template <class Send>
+    std::uint32_t traceSend(std::uint32_t type, std::uint32_t resultType, std::uint32_t index, std::uint32_t value,
+                            std::uint32_t behave, MemoryHolder* holder, MemoryHolder* reply, Send send);
     void sendDebugConnection(std::uint32_t type, const char* name, _CarrierKind kind);
     void sendDebugState(std::uint32_t type);
     _CarrierKind kindOfClient(const char* clientName);

@@ -215,11 +215,7 @@ std::uint32_t MailSlotCarrierManager::readEvent(std::uint64_t, MemoryHolder& hol
         const long got = m_inbox->read(holder.getHeaderPointer(), size, senderUid);
         if (got != static_cast<long>(size) || !isAcceptable(size, senderUid, holder.getHeaderPointer()))
             continue;
-        // A return event that no wait of this thread expects came after its
-        // sender gave up: it must not answer a later call.
-        const std::uint32_t sequence = getEventSequence(holder);
-        if (event_header_t::read(holder).kind == EventKind_Return && sequence != 0 &&
-            std::find(m_awaited.begin(), m_awaited.end(), sequence) == m_awaited.end())
+        if (m_awaited.isStale(holder))
             continue;
         holder.rewind();
         return EvtRes_Success;
@@ -289,19 +285,7 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
     MemoryHolder answer;
     writeULongLong(answer, server->m_linkId);
     writeULongLong(answer, entry.handle);
-
-    std::uint32_t result = EvtRes_Success;
-    EventPort* port = server->getEventPort();
-    if (clientName == DebugPortName) {
-        server->m_debugClients.push_back(entry);
-        port->receiveDebugConnection();
-    } else if (!deferred) {
-        server->m_clients.push_back(entry);
-        MemoryHolder reply;
-        result = port->receiveConnection(clientName.c_str(), &rest, &reply);
-        if (reply.getSize() > 0)
-            answer.concatenate(reply);
-    } else {
+    return server->admit(entry, answer, rest, sequence, deferred, [&] {
         // Kept under a token of this manager: what comes back as kind 2
         // names nothing but that token.
         const std::uint64_t token = m_nextToken++;
@@ -314,19 +298,7 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
         writeHeader(later, EventKind_DeferredConnect, server->m_linkId, header.sender, 0);
         later.rewind();
         event = later;
-    }
-    const std::uint32_t sent = sendEvent(entry, EventKind_Return, result, &answer, nullptr, EvtBehave_Void, sequence);
-    if (result == EvtRes_DenyConnect) {
-        auto& clients = server->m_clients;
-        for (std::size_t i = clients.size(); i-- > 0;) {
-            if (clients[i].handle == entry.handle) {
-                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
-        closeMailSlot(entry);
-    }
-    return deferred ? sent : result;
+    });
 }
 
 std::uint32_t MailSlotCarrierManager::endRegistration(MailSlotCarrier* carrier, const std::string& name,
@@ -377,21 +349,8 @@ std::uint32_t MailSlotCarrierManager::handleEvent(MailSlotCarrier* carrier, std:
             return EvtRes_DoNothing;
         const Entry entry = it->second;
         m_deferred.erase(it);
-        carrier->m_clients.push_back(entry);
         MemoryHolder rest = restOf(event);
-        MemoryHolder reply;
-        if (port->receiveConnection(entry.name.c_str(), &rest, &reply) == EvtRes_DenyConnect) {
-            // The client was told Success while this thread waited: a port
-            // that refuses it now drops it like a server going local.
-            if (Entry* listed = carrier->findClient(entry.handle)) {
-                Entry dropped = *listed;
-                carrier->m_clients.erase(carrier->m_clients.begin() + (listed - carrier->m_clients.data()));
-                MemoryHolder empty;
-                sendEvent(dropped, EventKind_ServerLocal, 0, &empty, nullptr, EvtBehave_Void);
-                closeMailSlot(dropped);
-            }
-        }
-        return EvtRes_Success;
+        return carrier->admitDeferred(entry, rest);
     }
     case EventKind_ServerLocal: {
         if (!carrier->isConnected() || carrier->m_connection.handle != header.sender)
@@ -414,16 +373,12 @@ std::uint32_t MailSlotCarrierManager::handleEvent(MailSlotCarrier* carrier, std:
             return EvtRes_DoNothing;
         // The handler may change the lists: keep what the answer needs.
         const Entry from = *source;
-        const std::uint32_t behave = getEventBehaveOnly(event);
         const std::uint32_t sequence = getEventSequence(event);
-        if (kind == EventKind_Async)
-            return port->receive(from.name.c_str(), header.type, &event, nullptr, behave);
-        MemoryHolder reply;
-        const std::uint32_t answer = port->receive(from.name.c_str(), header.type, &event, &reply, behave);
-        if (answer == EvtRes_DiscardReturn)
-            return EvtRes_Success;
-        reply.rewind();
-        return sendEvent(from, EventKind_Return, answer, &reply, nullptr, EvtBehave_Void, sequence);
+        return deliverPeerEvent(port, from.name.c_str(), kind, header.type, event, getEventBehaveOnly(event),
+                                [&](std::uint32_t answer, MemoryHolder& reply) {
+                                    return sendEvent(from, EventKind_Return, answer, &reply, nullptr, EvtBehave_Void,
+                                                     sequence);
+                                });
     }
     default:
         return EvtRes_DoNothing;
@@ -488,25 +443,13 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
             return EvtRes_Discard;
         }
     }
-    const std::uint32_t behave = getEventBehaveOnly(event);
-    if (carrier == nullptr) {
-        if (behave & EvtBehave_DiscardSync)
-            return EvtRes_Discard;
-        return kind == EventKind_Sync ? EvtRes_DoNothing : EvtRes_Delay;
-    }
-    if (kind == EventKind_Return)
-        return EvtRes_Success;
-    const Entry* source = kind == EventKind_Sync ? sourceOf(carrier, header.sender) : nullptr;
-    if (behave & EvtBehave_DiscardSync) {
-        if (kind != EventKind_Sync)
-            return EvtRes_Discard;
-        return source != nullptr ? answerAtOnce(*source, EvtRes_Discard, getEventSequence(event)) : EvtRes_DoNothing;
-    }
-    if (behave & EvtBehave_BypassSync)
-        return handleEvent(carrier, kind, event);
-    if (kind == EventKind_Sync)
-        return source != nullptr ? answerAtOnce(*source, EvtRes_Retry, getEventSequence(event)) : EvtRes_DoNothing;
-    return EvtRes_Delay;
+    return handlePeerEventInSync(
+        carrier != nullptr, kind, getEventBehaveOnly(event),
+        [&](std::uint32_t result) {
+            const Entry* source = sourceOf(carrier, header.sender);
+            return source != nullptr ? answerAtOnce(*source, result, getEventSequence(event)) : EvtRes_DoNothing;
+        },
+        [&] { return handleEvent(carrier, kind, event); });
 }
 
 void MailSlotCarrierManager::flush(int)
@@ -625,9 +568,7 @@ std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_
     MemoryHolder empty;
     std::unique_ptr<MemoryHolder> message((request != nullptr ? *request : empty).duplicate());
     writeHeader(*message, kind, entry.receiverId, entry.senderId, typeOrResult);
-    std::uint32_t sequence = answers;
-    if (synchronous)
-        sequence = m_lastSequence = nextEventSequence(m_lastSequence);
+    const std::uint32_t sequence = m_awaited.sequenceFor(synchronous, answers);
     setEventBehaveAndSequence(*message, behave, sequence);
 
     std::uint32_t result = EvtRes_Success;
@@ -655,11 +596,8 @@ std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_
             }
         }
     }
-    if (result == EvtRes_Success && synchronous) {
-        m_awaited.push_back(sequence);
-        result = m_manager->waitReturnEvent(*reply);
-        m_awaited.pop_back();
-    }
+    if (result == EvtRes_Success && synchronous)
+        result = m_awaited.wait(*m_manager, sequence, *reply);
     m_manager->postSendEvent(synchronous);
     return result;
 }
@@ -668,7 +606,7 @@ std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_
 // MailSlotCarrier
 
 MailSlotCarrier::MailSlotCarrier(MailSlotCarrierManager* manager, EventPort* port, const char* name)
-    : Carrier(port, name)
+    : PeerCarrier(port, name, EvtRes_IpcPortError)
     , m_mailManager(manager)
 {
 }
@@ -677,11 +615,7 @@ MailSlotCarrier::~MailSlotCarrier()
 {
     if (m_mailManager == nullptr)
         return;
-    for (Entry& entry : m_clients)
-        m_mailManager->closeMailSlot(entry);
-    for (Entry& entry : m_debugClients)
-        m_mailManager->closeMailSlot(entry);
-    m_mailManager->closeMailSlot(m_connection);
+    releaseEveryPeer();
     if (m_linkId != MailSlotCarrierManager::Handle_Void)
         m_mailManager->destroyLink(nameOf(this), m_linkId);
     std::erase_if(m_mailManager->m_carriers, [this](const auto& item) { return item.second == this; });
@@ -723,31 +657,8 @@ std::uint32_t MailSlotCarrier::makeLocal(MemoryHolder* holder)
         m_mailManager->destroyLink(nameOf(this), m_linkId);
     m_linkId = MailSlotCarrierManager::Handle_Void;
     m_public = false;
-    std::vector<Entry> clients = std::move(m_clients);
-    std::vector<Entry> debugClients = std::move(m_debugClients);
-    m_clients.clear();
-    m_debugClients.clear();
-    for (std::vector<Entry>* list : {&clients, &debugClients}) {
-        for (Entry& entry : *list) {
-            m_mailManager->sendEvent(entry, EventKind_ServerLocal, 0, holder, nullptr, EvtBehave_Void);
-            m_mailManager->closeMailSlot(entry);
-        }
-    }
+    dropEveryClient(holder);
     return EvtRes_Success;
-}
-
-std::uint32_t MailSlotCarrier::disconnectRegisteredCarrier(std::uint32_t clientIndex, MemoryHolder* holder)
-{
-    if (clientIndex >= m_clients.size())
-        return EvtRes_OutOfIndex;
-    Entry entry = m_clients[clientIndex];
-    m_clients.erase(m_clients.begin() + clientIndex);
-    if (m_mailManager == nullptr)
-        return EvtRes_IpcPortError;
-    const std::uint32_t result =
-        m_mailManager->sendEvent(entry, EventKind_ServerLocal, 0, holder, nullptr, EvtBehave_Void);
-    m_mailManager->closeMailSlot(entry);
-    return result;
 }
 
 std::uint32_t MailSlotCarrier::connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply,
@@ -769,26 +680,16 @@ std::uint32_t MailSlotCarrier::connect(const char* serverName, MemoryHolder* req
         message.concatenate(*request);
     m_connection.receiverId = m_linkId;
     m_connection.senderId = m_connection.handle;
-    MemoryHolder scratch;
-    MemoryHolder* answer = reply != nullptr ? reply : &scratch;
-    std::uint32_t result =
-        m_mailManager->sendEvent(m_connection, EventKind_Connect, 0, &message, answer, EvtBehave_Void);
+    // The server answers with its link id and its handle of this client's
+    // inbox.
+    std::uint64_t serverLink = 0, serverHandle = 0;
+    const std::uint32_t result = requestConnection(message, reply, serverLink, serverHandle, restOf);
     if (result == EvtRes_Success) {
-        // The server's link id and its handle of this client's inbox come
-        // first; the rest is what the server port answered.
-        answer->rewind();
-        std::uint64_t serverLink = 0, serverHandle = 0;
-        if (readULongLong(*answer, serverLink) && readULongLong(*answer, serverHandle)) {
-            m_connection.receiverId = serverLink;
-            m_connection.senderId = serverHandle;
-            MemoryHolder rest = restOf(*answer);
-            *answer = rest;
-        } else {
-            result = EvtRes_IpcPortError;
-        }
-    }
-    if (result != EvtRes_Success)
+        m_connection.receiverId = serverLink;
+        m_connection.senderId = serverHandle;
+    } else {
         closeConnection();
+    }
     return result;
 }
 
@@ -807,68 +708,16 @@ std::uint32_t MailSlotCarrier::disconnect(MemoryHolder* holder)
     return result;
 }
 
-const char* MailSlotCarrier::getRegisteredCarrierName(std::uint32_t clientIndex)
+std::uint32_t MailSlotCarrier::sendTo(const Entry& peer, std::uint16_t kind, std::uint32_t typeOrResult,
+                                      const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave,
+                                      std::uint32_t answers)
 {
-    return clientIndex < m_clients.size() ? m_clients[clientIndex].name.c_str() : "";
+    return m_mailManager->sendEvent(peer, kind, typeOrResult, request, reply, behave, answers);
 }
 
-const char* MailSlotCarrier::getConnectedCarrierName()
+void MailSlotCarrier::release(Entry& peer)
 {
-    return isConnected() ? m_connection.name.c_str() : "";
-}
-
-std::uint32_t MailSlotCarrier::sendRegisteredCarrier(std::uint32_t clientIndex, std::uint32_t eventType,
-                                                     MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave)
-{
-    if (clientIndex >= m_clients.size())
-        return EvtRes_OutOfIndex;
-    if (m_mailManager == nullptr)
-        return EvtRes_IpcPortError;
-    const Entry entry = m_clients[clientIndex];
-    return m_mailManager->sendEvent(entry, reply != nullptr ? EventKind_Sync : EventKind_Async, eventType, request,
-                                    reply, behave);
-}
-
-std::uint32_t MailSlotCarrier::sendRegisteredCarrierReturn(std::uint32_t clientIndex, std::uint32_t result,
-                                                           MemoryHolder* holder)
-{
-    if (clientIndex >= m_clients.size())
-        return EvtRes_OutOfIndex;
-    if (m_mailManager == nullptr)
-        return EvtRes_IpcPortError;
-    const Entry entry = m_clients[clientIndex];
-    return m_mailManager->sendEvent(entry, EventKind_Return, result, holder, nullptr, EvtBehave_Void);
-}
-
-std::uint32_t MailSlotCarrier::sendConnectedCarrier(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
-                                                    std::uint32_t behave)
-{
-    if (m_mailManager == nullptr)
-        return EvtRes_IpcPortError;
-    const Entry entry = m_connection;
-    return m_mailManager->sendEvent(entry, reply != nullptr ? EventKind_Sync : EventKind_Async, eventType, request,
-                                    reply, behave);
-}
-
-std::uint32_t MailSlotCarrier::sendDebugCarrier(std::uint32_t debugType, MemoryHolder* holder)
-{
-    if (m_mailManager == nullptr)
-        return EvtRes_IpcPortError;
-    std::uint32_t result = EvtRes_Success;
-    const std::vector<Entry> debugClients = m_debugClients;
-    for (const Entry& entry : debugClients) {
-        const std::uint32_t sent =
-            m_mailManager->sendEvent(entry, EventKind_Async, debugType, holder, nullptr, EvtBehave_Void);
-        if (sent != EvtRes_Success)
-            result = sent;
-    }
-    return result;
-}
-
-void MailSlotCarrier::flush(int term)
-{
-    if (m_mailManager != nullptr)
-        m_mailManager->flush(term);
+    m_mailManager->closeMailSlot(peer);
 }
 
 } // namespace EvtSrv

@@ -21,8 +21,9 @@
 // A manager and its carriers are used by the thread of their port manager,
 // with its lock held; they have no lock of their own.
 
-#include "eventports/Carrier.h"
+#include "eventports/AwaitedReturns.h"
 #include "eventports/CarrierManager.h"
+#include "eventports/PeerCarrier.h"
 #include "eventports/cvlsyssrv_export.h"
 
 #include <cstdint>
@@ -138,12 +139,10 @@ private:
     // Connections taken in while this thread waited, by token (kind 2).
     std::map<std::uint64_t, Entry> m_deferred;
     std::uint64_t m_nextToken = 1;
-    // Sequences of the synchronous sends this thread waits for.
-    std::vector<std::uint32_t> m_awaited;
-    std::uint32_t m_lastSequence = 0;
+    AwaitedReturns m_awaited;
 };
 
-class CVLSYSSRV_API MailSlotCarrier : public Carrier {
+class CVLSYSSRV_API MailSlotCarrier : public PeerCarrier<MailSlotCarrierManager::Entry> {
 public:
     MailSlotCarrier(MailSlotCarrierManager* manager, EventPort* port, const char* name);
     // Sends nothing; leaves its manager's table and closes what it opened.
@@ -151,25 +150,13 @@ public:
     MailSlotCarrier(const MailSlotCarrier&) = delete;
     MailSlotCarrier& operator=(const MailSlotCarrier&) = delete;
 
+    // Without its manager, IpcPortError.
     _CarrierKind getCarrierKind() override { return CarrierKind_Mailslot; }
     std::uint32_t makePublic(MemoryHolder* holder) override;
     std::uint32_t makeLocal(MemoryHolder* holder) override;
-    std::uint32_t disconnectRegisteredCarrier(std::uint32_t clientIndex, MemoryHolder* holder) override;
     std::uint32_t connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply,
                           std::uint32_t conBehave) override;
     std::uint32_t disconnect(MemoryHolder* holder) override;
-    std::uint32_t getRegisteredCarriersSum() override { return static_cast<std::uint32_t>(m_clients.size()); }
-    std::uint32_t getDebugCarriersSum() override { return static_cast<std::uint32_t>(m_debugClients.size()); }
-    const char* getRegisteredCarrierName(std::uint32_t clientIndex) override;
-    const char* getConnectedCarrierName() override;
-    std::uint32_t sendRegisteredCarrier(std::uint32_t clientIndex, std::uint32_t eventType, MemoryHolder* request,
-                                        MemoryHolder* reply, std::uint32_t behave) override;
-    std::uint32_t sendRegisteredCarrierReturn(std::uint32_t clientIndex, std::uint32_t result,
-                                              MemoryHolder* holder) override;
-    std::uint32_t sendConnectedCarrier(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
-                                       std::uint32_t behave) override;
-    std::uint32_t sendDebugCarrier(std::uint32_t debugType, MemoryHolder* holder) override;
-    void flush(int term) override;
 
     MailSlotCarrierManager* getMailSlotCarrierManager() const { return m_mailManager; }
     // The id under which this carrier stands in its manager's table.
@@ -185,17 +172,19 @@ private:
     friend class MailSlotCarrierManager;
     using Entry = MailSlotCarrierManager::Entry;
 
-    bool isConnected() const { return m_connection.handle != MailSlotCarrierManager::Handle_Void; }
+    CarrierManager* transport() const override { return m_mailManager; }
+    bool isConnected() const override { return m_connection.handle != MailSlotCarrierManager::Handle_Void; }
+    std::uint32_t sendTo(const Entry& peer, std::uint16_t kind, std::uint32_t typeOrResult, const MemoryHolder* request,
+                         MemoryHolder* reply, std::uint32_t behave, std::uint32_t answers = 0) override;
+    void release(Entry& peer) override;
+    bool isSameClient(const Entry& a, const Entry& b) const override { return a.handle == b.handle; }
     void closeConnection();
-    // The registered client (or debug client) with that handle, or null.
+    // The registered client with that handle, or null.
     Entry* findClient(std::uint64_t handle);
 
     MailSlotCarrierManager* m_mailManager;
     std::uint64_t m_linkId = MailSlotCarrierManager::Handle_Void;
     bool m_public = false;
-    Entry m_connection;
-    std::vector<Entry> m_clients;
-    std::vector<Entry> m_debugClients;
 };
 
 } // namespace EvtSrv

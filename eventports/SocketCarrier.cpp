@@ -469,11 +469,7 @@ std::uint32_t SocketCarrierManager::readEvent(std::uint64_t descriptor, MemoryHo
         // Kinds made inside a manager never come from a peer, and a return
         // event that no wait of this thread expects came after its sender
         // gave up: it must not answer a later call.
-        const event_header_t header = event_header_t::read(holder);
-        const std::uint32_t sequence = getEventSequence(holder);
-        const bool stale = header.kind == EventKind_Return && sequence != 0 &&
-                           std::find(m_awaited.begin(), m_awaited.end(), sequence) == m_awaited.end();
-        if (isWireKind(header.kind) && !stale)
+        if (isWireKind(event_header_t::read(holder).kind) && !m_awaited.isStale(holder))
             return EvtRes_Success;
     }
 }
@@ -616,9 +612,7 @@ std::uint32_t SocketCarrierManager::sendEvent(const char* senderName, const carr
     MemoryHolder empty;
     std::unique_ptr<MemoryHolder> block((request != nullptr ? *request : empty).duplicate());
     const bool synchronous = reply != nullptr;
-    std::uint32_t sequence = answers;
-    if (synchronous)
-        sequence = m_lastSequence = nextEventSequence(m_lastSequence);
+    const std::uint32_t sequence = m_awaited.sequenceFor(synchronous, answers);
     writeHeader(*block, kind, entry.remoteId, entry.registrationId, typeOrResult, behave, sequence);
     const std::uint32_t size = block->getSizeIncludeHeader();
     const std::uint32_t limit =
@@ -643,9 +637,7 @@ std::uint32_t SocketCarrierManager::sendEvent(const char* senderName, const carr
         JSTD::JDebug::dumpError("!!! SocketCarrierManager::sendEvent) pid = %d fail to send! [%s->%s]\n", processId(),
                                 senderName != nullptr ? senderName : "", entry.name.c_str());
     } else if (synchronous) {
-        m_awaited.push_back(sequence);
-        result = m_manager->waitReturnEvent(*reply);
-        m_awaited.pop_back();
+        result = m_awaited.wait(*m_manager, sequence, *reply);
     }
     m_manager->postSendEvent(synchronous);
     return result;
@@ -830,7 +822,6 @@ std::uint32_t SocketCarrierManager::execEventInSync(std::uint16_t kind, MemoryHo
     if (kind == EventKind_Connect)
         return takeConnection(event, true);
     SocketCarrier* carrier = findCarrier(header.receiver);
-    const std::uint32_t behave = getEventBehaveOnly(event);
     if (kind == EventKind_Disconnect) {
         if (carrier == nullptr)
             return EvtRes_DoNothing;
@@ -855,35 +846,24 @@ std::uint32_t SocketCarrierManager::execEventInSync(std::uint16_t kind, MemoryHo
         }
         }
     }
-    if (carrier == nullptr) {
-        if (behave & EvtBehave_DiscardSync)
-            return EvtRes_Discard;
-        return kind == EventKind_Sync ? EvtRes_DoNothing : EvtRes_Delay;
-    }
-    if (kind == EventKind_Return)
-        return EvtRes_Success;
-    auto answer = [&](std::uint32_t result) -> std::uint32_t {
-        const carrier_info_t* source = carrier->sourceOf(event);
-        if (source == nullptr)
-            return EvtRes_DoNothing;
-        MemoryHolder empty;
-        return sendEvent(nameOf(carrier), *source, EventKind_Return, result, &empty, nullptr, EvtBehave_Void,
-                         getEventSequence(event));
-    };
-    if (behave & EvtBehave_DiscardSync)
-        return kind == EventKind_Sync ? answer(EvtRes_Discard) : EvtRes_Discard;
-    if (behave & EvtBehave_BypassSync)
-        return carrier->receive(event);
-    if (kind == EventKind_Sync)
-        return answer(EvtRes_Retry);
-    return EvtRes_Delay;
+    return handlePeerEventInSync(
+        carrier != nullptr, kind, getEventBehaveOnly(event),
+        [&](std::uint32_t result) -> std::uint32_t {
+            const carrier_info_t* source = carrier->sourceOf(event);
+            if (source == nullptr)
+                return EvtRes_DoNothing;
+            MemoryHolder empty;
+            return sendEvent(nameOf(carrier), *source, EventKind_Return, result, &empty, nullptr, EvtBehave_Void,
+                             getEventSequence(event));
+        },
+        [&] { return carrier->receive(event); });
 }
 
 // ---------------------------------------------------------------------------
 // SocketCarrier
 
 SocketCarrier::SocketCarrier(SocketCarrierManager* manager, EventPort* port, const char* name)
-    : Carrier(port, name)
+    : PeerCarrier(port, name, EvtRes_NetworkPortError)
     , m_socketManager(manager)
 {
 }
@@ -892,11 +872,7 @@ SocketCarrier::~SocketCarrier()
 {
     if (m_socketManager == nullptr)
         return;
-    for (carrier_info_t& entry : m_clients)
-        m_socketManager->releaseSocket(entry.record);
-    for (carrier_info_t& entry : m_debugClients)
-        m_socketManager->releaseSocket(entry.record);
-    m_socketManager->releaseSocket(m_connection.record);
+    releaseEveryPeer();
     std::erase_if(m_socketManager->m_carriers, [this](const auto& item) { return item.second == this; });
 }
 
@@ -938,12 +914,7 @@ std::uint32_t SocketCarrier::registerCarrier(SocketCarrierManager::_sockaddr_inf
     MemoryHolder answer;
     writeULongLong(answer, m_carrierId);
     writeULongLong(answer, entry.registrationId);
-    std::uint32_t result = EvtRes_Success;
-    EventPort* port = getEventPort();
-    if (clientName == DebugPortName) {
-        m_debugClients.push_back(entry);
-        port->receiveDebugConnection();
-    } else if (deferred != nullptr) {
+    return admit(entry, answer, rest, answers, deferred != nullptr, [&] {
         const std::uint64_t token = m_socketManager->m_nextToken++;
         m_socketManager->m_deferred[token] = entry;
         MemoryHolder later;
@@ -954,24 +925,7 @@ std::uint32_t SocketCarrier::registerCarrier(SocketCarrierManager::_sockaddr_inf
         writeHeader(later, EventKind_DeferredConnect, m_carrierId, 0, 0, 0);
         later.rewind();
         *deferred = later;
-    } else {
-        m_clients.push_back(entry);
-        MemoryHolder reply;
-        result = port->receiveConnection(clientName.c_str(), &rest, &reply);
-        if (reply.getSize() > 0)
-            answer.concatenate(reply);
-    }
-    SocketCarrierManager* manager = m_socketManager;
-    manager->sendEvent(nameOf(this), entry, EventKind_Return, result, &answer, nullptr, EvtBehave_Void, answers);
-    if (result == EvtRes_DenyConnect) {
-        auto it = std::find_if(m_clients.begin(), m_clients.end(), [&](const carrier_info_t& listed) {
-            return listed.registrationId == entry.registrationId;
-        });
-        if (it != m_clients.end())
-            m_clients.erase(it);
-        manager->releaseSocket(record);
-    }
-    return result;
+    });
 }
 
 std::uint32_t SocketCarrier::receive(MemoryHolder& event)
@@ -991,23 +945,8 @@ std::uint32_t SocketCarrier::receive(MemoryHolder& event)
             return EvtRes_DoNothing;
         const carrier_info_t entry = it->second;
         manager->m_deferred.erase(it);
-        m_clients.push_back(entry);
         MemoryHolder rest = payloadOf(event);
-        MemoryHolder reply;
-        if (port->receiveConnection(entry.name.c_str(), &rest, &reply) == EvtRes_DenyConnect) {
-            // The client was told Success while this thread waited: a port
-            // that refuses it now drops it like a server going local.
-            auto listed = std::find_if(m_clients.begin(), m_clients.end(), [&](const carrier_info_t& item) {
-                return item.registrationId == entry.registrationId;
-            });
-            if (listed != m_clients.end()) {
-                m_clients.erase(listed);
-                MemoryHolder empty;
-                manager->sendEvent(nameOf(this), entry, EventKind_ServerLocal, 0, &empty, nullptr, EvtBehave_Void);
-                manager->releaseSocket(entry.record);
-            }
-        }
-        return EvtRes_Success;
+        return admitDeferred(entry, rest);
     }
     case EventKind_DeferredDisconnect: {
         auto it = std::find_if(m_clients.begin(), m_clients.end(),
@@ -1047,18 +986,15 @@ std::uint32_t SocketCarrier::receive(MemoryHolder& event)
         if (source == nullptr)
             return EvtRes_DoNothing;
         const carrier_info_t from = *source;
-        const std::uint32_t behave = CarrierManager::getEventBehaveOnly(event);
         const std::uint32_t sequence = CarrierManager::getEventSequence(event);
+        const char* self = nameOf(this);
         MemoryHolder payload = payloadOf(event);
-        if (header.kind == EventKind_Async)
-            return port->receive(from.name.c_str(), header.type, &payload, nullptr, behave);
-        MemoryHolder reply;
-        const std::uint32_t answer = port->receive(from.name.c_str(), header.type, &payload, &reply, behave);
-        if (answer == EvtRes_DiscardReturn)
-            return EvtRes_Success;
-        reply.rewind();
-        return manager->sendEvent(nameOf(this), from, EventKind_Return, answer, &reply, nullptr, EvtBehave_Void,
-                                  sequence);
+        return deliverPeerEvent(port, from.name.c_str(), header.kind, header.type, payload,
+                                CarrierManager::getEventBehaveOnly(event),
+                                [&](std::uint32_t answer, MemoryHolder& reply) {
+                                    return manager->sendEvent(self, from, EventKind_Return, answer, &reply, nullptr,
+                                                              EvtBehave_Void, sequence);
+                                });
     }
     default:
         return EvtRes_DoNothing;
@@ -1080,30 +1016,8 @@ std::uint32_t SocketCarrier::makeLocal(MemoryHolder* holder)
         return EvtRes_NetworkPortError;
     m_socketManager->destroyLink(nameOf(this));
     m_socketManager->releaseSocketCarrierId(m_carrierId);
-    std::vector<carrier_info_t> clients = std::move(m_clients), debugClients = std::move(m_debugClients);
-    m_clients.clear();
-    m_debugClients.clear();
-    for (std::vector<carrier_info_t>* list : {&clients, &debugClients}) {
-        for (carrier_info_t& entry : *list) {
-            m_socketManager->sendEvent(nameOf(this), entry, EventKind_ServerLocal, 0, holder, nullptr, EvtBehave_Void);
-            m_socketManager->releaseSocket(entry.record);
-        }
-    }
+    dropEveryClient(holder);
     return EvtRes_Success;
-}
-
-std::uint32_t SocketCarrier::disconnectRegisteredCarrier(std::uint32_t clientIndex, MemoryHolder* holder)
-{
-    if (clientIndex >= m_clients.size())
-        return EvtRes_OutOfIndex;
-    const carrier_info_t entry = m_clients[clientIndex];
-    m_clients.erase(m_clients.begin() + clientIndex);
-    if (m_socketManager == nullptr)
-        return EvtRes_NetworkPortError;
-    const std::uint32_t result =
-        m_socketManager->sendEvent(nameOf(this), entry, EventKind_ServerLocal, 0, holder, nullptr, EvtBehave_Void);
-    m_socketManager->releaseSocket(entry.record);
-    return result;
 }
 
 std::uint32_t SocketCarrier::connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply,
@@ -1159,23 +1073,12 @@ std::uint32_t SocketCarrier::connectBySockInfo(const char* name, MemoryHolder* r
     m_connection.name = name;
     m_connection.remoteId = m_carrierId;
     m_connection.registrationId = 0;
-    MemoryHolder scratch;
-    MemoryHolder* answer = reply != nullptr ? reply : &scratch;
-    std::uint32_t result =
-        m_socketManager->sendEvent(nameOf(this), m_connection, EventKind_Connect, 0, &message, answer, EvtBehave_Void);
+    std::uint64_t serverId = 0, registrationId = 0;
+    const std::uint32_t result = requestConnection(message, reply, serverId, registrationId, payloadOf);
     if (result == EvtRes_Success) {
-        answer->rewind();
-        std::uint64_t serverId = 0, registrationId = 0;
-        if (readULongLong(*answer, serverId) && readULongLong(*answer, registrationId)) {
-            m_connection.remoteId = serverId;
-            m_connection.registrationId = registrationId;
-            MemoryHolder rest = payloadOf(*answer);
-            *answer = rest;
-        } else {
-            result = EvtRes_NetworkPortError;
-        }
-    }
-    if (result != EvtRes_Success) {
+        m_connection.remoteId = serverId;
+        m_connection.registrationId = registrationId;
+    } else {
         m_socketManager->releaseSocketCarrierId(m_carrierId);
         m_carrierId = 0;
     }
@@ -1201,68 +1104,16 @@ std::uint32_t SocketCarrier::disconnect(MemoryHolder* holder)
     return result;
 }
 
-const char* SocketCarrier::getRegisteredCarrierName(std::uint32_t clientIndex)
+std::uint32_t SocketCarrier::sendTo(const carrier_info_t& peer, std::uint16_t kind, std::uint32_t typeOrResult,
+                                    const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave,
+                                    std::uint32_t answers)
 {
-    return clientIndex < m_clients.size() ? m_clients[clientIndex].name.c_str() : "";
+    return m_socketManager->sendEvent(nameOf(this), peer, kind, typeOrResult, request, reply, behave, answers);
 }
 
-const char* SocketCarrier::getConnectedCarrierName()
+void SocketCarrier::release(carrier_info_t& peer)
 {
-    return isConnected() ? m_connection.name.c_str() : "";
-}
-
-std::uint32_t SocketCarrier::sendRegisteredCarrier(std::uint32_t clientIndex, std::uint32_t eventType,
-                                                   MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave)
-{
-    if (clientIndex >= m_clients.size())
-        return EvtRes_OutOfIndex;
-    if (m_socketManager == nullptr)
-        return EvtRes_NetworkPortError;
-    const carrier_info_t entry = m_clients[clientIndex];
-    return m_socketManager->sendEvent(nameOf(this), entry, reply != nullptr ? EventKind_Sync : EventKind_Async,
-                                      eventType, request, reply, behave);
-}
-
-std::uint32_t SocketCarrier::sendRegisteredCarrierReturn(std::uint32_t clientIndex, std::uint32_t result,
-                                                         MemoryHolder* holder)
-{
-    if (clientIndex >= m_clients.size())
-        return EvtRes_OutOfIndex;
-    if (m_socketManager == nullptr)
-        return EvtRes_NetworkPortError;
-    const carrier_info_t entry = m_clients[clientIndex];
-    return m_socketManager->sendEvent(nameOf(this), entry, EventKind_Return, result, holder, nullptr, EvtBehave_Void);
-}
-
-std::uint32_t SocketCarrier::sendConnectedCarrier(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
-                                                  std::uint32_t behave)
-{
-    if (m_socketManager == nullptr || !isConnected())
-        return EvtRes_NetworkPortError;
-    const carrier_info_t entry = m_connection;
-    return m_socketManager->sendEvent(nameOf(this), entry, reply != nullptr ? EventKind_Sync : EventKind_Async,
-                                      eventType, request, reply, behave);
-}
-
-std::uint32_t SocketCarrier::sendDebugCarrier(std::uint32_t debugType, MemoryHolder* holder)
-{
-    if (m_socketManager == nullptr)
-        return EvtRes_NetworkPortError;
-    std::uint32_t result = EvtRes_Success;
-    const std::vector<carrier_info_t> debugClients = m_debugClients;
-    for (const carrier_info_t& entry : debugClients) {
-        const std::uint32_t sent = m_socketManager->sendEvent(nameOf(this), entry, EventKind_Async, debugType, holder,
-                                                              nullptr, EvtBehave_Void);
-        if (sent != EvtRes_Success)
-            result = sent;
-    }
-    return result;
-}
-
-void SocketCarrier::flush(int term)
-{
-    if (m_socketManager != nullptr)
-        m_socketManager->flush(term);
+    m_socketManager->releaseSocket(peer.record);
 }
 
 } // namespace EvtSrv

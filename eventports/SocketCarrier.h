@@ -25,8 +25,9 @@
 // Threads: everything runs on the port manager's thread with its lock held,
 // except the accept thread, which appends records under that lock.
 
-#include "eventports/Carrier.h"
+#include "eventports/AwaitedReturns.h"
 #include "eventports/CarrierManager.h"
+#include "eventports/PeerCarrier.h"
 #include "eventports/cvlsyssrv_export.h"
 #include "platform/winsock/WinSock.h"
 
@@ -165,12 +166,10 @@ private:
     _sockaddr_info_t* m_current = nullptr;
     std::map<std::uint64_t, carrier_info_t> m_deferred; // kind 2, by token
     std::uint64_t m_nextToken = 1;
-    // Sequences of the synchronous sends this thread waits for.
-    std::vector<std::uint32_t> m_awaited;
-    std::uint32_t m_lastSequence = 0;
+    AwaitedReturns m_awaited;
 };
 
-class CVLSYSSRV_API SocketCarrier : public Carrier {
+class CVLSYSSRV_API SocketCarrier : public PeerCarrier<SocketCarrierManager::carrier_info_t> {
 public:
     using carrier_info_t = SocketCarrierManager::carrier_info_t;
 
@@ -183,25 +182,13 @@ public:
     SocketCarrier(const SocketCarrier&) = delete;
     SocketCarrier& operator=(const SocketCarrier&) = delete;
 
+    // Without its manager, NetworkPortError.
     _CarrierKind getCarrierKind() override { return CarrierKind_Socket; }
     std::uint32_t makePublic(MemoryHolder* holder) override;
     std::uint32_t makeLocal(MemoryHolder* holder) override;
-    std::uint32_t disconnectRegisteredCarrier(std::uint32_t clientIndex, MemoryHolder* holder) override;
     std::uint32_t connect(const char* serverName, MemoryHolder* request, MemoryHolder* reply,
                           std::uint32_t conBehave) override;
     std::uint32_t disconnect(MemoryHolder* holder) override;
-    std::uint32_t getRegisteredCarriersSum() override { return static_cast<std::uint32_t>(m_clients.size()); }
-    std::uint32_t getDebugCarriersSum() override { return static_cast<std::uint32_t>(m_debugClients.size()); }
-    const char* getRegisteredCarrierName(std::uint32_t clientIndex) override;
-    const char* getConnectedCarrierName() override;
-    std::uint32_t sendRegisteredCarrier(std::uint32_t clientIndex, std::uint32_t eventType, MemoryHolder* request,
-                                        MemoryHolder* reply, std::uint32_t behave) override;
-    std::uint32_t sendRegisteredCarrierReturn(std::uint32_t clientIndex, std::uint32_t result,
-                                              MemoryHolder* holder) override;
-    std::uint32_t sendConnectedCarrier(std::uint32_t eventType, MemoryHolder* request, MemoryHolder* reply,
-                                       std::uint32_t behave) override;
-    std::uint32_t sendDebugCarrier(std::uint32_t debugType, MemoryHolder* holder) override;
-    void flush(int term) override;
 
     std::uint32_t connectBySockInfo(const char* name, MemoryHolder* request, MemoryHolder* reply);
     void clearCarrier(carrier_info_t& entry);
@@ -226,13 +213,19 @@ protected:
 private:
     friend class SocketCarrierManager;
 
-    bool isConnected() const { return m_connection.record != nullptr; }
+    CarrierManager* transport() const override { return m_socketManager; }
+    bool isConnected() const override { return m_connection.record != nullptr; }
+    std::uint32_t sendTo(const carrier_info_t& peer, std::uint16_t kind, std::uint32_t typeOrResult,
+                         const MemoryHolder* request, MemoryHolder* reply, std::uint32_t behave,
+                         std::uint32_t answers = 0) override;
+    void release(carrier_info_t& peer) override;
+    bool isSameClient(const carrier_info_t& a, const carrier_info_t& b) const override
+    {
+        return a.registrationId == b.registrationId;
+    }
 
     SocketCarrierManager* m_socketManager;
     std::uint64_t m_carrierId = 0;
-    carrier_info_t m_connection;
-    std::vector<carrier_info_t> m_clients;
-    std::vector<carrier_info_t> m_debugClients;
 };
 
 } // namespace EvtSrv

@@ -40,9 +40,6 @@ protected:
     }
     ~ServerWave() override
     {
-        // A wave job ends after its last progress event: wait until the
-        // worker has dropped its transfer entry.
-        jobsDone();
         // The server goes first: its destructor joins the worker, which may
         // still be inside a client's receive after delivering a job's final
         // event.
@@ -52,9 +49,17 @@ protected:
         std::filesystem::remove_all(root);
     }
 
-    static bool jobsDone()
+    // A wave job ends after its last progress event: an export's clearing
+    // up follows it. Done when no temporary file is left in the storage
+    // directory.
+    bool jobsDone() const
     {
-        return ContentTest::waitFor([] { return File::listDirectory("/.wave-transfer/").empty(); });
+        return ContentTest::waitFor([this] {
+            for (const auto& entry : std::filesystem::directory_iterator(storage("")))
+                if (entry.path().filename().string().front() == '.')
+                    return false;
+            return true;
+        });
     }
 
     std::string storage(const std::string& name) const { return server->getStorageDirectoryPath() + name; }
@@ -154,17 +159,13 @@ TEST_F(ServerWave, ImportSplitsChannelsIntoTwoWaveIds)
         EXPECT_EQ(l[2], 2);
         EXPECT_EQ(r[2], 3);
         EXPECT_EQ(r[198], 199);
-        // The file on disk is untouched and no table entry is left behind.
+        // The file on disk is untouched.
         EXPECT_TRUE(std::filesystem::exists(path));
-        EXPECT_TRUE(jobsDone());
     }
 }
 
 TEST_F(ServerWave, ImportFailuresReserveNothing)
 {
-    Bytes sowt = sampleFile(true, 1, 10);
-    // The same bytes as an AIFC with little-endian samples.
-    sowt[8] = 'A', sowt[9] = 'I', sowt[10] = 'F', sowt[11] = 'C';
     Bytes truncated = sampleFile(false, 1, 1000);
     truncated.resize(truncated.size() - 500);
     Bytes big = sampleFile(false, 2, 20000); // 80,000 bytes: more than the memory
@@ -180,6 +181,8 @@ TEST_F(ServerWave, ImportFailuresReserveNothing)
         {"big.wav", big, LoadType_Wave, ContRes_WaveMemoryFull},
         {"empty.wav", {}, LoadType_Wave, ContRes_BadFileFormat},
         {"wave-as.aif", sampleFile(false, 1, 10), LoadType_Aiff, ContRes_BadFileFormat},
+        // Little-endian AIFC samples would load as noise.
+        {"sowt.aif", readDisk(CONTENT_FIXTURE_DIR "/sowt.aifc"), LoadType_Aiff, ContRes_BadFileFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,13 +190,14 @@ TEST_F(ServerWave, ImportFailuresReserveNothing)
         EXPECT_EQ(load(storage(c.name), c.type).result, c.result);
     }
     EXPECT_EQ(load(storage("missing.wav"), LoadType_Wave).result, ContRes_FileNotFound);
+    std::filesystem::create_directory(storage("folder.wav"));
+    EXPECT_EQ(load(storage("folder.wav"), LoadType_Wave).result, ContRes_OpenError);
 
     // A stereo file whose second wave id cannot be had gives the first back.
     writeDisk(storage("stereo.wav"), sampleFile(false, 2, 10));
     server->waveIdsLeft = 1;
     EXPECT_EQ(load(storage("stereo.wav"), LoadType_Wave).result, ContRes_WaveMemoryFull);
     EXPECT_EQ(server->waveCount(), 0u);
-    EXPECT_TRUE(File::listDirectory("/.wave-transfer/").empty());
 }
 
 TEST_F(ServerWave, ImportIntoAFullWaveformIsRefused)
@@ -239,14 +243,26 @@ TEST_F(ServerWave, ExportWritesTheFileOnlyWhenComplete)
     }
     File::remove("/wave-test/out.wav");
 
-    // A failing export leaves what was at the path.
-    writeDisk(storage("keep.aif"), Bytes{'o', 'l', 'd'});
-    server->failSave = true;
-    const auto failed = save(storage("keep.aif"), SaveType_Aiff, 1, 0);
-    ASSERT_EQ(failed.result, ContRes_Success);
-    EXPECT_EQ(endOf(EvtTyp_SaveProgress, failed.projectId), ProgressValue_ErrorEnd);
-    ASSERT_TRUE(jobsDone());
-    EXPECT_EQ(readDisk(storage("keep.aif")), (Bytes{'o', 'l', 'd'}));
+    // A failing export leaves the path as it was, whether it fails before
+    // the file is complete or after.
+    for (const std::uint64_t failAfter : {32u, 64u})
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(std::to_string(failAfter) + (existed ? " over a file" : " new"));
+            const std::string path = storage("keep.aif");
+            std::filesystem::remove(path);
+            if (existed)
+                writeDisk(path, Bytes{'o', 'l', 'd'});
+            server->failSaveAfter = failAfter;
+            const auto failed = save(path, SaveType_Aiff, 1, 0);
+            ASSERT_EQ(failed.result, ContRes_Success);
+            EXPECT_EQ(endOf(EvtTyp_SaveProgress, failed.projectId), ProgressValue_ErrorEnd);
+            ASSERT_TRUE(jobsDone());
+            EXPECT_EQ(std::filesystem::exists(path), existed);
+            if (existed)
+                EXPECT_EQ(readDisk(path), (Bytes{'o', 'l', 'd'}));
+        }
+    // A folder that takes no file: nothing is queued.
+    EXPECT_EQ(save(storage("none/out.wav"), SaveType_Wave, 1, 0).result, ContRes_OpenError);
 
     // Sources that are not there.
     EXPECT_EQ(save(storage("x.wav"), SaveType_Wave, 1, 1).result, ContRes_DoNothing);

@@ -75,7 +75,7 @@ TEST(ServerWaveThreads, ImportsRunWhileAClientPollsAndCancels)
         for (const auto& event : loader->eventsOf(EvtTyp_LoadProgress))
             if (event.words[1] >= ProgressValue_End)
                 ++ends;
-        return ends == Jobs && File::listDirectory("/.wave-transfer/").empty();
+        return ends == Jobs;
     });
     stop = true;
     polling.join();

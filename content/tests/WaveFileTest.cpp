@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ContSrv;
@@ -546,4 +550,66 @@ TEST_F(WaveFiles, OddSampleDataIsPaddedAndOptionalChunksMayBeMissing)
     WavFile back(p.c_str(), OpenMode_Read, 0);
     EXPECT_EQ(back.getSampleLength(), 3u);
     EXPECT_EQ(back.getCenterNote(), 61); // found behind the pad byte
+}
+
+TEST_F(WaveFiles, OnDiskTheSameBytesReachThePathOnceComplete)
+{
+    std::string pattern = "/tmp/content-wavedisk-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern;
+    enum class Stop { Complete, Unfinished, Finalized };
+    for (const bool aiff : {false, true})
+        for (const Stop stop : {Stop::Complete, Stop::Unfinished, Stop::Finalized}) {
+            SCOPED_TRACE(std::string(aiff ? "aiff " : "wav ") + std::to_string(static_cast<int>(stop)));
+            const std::string disk = dir + (aiff ? "/out.aif" : "/out.wav");
+            const std::string table = path(aiff ? "out.aif" : "out.wav");
+            for (const auto& [name, store] : {std::pair{table, FileStore::Table}, std::pair{disk, FileStore::Disk}}) {
+                std::unique_ptr<GenericWaveFile> file;
+                if (aiff)
+                    file = std::make_unique<AifFile>(name.c_str(), OpenMode_Write, 0, store);
+                else
+                    file = std::make_unique<WavFile>(name.c_str(), OpenMode_Write, 0, store);
+                file->setSampleBlockCount(2);
+                file->setBitsPerSample(16);
+                file->setSampleRate(44100);
+                file->setLoopType(GenericWaveFile::LoopType_Forward);
+                file->setLoopEndPoint(90);
+                file->setSampleLength(100);
+                file->initImageReadWrite();
+                std::vector<std::uint16_t> samples(200);
+                for (std::size_t k = 0; k < samples.size(); ++k)
+                    samples[k] = static_cast<std::uint16_t>(k * 331);
+                std::uint64_t size = stop == Stop::Complete ? 400 : 200;
+                for (std::uint64_t done = 0; done < size; done += 100) { // in pieces
+                    std::uint64_t piece = 100;
+                    ASSERT_EQ(file->writeImage(reinterpret_cast<unsigned char*>(samples.data()) + done, piece,
+                                               Endian::Little),
+                              ContRes_Success);
+                }
+                if (stop == Stop::Finalized) {
+                    ASSERT_EQ(file->finalize(), ContRes_Success);
+                }
+            }
+            if (stop == Stop::Unfinished) {
+                EXPECT_FALSE(std::filesystem::exists(disk));
+            } else {
+                std::ifstream in(disk, std::ios::binary);
+                EXPECT_EQ(hex(Bytes(std::istreambuf_iterator<char>(in), {})), hex(contents(table)));
+            }
+            // Only the file itself, never a temporary one, stays in the folder.
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), stop == Stop::Unfinished ? 0 : 1);
+            std::filesystem::remove(disk);
+        }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(WaveFiles, LittleEndianAifcFromFfmpegIsRefused)
+{
+    // tests/fixtures/make-aifc-sowt.sh tells how the file was made.
+    AifFile file(CONTENT_FIXTURE_DIR "/sowt.aifc", OpenMode_Read, 0, FileStore::Disk);
+    ASSERT_EQ(file.getResult(), ContRes_Success);
+    EXPECT_EQ(file.getSampleRate(), 8000u);
+    EXPECT_EQ(file.getSampleBlockCount(), 1);
+    EXPECT_EQ(file.getSampleLength(), 4u);
+    EXPECT_FALSE(file.isLoadableFormat());
 }

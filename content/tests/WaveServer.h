@@ -30,7 +30,9 @@ public:
     using WaveMemoryServer::WaveMemoryServer;
 
     std::atomic<int> waveIdsLeft{-1}; // -1: no limit
-    std::atomic<bool> failSave{false};
+    // An export fails once this many image bytes are written (all of them:
+    // after the file is complete).
+    std::atomic<std::uint64_t> failSaveAfter{~std::uint64_t{0}};
 
 protected:
     std::uint32_t getWaveId(std::uint64_t size) override
@@ -102,10 +104,10 @@ protected:
         std::uint32_t result = ContRes_Success;
         std::uint64_t done = 0;
         while (file.getReadWriteRemainSize() != 0 && result == ContRes_Success) {
-            std::uint64_t size = std::min<std::uint64_t>(64, samples.size() - done);
+            std::uint64_t size = std::min<std::uint64_t>(16, samples.size() - done);
             result = file.writeImage(samples.data() + done, size, Endian::Little);
             done += size;
-            if (failSave && done >= samples.size() / 2)
+            if (result == ContRes_Success && done >= failSaveAfter)
                 result = ContRes_WmdReadError;
         }
         finalProgress = result == ContRes_Success ? ProgressValue_End : ProgressValue_ErrorEnd;

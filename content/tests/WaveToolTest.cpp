@@ -1,10 +1,10 @@
-// Sample files checked against outside tools: files that sox makes are read
-// here with the right format and samples, and files written here are read
-// by soxi and sndfile-info with our values. Skipped, naming the package,
-// when a tool is missing.
+// Sample files checked against outside tools, on disk: the files that
+// tests/fixtures/make-sox-fixtures.sh makes with sox are read here with the
+// right format and samples, and files written here are read by soxi and
+// sndfile-info with our values. A missing tool fails the test, naming its
+// package.
 
 #include "content/AifFile.h"
-#include "content/File.h"
 #include "content/WavFile.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +51,8 @@ Bytes readDisk(const std::string& path)
 std::unique_ptr<GenericWaveFile> openWave(bool aiff, const std::string& path, std::uint32_t mode)
 {
     if (aiff)
-        return std::make_unique<AifFile>(path.c_str(), mode, 0);
-    return std::make_unique<WavFile>(path.c_str(), mode, 0);
+        return std::make_unique<AifFile>(path.c_str(), mode, 0, FileStore::Disk);
+    return std::make_unique<WavFile>(path.c_str(), mode, 0, FileStore::Disk);
 }
 
 class WaveTools : public ::testing::Test {
@@ -60,9 +60,9 @@ protected:
     void SetUp() override
     {
         if (!hasTool("sox") || !hasTool("soxi"))
-            GTEST_SKIP() << "sox is not installed (Debian package sox)";
+            FAIL() << "sox is not installed (Debian package sox)";
         if (!hasTool("sndfile-info"))
-            GTEST_SKIP() << "sndfile-info is not installed (Debian package sndfile-programs)";
+            FAIL() << "sndfile-info is not installed (Debian package sndfile-programs)";
         std::string pattern = "/tmp/content-wavetool-XXXXXX";
         m_dir = ::mkdtemp(pattern.data());
     }
@@ -70,28 +70,6 @@ protected:
     {
         if (!m_dir.empty())
             std::filesystem::remove_all(m_dir);
-        File::remove("/wavetool/*");
-    }
-
-    // The disk file as a table entry.
-    static std::string intoTable(const std::string& disk)
-    {
-        const Bytes bytes = readDisk(disk);
-        const std::string table = "/wavetool/" + std::filesystem::path(disk).filename().string();
-        File::remove(table.c_str());
-        File::setFile(table.c_str(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return table;
-    }
-    // The table entry written out to disk.
-    std::string toDisk(const std::string& table, const std::string& name)
-    {
-        File file(table.c_str(), OpenMode_Read);
-        Bytes bytes(File::filesize(table.c_str()));
-        file.fread(bytes.data(), 1, bytes.size());
-        const std::string disk = m_dir + "/" + name;
-        std::ofstream(disk, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return disk;
     }
 
     std::string m_dir;
@@ -101,6 +79,7 @@ protected:
 
 TEST_F(WaveTools, SoxFilesReadWithTheirValuesAndSamples)
 {
+    ASSERT_EQ(std::system(("bash " CONTENT_FIXTURE_DIR "/make-sox-fixtures.sh " + m_dir).c_str()), 0);
     for (bool aiff : {false, true})
         for (std::uint16_t channels : {1, 2})
             for (std::uint32_t rate : {11025u, 22050u, 44100u, 96000u}) {
@@ -108,13 +87,10 @@ TEST_F(WaveTools, SoxFilesReadWithTheirValuesAndSamples)
                     "s" + std::to_string(rate) + "-" + std::to_string(channels) + (aiff ? ".aif" : ".wav");
                 SCOPED_TRACE(name);
                 const std::string disk = m_dir + "/" + name;
-                run("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 " + disk +
-                    " synth 0.01 sine 440 sine 660 vol 0.5");
-                run("sox " + disk + " -t raw -e signed -b 16 -L " + disk + ".raw");
                 const Bytes raw = readDisk(disk + ".raw");
                 ASSERT_FALSE(raw.empty());
 
-                auto file = openWave(aiff, intoTable(disk), OpenMode_Read);
+                auto file = openWave(aiff, disk, OpenMode_Read);
                 ASSERT_EQ(file->getResult(), ContRes_Success);
                 EXPECT_TRUE(file->isLoadableFormat());
                 EXPECT_EQ(file->getSampleRate(), rate);
@@ -147,9 +123,9 @@ TEST_F(WaveTools, FilesWrittenHereReadInTheTools)
         const std::string name = std::string(c.partial ? "part" : "full") + std::to_string(c.rate) +
                                  std::to_string(c.channels) + (c.aiff ? ".aif" : ".wav");
         SCOPED_TRACE(name);
-        const std::string table = "/wavetool/" + name;
+        const std::string disk = m_dir + "/" + name;
         {
-            auto file = openWave(c.aiff, table, OpenMode_Write);
+            auto file = openWave(c.aiff, disk, OpenMode_Write);
             file->setSampleBlockCount(c.channels);
             file->setBitsPerSample(16);
             file->setSampleRate(c.rate);
@@ -166,10 +142,10 @@ TEST_F(WaveTools, FilesWrittenHereReadInTheTools)
                 samples[k] = static_cast<std::int16_t>(k * 37);
             std::uint64_t size = samples.size() * 2 / (c.partial ? 2 : 1);
             ASSERT_EQ(file->writeImage(samples.data(), size, Endian::Little), ContRes_Success);
-            if (c.partial)
+            if (c.partial) {
                 ASSERT_EQ(file->finalize(), ContRes_Success);
+            }
         }
-        const std::string disk = toDisk(table, name);
         const std::uint32_t expectedFrames = c.partial ? frames / 2 : frames;
         EXPECT_EQ(run("soxi -r " + disk), std::to_string(c.rate) + "\n");
         EXPECT_EQ(run("soxi -c " + disk), std::to_string(c.channels) + "\n");
@@ -186,7 +162,7 @@ TEST_F(WaveTools, FilesWrittenHereReadInTheTools)
             EXPECT_NE(info.find("900"), std::string::npos) << info;
         }
         // Read back here, the same values.
-        auto back = openWave(c.aiff, intoTable(disk), OpenMode_Read);
+        auto back = openWave(c.aiff, disk, OpenMode_Read);
         EXPECT_EQ(back->getSampleLength(), expectedFrames);
         EXPECT_EQ(back->getLoopStartPoint(), 100u);
         EXPECT_EQ(back->getLoopEndPoint(), 900u);

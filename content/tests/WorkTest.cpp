@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -362,47 +363,116 @@ TEST_F(WorkClient, WaveFilesOnDisk)
 {
     std::string pattern = "/tmp/content-workwave-XXXXXX";
     const std::string dir = ::mkdtemp(pattern.data());
+    const auto entries = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     std::uint32_t result = 0;
+    const auto start = [&](std::string& name) {
+        GenericWaveFile* file = work->createWaveFile(dir.c_str(), name, result);
+        if (file != nullptr) {
+            file->setSampleBlockCount(1);
+            file->setBitsPerSample(16);
+            file->setSampleRate(44100);
+            file->setSampleLength(2);
+            file->initImageReadWrite();
+        }
+        return file;
+    };
+    std::uint16_t samples[2] = {1, 2};
 
-    // A created file reaches the disk only when closed without remove.
+    // A created file reaches its path once its image is complete.
     std::string name;
-    GenericWaveFile* file = work->createWaveFile(dir.c_str(), name, result);
+    GenericWaveFile* file = start(name);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(name, dir + "/000.wav");
-    file->setSampleBlockCount(1);
-    file->setBitsPerSample(16);
-    file->setSampleRate(44100);
-    file->setSampleLength(2);
-    file->initImageReadWrite();
-    std::uint16_t samples[2] = {1, 2};
-    std::uint64_t size = 4;
+    std::uint64_t size = 2;
     ASSERT_EQ(file->writeImage(samples, size, Endian::Little), ContRes_Success);
+    EXPECT_EQ(entries().size(), 1u); // only the temporary file
     EXPECT_FALSE(std::filesystem::exists(name));
-    EXPECT_EQ(work->closeWaveFile(file, false), ContRes_Success);
+    size = 2;
+    ASSERT_EQ(file->writeImage(samples + 1, size, Endian::Little), ContRes_Success);
     EXPECT_EQ(std::filesystem::file_size(name), 48u);
+    EXPECT_EQ(work->closeWaveFile(file, false), ContRes_Success);
+    EXPECT_EQ(entries(), std::vector<std::string>{"000.wav"});
 
-    // The next one is 001; removed, it never appears.
-    file = work->createWaveFile(dir.c_str(), name, result);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(name, dir + "/001.wav");
-    EXPECT_EQ(work->closeWaveFile(file, true), ContRes_Success);
-    EXPECT_FALSE(std::filesystem::exists(name));
+    // An unfinished one never appears, and closing it says so; a complete
+    // one closed with remove is taken back.
+    for (const bool complete : {false, true}) {
+        file = start(name);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(name, dir + "/001.wav");
+        size = complete ? 4 : 2;
+        ASSERT_EQ(file->writeImage(samples, size, Endian::Little), ContRes_Success);
+        EXPECT_EQ(std::filesystem::exists(name), complete);
+        EXPECT_EQ(work->closeWaveFile(file, complete), complete ? ContRes_Success : ContRes_WriteError);
+        EXPECT_EQ(entries(), std::vector<std::string>{"000.wav"});
+    }
 
-    // Opening reads the file whole; removing an opened file leaves it.
+    // Opened files are read in pieces from disk; remove never touches them.
     file = work->openWaveFile((dir + "/000.wav").c_str(), result);
     ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->isOnDisk());
     EXPECT_EQ(file->getSampleLength(), 2u);
+    file->initImageReadWrite();
+    std::uint16_t back[2] = {};
+    size = 4;
+    ASSERT_EQ(file->readImage(back, size, Endian::Little), ContRes_Success);
+    EXPECT_EQ(back[1], 2);
     EXPECT_EQ(work->closeWaveFile(file, true), ContRes_Success);
     EXPECT_TRUE(std::filesystem::exists(dir + "/000.wav"));
 
     EXPECT_EQ(work->openWaveFile((dir + "/missing.wav").c_str(), result), nullptr);
-    EXPECT_NE(result, ContRes_Success);
+    EXPECT_EQ(result, ContRes_StatError);
     std::filesystem::copy_file(dir + "/000.wav", dir + "/000.txt");
     EXPECT_EQ(work->openWaveFile((dir + "/000.txt").c_str(), result), nullptr);
     EXPECT_EQ(result, ContRes_IllegalFileName);
     EXPECT_EQ(work->createWaveFile((dir + "/000.wav").c_str(), name, result), nullptr);
     EXPECT_EQ(result, ContRes_NotDirectory);
     EXPECT_EQ(work->closeWaveFile(nullptr, false), ContRes_DoNothing);
-    EXPECT_TRUE(File::listDirectory("/.wave-transfer/").empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(WorkClient, DataFilesOutsideTheContentDirectoriesLiveOnDisk)
+{
+    std::string pattern = "/tmp/content-workdata-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern.data());
+    const std::string path = dir + "/settings.bin";
+    EXPECT_EQ(work->openDataFile(path.c_str(), OpenMode_Read), nullptr);
+
+    // Written, the file appears only when its data is closed.
+    for (const bool close : {false, true}) {
+        DataFile* file = work->openDataFile(path.c_str(), OpenMode_Write);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->isOnDisk());
+        Data* data = file->openData();
+        ASSERT_NE(data, nullptr);
+        data->write(reinterpret_cast<const unsigned char*>("disk bytes"), 10);
+        if (close)
+            EXPECT_EQ(file->closeData(data), ContRes_Success);
+        else
+            delete data;
+        EXPECT_EQ(std::filesystem::exists(path), close);
+        EXPECT_EQ(work->closeDataFile(file, ContType_Void), ContRes_Success);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), close ? 1 : 0);
+    }
+    EXPECT_FALSE(File::exists(path.c_str())); // never a table entry
+
+    DataFile* file = work->openDataFile(path.c_str(), OpenMode_Read);
+    ASSERT_NE(file, nullptr);
+    Data* data = file->openData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getData()), data->getSize()), "disk bytes");
+    EXPECT_EQ(file->closeData(data), ContRes_Success);
+    EXPECT_EQ(work->closeDataFile(file, ContType_Void), ContRes_Success);
+
+    // A folder that takes no file: the file says so.
+    file = work->openDataFile((dir + "/no/such/folder.bin").c_str(), OpenMode_Write);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getResult(), ContRes_OpenError);
+    work->closeDataFile(file, ContType_Void);
     std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 #include "eventports/CgcpBroker.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
+#include "eventports/tests/CarrierTesting.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/RecordingPort.h"
@@ -18,6 +19,9 @@
 #include <vector>
 
 using namespace EvtSrv;
+using CarrierTest::carrierOf;
+using CarrierTest::LoopThread;
+using CarrierTest::valueOf;
 using PortTest::RecordingPort;
 
 namespace {
@@ -165,37 +169,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // The carrier: a station in its own thread, two brokers in two more.
 
-class LoopThread {
-public:
-    explicit LoopThread(EventPortManager& manager)
-        : m_manager(manager)
-    {
-    }
-    ~LoopThread() { stop(); }
-    void start()
-    {
-        m_stop = false;
-        m_thread = std::thread([this] {
-            m_manager.lock();
-            while (!m_stop)
-                m_manager.receiveEvent(5);
-            m_manager.unlock();
-        });
-    }
-    void stop()
-    {
-        if (m_thread.joinable()) {
-            m_stop = true;
-            m_thread.join();
-        }
-    }
-
-private:
-    EventPortManager& m_manager;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 // Thread carrier, direct carrier and (for the brokers) the brokered one.
 class BrokerSettings : public PortTest::QuickSettings {
 public:
@@ -210,22 +183,6 @@ public:
 constexpr std::uint32_t StationMask =
     ConBehave_DisableOtherProcess | ConBehave_DisableOverNetwork | ConBehave_DisableCgcp;
 constexpr std::uint32_t BrokerMask = ConBehave_DisableOtherProcess | ConBehave_DisableOverNetwork;
-
-CgcpCarrier* cgcpCarrierOf(EventPort& port)
-{
-    for (std::uint32_t i = 0; i < port.getCarriersSum(); ++i)
-        if (auto* carrier = dynamic_cast<CgcpCarrier*>(port.getCarrier(i)))
-            return carrier;
-    return nullptr;
-}
-
-std::uint32_t valueOf(MemoryHolder& holder)
-{
-    holder.rewind();
-    std::uint32_t value = 0;
-    readULong(holder, value);
-    return value;
-}
 
 struct Brokered {
     Brokered()
@@ -274,7 +231,7 @@ TEST(CgcpCarrier, PortsTalkThroughTheStation)
 {
     Brokered t;
     ASSERT_EQ(t.server->makePublic("S", nullptr), EvtRes_Success);
-    CgcpCarrier* serverCarrier = cgcpCarrierOf(*t.server);
+    CgcpCarrier* serverCarrier = carrierOf<CgcpCarrier>(*t.server);
     ASSERT_NE(serverCarrier, nullptr);
     const std::uint32_t id = serverCarrier->getCarrierId();
     EXPECT_NE(id, CgcpBroker::CarrierId_Void);
@@ -339,7 +296,7 @@ TEST(CgcpCarrier, DestroyedCarrierLeavesTheIdTable)
 {
     Brokered t;
     ASSERT_EQ(t.server->makePublic("S", nullptr), EvtRes_Success);
-    CgcpCarrier* carrier = cgcpCarrierOf(*t.server);
+    CgcpCarrier* carrier = carrierOf<CgcpCarrier>(*t.server);
     ASSERT_NE(carrier, nullptr);
     CgcpCarrierManager* broker = carrier->getCgcpCarrierManager();
     const std::uint32_t id = carrier->getCarrierId();
@@ -370,8 +327,8 @@ TEST(CgcpCarrier, WorksAcrossTwoProcesses)
         EventPortManager managerA(mask), managerB(mask);
         RecordingPort client(&managerA), server(&managerB);
         ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-        ASSERT_NE(cgcpCarrierOf(server), nullptr);
-        EXPECT_NE(cgcpCarrierOf(server)->getCarrierId(), CgcpBroker::CarrierId_Void);
+        ASSERT_NE(carrierOf<CgcpCarrier>(server), nullptr);
+        EXPECT_NE(carrierOf<CgcpCarrier>(server)->getCarrierId(), CgcpBroker::CarrierId_Void);
         LoopThread loop(managerB);
         loop.start();
         ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_UseCgcp), EvtRes_Success);

@@ -2,6 +2,7 @@
 #include "eventports/EventHeader.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
+#include "eventports/tests/CarrierTesting.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Clock.h"
@@ -21,6 +22,10 @@
 #include <vector>
 
 using namespace EvtSrv;
+using CarrierTest::carrierOf;
+using CarrierTest::LoopThread;
+using CarrierTest::pumpUntil;
+using CarrierTest::valueOf;
 using PortTest::RecordingPort;
 
 namespace {
@@ -44,60 +49,6 @@ public:
 private:
     std::string m_root;
 };
-
-class LoopThread {
-public:
-    explicit LoopThread(EventPortManager& manager)
-        : m_manager(manager)
-    {
-    }
-    ~LoopThread() { stop(); }
-    void start()
-    {
-        m_stop = false;
-        m_thread = std::thread([this] {
-            m_manager.lock();
-            while (!m_stop)
-                m_manager.receiveEvent(5);
-            m_manager.unlock();
-        });
-    }
-    void stop()
-    {
-        if (m_thread.joinable()) {
-            m_stop = true;
-            m_thread.join();
-        }
-    }
-
-private:
-    EventPortManager& m_manager;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
-bool pumpUntil(EventPortManager& manager, const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 4000 && !condition(); ++i)
-        manager.receiveEvent(5);
-    return condition();
-}
-
-MailSlotCarrier* mailSlotCarrierOf(EventPort& port)
-{
-    for (std::uint32_t i = 0; i < port.getCarriersSum(); ++i)
-        if (auto* carrier = dynamic_cast<MailSlotCarrier*>(port.getCarrier(i)))
-            return carrier;
-    return nullptr;
-}
-
-std::uint32_t valueOf(MemoryHolder& holder)
-{
-    holder.rewind();
-    std::uint32_t value = 0;
-    readULong(holder, value);
-    return value;
-}
 
 } // namespace
 
@@ -176,7 +127,7 @@ TEST(MailSlotCarrier, DelayedEventsWakeThePeerAtTheNextSendOrFlush)
     loop.start();
     ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
     loop.stop();
-    MailSlotCarrier* serverCarrier = mailSlotCarrierOf(server);
+    MailSlotCarrier* serverCarrier = carrierOf<MailSlotCarrier>(server);
     ASSERT_NE(serverCarrier, nullptr);
     MailSlotCarrierManager* b = serverCarrier->getMailSlotCarrierManager();
     ASSERT_FALSE(b->isInboxSignalled());
@@ -212,7 +163,7 @@ TEST(MailSlotCarrier, CraftedMessagesAreDropped)
     loop.start();
     ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
     loop.stop();
-    MailSlotCarrier* carrier = mailSlotCarrierOf(server);
+    MailSlotCarrier* carrier = carrierOf<MailSlotCarrier>(server);
     ASSERT_NE(carrier, nullptr);
     MailSlotCarrierManager* b = carrier->getMailSlotCarrierManager();
     const std::uint64_t clientId = carrier->getRegisteredCarrierHandle(0);
@@ -318,7 +269,7 @@ TEST(MailSlotCarrier, PublishingAndLocalEdges)
     EventPortManager manager(ConBehave_Default);
     RecordingPort first(&manager), second(&manager), lonely(&manager);
     ASSERT_EQ(first.makePublic("S", nullptr), EvtRes_Success);
-    MailSlotCarrier* one = mailSlotCarrierOf(first);
+    MailSlotCarrier* one = carrierOf<MailSlotCarrier>(first);
     ASSERT_NE(one, nullptr);
     const std::string link = one->getMailSlotCarrierManager()->getLinkPath("S");
     struct stat before, after;
@@ -326,7 +277,7 @@ TEST(MailSlotCarrier, PublishingAndLocalEdges)
     ASSERT_EQ(second.makePublic("S", nullptr), EvtRes_Success);
     ASSERT_EQ(::stat(link.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino) << "the link file is not written again";
-    MailSlotCarrier* two = mailSlotCarrierOf(second);
+    MailSlotCarrier* two = carrierOf<MailSlotCarrier>(second);
     EXPECT_NE(one->getLinkId(), two->getLinkId());
 
     EXPECT_EQ(one->sendRegisteredCarrier(0, 1, nullptr, nullptr, 0), EvtRes_OutOfIndex);

@@ -4,6 +4,7 @@
 #include "eventports/MemoryHolder.h"
 #include "eventports/PortFinder.h"
 #include "eventports/SocketAdapter.h"
+#include "eventports/tests/CarrierTesting.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Waitable.h"
@@ -25,6 +26,10 @@
 #include <vector>
 
 using namespace EvtSrv;
+using CarrierTest::carrierOf;
+using CarrierTest::LoopThread;
+using CarrierTest::pumpUntil;
+using CarrierTest::valueOf;
 using M = SocketCarrierManager;
 using PortTest::RecordingPort;
 
@@ -68,52 +73,6 @@ bool canBind(WinSock::Family family)
     return ok;
 }
 
-class LoopThread {
-public:
-    explicit LoopThread(EventPortManager& manager)
-        : m_manager(manager)
-    {
-    }
-    ~LoopThread() { stop(); }
-    void start()
-    {
-        m_stop = false;
-        m_thread = std::thread([this] {
-            m_manager.lock();
-            while (!m_stop)
-                m_manager.receiveEvent(5);
-            m_manager.unlock();
-        });
-    }
-    void stop()
-    {
-        if (m_thread.joinable()) {
-            m_stop = true;
-            m_thread.join();
-        }
-    }
-
-private:
-    EventPortManager& m_manager;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
-bool pumpUntil(EventPortManager& manager, const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 4000 && !condition(); ++i)
-        manager.receiveEvent(5);
-    return condition();
-}
-
-SocketCarrier* socketCarrierOf(EventPort& port)
-{
-    for (std::uint32_t i = 0; i < port.getCarriersSum(); ++i)
-        if (auto* carrier = dynamic_cast<SocketCarrier*>(port.getCarrier(i)))
-            return carrier;
-    return nullptr;
-}
-
 std::uint16_t portOf(M& manager, std::uint32_t kind)
 {
     for (SocketAdapter* adapter : manager.getAdapters())
@@ -126,14 +85,6 @@ std::uint32_t kindOf(const Transport& t)
 {
     return (t.tcp ? M::ProtocolKind_Tcp : M::ProtocolKind_Udp) |
            (t.family == WinSock::Family_IPv6 ? M::ProtocolKind_IPv6 : M::ProtocolKind_IPv4);
-}
-
-std::uint32_t valueOf(MemoryHolder& holder)
-{
-    holder.rewind();
-    std::uint32_t value = 0;
-    readULong(holder, value);
-    return value;
 }
 
 // Reads the peer's "ports" line and points the name S at the port of t.
@@ -215,7 +166,7 @@ TEST_P(SocketTransports, ConnectDuringTheServersReplyWaitIsAnsweredRetry)
     std::lock_guard<EventPortManager> guard(manager);
     RecordingPort target(&manager), client(&manager);
     ASSERT_EQ(target.makePublic("T", nullptr), EvtRes_Success);
-    M* sockets = socketCarrierOf(target)->getSocketCarrierManager();
+    M* sockets = carrierOf<SocketCarrier>(target)->getSocketCarrierManager();
     env.set("EVTSRV_SOCKET_ADDRESS_T", loopback(t.family));
     env.set("EVTSRV_SOCKET_PORT_T", std::to_string(portOf(*sockets, kindOf(t))).c_str());
     PeerTest::PeerProcess peer({"serve", "S"});
@@ -247,13 +198,13 @@ TEST(SocketCarrier, DelayedEventsGoAtTheNextSendOrFlushInOrder)
         EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
         RecordingPort client(&managerA), server(&managerB);
         ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-        M* b = socketCarrierOf(server)->getSocketCarrierManager();
+        M* b = carrierOf<SocketCarrier>(server)->getSocketCarrierManager();
         env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
         env.set("EVTSRV_SOCKET_PORT_S", std::to_string(portOf(*b, kindOf(t))).c_str());
         LoopThread loop(managerB);
         loop.start();
         ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-        const M::_sockaddr_info_t* path = socketCarrierOf(client)->getConnection().record;
+        const M::_sockaddr_info_t* path = carrierOf<SocketCarrier>(client)->getConnection().record;
         ASSERT_NE(path, nullptr);
 
         auto send = [&](std::uint32_t value, std::uint32_t behave) {
@@ -381,8 +332,8 @@ TEST(SocketCarrier, CraftedFramesAndDatagrams)
     EventPortManager manager(ConBehave_DisableCgcp);
     RecordingPort server(&manager);
     ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-    M* sockets = socketCarrierOf(server)->getSocketCarrierManager();
-    const std::uint64_t serverId = socketCarrierOf(server)->getCarrierId();
+    M* sockets = carrierOf<SocketCarrier>(server)->getSocketCarrierManager();
+    const std::uint64_t serverId = carrierOf<SocketCarrier>(server)->getCarrierId();
 
     auto frame = [&](std::uint16_t kind, std::uint32_t claimed, std::size_t payload) {
         std::vector<unsigned char> bytes(32 + payload, 0);
@@ -466,7 +417,7 @@ TEST(SocketCarrier, RegistrationsHoldOnlyOnTheirOwnPath)
     EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
     RecordingPort client(&managerA), server(&managerB);
     ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-    SocketCarrier* serverCarrier = socketCarrierOf(server);
+    SocketCarrier* serverCarrier = carrierOf<SocketCarrier>(server);
     M* b = serverCarrier->getSocketCarrierManager();
     const std::uint16_t port = portOf(*b, kindOf(t));
     env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
@@ -510,7 +461,7 @@ TEST(SocketCarrier, RegistrationsHoldOnlyOnTheirOwnPath)
     WinSock::closeSocket(raw);
 
     // A flush that fails keeps its events and fails the send that needed it.
-    SocketCarrier* clientCarrier = socketCarrierOf(client);
+    SocketCarrier* clientCarrier = carrierOf<SocketCarrier>(client);
     M* a = clientCarrier->getSocketCarrierManager();
     M::_sockaddr_info_t* path = const_cast<M::_sockaddr_info_t*>(clientCarrier->getConnection().record);
     for (std::uint32_t value = 0; value < 3; ++value) {
@@ -597,7 +548,7 @@ TEST(SocketCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
     ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
     env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
     env.set("EVTSRV_SOCKET_PORT_S",
-            std::to_string(portOf(*socketCarrierOf(server)->getSocketCarrierManager(), kindOf(t))).c_str());
+            std::to_string(portOf(*carrierOf<SocketCarrier>(server)->getSocketCarrierManager(), kindOf(t))).c_str());
     LoopThread loop(managerB);
     loop.start();
     ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);

@@ -1,6 +1,7 @@
 #include "eventports/ThreadCarrier.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
+#include "eventports/tests/CarrierTesting.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Clock.h"
 #include "tests/support/RecordingPort.h"
@@ -16,6 +17,9 @@
 #include <vector>
 
 using namespace EvtSrv;
+using CarrierTest::carrierOf;
+using CarrierTest::LoopThread;
+using CarrierTest::valueOf;
 
 namespace {
 
@@ -49,54 +53,10 @@ public:
     _ExecuteLimit disconnectionLimit = ExecuteLimit_Delay;
 };
 
-// Runs a port manager's receive loop on a thread of its own.
-class LoopThread {
-public:
-    explicit LoopThread(EventPortManager& manager)
-        : m_manager(manager)
-    {
-    }
-    ~LoopThread() { stop(); }
-
-    void start()
-    {
-        m_stop = false;
-        m_thread = std::thread([this] {
-            m_manager.lock();
-            while (!m_stop)
-                m_manager.receiveEvent(5);
-            m_manager.unlock();
-        });
-    }
-    void stop()
-    {
-        if (!m_thread.joinable())
-            return;
-        m_stop = true;
-        m_thread.join();
-    }
-    std::thread::id id() const { return m_thread.get_id(); }
-
-private:
-    EventPortManager& m_manager;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 ThreadCarrierManager* threadManagerOf(EventPort& port)
 {
-    for (std::uint32_t i = 0; i < port.getCarriersSum(); ++i)
-        if (auto* carrier = dynamic_cast<ThreadCarrier*>(port.getCarrier(i)))
-            return carrier->getThreadCarrierManager();
-    return nullptr;
-}
-
-std::uint32_t valueOf(MemoryHolder& holder)
-{
-    holder.rewind();
-    std::uint32_t value = 0;
-    readULong(holder, value);
-    return value;
+    ThreadCarrier* carrier = carrierOf<ThreadCarrier>(port);
+    return carrier != nullptr ? carrier->getThreadCarrierManager() : nullptr;
 }
 
 // Port manager A belongs to the test's thread ("thread 1"); port manager B

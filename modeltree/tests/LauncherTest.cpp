@@ -239,12 +239,18 @@ TEST(LauncherInvokers, ApplicationLibrariesLoadByFullPathOnly)
         auto* invoker = new LauncherDynamicAppInvoker(app.c_str(), 3, argv);
         ASSERT_NE(invoker->getHandle(), nullptr) << capture.text();
         manager.addAppInvoker(invoker);
+        using Count = int (*)();
+        const auto calls = reinterpret_cast<Count>(invoker->function("tirn_launcher_testapp_calls"));
+        const auto lastArgc = reinterpret_cast<Count>(invoker->function("tirn_launcher_testapp_last_argc"));
+        ASSERT_NE(calls, nullptr);
+        ASSERT_NE(lastArgc, nullptr);
+        // The launcher never unloads the library: an earlier load in this
+        // process (a repeated run) left its counts behind.
+        const int before = calls();
         manager.invokeInit();
         manager.invokeFin();
-        using Calls = int (*)();
-        const auto calls = reinterpret_cast<Calls>(invoker->function("tirn_launcher_testapp_calls"));
-        ASSERT_NE(calls, nullptr);
-        EXPECT_EQ(calls(), 10103); // one init with three arguments, one fin with its context
+        EXPECT_EQ(calls() - before, 101); // one init, one fin with its context
+        EXPECT_EQ(lastArgc(), 3);
     }
 
     // Refused: others may write the file; relative paths; missing files.

@@ -1,4 +1,7 @@
 // An application library for the launcher tests: counts its entry points.
+// The launcher never unloads an application library, so the counts go on
+// from one load of this file to the next within a process: tests compare
+// them before and after what they do.
 
 #include <atomic>
 #include <cstdint>
@@ -25,9 +28,15 @@ __attribute__((visibility("default"))) void tirn_launcher_testapp_fin(void* cont
         ++g_fins;
 }
 
-// inits * 10000 + fins * 100 + the last argument count.
+// inits * 100 + fins (each with the context its init gave).
 __attribute__((visibility("default"))) int tirn_launcher_testapp_calls()
 {
-    return g_inits * 10000 + g_fins * 100 + g_lastArgc;
+    return g_inits * 100 + g_fins;
+}
+
+// The argument count of the last init, -1 before any.
+__attribute__((visibility("default"))) int tirn_launcher_testapp_last_argc()
+{
+    return g_lastArgc;
 }
 }

@@ -103,6 +103,15 @@ public:
     // Sets the editor state's "Compare State Flag" to 1 or 0; true.
     bool setCompareStateFlag(bool flag);
 
+    // The port (and its client index) through which the sequencer client
+    // is reached; a null port forgets it.
+    void initMmsEventPort(EvtSrv::EventPort* port, std::uint32_t clientIndex)
+    {
+        mmsPort = port;
+        mmsPortIndex = clientIndex;
+    }
+    bool isConnectMmsEventPort() const { return mmsPort != nullptr; }
+
     // The multi compare buffer; rewound to its first payload byte first
     // when rewind is set (the used size is kept).
     ContSrv::Data* getMultiCompareBuffer(bool rewind);

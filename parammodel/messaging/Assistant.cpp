@@ -1,6 +1,7 @@
 #include "parammodel/messaging/Assistant.h"
 
 #include "modeltree/ModelRoot.h"
+#include "parammodel/MultiParameterModel.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/AdditionalParameterUpdater.h"
@@ -17,6 +18,7 @@
 #include "parammodel/messaging/WaveParameterUpdater.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace CMA {
 
@@ -48,6 +50,9 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
     initUpdaters();
+    // The rules come after the updater sets, so that on every block they
+    // share the send updaters stay first.
+    createChangeUpdaters();
     deviceId.attach();
 }
 
@@ -74,10 +79,10 @@ void Assistant::initUpdaters()
         std::make_unique<MultiParameterUpdater>(this, &getTgiBuffer(), &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Voice] = std::make_unique<VoiceParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
     updaters[Updater_Metronome] = std::make_unique<MetronomeParameterUpdater>(this, &getVoiceTgiBuffer(), &sysExBuffer);
-    updaters[Updater_System] =
-        std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
     updaters[Updater_Waveform] = std::make_unique<WaveParameterUpdater>(this, &getWaveformTgiBuffer(), &sysExBuffer);
     updaters[Updater_Arpeggio] = std::make_unique<ArpeggioParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer);
+    updaters[Updater_System] =
+        std::make_unique<SystemParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
     updaters[Updater_Master] =
         std::make_unique<MasterParameterUpdater>(this, &getTgiBuffer(), &sysExBuffer, &sendTools);
     updaters[Updater_Remote] =
@@ -90,6 +95,24 @@ void Assistant::deleteUpdaters()
 {
     for (auto& set : updaters)
         set.reset();
+}
+
+void Assistant::enableMultiParamCorrectAndProgramChange(bool on)
+{
+    MultiParameterModel* multi = coreModel.getMultiModel();
+    coreModel.enableMultiCommonCorrectUpdater(on);
+    std::vector<ModelParams<std::uint16_t>*> effects = {&multi->reverb.param16, &multi->chorus.param16,
+                                                        &multi->masterEffect.param16};
+    for (std::uint16_t block = 0; block < multi->adInsertion.blocks.getElementCount() && block < 2; ++block)
+        effects.push_back(&multi->adInsertion.blocks[block].param16);
+    for (ModelParams<std::uint16_t>* effect : effects)
+        if (effect->getSpec() != nullptr)
+            effect->getSpec()->setTypeLink(on);
+    if (on)
+        for (ModelParams<std::uint16_t>* effect : effects)
+            (void)effect->sendInitialize(multi);
+    coreModel.enableMultiPartCorrectUpdater(on);
+    coreModel.enableProgramChangeUpdater(on);
 }
 
 Assistant::OwnerId Assistant::ownerIdFromGroupId(std::uint16_t groupId)

@@ -131,6 +131,19 @@ public:
     // EvtRes_Success when a receiver took the event, else EvtRes_DoNothing.
     std::uint32_t receiveMain(const char* senderName, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
                               EvtSrv::MemoryHolder* reply) override;
+    // The first client that connects as "Port_CmaToMms" is the sequencer:
+    // the program-change rules and the jobs reach it through this port from
+    // then on. Another client under that name changes nothing.
+    std::uint32_t receiveConnection(const char* clientName, EvtSrv::MemoryHolder* request,
+                                    EvtSrv::MemoryHolder* reply) override;
+    // Client indexes move up when an earlier client leaves: the sequencer's
+    // is looked up again, and when the sequencer itself has left, voices
+    // load directly again.
+    void receiveDisconnection(const char* clientName, EvtSrv::MemoryHolder* holder) override;
+    // The sequencer client's port (this engine) once it has connected, else
+    // null; its client index.
+    EvtSrv::EventPort* getSequencerPort() const { return sequencerPort; }
+    std::uint32_t getSequencerClientIndex() const { return sequencerClientIndex; }
 
     // ---- output group (thread-safe per call)
     void suspendOutputMidi(std::uint16_t groupId) { groupIds.suspendGroupId(groupId); }
@@ -161,6 +174,13 @@ public:
     std::uint16_t receivedCurrentPart() const { return receivedControl.receivedCurrentPart(); }
     bool ownsBridge() const { return ownsSendBridge; }
 
+    // Switches the multi's correcting rules, the effect blocks' type link and
+    // the program changes off and on together (a multi is loaded with them
+    // off, so that the stored values stay as they come). Switching on asks
+    // the five multi effect blocks' updaters to initialise, so that they see
+    // the current values.
+    void enableMultiParamCorrectAndProgramChange(bool on);
+
     // ---- the nine model updater sets
     void initUpdaters();
     void deleteUpdaters();
@@ -187,6 +207,12 @@ protected:
 
 private:
     void createJobTools(EvtSrv::EventPortManager* manager);
+    // The model set's program-change and correcting rules, bound to the
+    // reflect jobs that exist (a rule whose job is missing runs nothing).
+    void createChangeUpdaters();
+    // Hands the sequencer's port and index (none: null, 0) to the model
+    // set's program-change rules and to the jobs.
+    void handSequencerPort(EvtSrv::EventPort* port, std::uint32_t clientIndex);
     // Deletes the jobs of the holder and the reflect receivers, forgets the
     // bulk receivers (their owner deletes them) and deletes the toolbox.
     void deleteJobs();

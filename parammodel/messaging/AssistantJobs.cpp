@@ -11,6 +11,8 @@
 #include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
 
+#include <cstring>
+
 namespace CMA {
 
 namespace {
@@ -70,6 +72,52 @@ void Assistant::createJobTools(EvtSrv::EventPortManager* manager)
 {
     jobTools = std::make_unique<JobTools>(&coreModel, &sendTools, &generalState, &actionState, &groupIds,
                                           &receivedControl, nullptr, manager);
+}
+
+void Assistant::createChangeUpdaters()
+{
+    auto reflect = [this](std::uint32_t eventType) { return findIn(reflectReceivers, eventType); };
+    coreModel.createCorrectUpdaters(&generalState, &groupIds);
+    coreModel.createProgramChangeUpdaters(reflect(EvtTyp_ReflectOfVoice), &generalState);
+    auto* waveform = dynamic_cast<WaveformReflect*>(reflect(EvtTyp_ReflectOfWaveform));
+    coreModel.createWaveSelectChangeUpdater(waveform);
+    coreModel.createWaveNumberChangeUpdater(waveform);
+    coreModel.createMetronomeChangeUpdater(dynamic_cast<VoiceRecallBase*>(reflect(EvtTyp_ReflectOfMetronome)));
+    coreModel.createMasterChangeUpdaters(reflect(EvtTyp_ReflectOfMaster), &generalState);
+    coreModel.createRemoteChangeUpdater(reflect(EvtTyp_ReflectOfRemote), &generalState);
+}
+
+void Assistant::handSequencerPort(EvtSrv::EventPort* port, std::uint32_t clientIndex)
+{
+    sequencerPort = port;
+    sequencerClientIndex = clientIndex;
+    coreModel.setProgramChangeClientPort(port, clientIndex);
+    if (jobTools)
+        jobTools->initMmsEventPort(port, clientIndex);
+}
+
+std::uint32_t Assistant::receiveConnection(const char* clientName, EvtSrv::MemoryHolder* request,
+                                           EvtSrv::MemoryHolder* reply)
+{
+    const std::uint32_t result = EventPort::receiveConnection(clientName, request, reply);
+    if (sequencerPort != nullptr || clientName == nullptr || std::strcmp(clientName, CmaToMmsEventPortName) != 0)
+        return result;
+    const std::uint32_t index = getClientPortIndex(clientName);
+    if (index != EvtSrv::EvtPortIndex_Max)
+        handSequencerPort(this, index);
+    return result;
+}
+
+void Assistant::receiveDisconnection(const char* clientName, EvtSrv::MemoryHolder* holder)
+{
+    EventPort::receiveDisconnection(clientName, holder);
+    if (sequencerPort == nullptr)
+        return;
+    const std::uint32_t index = getClientPortIndex(CmaToMmsEventPortName);
+    if (index == EvtSrv::EvtPortIndex_Max)
+        handSequencerPort(nullptr, 0);
+    else if (index != sequencerClientIndex)
+        handSequencerPort(this, index);
 }
 
 void Assistant::deleteJobs()

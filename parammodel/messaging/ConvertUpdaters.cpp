@@ -1,7 +1,11 @@
 #include "parammodel/messaging/ConvertUpdaters.h"
 
 #include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/messaging/GroupIdManagementTool.h"
+#include "parammodel/messaging/InsertionUnitManagementTool.h"
 
 #include <cstring>
 
@@ -50,6 +54,111 @@ std::uint16_t voicePartOf(ModelSrv::ModelPart* part)
 {
     auto* voice = part != nullptr ? dynamic_cast<VoiceParameterModel*>(part->getRoot()) : nullptr;
     return voice != nullptr ? voice->getPartNumber() : 0;
+}
+
+std::uint8_t editorBypass(Assistant* assistant, std::uint16_t index)
+{
+    AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr;
+    std::uint8_t value = 0;
+    if (editor != nullptr)
+        (void)editor->bypass.param8.readValue(&value, index, false);
+    return value;
+}
+
+bool insertionUnitCode(Assistant* assistant, std::uint16_t owner, std::uint8_t& code)
+{
+    InsertionUnitManagementTool* units = assistant != nullptr ? assistant->getInsertionUnitTool() : nullptr;
+    std::uint16_t unit = 0;
+    if (units == nullptr || !units->findUnitOf(owner, unit))
+        return false;
+    code = units->unitTableEntry1(unit);
+    return true;
+}
+
+bool packedElementSwitches(ModelSrv::ModelPart* element, std::uint16_t index, std::uint8_t& packed)
+{
+    std::uint16_t first = ElementIndex_ControllerSetFirst;
+    std::uint16_t last = ElementIndex_ControllerSetLast;
+    if (index >= ElementIndex_LfoSetFirst && index <= ElementIndex_LfoSetLast) {
+        first = ElementIndex_LfoSetFirst;
+        last = ElementIndex_LfoSetLast;
+    } else if (index < first || index > last) {
+        return false;
+    }
+    std::uint8_t bits = 0;
+    for (std::uint16_t i = first; i <= last; ++i)
+        if (CollectInfoFromModelPart<std::uint8_t>::getValueFromIndx(element, i) != 0)
+            bits = static_cast<std::uint8_t>(bits | (1u << (i - first)));
+    packed = bits;
+    return true;
+}
+
+namespace {
+
+constexpr std::uint16_t Owner_ADInput = InsertionUnitManagementTool::Owner_ADPart;
+constexpr std::uint16_t System_ADConnectType = 27;
+constexpr std::uint16_t Multi_ADConnectType = 40;
+
+} // namespace
+
+MultiAudioInputPartParam8ConvertUpdater::MultiAudioInputPartParam8ConvertUpdater(
+    MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant, TGInterfaceBuffer* tgBuffer,
+    SysExMessageBuffer* sysExBuffer)
+    : WithTable(spec, assistant, tgBuffer, sysExBuffer)
+    , ownRecord(TGInterfaceBuffer::RecordSize)
+{
+}
+
+void MultiAudioInputPartParam8ConvertUpdater::execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value,
+                                                         std::uint16_t index)
+{
+    InsertionUnitManagementTool* units = assistant->getInsertionUnitTool();
+    if (index != Index_InsertionSwitch || getParentNodeId(part) != 0 || units == nullptr) {
+        WithTable::execUpdate(part, value, index);
+        return;
+    }
+    std::uint16_t unit = 0;
+    if (value == 1) {
+        const bool held = units->findUnitOf(Owner_ADInput, unit);
+        if (held || (units->findFreeUnit(unit) && units->setOwnerOfUnit(unit, Owner_ADInput))) {
+            sendInsertionUnitRecord(*this, ownRecord, index, Owner_ADInput, unit);
+            resendConnectType();
+        }
+    } else if (units->findUnitOf(Owner_ADInput, unit)) {
+        units->setOwnerOfUnit(unit, units->freeMarker());
+        sendInsertionUnitRecord(*this, ownRecord, index, units->freeMarker(), unit);
+    }
+    if (assistant->getActionStateTool()->isStatus(ActionStateManagementTool::SendTgiType))
+        return;
+    if (isEnebleSendMidiMessage())
+        sendMidiMessage(part, value, index);
+    if (isEnebleExecEditFlag())
+        execEditFlag(part, index);
+}
+
+void MultiAudioInputPartParam8ConvertUpdater::resendConnectType()
+{
+    assistant->suspendOutputMidi(GroupIdManagementTool::GroupId_ModeTransition);
+    if (isStateVoice()) {
+        if (SystemParameterModel* system = getSysModel()) {
+            system->system.param8.setCurrentIndex(System_ADConnectType);
+            system->system.param8.notifyUpdaters(true);
+        }
+    } else if (MultiParameterModel* multi = getMltModel()) {
+        multi->common.param8.setCurrentIndex(Multi_ADConnectType);
+        multi->common.param8.notifyUpdaters(true);
+        auto& blocks = multi->adInsertion.blocks;
+        for (std::uint16_t b = 0; b < blocks.getElementCount() && b < 2; ++b) {
+            auto& block = blocks[b].param16;
+            for (std::uint16_t w = 0; w < block.getElementSum(); ++w) {
+                if (block.getSpec() != nullptr && !block.getSpec()->isPublished(w))
+                    continue;
+                block.setCurrentIndex(w);
+                block.notifyUpdaters(true);
+            }
+        }
+    }
+    assistant->resumeOutputMidi();
 }
 
 bool SystemParam16ConvertUpdater::drawUpTgIParameterCode(ModelSrv::ModelPart*, std::uint16_t value, std::uint16_t index)

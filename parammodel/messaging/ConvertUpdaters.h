@@ -10,6 +10,7 @@
 // a record.
 
 #include "parammodel/cvlcma_export.h"
+#include "parammodel/messaging/InsertionUnitManagementTool.h"
 #include "parammodel/messaging/MessageSpecInterfaces.h"
 #include "parammodel/messaging/TGInterfaceTable.h"
 #include "parammodel/messaging/UpdaterTemplates.h"
@@ -52,6 +53,15 @@ inline constexpr std::uint16_t TgOption_SeqSetup = 16;
 
 // The part number of the voice model part belongs to (0 when none).
 CVLCMA_API std::uint16_t voicePartOf(ModelSrv::ModelPart* part);
+
+// The editor state's bypass switch index ("Reverb Effect ON/OFF" 0, "Chorus
+// Effect ON/OFF" 1, "Insertion Effect ON/OFF" 2, "Master EQ ON/OFF" 3); 1 is
+// "off". 0 where there is no editor state.
+CVLCMA_API std::uint8_t editorBypass(Assistant* assistant, std::uint16_t index);
+
+// The code of the insertion unit owner (a part, or 64 for the A/D input)
+// holds; false when it holds none.
+CVLCMA_API bool insertionUnitCode(Assistant* assistant, std::uint16_t owner, std::uint8_t& code);
 
 // ---- shapes shared by many classes
 
@@ -185,15 +195,50 @@ class CVLCMA_API MultiMasterEffectParam16ConvertUpdater : public WithTable<Effec
 public:
     using WithTable::WithTable;
 };
-class CVLCMA_API MultiAdInsAParam16ConvertUpdater
-    : public WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table> {
+// The effect-type word of an effect block's type record: word 0 × 256 +
+// word 1, or 0 while the effect's editor bypass switch is "off" (Bypass < 0:
+// the effect has none).
+inline constexpr int EffectBypass_None = -1;
+template <class Base, int Bypass> class EffectTypeWord : public Base {
 public:
-    using WithTable::WithTable;
+    using Base::Base;
+    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
+    {
+        if (Bypass >= 0 && editorBypass(this->getAssistant(), static_cast<std::uint16_t>(Bypass)) == 1)
+            return 0;
+        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
+    }
+};
+
+// The A/D insertion blocks reach the tone generator only through the audio
+// input's insertion unit: no record while it owns none, and each record
+// names the unit by its code in the second code byte.
+template <class Base> class AudioInputUnitRecord : public Base {
+public:
+    using Base::Base;
+    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, std::uint16_t value, std::uint16_t index) override
+    {
+        std::uint8_t unit = 0;
+        if (!insertionUnitCode(this->getAssistant(), TgOption_ADInsertion, unit) ||
+            !Base::drawUpTgIParameterCode(part, value, index))
+            return false;
+        const std::uint8_t* record = this->tgBuffer->getLastRecord();
+        this->tgBuffer->setParamCode(record, record[0], unit, record[2], record[3]);
+        return true;
+    }
+};
+
+class CVLCMA_API MultiAdInsAParam16ConvertUpdater
+    : public AudioInputUnitRecord<
+          WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table>> {
+public:
+    using AudioInputUnitRecord::AudioInputUnitRecord;
 };
 class CVLCMA_API MultiAdInsBParam16ConvertUpdater
-    : public WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table> {
+    : public AudioInputUnitRecord<
+          WithTable<FixedOption<EffectBase<21>, TgOption_ADInsertion>, tgiInsertionParam16Table>> {
 public:
-    using WithTable::WithTable;
+    using AudioInputUnitRecord::AudioInputUnitRecord;
 };
 class CVLCMA_API MultiPartVoiceConvertUpdater
     : public WithTable<PartOption<TableBase<std::uint8_t, 3>>, tgiMultiPartVoiceTable> {
@@ -205,10 +250,44 @@ class CVLCMA_API MultiPartParam8ConvertUpdater
 public:
     using WithTable::WithTable;
 };
+// Tells the tone generator which owner (a part, 64 for the A/D input, the
+// free marker) a unit now serves, by the insertion switch's code, through
+// the updater's own one-record buffer.
+inline constexpr std::uint32_t TgCmd_InsertionUnit = 0xF0000100;
+template <class Updater>
+void sendInsertionUnitRecord(Updater& updater, TGInterfaceBuffer& record, std::uint16_t index, std::uint16_t owner,
+                             std::uint16_t unit)
+{
+    const std::uint8_t* code = updater.tgiParamCode(index);
+    Assistant* assistant = updater.getAssistant();
+    InsertionUnitManagementTool* units = assistant != nullptr ? assistant->getInsertionUnitTool() : nullptr;
+    if (code == nullptr || units == nullptr || !updater.isEnebleSendTgiMessage())
+        return;
+    record.resetUsed();
+    record.addParameInterface(code[0], code[1], code[2], static_cast<std::uint8_t>(owner),
+                              units->unitTableEntry1(unit));
+    updater.sendTgCommand(TgCmd_InsertionUnit, record);
+}
+
+// The first audio input part's "Insertion Switch" takes or frees the A/D
+// input's insertion unit and tells the tone generator; a unit taken gets
+// the A/D insertion connect type (the system's in voice mode, the multi's
+// with both A/D insertion blocks otherwise) under the mode-transition
+// group. Its other parameters, and every parameter of other parts, are
+// sent as usual.
 class CVLCMA_API MultiAudioInputPartParam8ConvertUpdater
     : public WithTable<PartOption<TableBase<std::uint8_t, 8>>, tgiAudioInputPartParam8Table> {
 public:
-    using WithTable::WithTable;
+    static constexpr std::uint16_t Index_InsertionSwitch = 7;
+
+    MultiAudioInputPartParam8ConvertUpdater(MeassageSpecInterface<std::uint8_t>* spec, Assistant* assistant,
+                                            TGInterfaceBuffer* tgBuffer, SysExMessageBuffer* sysExBuffer);
+    void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override;
+
+private:
+    void resendConnectType();
+
+    TGInterfaceBuffer ownRecord;
 };
 
 // The part EQ's option is the part that owns the EQ node.
@@ -367,6 +446,41 @@ class CVLCMA_API MetronomeElementParam16ConvertUpdater
     : public WithTable<VoicePartOption<BulkBase<std::uint16_t, 1>>, tgiVoiceElementParam16Table> {
 public:
     using WithTable::WithTable;
+};
+
+// ---- voice and metronome elements
+
+inline constexpr std::uint16_t ElementIndex_ControllerSetFirst = 22;
+inline constexpr std::uint16_t ElementIndex_ControllerSetLast = 27;
+inline constexpr std::uint16_t ElementIndex_LfoSetFirst = 28;
+inline constexpr std::uint16_t ElementIndex_LfoSetLast = 30;
+
+// The controller-set switches (22-27) and the LFO-set switches (28-30) of
+// an element reach the instrument as one byte per group, bit n for the
+// group's switch n (set when the switch is not 0). False, packed
+// untouched, for an index in neither group.
+CVLCMA_API bool packedElementSwitches(ModelSrv::ModelPart* element, std::uint16_t index, std::uint8_t& packed);
+// While records are collected each packed byte is recorded once, with its
+// group's last switch.
+constexpr bool recordsPackedElementByte(std::uint16_t index)
+{
+    return index == ElementIndex_ControllerSetLast || index == ElementIndex_LfoSetLast;
+}
+
+// Element records carry the element id in place of the table's second code
+// byte.
+template <class Base, class T> class ElementRecordStep : public Base {
+public:
+    using Base::Base;
+    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index) override
+    {
+        const std::uint8_t* code = this->tgiParamCode(index);
+        if (code == nullptr || this->tgBuffer == nullptr)
+            return false;
+        const auto element = static_cast<std::uint8_t>(this->getParentNodeId(part));
+        this->tgBuffer->addParameInterface(code[0], element, code[2], code[3], value);
+        return true;
+    }
 };
 
 class CVLCMA_API VoiceAuditionParam8ConvertUpdater : public MessageConvertUpdater<std::uint8_t> {

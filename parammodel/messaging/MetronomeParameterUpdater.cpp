@@ -4,18 +4,12 @@
 #include "parammodel/messaging/ConvertUpdaters.h"
 
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace CMA {
 
 namespace {
 
 constexpr std::uint16_t Common_MonoPoly = 25;
-constexpr std::uint16_t Element_ControllerSetFirst = 22;
-constexpr std::uint16_t Element_ControllerSetLast = 27;
-constexpr std::uint16_t Element_LfoSetFirst = 28;
-constexpr std::uint16_t Element_LfoSetLast = 30;
 constexpr std::uint16_t Element_CutoffFrequency = 85;
 
 // Element index -> metronome common index of its offset.
@@ -27,16 +21,6 @@ constexpr OffsetPair elementOffsets[] = {
     {37, 7}, {38, 8}, {39, 8}, {41, 10}, {45, 9}, {85, 15}, {87, 16}, {93, 11}, {94, 12}, {95, 12}, {96, 13}, {102, 14},
 };
 static_assert(std::size(elementOffsets) == 12);
-
-// The switches first..last of an element block as one byte, bit 0 = first.
-std::uint8_t packSwitches(ModelSrv::ModelPart* part, std::uint16_t first, std::uint16_t last)
-{
-    std::uint8_t packed = 0;
-    for (std::uint16_t i = first; i <= last; ++i)
-        if (CollectInfoFromModelPart<std::uint8_t>::getValueFromIndx(part, i) != 0)
-            packed = static_cast<std::uint8_t>(packed | (1u << (i - first)));
-    return packed;
-}
 
 class MetronomeCommonUpdater : public MetronomeCommonParam8ConvertUpdater {
 public:
@@ -58,37 +42,17 @@ public:
     }
 };
 
-// Element records carry the element id in place of the table's second byte.
-template <class Base, class T> class ElementRecord : public Base {
+class MetronomeElement8Updater : public ElementRecordStep<MetronomeElementParam8ConvertUpdater, std::uint8_t> {
 public:
-    using Base::Base;
-    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index) override
-    {
-        const std::uint8_t* code = this->tgiParamCode(index);
-        if (code == nullptr || this->tgBuffer == nullptr)
-            return false;
-        const auto element = static_cast<std::uint8_t>(this->getParentNodeId(part));
-        this->tgBuffer->addParameInterface(code[0], element, code[2], code[3], value);
-        return true;
-    }
-};
-
-class MetronomeElement8Updater : public ElementRecord<MetronomeElementParam8ConvertUpdater, std::uint8_t> {
-public:
-    using ElementRecord::ElementRecord;
+    using ElementRecordStep::ElementRecordStep;
 
     void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
     {
         if (!this->isTgiBulkExecut() || !this->isEnebleSendTgiBulkMessage() || this->tgiParamCode(index) == nullptr)
             return;
         std::uint8_t recorded = value;
-        if (index >= Element_ControllerSetFirst && index <= Element_LfoSetLast) {
-            // Each packed byte is recorded once, with its last switch.
-            if (index == Element_ControllerSetLast)
-                recorded = packSwitches(part, Element_ControllerSetFirst, Element_ControllerSetLast);
-            else if (index == Element_LfoSetLast)
-                recorded = packSwitches(part, Element_LfoSetFirst, Element_LfoSetLast);
-            else
+        if (packedElementSwitches(part, index, recorded)) {
+            if (!recordsPackedElementByte(index))
                 return;
         } else if (const int common = MetronomeParameterUpdater::commonOffsetIndex(index); common >= 0) {
             recorded = MetronomeParameterUpdater::offsetElementValue(index, value, commonValue(part, common));
@@ -106,9 +70,9 @@ private:
     }
 };
 
-class MetronomeElement16Updater : public ElementRecord<MetronomeElementParam16ConvertUpdater, std::uint16_t> {
+class MetronomeElement16Updater : public ElementRecordStep<MetronomeElementParam16ConvertUpdater, std::uint16_t> {
 public:
-    using ElementRecord::ElementRecord;
+    using ElementRecordStep::ElementRecordStep;
 
     void execUpdate(ModelSrv::ModelPart* part, const std::uint16_t& value, std::uint16_t index) override
     {
@@ -138,16 +102,7 @@ std::uint8_t MetronomeParameterUpdater::offsetElementValue(std::uint16_t index, 
 struct MetronomeParameterUpdater::Parts {
     MetronomeSpecinterfaceTable<std::uint8_t> spec8;
     MetronomeSpecinterfaceTable<std::uint16_t> spec16;
-    std::unique_ptr<MetronomeCommonUpdater> common;
-    std::unique_ptr<MetronomeElement8Updater> element8;
-    std::unique_ptr<MetronomeElement16Updater> element16;
-    std::vector<std::function<void()>> detachers;
-
-    template <class U, class Block> void attach(U* updater, Block& block)
-    {
-        block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
-        detachers.emplace_back([&block, updater] { block.removeUpdater(updater, false); });
-    }
+    UpdaterAttachments updaters;
 };
 
 MetronomeParameterUpdater::MetronomeParameterUpdater(Assistant* assistant, TGInterfaceBuffer* tgBuffer,
@@ -155,23 +110,23 @@ MetronomeParameterUpdater::MetronomeParameterUpdater(Assistant* assistant, TGInt
     : parts(std::make_unique<Parts>())
 {
     Parts& p = *parts;
-    p.common = std::make_unique<MetronomeCommonUpdater>(&p.spec8, assistant, tgBuffer, sysExBuffer);
-    p.element8 = std::make_unique<MetronomeElement8Updater>(&p.spec8, assistant, tgBuffer, sysExBuffer);
-    p.element16 = std::make_unique<MetronomeElement16Updater>(&p.spec16, assistant, tgBuffer, sysExBuffer);
+    UpdaterAttachments& u = p.updaters;
+    auto* common = u.own(std::make_unique<MetronomeCommonUpdater>(&p.spec8, assistant, tgBuffer, sysExBuffer));
+    auto* element8 = u.own(std::make_unique<MetronomeElement8Updater>(&p.spec8, assistant, tgBuffer, sysExBuffer));
+    auto* element16 = u.own(std::make_unique<MetronomeElement16Updater>(&p.spec16, assistant, tgBuffer, sysExBuffer));
     VoiceParameterModel* metronome = assistant->getMetronomeModel(0);
     if (metronome == nullptr)
         return;
-    p.attach(p.common.get(), metronome->common.param8);
+    u.attach(common, metronome->common.param8);
     for (std::uint16_t e = 0; e < metronome->elements.getElementCount(); ++e) {
-        p.attach(p.element8.get(), metronome->elements[e].param8);
-        p.attach(p.element16.get(), metronome->elements[e].param16);
+        u.attach(element8, metronome->elements[e].param8);
+        u.attach(element16, metronome->elements[e].param16);
     }
 }
 
 MetronomeParameterUpdater::~MetronomeParameterUpdater()
 {
-    for (auto& detach : parts->detachers)
-        detach();
+    parts->updaters.detachAll();
 }
 
 } // namespace CMA

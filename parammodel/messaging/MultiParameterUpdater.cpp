@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 
 namespace CMA {
 
@@ -19,10 +18,10 @@ namespace {
 
 constexpr std::uint16_t Owner_AudioInput = 64;
 constexpr std::uint16_t Owner_Free = 127;
-constexpr std::uint32_t TgCmd_InsertionUnit = 0xF0000100;
 constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
 constexpr std::uint16_t Part_Switch = 0;
 constexpr std::uint16_t Part_InsertionSwitch = 54;
+constexpr std::uint16_t Part_ReceiveVolumeExpression = 29;
 constexpr std::uint16_t Audio_InsertionSwitch = 7;
 constexpr std::uint16_t Common_ADConnectType = 40;
 constexpr std::uint16_t Editor_PartSolo = 3; // common "Part Solo Switch"
@@ -47,6 +46,33 @@ constexpr CommonPair commonToPart[] = {
 };
 static_assert(std::size(commonToPart) == 16);
 
+// Receive switches of the controllers the tone generator knows by a code:
+// a change also tells it that controller's receive switch.
+struct ReceiveSwitchCode {
+    std::uint16_t part;
+    std::uint8_t code[4];
+};
+constexpr ReceiveSwitchCode receiveSwitchCodes[] = {
+    {33, {0x00, 0x00, 0x00, 4}},  // "Receive Foot Controller 1"
+    {34, {0x00, 0x00, 0x00, 12}}, // "Receive Foot Controller 2"
+    {35, {0x00, 0x00, 0x00, 5}},  // "Receive Foot Switch"
+    {36, {0x00, 0x00, 0x00, 7}},  // "Receive Breath Controller"
+    {37, {0x00, 0x00, 0x00, 6}},  // "Receive Ribbon Controller"
+    {38, {0x00, 0x00, 0x00, 8}},  // "Receive Assign 1"
+    {39, {0x00, 0x00, 0x00, 9}},  // "Receive Assign 2"
+    {40, {0x00, 0x00, 0x00, 13}}, // "Receive A.Function 1"
+    {41, {0x00, 0x00, 0x00, 14}}, // "Receive A.Function 2"
+};
+static_assert(std::size(receiveSwitchCodes) == 9);
+
+const std::uint8_t* receiveSwitchCode(std::uint16_t partIndex)
+{
+    for (const ReceiveSwitchCode& entry : receiveSwitchCodes)
+        if (entry.part == partIndex)
+            return entry.code;
+    return nullptr;
+}
+
 int commonOfPart(std::uint16_t partIndex)
 {
     for (const CommonPair& pair : commonToPart)
@@ -58,12 +84,6 @@ int commonOfPart(std::uint16_t partIndex)
 std::uint8_t readAt(ModelParams<std::uint8_t>& block, std::uint16_t index)
 {
     return static_cast<std::uint8_t>(CollectInfoFromModelPart<std::uint8_t>::getValueFromIndx(&block, index));
-}
-
-std::uint8_t bypass(Assistant* assistant, std::uint16_t index)
-{
-    AdditionalParameterModel* editor = assistant->getAdditionalModel();
-    return editor != nullptr ? readAt(editor->bypass.param8, index) : 0;
 }
 
 // The editor's common "Mode Edit/Compare" outside voice mode.
@@ -93,23 +113,11 @@ public:
     }
 };
 
-// Effect type word, 0 while the block's bypass is "off" (Bypass < 0: none).
-template <class Base, int Bypass> class EffectTypeWord : public Base {
-public:
-    using Base::Base;
-    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
-    {
-        if (Bypass >= 0 && bypass(this->getAssistant(), static_cast<std::uint16_t>(Bypass)) == 1)
-            return 0;
-        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
-    }
-};
-
 // Takes or frees an insertion unit for owner; the TG record tells the tone
 // generator. Answers the unit owner now holds, or -1.
 class InsertionUnits {
 public:
-    static int take(Assistant* assistant, std::uint16_t owner, bool partOneRule,
+    static int take(Assistant* assistant, std::uint16_t owner,
                     const std::function<void(std::uint16_t owner, std::uint8_t value)>& writeSwitch)
     {
         InsertionUnitManagementTool* units = assistant->getInsertionUnitTool();
@@ -118,7 +126,7 @@ public:
         std::uint16_t unit = 0;
         if (units->findUnitOf(owner, unit))
             return unit;
-        if (partOneRule && owner == 0) {
+        if (owner == 0) {
             const std::uint16_t holder = units->ownerOfUnit(0);
             if (holder != Owner_Free && holder != owner) {
                 // Unit 0 is part 1's: its holder moves to another unit.
@@ -165,6 +173,8 @@ public:
             sendTgRecord(part, tgValue(part, p, value, index), index, p);
             if (index == 44 || index == 48)
                 sendRecord(0, 0, 0, 0, tgValue(part, p, value, index), 0xF0000200u | p);
+            if (const std::uint8_t* code = secondReceiveSwitchCode(index))
+                sendRecord(code[0], code[1], code[2], code[3], value, 0xF0000200u | p);
         }
         if (index == Part_InsertionSwitch &&
             this->getAssistant()->getActionStateTool()->isStatus(ActionStateManagementTool::SendTgiType))
@@ -186,6 +196,15 @@ public:
     static int complementData(int value) { return value - 64; }
 
 private:
+    // "Receive Volume/Expression" has its second record in multi and demo
+    // mode only.
+    const std::uint8_t* secondReceiveSwitchCode(std::uint16_t index)
+    {
+        if (index == Part_ReceiveVolumeExpression && !this->isStateMulti() && !this->isStateDemo())
+            return nullptr;
+        return receiveSwitchCode(index);
+    }
+
     // The receive switches of a group as the mask the instrument keeps.
     static std::uint8_t receiveMask(ModelSrv::ModelPart* part, std::uint16_t index)
     {
@@ -292,9 +311,8 @@ private:
     {
         Assistant* assistant = this->getAssistant();
         MultiParameterModel* multi = this->getMltModel();
-        const std::uint8_t* code = this->tgiParamCode(index);
         if (value == 1) {
-            const int unit = InsertionUnits::take(assistant, p, true, [multi](std::uint16_t owner, std::uint8_t on) {
+            const int unit = InsertionUnits::take(assistant, p, [multi](std::uint16_t owner, std::uint8_t on) {
                 if (owner == Owner_AudioInput)
                     (void)multi->audioInputParts[0].param8.writeValue(&on, Audio_InsertionSwitch, true);
                 else if (owner < multi->parts.getElementCount())
@@ -302,18 +320,14 @@ private:
             });
             if (unit < 0)
                 return;
-            if (code != nullptr && this->isEnebleSendTgiMessage())
-                sendRecord(code[0], code[1], code[2], static_cast<std::uint8_t>(p),
-                           assistant->getInsertionUnitTool()->unitTableEntry1(static_cast<std::uint16_t>(unit)),
-                           TgCmd_InsertionUnit);
+            sendInsertionUnitRecord(*this, ownRecord, index, p, static_cast<std::uint16_t>(unit));
             if (!assistant->getActionStateTool()->isStatus(Action_ReflectMulti))
                 resendVoiceInsertion(p);
             return;
         }
         std::uint16_t unit = 0;
-        if (InsertionUnits::release(assistant, p, unit) && code != nullptr && this->isEnebleSendTgiMessage())
-            sendRecord(code[0], code[1], code[2], static_cast<std::uint8_t>(Owner_Free),
-                       assistant->getInsertionUnitTool()->unitTableEntry1(unit), TgCmd_InsertionUnit);
+        if (InsertionUnits::release(assistant, p, unit))
+            sendInsertionUnitRecord(*this, ownRecord, index, Owner_Free, unit);
     }
 
     // The unit takes the part voice's insertion effect.
@@ -332,55 +346,7 @@ private:
     TGInterfaceBuffer ownRecord;
 };
 
-class MultiAudioInputUpdater : public CommonEdit<MultiAudioInputPartParam8ConvertUpdater> {
-public:
-    using CommonEdit<MultiAudioInputPartParam8ConvertUpdater>::CommonEdit;
-
-    void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
-    {
-        if (index == Audio_InsertionSwitch && this->getParentNodeId(part) == 0) {
-            Assistant* assistant = this->getAssistant();
-            if (value == 1) {
-                if (InsertionUnits::take(assistant, Owner_AudioInput, false, {}) >= 0)
-                    resendConnectType();
-            } else {
-                std::uint16_t unit = 0;
-                (void)InsertionUnits::release(assistant, Owner_AudioInput, unit);
-            }
-            if (assistant->getActionStateTool()->isStatus(ActionStateManagementTool::SendTgiType))
-                return;
-            if (this->isEnebleSendMidiMessage())
-                this->sendMidiMessage(part, value, index);
-            if (this->isEnebleExecEditFlag())
-                this->execEditFlag(part, index);
-            return;
-        }
-        CommonEdit<MultiAudioInputPartParam8ConvertUpdater>::execUpdate(part, value, index);
-    }
-
-private:
-    void resendConnectType()
-    {
-        Assistant* assistant = this->getAssistant();
-        assistant->suspendOutputMidi(GroupIdManagementTool::GroupId_ModeTransition);
-        if (this->isStateVoice()) {
-            auto& system = assistant->getSystemModel()->system.param8;
-            system.setCurrentIndex(27);
-            system.notifyUpdaters(true);
-        } else {
-            auto& common = this->getMltModel()->common.param8;
-            common.setCurrentIndex(Common_ADConnectType);
-            common.notifyUpdaters(true);
-            auto& blocks = this->getMltModel()->adInsertion.blocks;
-            for (std::uint16_t b = 0; b < blocks.getElementCount() && b < 2; ++b)
-                for (std::uint16_t w = 0; w < blocks[b].param16.getElementSum(); ++w) {
-                    blocks[b].param16.setCurrentIndex(w);
-                    blocks[b].param16.notifyUpdaters(true);
-                }
-        }
-        assistant->resumeOutputMidi();
-    }
-};
+using MultiAudioInputUpdater = CommonEdit<MultiAudioInputPartParam8ConvertUpdater>;
 
 class MultiCommonUpdater : public CommonEdit<MultiCommonParam8ConvertUpdater> {
 public:
@@ -471,7 +437,7 @@ public:
         if (this->isStateVoice())
             return;
         auto* block = dynamic_cast<ModelParams<std::uint8_t>*>(part);
-        if (block != nullptr && bypass(this->getAssistant(), Bypass_MasterEq) == 1) {
+        if (block != nullptr && editorBypass(this->getAssistant(), Bypass_MasterEq) == 1) {
             block->setCurrentIndex(index);
             value = block->getCurrentDefault();
         }
@@ -479,20 +445,7 @@ public:
     }
 };
 
-// The A/D insertion blocks reach the tone generator only through the audio
-// input's unit.
-template <class Base> class ADInsertion : public CommonEdit<EffectTypeWord<Base, Bypass_Insertion>> {
-public:
-    using CommonEdit<EffectTypeWord<Base, Bypass_Insertion>>::CommonEdit;
-    void sendTgInterface(ModelSrv::ModelPart* part, std::uint16_t value, std::uint16_t index) override
-    {
-        InsertionUnitManagementTool* units = this->getAssistant()->getInsertionUnitTool();
-        std::uint16_t unit = 0;
-        if (units == nullptr || !units->findUnitOf(Owner_AudioInput, unit))
-            return;
-        Base::sendTgInterface(part, value, index);
-    }
-};
+template <class Base> using ADInsertion = CommonEdit<EffectTypeWord<Base, Bypass_Insertion>>;
 
 using MultiNameUpdater = CommonEdit<MultiCommonNameConvertUpdater>;
 using ReverbUpdater = VoiceOrCommonEdit<EffectTypeWord<EffectReverbParam16ConvertUpdater, Bypass_Reverb>>;
@@ -502,7 +455,7 @@ using Chorus8Updater = VoiceOrCommonEdit<EffectChorusParam8ConvertUpdater>;
 using InsAUpdater = ADInsertion<MultiAdInsAParam16ConvertUpdater>;
 using InsBUpdater = ADInsertion<MultiAdInsBParam16ConvertUpdater>;
 using MasterEffect8Updater = CommonEdit<MasterEffectParam8ConvertUpdater>;
-using MasterEffect16Updater = CommonEdit<EffectTypeWord<MultiMasterEffectParam16ConvertUpdater, -1>>;
+using MasterEffect16Updater = CommonEdit<EffectTypeWord<MultiMasterEffectParam16ConvertUpdater, EffectBypass_None>>;
 using PartVoiceUpdater = CommonEdit<MultiPartVoiceConvertUpdater>;
 
 // The voice of a part sends its message and edit mark only.
@@ -573,21 +526,8 @@ struct MultiParameterUpdater::Parts {
     PartParam8SysExSpecIFaceTableForMultiMode partSpec;
     AudioPartParam8SysExSpecIFaceTableForMultiMode audioSpec;
 
-    std::vector<std::shared_ptr<void>> updaters;
-    std::vector<std::function<void()>> detachers;
+    UpdaterAttachments updaters;
     MultiPartVoiceConvertUpdater* partVoice = nullptr;
-
-    template <class U> U* own(std::unique_ptr<U> updater)
-    {
-        U* raw = updater.get();
-        updaters.push_back(std::shared_ptr<U>(std::move(updater)));
-        return raw;
-    }
-    template <class U, class Block> void attach(U* updater, Block& block)
-    {
-        block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
-        detachers.emplace_back([&block, updater] { block.removeUpdater(updater, false); });
-    }
 };
 
 MultiParameterUpdater::MultiParameterUpdater(Assistant* assistant, TGInterfaceBuffer* tgBuffer, TGInterfaceBuffer*,
@@ -606,52 +546,52 @@ MultiParameterUpdater::MultiParameterUpdater(Assistant* assistant, TGInterfaceBu
         spec->initAssistant(assistant);
 
     MultiParameterModel* multi = assistant->getMultiModel();
-    auto* name = p.own(std::make_unique<MultiNameUpdater>(&p.nameSpec, assistant, sysExBuffer));
-    auto* common = p.own(std::make_unique<MultiCommonUpdater>(&p.commonSpec, assistant, tgBuffer, sysExBuffer));
-    auto* reverb16 = p.own(std::make_unique<ReverbUpdater>(&p.reverb16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* reverb8 = p.own(std::make_unique<Reverb8Updater>(&p.reverb8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* chorus16 = p.own(std::make_unique<ChorusUpdater>(&p.chorus16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* chorus8 = p.own(std::make_unique<Chorus8Updater>(&p.chorus8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* insA = p.own(std::make_unique<InsAUpdater>(&p.insASpec, assistant, tgBuffer, sysExBuffer));
-    auto* insB = p.own(std::make_unique<InsBUpdater>(&p.insBSpec, assistant, tgBuffer, sysExBuffer));
-    auto* masterEq = p.own(std::make_unique<MultiMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
+    UpdaterAttachments& u = p.updaters;
+    auto* name = u.own(std::make_unique<MultiNameUpdater>(&p.nameSpec, assistant, sysExBuffer));
+    auto* common = u.own(std::make_unique<MultiCommonUpdater>(&p.commonSpec, assistant, tgBuffer, sysExBuffer));
+    auto* reverb16 = u.own(std::make_unique<ReverbUpdater>(&p.reverb16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* reverb8 = u.own(std::make_unique<Reverb8Updater>(&p.reverb8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* chorus16 = u.own(std::make_unique<ChorusUpdater>(&p.chorus16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* chorus8 = u.own(std::make_unique<Chorus8Updater>(&p.chorus8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* insA = u.own(std::make_unique<InsAUpdater>(&p.insASpec, assistant, tgBuffer, sysExBuffer));
+    auto* insB = u.own(std::make_unique<InsBUpdater>(&p.insBSpec, assistant, tgBuffer, sysExBuffer));
+    auto* masterEq = u.own(std::make_unique<MultiMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
     auto* masterEffect8 =
-        p.own(std::make_unique<MasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
+        u.own(std::make_unique<MasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
     auto* masterEffect16 =
-        p.own(std::make_unique<MasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* partVoice = p.own(std::make_unique<PartVoiceOnly>(&p.partVoiceSpec, assistant, tgBuffer, sysExBuffer));
-    auto* partEq = p.own(std::make_unique<MultiPartEqUpdater>(&p.partEqSpec, assistant, tgBuffer, sysExBuffer));
-    auto* part = p.own(std::make_unique<MultiPartUpdater>(&p.partSpec, assistant, tgBuffer, sysExBuffer));
-    auto* audio = p.own(std::make_unique<MultiAudioInputUpdater>(&p.audioSpec, assistant, tgBuffer, sysExBuffer));
+        u.own(std::make_unique<MasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* partVoice = u.own(std::make_unique<PartVoiceOnly>(&p.partVoiceSpec, assistant, tgBuffer, sysExBuffer));
+    auto* partEq = u.own(std::make_unique<MultiPartEqUpdater>(&p.partEqSpec, assistant, tgBuffer, sysExBuffer));
+    auto* part = u.own(std::make_unique<MultiPartUpdater>(&p.partSpec, assistant, tgBuffer, sysExBuffer));
+    auto* audio = u.own(std::make_unique<MultiAudioInputUpdater>(&p.audioSpec, assistant, tgBuffer, sysExBuffer));
     p.partVoice = partVoice;
 
-    p.attach(name, multi->common.name);
-    p.attach(common, multi->common.param8);
-    p.attach(reverb16, multi->reverb.param16);
-    p.attach(reverb8, multi->reverb.param8);
-    p.attach(chorus16, multi->chorus.param16);
-    p.attach(chorus8, multi->chorus.param8);
+    u.attach(name, multi->common.name);
+    u.attach(common, multi->common.param8);
+    u.attach(reverb16, multi->reverb.param16);
+    u.attach(reverb8, multi->reverb.param8);
+    u.attach(chorus16, multi->chorus.param16);
+    u.attach(chorus8, multi->chorus.param8);
     if (multi->adInsertion.blocks.getElementCount() > 1) {
-        p.attach(insA, multi->adInsertion.blocks[0].param16);
-        p.attach(insB, multi->adInsertion.blocks[1].param16);
+        u.attach(insA, multi->adInsertion.blocks[0].param16);
+        u.attach(insB, multi->adInsertion.blocks[1].param16);
     }
-    p.attach(masterEq, multi->masterEq.param8);
-    p.attach(masterEffect8, multi->masterEffect.param8);
-    p.attach(masterEffect16, multi->masterEffect.param16);
+    u.attach(masterEq, multi->masterEq.param8);
+    u.attach(masterEffect8, multi->masterEffect.param8);
+    u.attach(masterEffect16, multi->masterEffect.param16);
     for (std::uint16_t n = 0; n < multi->parts.getElementCount(); ++n)
-        p.attach(partVoice, multi->parts[n].voice);
+        u.attach(partVoice, multi->parts[n].voice);
     for (std::uint16_t n = 0; n < multi->parts.getElementCount(); ++n)
-        p.attach(partEq, multi->parts[n].eq.param8);
+        u.attach(partEq, multi->parts[n].eq.param8);
     for (std::uint16_t n = 0; n < multi->parts.getElementCount(); ++n)
-        p.attach(part, multi->parts[n].param8);
+        u.attach(part, multi->parts[n].param8);
     if (multi->audioInputParts.getElementCount() > 0)
-        p.attach(audio, multi->audioInputParts[0].param8);
+        u.attach(audio, multi->audioInputParts[0].param8);
 }
 
 MultiParameterUpdater::~MultiParameterUpdater()
 {
-    for (auto& detach : parts->detachers)
-        detach();
+    parts->updaters.detachAll();
 }
 
 MultiPartVoiceConvertUpdater* MultiParameterUpdater::getPartVoiceUpdater()

@@ -7,7 +7,9 @@
 // insertion on takes an insertion unit (part 1 always unit 0, moving the
 // unit's owner to another); a common offset re-sends the matching value of
 // every part under the mode-transition group, so only their TG values
-// change. The second audio input part gets no updater.
+// change. A receive switch goes out as its group's mask, and the switch of
+// a controller the tone generator knows by a code also as that code's
+// record. The second audio input part gets no updater.
 //
 // Built by the engine after the models, destroyed before them; runs on the
 // thread that writes the multi model, inside the write.

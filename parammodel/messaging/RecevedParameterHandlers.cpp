@@ -1008,6 +1008,12 @@ std::uint32_t RecevedName::receivedParameterChange(Assistant* assistant, const s
     char character = static_cast<char>(data[0]);
     if (colonToSpace && character == ':')
         character = ' ';
+    // The instrument's names are padded with blanks: a character past the
+    // end of the stored text keeps the blanks before it, so that it is not
+    // cut off at the first zero.
+    const std::size_t length = ::strnlen(text, target.size - 1);
+    if (character != 0 && length < index)
+        std::fill(text + length, text + index, ' ');
     text[index] = character;
     // Only the string up to its first zero is kept.
     char stored[32] = {};

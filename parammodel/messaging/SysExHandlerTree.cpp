@@ -137,27 +137,27 @@ std::uint32_t checkVoiceType(Assistant* assistant, std::uint8_t wanted)
 
 } // namespace
 
-std::uint32_t SysExHighMaster::checkState(Assistant* assistant)
+std::uint32_t masterAreaState(Assistant* assistant)
 {
     return stateResult(assistant->isStateMaster());
 }
-std::uint32_t SysExHighMulti::checkState(Assistant* assistant)
+std::uint32_t multiAreaState(Assistant* assistant)
 {
     return stateResult(assistant->isStateMulti());
 }
-std::uint32_t SysExHighPerformance::checkState(Assistant* assistant)
+std::uint32_t performanceAreaState(Assistant* assistant)
 {
     return stateResult(assistant->isStatePerformance());
 }
-std::uint32_t SysExHighVoice::checkState(Assistant* assistant)
+std::uint32_t voiceAreaState(Assistant* assistant)
 {
     return stateResult(assistant->isStateVoice());
 }
-std::uint32_t SysExHighNormalVoice::checkState(Assistant* assistant)
+std::uint32_t normalVoiceAreaState(Assistant* assistant)
 {
     return checkVoiceType(assistant, 0);
 }
-std::uint32_t SysExHighDrumVoice::checkState(Assistant* assistant)
+std::uint32_t drumVoiceAreaState(Assistant* assistant)
 {
     return checkVoiceType(assistant, 1);
 }

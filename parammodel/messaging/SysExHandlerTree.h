@@ -98,33 +98,29 @@ public:
     virtual std::uint32_t checkState(Assistant* assistant);
 };
 
+// The state checks of the areas: JOB::Result_Success when the area is open.
+CVLCMA_API std::uint32_t masterAreaState(Assistant* assistant);
+CVLCMA_API std::uint32_t multiAreaState(Assistant* assistant);
+CVLCMA_API std::uint32_t performanceAreaState(Assistant* assistant);
+CVLCMA_API std::uint32_t voiceAreaState(Assistant* assistant);
+// Voice or multi state, and the target part's voice of the wanted type.
+CVLCMA_API std::uint32_t normalVoiceAreaState(Assistant* assistant);
+CVLCMA_API std::uint32_t drumVoiceAreaState(Assistant* assistant);
+
+// An area node whose state check is Check.
+template <std::uint32_t (*Check)(Assistant*)> class CVLCMA_API SysExHighChecked : public SysExHighBase {
+public:
+    std::uint32_t checkState(Assistant* assistant) override { return Check(assistant); }
+};
+
 class CVLCMA_API SysExHigh : public SysExHighBase {};
 class CVLCMA_API SysExHighRemote : public SysExHighBase {};
-class CVLCMA_API SysExHighMaster : public SysExHighBase {
-public:
-    std::uint32_t checkState(Assistant* assistant) override;
-};
-class CVLCMA_API SysExHighMulti : public SysExHighBase {
-public:
-    std::uint32_t checkState(Assistant* assistant) override;
-};
-class CVLCMA_API SysExHighPerformance : public SysExHighBase {
-public:
-    std::uint32_t checkState(Assistant* assistant) override;
-};
-class CVLCMA_API SysExHighVoice : public SysExHighBase {
-public:
-    std::uint32_t checkState(Assistant* assistant) override;
-};
-// Voice or multi state, and the target part's voice of the wanted type.
-class CVLCMA_API SysExHighNormalVoice : public SysExHighBase {
-public:
-    std::uint32_t checkState(Assistant* assistant) override;
-};
-class CVLCMA_API SysExHighDrumVoice : public SysExHighBase {
-public:
-    std::uint32_t checkState(Assistant* assistant) override;
-};
+class CVLCMA_API SysExHighMaster : public SysExHighChecked<&masterAreaState> {};
+class CVLCMA_API SysExHighMulti : public SysExHighChecked<&multiAreaState> {};
+class CVLCMA_API SysExHighPerformance : public SysExHighChecked<&performanceAreaState> {};
+class CVLCMA_API SysExHighVoice : public SysExHighChecked<&voiceAreaState> {};
+class CVLCMA_API SysExHighNormalVoice : public SysExHighChecked<&normalVoiceAreaState> {};
+class CVLCMA_API SysExHighDrumVoice : public SysExHighChecked<&drumVoiceAreaState> {};
 
 // The root of the tree; built once in the constructor, constant afterwards.
 class CVLCMA_API SystemExclusiveHolder {

@@ -7,9 +7,6 @@
 #include "parammodel/messaging/SendMessageTools.h"
 #include "parammodel/messaging/SysExAddressTables.h"
 
-#include <functional>
-#include <vector>
-
 namespace CMA {
 
 namespace {
@@ -18,16 +15,6 @@ constexpr std::uint16_t AudioInputOwner = 64;
 constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
 constexpr std::uint16_t Bypass_Insertion = 2;
 constexpr std::uint16_t Bypass_MasterEq = 3;
-constexpr std::uint8_t Bypass_Off = 1;
-
-std::uint8_t bypassValue(Assistant* assistant, std::uint16_t index)
-{
-    AdditionalParameterModel* editor = assistant != nullptr ? assistant->getAdditionalModel() : nullptr;
-    std::uint8_t value = 0;
-    if (editor != nullptr)
-        (void)editor->bypass.param8.readValue(&value, index, false);
-    return value;
-}
 
 // Every system updater marks the editor state's utility "Mode Edit".
 template <class Base> class UtilityEdit : public Base {
@@ -49,19 +36,6 @@ public:
         this->enableSendTgi(this->isStateVoice());
         Base::execUpdate(part, value, index);
         this->enableSendTgi(true);
-    }
-};
-
-// The effect-type word of an effect block: word 0 × 256 + word 1, or 0 while
-// the editor's insertion bypass is "off" (insertion blocks only).
-template <class Base, bool Insertion> class EffectType : public Base {
-public:
-    using Base::Base;
-    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
-    {
-        if (Insertion && bypassValue(this->getAssistant(), Bypass_Insertion) == Bypass_Off)
-            return 0;
-        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
     }
 };
 
@@ -143,7 +117,7 @@ public:
         if (!this->isStateVoice())
             return;
         auto* block = dynamic_cast<ModelParams<std::uint8_t>*>(part);
-        if (block != nullptr && bypassValue(this->getAssistant(), Bypass_MasterEq) != 0) {
+        if (block != nullptr && editorBypass(this->getAssistant(), Bypass_MasterEq) != 0) {
             block->setCurrentIndex(index);
             value = block->getCurrentDefault();
         }
@@ -171,9 +145,11 @@ using SystemParam16Updater = UtilityEdit<SystemParam16ConvertUpdater>;
 using SystemAudioInputUpdater = UtilityEdit<VoiceStateTg<SystemAudioInputPartParam8ConvertUpdater>>;
 using SystemMasterEffect8Updater = UtilityEdit<VoiceStateTg<SystemMasterEffectParam8ConvertUpdater>>;
 using SystemMasterEffect16Updater =
-    UtilityEdit<VoiceStateTg<EffectType<SystemMasterEffectParam16ConvertUpdater, false>>>;
-using SystemAdInsAUpdater = UtilityEdit<VoiceStateTg<EffectType<SystemAdInsAParam16ConvertUpdater, true>>>;
-using SystemAdInsBUpdater = UtilityEdit<VoiceStateTg<EffectType<SystemAdInsBParam16ConvertUpdater, true>>>;
+    UtilityEdit<VoiceStateTg<EffectTypeWord<SystemMasterEffectParam16ConvertUpdater, EffectBypass_None>>>;
+using SystemAdInsAUpdater =
+    UtilityEdit<VoiceStateTg<EffectTypeWord<SystemAdInsAParam16ConvertUpdater, Bypass_Insertion>>>;
+using SystemAdInsBUpdater =
+    UtilityEdit<VoiceStateTg<EffectTypeWord<SystemAdInsBParam16ConvertUpdater, Bypass_Insertion>>>;
 using QuickSetupNameUpdater = UtilityEdit<QuickSetupNameConvertUpdater>;
 using QuickSetupParam8Updater = UtilityEdit<SystemQuickSetupParam8ConvertUpdater>;
 using SeqSetupUpdater = UtilityEdit<SystemSeqSetupParam8ConvertUpdater>;
@@ -204,23 +180,7 @@ struct SystemParameterUpdater::Parts {
     MIDIMeassageSpecInterface<std::uint8_t> remoteSpec{
         5, SysExTable(sysExSystemRemoteParam8AddrTable, sysExSystemRemoteParam8SpecTable)};
 
-    // The updaters, deleted after every one is detached.
-    std::vector<std::shared_ptr<void>> updaters;
-    // Detaches in attach order.
-    std::vector<std::function<void()>> detachers;
-
-    template <class U, class Block> U* attach(U* updater, Block& block)
-    {
-        block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
-        detachers.emplace_back([&block, updater] { block.removeUpdater(updater, false); });
-        return updater;
-    }
-    template <class U> U* own(std::unique_ptr<U> updater)
-    {
-        U* raw = updater.get();
-        updaters.push_back(std::shared_ptr<U>(std::move(updater)));
-        return raw;
-    }
+    UpdaterAttachments updaters;
 };
 
 SystemParameterUpdater::SystemParameterUpdater(Assistant* assistant, TGInterfaceBuffer* tgBuffer,
@@ -229,47 +189,46 @@ SystemParameterUpdater::SystemParameterUpdater(Assistant* assistant, TGInterface
 {
     SystemParameterModel* system = assistant->getSystemModel();
     Parts& p = *parts;
-    auto* autoload = p.own(std::make_unique<SystemAutoloadPathUpdater>(assistant));
-    auto* param8 = p.own(std::make_unique<SystemParam8Updater>(&p.param8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* param16 = p.own(std::make_unique<SystemParam16Updater>(&p.param16Spec, assistant, tgBuffer, sysExBuffer));
-    auto* audio = p.own(std::make_unique<SystemAudioInputUpdater>(&p.audioInputSpec, assistant, tgBuffer, sysExBuffer));
-    auto* masterEq = p.own(std::make_unique<SystemMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
+    UpdaterAttachments& u = p.updaters;
+    auto* autoload = u.own(std::make_unique<SystemAutoloadPathUpdater>(assistant));
+    auto* param8 = u.own(std::make_unique<SystemParam8Updater>(&p.param8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* param16 = u.own(std::make_unique<SystemParam16Updater>(&p.param16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* audio = u.own(std::make_unique<SystemAudioInputUpdater>(&p.audioInputSpec, assistant, tgBuffer, sysExBuffer));
+    auto* masterEq = u.own(std::make_unique<SystemMasterEqUpdater>(&p.masterEqSpec, assistant, tgBuffer, sysExBuffer));
     auto* effect16 =
-        p.own(std::make_unique<SystemMasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
+        u.own(std::make_unique<SystemMasterEffect16Updater>(&p.masterEffect16Spec, assistant, tgBuffer, sysExBuffer));
     auto* effect8 =
-        p.own(std::make_unique<SystemMasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* insA = p.own(std::make_unique<SystemAdInsAUpdater>(&p.adInsASpec, assistant, tgBuffer, sysExBuffer));
-    auto* insB = p.own(std::make_unique<SystemAdInsBUpdater>(&p.adInsBSpec, assistant, tgBuffer, sysExBuffer));
-    auto* quickName = p.own(std::make_unique<QuickSetupNameUpdater>(&p.quickSetupNameSpec, assistant, sysExBuffer));
-    auto* quick = p.own(std::make_unique<QuickSetupParam8Updater>(&p.quickSetupSpec, assistant, sysExBuffer));
-    auto* seq = p.own(std::make_unique<SeqSetupUpdater>(&p.seqSetupSpec, assistant, tgBuffer, sysExBuffer));
-    auto* remote = p.own(std::make_unique<RemoteUpdater>(&p.remoteSpec, assistant, sysExBuffer));
+        u.own(std::make_unique<SystemMasterEffect8Updater>(&p.masterEffect8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* insA = u.own(std::make_unique<SystemAdInsAUpdater>(&p.adInsASpec, assistant, tgBuffer, sysExBuffer));
+    auto* insB = u.own(std::make_unique<SystemAdInsBUpdater>(&p.adInsBSpec, assistant, tgBuffer, sysExBuffer));
+    auto* quickName = u.own(std::make_unique<QuickSetupNameUpdater>(&p.quickSetupNameSpec, assistant, sysExBuffer));
+    auto* quick = u.own(std::make_unique<QuickSetupParam8Updater>(&p.quickSetupSpec, assistant, sysExBuffer));
+    auto* seq = u.own(std::make_unique<SeqSetupUpdater>(&p.seqSetupSpec, assistant, tgBuffer, sysExBuffer));
+    auto* remote = u.own(std::make_unique<RemoteUpdater>(&p.remoteSpec, assistant, sysExBuffer));
 
-    p.attach(autoload, system->system.autoloadPath);
-    p.attach(param8, system->system.param8);
-    p.attach(param16, system->system.param16);
+    u.attach(autoload, system->system.autoloadPath);
+    u.attach(param8, system->system.param8);
+    u.attach(param16, system->system.param16);
     if (system->audioInputParts.getElementCount() > 0)
-        p.attach(audio, system->audioInputParts[0].param8);
-    p.attach(masterEq, system->masterEq.param8);
-    p.attach(effect16, system->masterEffect.param16);
-    p.attach(effect8, system->masterEffect.param8);
+        u.attach(audio, system->audioInputParts[0].param8);
+    u.attach(masterEq, system->masterEq.param8);
+    u.attach(effect16, system->masterEffect.param16);
+    u.attach(effect8, system->masterEffect.param8);
     if (system->adInsertion.blocks.getElementCount() > 1) {
-        p.attach(insA, system->adInsertion.blocks[0].param16);
-        p.attach(insB, system->adInsertion.blocks[1].param16);
+        u.attach(insA, system->adInsertion.blocks[0].param16);
+        u.attach(insB, system->adInsertion.blocks[1].param16);
     }
     for (std::uint16_t n = 0; n < system->quickSetups.getElementCount(); ++n) {
-        p.attach(quickName, system->quickSetups[n].name);
-        p.attach(quick, system->quickSetups[n].param8);
+        u.attach(quickName, system->quickSetups[n].name);
+        u.attach(quick, system->quickSetups[n].param8);
     }
-    p.attach(seq, system->sequencer.param8);
-    p.attach(remote, system->remote.param8);
+    u.attach(seq, system->sequencer.param8);
+    u.attach(remote, system->remote.param8);
 }
 
 SystemParameterUpdater::~SystemParameterUpdater()
 {
-    for (auto& detach : parts->detachers)
-        detach();
-    parts->updaters.clear();
+    parts->updaters.detachAll();
 }
 
 } // namespace CMA

@@ -7,9 +7,6 @@
 #include "parammodel/messaging/SendMessageTools.h"
 #include "parammodel/messaging/SysExAddressTables.h"
 
-#include <functional>
-#include <vector>
-
 namespace CMA {
 
 namespace {
@@ -17,15 +14,13 @@ namespace {
 constexpr std::uint16_t Common_NoteShift = 6;
 constexpr std::uint16_t Common_MonoPoly = 25;
 constexpr std::uint16_t Element_Switch = 0;
-constexpr std::uint16_t Element_ControllerSetFirst = 22;
-constexpr std::uint16_t Element_ControllerSetLast = 27;
-constexpr std::uint16_t Element_LfoSetFirst = 28;
-constexpr std::uint16_t Element_LfoSetLast = 30;
 constexpr std::uint16_t NormalVoiceElements = 8;
 constexpr std::uint16_t Editor_CurrentSelectElement = 0;
 constexpr std::uint16_t Editor_ElementSolo = 4;
 constexpr std::uint16_t Bypass_Insertion = 2;
 constexpr std::uint8_t Introduction_High = 0x0D;
+constexpr std::uint16_t Insertion_ConnectType = 0;
+constexpr std::uint8_t Connect_Vocoder = 3;
 
 // Voice common index -> multi part index.
 struct ForwardPair {
@@ -36,15 +31,6 @@ constexpr ForwardPair forwards[] = {
     {5, 12}, {6, 17}, {7, 43}, {8, 44}, {9, 45}, {10, 46}, {11, 47}, {12, 48}, {13, 50}, {14, 51}, {15, 52}, {16, 53},
 };
 static_assert(std::size(forwards) == 12);
-
-std::uint8_t packSwitches(ModelSrv::ModelPart* part, std::uint16_t first, std::uint16_t last)
-{
-    std::uint8_t packed = 0;
-    for (std::uint16_t i = first; i <= last; ++i)
-        if (CollectInfoFromModelPart<std::uint8_t>::getValueFromIndx(part, i) != 0)
-            packed = static_cast<std::uint8_t>(packed | (1u << (i - first)));
-    return packed;
-}
 
 // The editor state of the voice's part is marked edited.
 template <class Base> class PartEdit : public Base {
@@ -78,19 +64,20 @@ public:
 };
 
 // Insertion blocks: the type word is 0 while the editor's insertion bypass
-// is "off".
-template <class Base> class InsertionType : public Introduced<Base, std::uint16_t> {
+// is "off". A block reaches the tone generator only through the part's
+// insertion unit; the insertion-L block (vocoder) only through unit code 0.
+template <class Base, bool UnitZeroOnly>
+class InsertionType : public Introduced<EffectTypeWord<Base, Bypass_Insertion>, std::uint16_t> {
+    using Sender = Introduced<EffectTypeWord<Base, Bypass_Insertion>, std::uint16_t>;
+
 public:
-    using Introduced<Base, std::uint16_t>::Introduced;
-    std::uint16_t tgiFxTypeData(ModelSrv::ModelPart* part) override
+    using Sender::Sender;
+    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, std::uint16_t value, std::uint16_t index) override
     {
-        AdditionalParameterModel* editor = this->getAddModel();
-        std::uint8_t bypass = 0;
-        if (editor != nullptr)
-            (void)editor->bypass.param8.readValue(&bypass, Bypass_Insertion, false);
-        if (bypass == 1)
-            return 0;
-        return static_cast<std::uint16_t>(this->getValueFromIndx(part, 0) * 256u + this->getValueFromIndx(part, 1));
+        std::uint8_t unit = 0;
+        if (!insertionUnitCode(this->getAssistant(), voicePartOf(part), unit) || (UnitZeroOnly && unit != 0))
+            return false;
+        return Sender::drawUpTgIParameterCode(part, value, index);
     }
 };
 
@@ -159,42 +146,24 @@ private:
     }
 };
 
-template <class Base, class T> class ElementRecord : public Introduced<Base, T> {
-public:
-    using Introduced<Base, T>::Introduced;
-    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index) override
-    {
-        const std::uint8_t* code = this->tgiParamCode(index);
-        if (code == nullptr || this->tgBuffer == nullptr)
-            return false;
-        const auto element = static_cast<std::uint8_t>(this->getParentNodeId(part));
-        this->tgBuffer->addParameInterface(code[0], element, code[2], code[3], value);
-        return true;
-    }
-};
+template <class Base, class T> using ElementRecord = Introduced<ElementRecordStep<Base, T>, T>;
 
 class VoiceElement8Updater : public ElementRecord<VoiceElementParam8ConvertUpdater, std::uint8_t> {
 public:
-    using ElementRecord::ElementRecord;
+    using Introduced::Introduced;
 
     void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
     {
-        const bool packedController = index >= Element_ControllerSetFirst && index <= Element_ControllerSetLast;
-        const bool packedLfo = index >= Element_LfoSetFirst && index <= Element_LfoSetLast;
         std::uint8_t sent = value;
+        const bool packed = packedElementSwitches(part, index, sent);
         if (index == Element_Switch)
             sent = elementSwitchValue(part, value);
-        else if (packedController)
-            sent = packSwitches(part, Element_ControllerSetFirst, Element_ControllerSetLast);
-        else if (packedLfo)
-            sent = packSwitches(part, Element_LfoSetFirst, Element_LfoSetLast);
 
         if (!this->isTgiBulkExecut()) {
             this->sendMessageToNormal(part, sent, index);
             return;
         }
-        // Each packed byte is recorded once, with its last switch.
-        if ((packedController && index != Element_ControllerSetLast) || (packedLfo && index != Element_LfoSetLast))
+        if (packed && !recordsPackedElementByte(index))
             return;
         if (this->isEnebleSendTgiBulkMessage() && this->tgiParamCode(index) != nullptr)
             this->drawUpTgIParameterCode(part, sent, index);
@@ -223,10 +192,71 @@ private:
 
 using VoiceElement16Updater = ElementRecord<VoiceElementParam16ConvertUpdater, std::uint16_t>;
 using VoiceNameUpdater = Introduced<VoiceCommonNameConvertUpdater, unsigned char>;
-using VoiceInsertion8Updater = Introduced<EffectInsertionParam8ConvertUpdater, std::uint8_t>;
-using VoiceInsertionLUpdater = InsertionType<EffectInsertionLParam16ConvertUpdater>;
-using VoiceInsertionAUpdater = InsertionType<EffectInsertionAParam16ConvertUpdater>;
-using VoiceInsertionBUpdater = InsertionType<EffectInsertionBParam16ConvertUpdater>;
+using VoiceInsertionLUpdater = InsertionType<EffectInsertionLParam16ConvertUpdater, true>;
+using VoiceInsertionAUpdater = InsertionType<EffectInsertionAParam16ConvertUpdater, false>;
+using VoiceInsertionBUpdater = InsertionType<EffectInsertionBParam16ConvertUpdater, false>;
+
+// "Insertion Connect Type": the record names the part's insertion unit; a
+// change sends the effect again that the new connection uses, so the unit
+// runs it: both insertion blocks for parallel and the two serial orders,
+// the insertion-L block for the vocoder.
+class VoiceInsertion8Updater : public Introduced<EffectInsertionParam8ConvertUpdater, std::uint8_t> {
+public:
+    using Introduced::Introduced;
+
+    void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
+    {
+        Introduced::execUpdate(part, value, index);
+        if (index == Insertion_ConnectType && !this->isTgiBulkExecut())
+            resendEffect(part, value);
+    }
+    bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, std::uint8_t value, std::uint16_t index) override
+    {
+        const std::uint8_t* code = this->tgiParamCode(index);
+        std::uint8_t unit = 0;
+        if (code == nullptr || this->tgBuffer == nullptr ||
+            !insertionUnitCode(this->getAssistant(), voicePartOf(part), unit))
+            return false;
+        this->tgBuffer->addParameInterface(code[0], unit, code[2], code[3], value);
+        return true;
+    }
+
+private:
+    void resendEffect(ModelSrv::ModelPart* part, std::uint8_t connectType)
+    {
+        auto* voice = part != nullptr ? dynamic_cast<VoiceParameterModel*>(part->getRoot()) : nullptr;
+        if (voice == nullptr || connectType > Connect_Vocoder)
+            return;
+        Assistant* assistant = this->getAssistant();
+        assistant->suspendOutputMidi(GroupIdManagementTool::GroupId_ModeTransition);
+        if (connectType == Connect_Vocoder) {
+            resendBlock(voice->insertion.param16);
+        } else {
+            auto& blocks = voice->insertion.blocks;
+            for (std::uint16_t b = 0; b < blocks.getElementCount() && b < 2; ++b)
+                resendBlock(blocks[b].param16);
+        }
+        assistant->resumeOutputMidi();
+    }
+
+    // Every word the current type uses goes to the block's first updater
+    // (nothing is stored); the completion then sends a pending type record.
+    static void resendBlock(ModelParams<std::uint16_t>& block)
+    {
+        ModelSrv::ParameterSpecInterface<std::uint16_t>* spec = block.getSpec();
+        if (spec == nullptr)
+            return;
+        spec->setTypeLink(false);
+        for (std::uint16_t w = 0; w < block.getElementSum(); ++w) {
+            std::uint16_t value = 0;
+            if (!spec->isPublished(w) || block.readValue(&value, w, false) != ModelSrv::ModelRes_Success)
+                continue;
+            block.handToFirstUpdater(value, w);
+        }
+        block.sendInitialize(block.getRoot());
+        spec->setTypeLink(true);
+    }
+};
 using VoiceAudition8Updater = Introduced<VoiceAuditionParam8ConvertUpdater, std::uint8_t>;
 using VoiceAudition16Updater = Introduced<VoiceAuditionParam16ConvertUpdater, std::uint16_t>;
 
@@ -262,20 +292,7 @@ struct VoiceParameterUpdater::Parts {
     VoiceElementParam8SpecInterface element8Spec;
     VoiceElementParam16SpecInterface element16Spec;
 
-    std::vector<std::shared_ptr<void>> updaters;
-    std::vector<std::function<void()>> detachers;
-
-    template <class U> U* own(std::unique_ptr<U> updater)
-    {
-        U* raw = updater.get();
-        updaters.push_back(std::shared_ptr<U>(std::move(updater)));
-        return raw;
-    }
-    template <class U, class Block> void attach(U* updater, Block& block)
-    {
-        block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
-        detachers.emplace_back([&block, updater] { block.removeUpdater(updater, false); });
-    }
+    UpdaterAttachments updaters;
 };
 
 VoiceParameterUpdater::VoiceParameterUpdater(Assistant* assistant, TGInterfaceBuffer* tgBuffer,
@@ -283,47 +300,47 @@ VoiceParameterUpdater::VoiceParameterUpdater(Assistant* assistant, TGInterfaceBu
     : parts(std::make_unique<Parts>())
 {
     Parts& p = *parts;
+    UpdaterAttachments& u = p.updaters;
     p.insertionASpec.initAssistant(assistant);
     p.insertionBSpec.initAssistant(assistant);
-    auto* name = p.own(std::make_unique<VoiceNameUpdater>(&p.nameSpec, assistant, sysExBuffer));
-    auto* type = p.own(std::make_unique<VoiceTypeUpdater>(assistant));
-    auto* common = p.own(std::make_unique<VoiceCommonUpdater>(&p.commonSpec, assistant, tgBuffer, sysExBuffer));
-    auto* ins8 = p.own(std::make_unique<VoiceInsertion8Updater>(&p.insertion8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* insL = p.own(std::make_unique<VoiceInsertionLUpdater>(&p.insertionLSpec, assistant, tgBuffer, sysExBuffer));
-    auto* insA = p.own(std::make_unique<VoiceInsertionAUpdater>(&p.insertionASpec, assistant, tgBuffer, sysExBuffer));
-    auto* insB = p.own(std::make_unique<VoiceInsertionBUpdater>(&p.insertionBSpec, assistant, tgBuffer, sysExBuffer));
-    auto* aud8 = p.own(std::make_unique<VoiceAudition8Updater>(&p.audition8Spec, assistant, sysExBuffer));
-    auto* aud16 = p.own(std::make_unique<VoiceAudition16Updater>(&p.audition16Spec, assistant, sysExBuffer));
-    auto* el8 = p.own(std::make_unique<VoiceElement8Updater>(&p.element8Spec, assistant, tgBuffer, sysExBuffer));
-    auto* el16 = p.own(std::make_unique<VoiceElement16Updater>(&p.element16Spec, assistant, tgBuffer, sysExBuffer));
+    auto* name = u.own(std::make_unique<VoiceNameUpdater>(&p.nameSpec, assistant, sysExBuffer));
+    auto* type = u.own(std::make_unique<VoiceTypeUpdater>(assistant));
+    auto* common = u.own(std::make_unique<VoiceCommonUpdater>(&p.commonSpec, assistant, tgBuffer, sysExBuffer));
+    auto* ins8 = u.own(std::make_unique<VoiceInsertion8Updater>(&p.insertion8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* insL = u.own(std::make_unique<VoiceInsertionLUpdater>(&p.insertionLSpec, assistant, tgBuffer, sysExBuffer));
+    auto* insA = u.own(std::make_unique<VoiceInsertionAUpdater>(&p.insertionASpec, assistant, tgBuffer, sysExBuffer));
+    auto* insB = u.own(std::make_unique<VoiceInsertionBUpdater>(&p.insertionBSpec, assistant, tgBuffer, sysExBuffer));
+    auto* aud8 = u.own(std::make_unique<VoiceAudition8Updater>(&p.audition8Spec, assistant, sysExBuffer));
+    auto* aud16 = u.own(std::make_unique<VoiceAudition16Updater>(&p.audition16Spec, assistant, sysExBuffer));
+    auto* el8 = u.own(std::make_unique<VoiceElement8Updater>(&p.element8Spec, assistant, tgBuffer, sysExBuffer));
+    auto* el16 = u.own(std::make_unique<VoiceElement16Updater>(&p.element16Spec, assistant, tgBuffer, sysExBuffer));
 
     VoiceParameterModelMap* voices = assistant->getVoiceModels();
     for (std::uint16_t part = 0; voices != nullptr && part < voices->getPartSum(); ++part) {
         VoiceParameterModel* voice = voices->parts(part);
         if (voice == nullptr)
             continue;
-        p.attach(name, voice->common.name);
-        p.attach(type, voice->common.type);
-        p.attach(common, voice->common.param8);
-        p.attach(ins8, voice->insertion.param8);
-        p.attach(insL, voice->insertion.param16);
+        u.attach(name, voice->common.name);
+        u.attach(type, voice->common.type);
+        u.attach(common, voice->common.param8);
+        u.attach(ins8, voice->insertion.param8);
+        u.attach(insL, voice->insertion.param16);
         if (voice->insertion.blocks.getElementCount() > 1) {
-            p.attach(insA, voice->insertion.blocks[0].param16);
-            p.attach(insB, voice->insertion.blocks[1].param16);
+            u.attach(insA, voice->insertion.blocks[0].param16);
+            u.attach(insB, voice->insertion.blocks[1].param16);
         }
-        p.attach(aud8, voice->audition.param8);
-        p.attach(aud16, voice->audition.param16);
+        u.attach(aud8, voice->audition.param8);
+        u.attach(aud16, voice->audition.param16);
         for (std::uint16_t e = 0; e < voice->elements.getElementCount(); ++e) {
-            p.attach(el8, voice->elements[e].param8);
-            p.attach(el16, voice->elements[e].param16);
+            u.attach(el8, voice->elements[e].param8);
+            u.attach(el16, voice->elements[e].param16);
         }
     }
 }
 
 VoiceParameterUpdater::~VoiceParameterUpdater()
 {
-    for (auto& detach : parts->detachers)
-        detach();
+    parts->updaters.detachAll();
 }
 
 } // namespace CMA

@@ -6,7 +6,10 @@
 // mode preceded by the part introduction) and the voice's TG record; the
 // part's editor state is marked edited. In voice mode the common values
 // the multi part also holds (pan, envelope offsets, filter) reach the multi
-// part's first updater instead of a voice record.
+// part's first updater instead of a voice record. The insertion effect
+// reaches the tone generator only through the part's insertion unit, and a
+// new connect type sends the blocks it uses again (both insertion blocks,
+// or the insertion-L block for the vocoder).
 //
 // Built by the engine after the models, destroyed before them; runs on the
 // thread that writes a voice model, inside the write.

@@ -427,31 +427,50 @@ MMRESULT midiOutGetDevCapsW(std::uintptr_t deviceId, MIDIOUTCAPSW* caps, std::ui
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback callback, DWORD_PTR instance,
-                    std::uint32_t flags)
+namespace {
+
+// What opening an input and an output share: the checks, the link to port
+// deviceId of the inputs or the outputs (connect(port, device) makes it),
+// the worker and the handle, published in *handle only once it works. The
+// caller sends the open message.
+template <class Device, class Callback, class Connect>
+MMRESULT openDevice(Device** handle, bool output, std::uint32_t deviceId, Callback callback, DWORD_PTR instance,
+                    std::uint32_t flags, Connect connect)
 {
     if (handle == nullptr)
         return MMSYSERR_INVALPARAM;
     *handle = nullptr;
     if (flags != CALLBACK_FUNCTION && flags != CALLBACK_NULL)
         return MMSYSERR_INVALFLAG;
-    const auto list = devices(false);
+    const auto list = devices(output);
     if (deviceId >= list.size())
         return MMSYSERR_BADDEVICEID;
-    auto device = std::make_unique<MidiInDevice>();
+    auto device = std::make_unique<Device>();
     device->callback = flags == CALLBACK_FUNCTION ? callback : nullptr;
     device->instance = instance;
-    const PortInfo& port = list[deviceId];
-    device->link = port.source == PortInfo::Source::Loopback ? connectLoopbackInput(port, device.get())
-                                                             : connectSequencerInput(port, device.get());
+    device->link = connect(list[deviceId], device.get());
     if (!device->link)
         return MMSYSERR_NODRIVER;
-    MidiInDevice* raw = device.release();
+    Device* raw = device.release();
     raw->worker = std::thread([raw] { raw->run(); });
     addHandle(raw);
     *handle = raw;
-    raw->notify(MIM_OPEN, 0, 0);
     return MMSYSERR_NOERROR;
+}
+
+} // namespace
+
+MMRESULT midiInOpen(HMIDIIN* handle, std::uint32_t deviceId, MidiInCallback callback, DWORD_PTR instance,
+                    std::uint32_t flags)
+{
+    const MMRESULT result =
+        openDevice(handle, false, deviceId, callback, instance, flags, [](const PortInfo& port, MidiInDevice* device) {
+            return port.source == PortInfo::Source::Loopback ? connectLoopbackInput(port, device)
+                                                             : connectSequencerInput(port, device);
+        });
+    if (result == MMSYSERR_NOERROR)
+        (*handle)->notify(MIM_OPEN, 0, 0);
+    return result;
 }
 
 MMRESULT midiInClose(HMIDIIN handle)
@@ -551,28 +570,14 @@ MMRESULT midiInReset(HMIDIIN handle)
 MMRESULT midiOutOpen(HMIDIOUT* handle, std::uint32_t deviceId, MidiOutCallback callback, DWORD_PTR instance,
                      std::uint32_t flags)
 {
-    if (handle == nullptr)
-        return MMSYSERR_INVALPARAM;
-    *handle = nullptr;
-    if (flags != CALLBACK_FUNCTION && flags != CALLBACK_NULL)
-        return MMSYSERR_INVALFLAG;
-    const auto list = devices(true);
-    if (deviceId >= list.size())
-        return MMSYSERR_BADDEVICEID;
-    auto device = std::make_unique<MidiOutDevice>();
-    device->callback = flags == CALLBACK_FUNCTION ? callback : nullptr;
-    device->instance = instance;
-    const PortInfo& port = list[deviceId];
-    device->link =
-        port.source == PortInfo::Source::Loopback ? connectLoopbackOutput(port) : connectSequencerOutput(port);
-    if (!device->link)
-        return MMSYSERR_NODRIVER;
-    MidiOutDevice* raw = device.release();
-    raw->worker = std::thread([raw] { raw->run(); });
-    addHandle(raw);
-    *handle = raw;
-    raw->notify(MOM_OPEN, 0);
-    return MMSYSERR_NOERROR;
+    const MMRESULT result =
+        openDevice(handle, true, deviceId, callback, instance, flags, [](const PortInfo& port, MidiOutDevice*) {
+            return port.source == PortInfo::Source::Loopback ? connectLoopbackOutput(port)
+                                                             : connectSequencerOutput(port);
+        });
+    if (result == MMSYSERR_NOERROR)
+        (*handle)->notify(MOM_OPEN, 0);
+    return result;
 }
 
 MMRESULT midiOutClose(HMIDIOUT handle)

@@ -94,7 +94,7 @@ TEST_F(MetronomeUpdaters, CollectedElementRecordsCarryOffsetsElementIdAndPackedS
     // Controller sets 1-6: only the last switch records, the packed byte.
     collect(true);
     for (std::uint16_t i = 22; i <= 27; ++i)
-        write(element, i, std::uint8_t{i == 25 ? 0 : 1});
+        write(element, i, static_cast<std::uint8_t>(i == 25 ? 0 : 1));
     got = records();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0][7], 0x37);

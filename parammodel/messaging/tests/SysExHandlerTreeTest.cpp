@@ -5,7 +5,10 @@
 #include "parammodel/messaging/SysExHandlerTree.h"
 #include "modeltree/StateTypes.h"
 #include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/MasterParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
+#include "parammodel/RemoteParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/messaging/ReceivedHandlerRows.h"
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -99,6 +104,37 @@ bool smallestIndex(const SysExAddressTableInfo& table, unsigned high, unsigned m
     return false;
 }
 
+// What a handler class does with its bytes, by its name: a name character,
+// the controller identifier, an effect word (the first address carries the
+// bank select, requests run with the type link off), another 16-bit value, or
+// an 8-bit value.
+enum class Kind { Name, Identifier, Effect16, Plain16, Plain8, Other };
+
+Kind expectedKind(std::string_view name)
+{
+    const auto has = [name](std::string_view part) { return name.find(part) != std::string_view::npos; };
+    if (has("Name"))
+        return Kind::Name;
+    if (has("ParameterId"))
+        return Kind::Identifier;
+    if (has("Param16"))
+        return has("Reverb") || has("Chorus") || has("Insertion") || has("MasterEff") ? Kind::Effect16 : Kind::Plain16;
+    return Kind::Plain8;
+}
+
+Kind handlerKind(SysExLowBase& handler)
+{
+    if (dynamic_cast<RecevedName*>(&handler) != nullptr)
+        return Kind::Name;
+    if (dynamic_cast<RecevedRemoteControllerParameterId*>(&handler) != nullptr)
+        return Kind::Identifier;
+    if (dynamic_cast<RecevedEffectParam16*>(&handler) != nullptr)
+        return Kind::Effect16;
+    if (dynamic_cast<RecevedParam16*>(&handler) != nullptr)
+        return Kind::Plain16;
+    return dynamic_cast<RecevedParam8*>(&handler) != nullptr ? Kind::Plain8 : Kind::Other;
+}
+
 TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
 {
     Testing::Engine engine;
@@ -121,6 +157,7 @@ TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
                 std::uint16_t index = 0;
                 ASSERT_TRUE(smallestIndex(*table, row.high, row.firstMid, low, index));
                 EXPECT_EQ(handler->getIndex(), index);
+                EXPECT_EQ(handlerKind(*handler), expectedKind(row.handler));
                 const bool fixed = row.bytes.find_first_not_of("0123456789") == std::string::npos;
                 EXPECT_EQ(handler->getByteCount(), fixed ? std::stoul(row.bytes) : sysExDataBytes(*table, index));
                 // A run shares the node of its first middle byte.
@@ -128,17 +165,40 @@ TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
             }
         }
     }
+    // The operation rows: their addresses may carry handlers too ("*" takes
+    // every byte there).
+    std::set<std::pair<unsigned, unsigned>> anyLow;
+    std::set<unsigned> anyMid;
+    for (const Testing::ReceivedHandlerRow& source : Testing::receivedHandlerRows) {
+        if (std::string_view(source.handler).rfind("Receved", 0) == 0)
+            continue;
+        if (std::string_view(source.mids) == "*") {
+            anyMid.insert(source.high);
+            continue;
+        }
+        for (unsigned mid : parseList(source.mids)) {
+            if (std::string_view(source.lows) == "*")
+                anyLow.insert({source.high, mid});
+            else
+                for (unsigned low : parseList(source.lows))
+                    listed.insert({source.high, mid, low});
+        }
+    }
     // No other address has a handler.
     for (unsigned high = 0; high < 0x80; ++high) {
         MIDIBase* area = holder.areaAt(static_cast<std::uint8_t>(high));
-        if (area == nullptr)
+        if (area == nullptr || anyMid.count(high))
             continue;
         for (unsigned mid = 0; mid < 0x100; ++mid) {
             MIDIBase* node = area->childAt(static_cast<std::uint8_t>(mid));
-            for (unsigned low = 0; node != nullptr && low < 0x100; ++low)
-                if (node->hasChild(static_cast<std::uint8_t>(low)))
+            if (node == nullptr || anyLow.count({high, mid}))
+                continue;
+            for (unsigned low = 0; low < 0x100; ++low) {
+                if (node->hasChild(static_cast<std::uint8_t>(low))) {
                     EXPECT_TRUE(listed.count({high, mid, low}))
                         << std::hex << high << " " << mid << " " << low << " has a handler";
+                }
+            }
         }
     }
 }
@@ -208,6 +268,23 @@ protected:
         std::uint16_t value = 0;
         block.readValue(&value, index, false);
         return value;
+    }
+    // The editor's "Mode Edit/Compare" marks: the common one and each
+    // part's (voice mode).
+    void clearEditMarks()
+    {
+        AdditionalParameterModel& editor = *assistant.getAdditionalModel();
+        storeWithoutNotice(&editor.common.param8, EditorIndex_ModeEditCompare, 0);
+        for (std::uint16_t part = 0; part < editor.parts.getElementCount(); ++part)
+            storeWithoutNotice(&editor.parts[part].param8, EditorIndex_ModeEditCompare, 0);
+    }
+    bool editMarked()
+    {
+        AdditionalParameterModel& editor = *assistant.getAdditionalModel();
+        bool marked = read8(editor.common.param8, EditorIndex_ModeEditCompare) != 0;
+        for (std::uint16_t part = 0; part < editor.parts.getElementCount(); ++part)
+            marked = marked || read8(editor.parts[part].param8, EditorIndex_ModeEditCompare) != 0;
+        return marked;
     }
 };
 
@@ -325,22 +402,73 @@ TEST_F(ReceivedTest, PartRunReachesTheAddressedPart)
 
 TEST_F(ReceivedTest, ReceiveSwitchesAreForcedOnInPerformance)
 {
-    // Bits 3 and 4 clear: kept in multi, forced to 1 in performance.
+    // Receive switches 25 and 26 (bits 3 and 4 of the first byte) and 30
+    // (bit 1 of the second): kept in multi, forced to 1 in performance; the
+    // other bits are taken as they come.
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralPerformance;
     struct Case {
         std::uint32_t state;
         Bytes message;
-        std::uint16_t part;
-        unsigned p25, p26;
+        std::vector<std::pair<std::uint16_t, unsigned>> stored;
     };
     const Case cases[] = {
-        {StmcSrv::StateTyp_GeneralMulti, {0x37, 0x02, 0x1F, 0x00, 0xF7}, 2, 0, 0},
-        {StmcSrv::StateTyp_GeneralPerformance, {0x31, 0x02, 0x20, 0x00, 0xF7}, 2, 1, 1},
+        {StateTyp_GeneralMulti, {0x37, 0x02, 0x1F, 0x00, 0xF7}, {{24, 0}, {25, 0}, {26, 0}, {27, 0}, {28, 0}}},
+        {StateTyp_GeneralMulti, {0x37, 0x02, 0x1F, 0x7F, 0xF7}, {{24, 1}, {25, 1}, {26, 1}, {27, 1}, {28, 1}}},
+        {StateTyp_GeneralPerformance, {0x31, 0x02, 0x20, 0x00, 0xF7}, {{24, 0}, {25, 1}, {26, 1}, {27, 0}, {28, 0}}},
+        {StateTyp_GeneralMulti, {0x37, 0x02, 0x20, 0x00, 0xF7}, {{29, 0}, {30, 0}, {31, 0}}},
+        {StateTyp_GeneralMulti, {0x37, 0x02, 0x20, 0x6F, 0xF7}, {{29, 1}, {30, 1}, {32, 1}, {33, 1}, {34, 1}}},
+        {StateTyp_GeneralPerformance, {0x31, 0x02, 0x21, 0x00, 0xF7}, {{29, 0}, {30, 1}, {31, 0}}},
+        {StateTyp_GeneralPerformance, {0x31, 0x02, 0x22, 0x41, 0xF7}, {{35, 1}, {36, 0}, {40, 0}, {41, 1}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << unsigned(c.message[2]) << " " << unsigned(c.message[3]));
         engine.enterState(c.state);
         ASSERT_EQ(change(c.message), JOB::Result_Success);
-        EXPECT_EQ(read8(multi().parts[c.part].param8, 25), c.p25);
-        EXPECT_EQ(read8(multi().parts[c.part].param8, 26), c.p26);
+        for (const auto& [parameter, value] : c.stored)
+            EXPECT_EQ(read8(multi().parts[2].param8, parameter), value) << "parameter " << parameter;
+    }
+}
+
+// A byte that packs several parameters, received from a sender whose
+// changes are sent on (group 38), leaves as one message at its address.
+TEST_F(ReceivedTest, PackedBytesSendOneMessage)
+{
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralPerformance;
+    using StmcSrv::StateTyp_GeneralVoice;
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        Bytes message;
+    };
+    const Case cases[] = {
+        {"multi common 2 and 33", StateTyp_GeneralMulti, {0x36, 0x00, 0x1E, 0x21, 0xF7}},
+        {"performance common 2 and 33", StateTyp_GeneralPerformance, {0x30, 0x00, 0x1E, 0x12, 0xF7}},
+        {"part receive switches 24-28", StateTyp_GeneralMulti, {0x37, 0x02, 0x1F, 0x55, 0xF7}},
+        {"part receive switches 29-34", StateTyp_GeneralMulti, {0x37, 0x02, 0x20, 0x2A, 0xF7}},
+        {"part receive switches 35-41", StateTyp_GeneralPerformance, {0x31, 0x02, 0x22, 0x33, 0xF7}},
+        {"insertion switches", StateTyp_GeneralMulti, {0x36, 0x00, 0x4C, 0x00, 0x20, 0x00, 0x05, 0xF7}},
+        {"zone channel and switches", StateTyp_GeneralMulti, {0x32, 0x01, 0x00, 0x23, 0xF7}},
+        {"zone transmit switches", StateTyp_GeneralMulti, {0x32, 0x01, 0x0B, 0x15, 0xF7}},
+        {"zone flags 17-23", StateTyp_GeneralMulti, {0x32, 0x01, 0x0C, 0x6A, 0xF7}},
+        {"zone flags 24-30", StateTyp_GeneralMulti, {0x32, 0x01, 0x0D, 0x15, 0xF7}},
+        {"master common 5 and 6", StateTyp_GeneralMulti, {0x33, 0x00, 0x1E, 0x11, 0xF7}},
+        {"voice knob functions", StateTyp_GeneralVoice, {0x40, 0x00, 0x1E, 0x21, 0xF7}},
+        {"element switches 22-27", StateTyp_GeneralVoice, {0x41, 0x01, 0x12, 0x00, 0x2B, 0xF7}},
+        {"element switches 28-30", StateTyp_GeneralVoice, {0x41, 0x01, 0x14, 0x00, 0x05, 0xF7}},
+    };
+    assistant.getGeneralStateTool()->setMasterState(StmcSrv::StateTyp_MasterOn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        engine.bridge.commonMessages.clear();
+        ASSERT_EQ(change(c.message, 38), JOB::Result_Success);
+        const Bytes address(c.message.begin(), c.message.begin() + 3);
+        unsigned sent = 0;
+        for (const Testing::CapturedMessage& message : engine.bridge.commonMessages)
+            sent += message.bytes.size() > 9 && Bytes(message.bytes.begin() + 6, message.bytes.begin() + 9) == address;
+        EXPECT_EQ(sent, 1u);
     }
 }
 
@@ -375,7 +503,7 @@ TEST_F(ReceivedTest, WaveNumberOfAUserWaveformIsLimited)
     engine.enterState(StmcSrv::StateTyp_GeneralVoice);
     auto& element = assistant.getVoiceModel(0)->elements[0];
     // 4000 as a 7-bit pair: 31 * 128 + 32.
-    for (const auto [select, stored] : {std::pair{1u, 2048u}, std::pair{0u, 4000u}}) {
+    for (const auto& [select, stored] : {std::pair{1u, 2048u}, std::pair{0u, 4000u}}) {
         const std::uint8_t value = static_cast<std::uint8_t>(select);
         element.param8.writeValue(&value, 1, true);
         ASSERT_EQ(change({0x41, 0x00, 0x02, 0x1F, 0x20, 0xF7}), JOB::Result_Success);
@@ -385,19 +513,78 @@ TEST_F(ReceivedTest, WaveNumberOfAUserWaveformIsLimited)
 
 TEST_F(ReceivedTest, NamesReplaceOneCharacter)
 {
-    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
-    multi().common.name = "Abc";
-    ASSERT_EQ(change({0x36, 0x00, 0x01, ':', 0xF7}), JOB::Result_Success);
-    char text[21] = {};
-    multi().common.name.getFromServer(text, ModelSrv::ModelPartIndex_All, multi().getRoot(), false);
-    EXPECT_STREQ(text, "A c");
-
-    auto& setup = assistant.getSystemModel()->quickSetups[0].name;
-    setup = "Ab";
-    ASSERT_EQ(change({0x00, 0x50, 0x01, ':', 0xF7}), JOB::Result_Success);
-    char setupText[9] = {};
-    setup.getFromServer(setupText, ModelSrv::ModelPartIndex_All, setup.getRoot(), false);
-    EXPECT_STREQ(setupText, "A:");
+    // The multi, performance, voice, master, template and host-instrument
+    // names turn ':' into a blank; the quick-setup and controller names keep
+    // it. A character past the end keeps the blanks before it; a zero ends
+    // the name.
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralPerformance;
+    using StmcSrv::StateTyp_GeneralVoice;
+    RemoteParameterModel& remote = *assistant.getRemoteModel();
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        ModelSrv::ModelPart* leaf;
+        const char* before;
+        Bytes message;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"multi", StateTyp_GeneralMulti, &multi().common.name, "Abc", {0x36, 0x00, 0x01, ':', 0xF7}, "A c"},
+        {"performance", StateTyp_GeneralPerformance, &multi().common.name, "Abc", {0x30, 0x00, 0x02, ':', 0xF7}, "Ab "},
+        {"voice",
+         StateTyp_GeneralVoice,
+         &assistant.getVoiceModel(0)->common.name,
+         "Abc",
+         {0x40, 0x00, 0x00, ':', 0xF7},
+         " bc"},
+        {"master",
+         StateTyp_GeneralMulti,
+         &assistant.getMasterModel()->common.name,
+         "Abc",
+         {0x33, 0x00, 0x01, ':', 0xF7},
+         "A c"},
+        {"template", StateTyp_GeneralMulti, &remote.common.templateName, "Abc", {0x01, 0x00, 0x01, ':', 0xF7}, "A c"},
+        {"host instrument",
+         StateTyp_GeneralMulti,
+         &remote.common.vstiName,
+         "Abc",
+         {0x01, 0x00, 0x0E, ':', 0xF7},
+         "A c"},
+        {"quick setup",
+         StateTyp_GeneralMulti,
+         &assistant.getSystemModel()->quickSetups[2].name,
+         "Abc",
+         {0x00, 0x52, 0x01, ':', 0xF7},
+         "A:c"},
+        {"controller",
+         StateTyp_GeneralMulti,
+         &remote.controllers[3].parameterName,
+         "Abc",
+         {0x01, 0x13, 0x0A, ':', 0xF7},
+         "A:c"},
+        {"past the end", StateTyp_GeneralMulti, &multi().common.name, "Ab", {0x36, 0x00, 0x05, 'X', 0xF7}, "Ab   X"},
+        {"last position",
+         StateTyp_GeneralMulti,
+         &multi().common.name,
+         "Ab",
+         {0x36, 0x00, 0x13, 'Z', 0xF7},
+         "Ab                 Z"},
+        {"zero past the end", StateTyp_GeneralMulti, &multi().common.name, "Ab", {0x36, 0x00, 0x05, 0x00, 0xF7}, "Ab"},
+        {"zero inside", StateTyp_GeneralMulti, &multi().common.name, "Abc", {0x36, 0x00, 0x01, 0x00, 0xF7}, "A"},
+    };
+    assistant.getGeneralStateTool()->setMasterState(StmcSrv::StateTyp_MasterOn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        char text[32] = {};
+        std::copy(c.before, c.before + std::strlen(c.before), text);
+        c.leaf->setToServer(text, ModelSrv::ModelPartIndex_All, c.leaf->getRoot(), true);
+        ASSERT_EQ(change(c.message), JOB::Result_Success);
+        char stored[32] = {};
+        c.leaf->getFromServer(stored, ModelSrv::ModelPartIndex_All, c.leaf->getRoot(), false);
+        EXPECT_STREQ(stored, c.after);
+    }
 }
 
 TEST_F(ReceivedTest, NameRequestsAnswerOneCharacter)
@@ -429,6 +616,247 @@ TEST_F(ReceivedTest, ProgramNumberIsClampedToTheBank)
     EXPECT_TRUE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
     ASSERT_EQ(change({0x37, 0x03, 0x03, 0x05, 0xF7}), JOB::Result_Success);
     EXPECT_FALSE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
+}
+
+// A received program number never leaves its bank: the part's bank bytes
+// wait for it and are taken only when they name a bank; the system's program
+// numbers follow the bank parameter beside them.
+TEST_F(ReceivedTest, ProgramNumbersStayInTheirBank)
+{
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralPerformance;
+    auto& system = assistant.getSystemModel()->system.param8;
+    const auto part = [this](std::uint16_t p) {
+        return std::function<std::vector<unsigned>()>([this, p] {
+            auto& voice = multi().parts[p].voice;
+            return std::vector<unsigned>{read8(voice, 0), read8(voice, 1), read8(voice, 2)};
+        });
+    };
+    const auto systemAt = [&](std::uint16_t bank, std::uint16_t program) {
+        return std::function<std::vector<unsigned>()>([&, bank, program] {
+            return std::vector<unsigned>{read8(system, bank), read8(system, program)};
+        });
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        std::vector<Bytes> messages;
+        std::function<std::vector<unsigned>()> read;
+        std::vector<unsigned> expected;
+    };
+    const Case cases[] = {
+        {"72 programs",
+         StateTyp_GeneralMulti,
+         {{0x37, 0x03, 0x01, 0x3F, 0xF7}, {0x37, 0x03, 0x02, 0x20, 0xF7}, {0x37, 0x03, 0x03, 0x7F, 0xF7}},
+         part(3),
+         {63, 32, 71}},
+        {"one program",
+         StateTyp_GeneralMulti,
+         {{0x37, 0x04, 0x01, 0x7F, 0xF7}, {0x37, 0x04, 0x02, 0x00, 0xF7}, {0x37, 0x04, 0x03, 0x05, 0xF7}},
+         part(4),
+         {127, 0, 0}},
+        {"no bank: the part's own, 32 programs",
+         StateTyp_GeneralMulti,
+         {{0x37, 0x05, 0x01, 0x3F, 0xF7},
+          {0x37, 0x05, 0x02, 0x28, 0xF7},
+          {0x37, 0x05, 0x03, 0x00, 0xF7},
+          {0x37, 0x05, 0x01, 0x3F, 0xF7},
+          {0x37, 0x05, 0x02, 0x63, 0xF7},
+          {0x37, 0x05, 0x03, 0x7F, 0xF7}},
+         part(5),
+         {63, 40, 31}},
+        {"performance part",
+         StateTyp_GeneralPerformance,
+         {{0x31, 0x01, 0x01, 0x3F, 0xF7}, {0x31, 0x01, 0x02, 0x0B, 0xF7}, {0x31, 0x01, 0x03, 0x7F, 0xF7}},
+         part(1),
+         {63, 11, 127}},
+        {"a stored bank no row names: the first row's count",
+         StateTyp_GeneralMulti,
+         {{0x37, 0x06, 0x03, 0x7F, 0xF7}},
+         part(6),
+         {5, 5, 127}},
+        {"system 42 with bank 13",
+         StateTyp_GeneralMulti,
+         {{0x00, 0x00, 0x35, 0x0D, 0xF7}, {0x00, 0x00, 0x37, 0x7F, 0xF7}},
+         systemAt(41, 42),
+         {13, 31}},
+        {"system 45 with bank 15",
+         StateTyp_GeneralMulti,
+         {{0x00, 0x00, 0x39, 0x0F, 0xF7}, {0x00, 0x00, 0x3B, 0x7F, 0xF7}},
+         systemAt(44, 45),
+         {15, 0}},
+        {"system 49 with bank 0",
+         StateTyp_GeneralMulti,
+         {{0x00, 0x00, 0x3E, 0x00, 0xF7}, {0x00, 0x00, 0x40, 0x7F, 0xF7}},
+         systemAt(48, 49),
+         {0, 127}},
+    };
+    const std::uint8_t unknownBank = 5;
+    multi().parts[6].voice.writeValue(&unknownBank, 0, true);
+    multi().parts[6].voice.writeValue(&unknownBank, 1, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        for (const Bytes& message : c.messages)
+            ASSERT_EQ(change(message), JOB::Result_Success);
+        EXPECT_EQ(c.read(), c.expected);
+    }
+}
+
+// Requests to the multi and performance areas are answered by the engine's
+// multi and arpeggio updaters with the stored value, in the instrument's
+// parameter-change format.
+TEST_F(ReceivedTest, MixRequestsAnswerTheStoredValue)
+{
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralPerformance;
+    const auto set8 = [](ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value) {
+        block.writeValue(&value, index, true);
+    };
+    const auto reverbWord = [this](std::uint16_t index) {
+        return static_cast<std::uint8_t>(read16(multi().reverb.param16, index));
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        std::function<void()> store;
+        Bytes answer; // address, data, F7
+    };
+    const Case cases[] = {
+        {"multi part 3 USB output",
+         StateTyp_GeneralMulti,
+         [&] { set8(multi().parts[3].param8, 23, 0); },
+         {0x37, 0x03, 0x1E, 0x00, 0xF7}},
+        {"multi common packed byte",
+         StateTyp_GeneralMulti,
+         [&] {
+             set8(multi().common.param8, 2, 1);
+             set8(multi().common.param8, 33, 2);
+         },
+         {0x36, 0x00, 0x1E, 0x21, 0xF7}},
+        {"multi reverb return",
+         StateTyp_GeneralMulti,
+         [&] { set8(multi().reverb.param8, 0, 3); },
+         {0x36, 0x01, 0x24, 0x03, 0xF7}},
+        {"performance reverb type: both words",
+         StateTyp_GeneralPerformance,
+         [] {},
+         {0x30, 0x01, 0x00, reverbWord(0), reverbWord(1), 0xF7}},
+        {"multi insertion switches",
+         StateTyp_GeneralMulti,
+         [&] {
+             for (std::uint16_t p = 0; p < 16; ++p)
+                 set8(multi().parts[p].param8, 54, p == 0 || p == 2);
+         },
+         {0x36, 0x00, 0x4C, 0x00, 0x00, 0x00, 0x05, 0xF7}},
+        {"multi audio input volume",
+         StateTyp_GeneralMulti,
+         [&] { set8(multi().audioInputParts[0].param8, 1, 90); },
+         {0x39, 0x40, 0x01, 90, 0xF7}},
+        {"performance part reverb send",
+         StateTyp_GeneralPerformance,
+         [&] { set8(multi().parts[2].param8, 14, 30); },
+         {0x31, 0x02, 0x13, 30, 0xF7}},
+        {"performance name",
+         StateTyp_GeneralPerformance,
+         [&] { multi().common.name = "Perf"; },
+         {0x30, 0x00, 0x03, 'f', 0xF7}},
+        {"performance audio input",
+         StateTyp_GeneralPerformance,
+         [&] { set8(multi().audioInputParts[0].param8, 1, 91); },
+         {0x35, 0x40, 0x01, 91, 0xF7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        c.store();
+        engine.bridge.commonMessages.clear();
+        ASSERT_EQ(request({c.answer[0], c.answer[1], c.answer[2], 0xF7}), JOB::Result_Success);
+        Bytes expected{0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00};
+        expected.insert(expected.end(), c.answer.begin(), c.answer.end());
+        std::vector<Bytes> sent;
+        for (const Testing::CapturedMessage& message : engine.bridge.commonMessages)
+            if (message.bytes.size() > 9 &&
+                std::equal(c.answer.begin(), c.answer.begin() + 3, message.bytes.begin() + 6))
+                sent.push_back(message.bytes);
+        EXPECT_EQ(sent, std::vector<Bytes>{expected});
+    }
+}
+
+// Outside the state its area opens, a request answers nothing; the voice
+// blocks that only voice mode has refuse multi mode, where the voice area
+// is open.
+TEST_F(ReceivedTest, RefusalsOutsideTheAreasState)
+{
+    using StmcSrv::StateTyp_GeneralMulti;
+    using StmcSrv::StateTyp_GeneralPerformance;
+    using StmcSrv::StateTyp_GeneralVoice;
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        Bytes address;
+        std::uint32_t result;
+    };
+    const Case cases[] = {
+        {"multi in performance", StateTyp_GeneralPerformance, {0x37, 0x00, 0x04}, JOB::Result_CurrentStateError},
+        {"performance in multi", StateTyp_GeneralMulti, {0x31, 0x00, 0x04}, JOB::Result_CurrentStateError},
+        {"multi in voice", StateTyp_GeneralVoice, {0x36, 0x00, 0x1E}, JOB::Result_CurrentStateError},
+        {"voice in performance", StateTyp_GeneralPerformance, {0x40, 0x00, 0x18}, JOB::Result_CurrentStateError},
+        {"master with master off", StateTyp_GeneralMulti, {0x33, 0x00, 0x19}, JOB::Result_CurrentStateError},
+        {"drum key of a normal voice", StateTyp_GeneralVoice, {0x47, 0x10, 0x00}, JOB::Result_VoiceTypeError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.enterState(c.state);
+        engine.bridge.commonMessages.clear();
+        EXPECT_EQ(request({c.address[0], c.address[1], c.address[2], 0xF7}), c.result);
+        EXPECT_TRUE(engine.bridge.commonMessages.empty());
+    }
+
+    // Every voice-mode-only handler, change and request, by the table.
+    for (const Row& row : parameterRows()) {
+        if (!row.handler.ends_with("ForVoiceMode"))
+            continue;
+        SCOPED_TRACE(row.handler);
+        assistant.getVoiceModel(0)->common.type.writeValue(row.area == "SysExHighDrumVoice" ? 1 : 0, true);
+        auto* handler = dynamic_cast<SysExLowBase*>(holder.handlerAt(row.high, row.firstMid, row.lows[0]));
+        ASSERT_NE(handler, nullptr);
+        Bytes message{static_cast<std::uint8_t>(row.high), static_cast<std::uint8_t>(row.firstMid),
+                      static_cast<std::uint8_t>(row.lows[0])};
+        message.insert(message.end(), handler->getByteCount(), 0);
+        message.push_back(0xF7);
+        for (const auto& [state, result] : {std::pair{StateTyp_GeneralMulti, JOB::Result_CurrentStateError},
+                                            std::pair{StateTyp_GeneralVoice, JOB::Result_Success}}) {
+            engine.enterState(state);
+            engine.bridge.commonMessages.clear();
+            EXPECT_EQ(request({message[0], message[1], message[2], 0xF7}), result);
+            EXPECT_EQ(engine.bridge.commonMessages.empty(), result != JOB::Result_Success);
+            EXPECT_EQ(change(message), result);
+        }
+    }
+}
+
+// The bank-select tools remember a bank until the program number that ends
+// it changes; the Assistant holds one row for the edit buffer's parts and
+// one for the received messages.
+TEST_F(ReceivedTest, BankSelectToolsForgetOnTheProgramNumber)
+{
+    PartBankSelectManagementTool& tool = *assistant.getPartBankSelectTool(15);
+    EXPECT_NE(&tool, assistant.getSysExPartBankSelectTool(15));
+    EXPECT_EQ(assistant.getPartBankSelectTool(16), nullptr);
+    EXPECT_EQ(assistant.getSysExPartBankSelectTool(16), nullptr);
+    EXPECT_NE(assistant.getVoiceBankSelectTool(), assistant.getSysExVoiceBankSelectTool());
+    tool.setMsb(63);
+    tool.setLsb(9);
+    const std::uint8_t value = 5;
+    for (std::uint16_t index : {0, 1}) {
+        tool.update(nullptr, value, index);
+        EXPECT_TRUE(tool.hasMsb() && tool.hasLsb());
+    }
+    EXPECT_EQ(tool.getMsb(), 63);
+    EXPECT_EQ(tool.getLsb(), 9);
+    tool.update(nullptr, value, BankSelectManagementTool::ProgramNumberIndex);
+    EXPECT_FALSE(tool.hasMsb() || tool.hasLsb());
 }
 
 // The answer goes out through the block's first updater, the multi send
@@ -552,8 +980,10 @@ TEST_F(ReceivedTest, VoiceRequestsReadPartZero)
     EXPECT_EQ(read8(assistant.getVoiceModel(0)->audition.param8, 0), zero);
 }
 
-// For every parameter address, in the state its area opens: the answer to a
-// request, received back as a change, is answered the same way again.
+// For every parameter address, in the state its area opens: a request is
+// answered once, at its address, without an edit mark; the answer received
+// back as the instrument's change sends nothing, and a second request gives
+// the same bytes.
 TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
 {
     // The answer to a request is the one parameter change to its address
@@ -565,7 +995,13 @@ TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
                 found.push_back(message.bytes);
         return found;
     };
-    std::size_t answered = 0;
+    const auto ask = [&](const Bytes& address) {
+        engine.bridge.commonMessages.clear();
+        clearEditMarks();
+        EXPECT_EQ(request({address[0], address[1], address[2], 0xF7}), JOB::Result_Success);
+        EXPECT_FALSE(editMarked());
+        return answers(address);
+    };
     for (const Row& row : parameterRows()) {
         SCOPED_TRACE(row.handler + " " + row.table);
         const bool drum = row.area == "SysExHighDrumVoice";
@@ -581,33 +1017,31 @@ TEST_F(ReceivedTest, RoundTripOverEveryAnsweredAddress)
             for (unsigned low : row.lows) {
                 const Bytes address{static_cast<std::uint8_t>(row.high), static_cast<std::uint8_t>(mid),
                                     static_cast<std::uint8_t>(low)};
-                const Bytes ask{address[0], address[1], address[2], 0xF7};
                 SCOPED_TRACE(::testing::Message() << std::hex << row.high << " " << mid << " " << low);
-                engine.bridge.commonMessages.clear();
-                ASSERT_EQ(request(ask), JOB::Result_Success);
-                std::vector<Bytes> found = answers(address);
-                if (found.empty())
-                    continue; // no updater set sends this block yet
+                std::vector<Bytes> found = ask(address);
+                // The second audio-input part of a performance has no
+                // updater: its block answers nothing.
+                if (row.high == 0x35 && mid == 0x41) {
+                    EXPECT_TRUE(found.empty());
+                    continue;
+                }
                 ASSERT_EQ(found.size(), 1u);
                 // The models start unset: the first value received back is
                 // brought into its range, and from then on it stays.
                 for (int pass = 0; pass < 2; ++pass) {
                     const Bytes answer = found[0];
-                    // Received back as the instrument's change: nothing is sent.
                     engine.bridge.commonMessages.clear();
                     EXPECT_EQ(change(Bytes(answer.begin() + 6, answer.end())), JOB::Result_Success);
                     EXPECT_TRUE(engine.bridge.commonMessages.empty());
-                    ASSERT_EQ(request(ask), JOB::Result_Success);
-                    found = answers(address);
+                    found = ask(address);
                     ASSERT_EQ(found.size(), 1u);
-                    if (pass == 1)
+                    if (pass == 1) {
                         EXPECT_EQ(found[0], answer);
+                    }
                 }
-                ++answered;
             }
         }
     }
-    EXPECT_GT(answered, 500u);
 }
 
 TEST_F(ReceivedTest, DataBytesBecomeValues)
