@@ -54,26 +54,15 @@ protected:
 
 // ---- names (one character per message, every mode)
 
-class CVLCMA_API NameSpecInterface : public MeassageSpecInterface<std::uint8_t> {
+// One table; a name is sent only in the modes its block exists in.
+class CVLCMA_API NameSpecInterface : public MIDIMeassageSpecInterface<std::uint8_t> {
 public:
-    NameSpecInterface(std::uint16_t count, SysExTable table)
-        : sum(count)
-        , table(table)
-    {
-    }
-    std::uint16_t parameterSum() override { return sum; }
-    bool isCommandToModeExists(std::uint32_t) override { return true; }
+    using MIDIMeassageSpecInterface<std::uint8_t>::MIDIMeassageSpecInterface;
     bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
     {
-        return isCommandToModeExists(mode) && index < sum && recordOf(mode, index) != nullptr;
+        return isCommandToModeExists(mode) &&
+               MIDIMeassageSpecInterface<std::uint8_t>::isCommandToParameterExists(mode, index);
     }
-    const SysExAddress* address(std::uint32_t mode, std::uint16_t index) override { return recordOf(mode, index); }
-
-protected:
-    const SysExTable* tableFor(std::uint32_t) override { return &table; }
-
-    std::uint16_t sum;
-    SysExTable table;
 };
 
 // The multi's name: sent in multi mode only.
