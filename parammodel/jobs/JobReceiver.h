@@ -93,69 +93,26 @@ protected:
 
 // The bulk job bases: each binds its own event code; execEvent ignores both
 // buffers and answers the class's request operation, which the bulk jobs
-// override. The bases answer Result_Void.
-class CVLCMA_API JobSystemBulkBase : public JobReceiver {
-public:
-    explicit JobSystemBulkBase(JobTools* tools);
-    ~JobSystemBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestSystemBulk();
-};
+// override. The bases answer Result_Void. One declaration serves all eight;
+// JobReceiver.cpp defines them, each with its code.
+#define CMA_DECLARE_BULK_BASE(Class, requestOperation)                                                                 \
+    class CVLCMA_API Class : public JobReceiver {                                                                      \
+    public:                                                                                                            \
+        explicit Class(JobTools* tools);                                                                               \
+        ~Class() override;                                                                                             \
+        std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;                  \
+        virtual std::uint32_t requestOperation();                                                                      \
+    };
 
-class CVLCMA_API JobMixBulkBase : public JobReceiver {
-public:
-    explicit JobMixBulkBase(JobTools* tools);
-    ~JobMixBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestMixBulk();
-};
+CMA_DECLARE_BULK_BASE(JobSystemBulkBase, requestSystemBulk)
+CMA_DECLARE_BULK_BASE(JobMixBulkBase, requestMixBulk)
+CMA_DECLARE_BULK_BASE(JobNormalVoiceBulkBase, requestNormalVoiceBulk)
+CMA_DECLARE_BULK_BASE(JobDrumVoiceBulkBase, requestDrumVoiceBulk)
+CMA_DECLARE_BULK_BASE(JobPerformanceBulkBase, requestPerfBulk)
+CMA_DECLARE_BULK_BASE(JobMasterBulkBase, requestMasterBulk)
+CMA_DECLARE_BULK_BASE(JobRemoteBulkBase, requestRemoteBulk)
+CMA_DECLARE_BULK_BASE(JobAllBulkBase, requestAllBulk)
 
-class CVLCMA_API JobNormalVoiceBulkBase : public JobReceiver {
-public:
-    explicit JobNormalVoiceBulkBase(JobTools* tools);
-    ~JobNormalVoiceBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestNormalVoiceBulk();
-};
-
-class CVLCMA_API JobDrumVoiceBulkBase : public JobReceiver {
-public:
-    explicit JobDrumVoiceBulkBase(JobTools* tools);
-    ~JobDrumVoiceBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestDrumVoiceBulk();
-};
-
-class CVLCMA_API JobPerformanceBulkBase : public JobReceiver {
-public:
-    explicit JobPerformanceBulkBase(JobTools* tools);
-    ~JobPerformanceBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestPerfBulk();
-};
-
-class CVLCMA_API JobMasterBulkBase : public JobReceiver {
-public:
-    explicit JobMasterBulkBase(JobTools* tools);
-    ~JobMasterBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestMasterBulk();
-};
-
-class CVLCMA_API JobRemoteBulkBase : public JobReceiver {
-public:
-    explicit JobRemoteBulkBase(JobTools* tools);
-    ~JobRemoteBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestRemoteBulk();
-};
-
-class CVLCMA_API JobAllBulkBase : public JobReceiver {
-public:
-    explicit JobAllBulkBase(JobTools* tools);
-    ~JobAllBulkBase() override;
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
-    virtual std::uint32_t requestAllBulk();
-};
+#undef CMA_DECLARE_BULK_BASE
 
 } // namespace CMA

@@ -14,6 +14,19 @@ template <class T> std::uint32_t valueAt(ModelSrv::ModelPart* part, std::uint16_
     return CollectInfoFromModelPart<T>::getValueFromIndx(part, index);
 }
 
+// Two 4-bit parameters that share one byte: a change of either sends the
+// byte built from both, high and low nibble.
+template <class T>
+std::uint32_t sharedNibbles(ModelSrv::ModelPart* part, std::uint16_t index, T value, std::uint16_t high,
+                            std::uint16_t low)
+{
+    if (index == high)
+        return packNibbles(value, valueAt<T>(part, low));
+    if (index == low)
+        return packNibbles(valueAt<T>(part, high), value);
+    return value;
+}
+
 } // namespace
 
 std::uint8_t voiceTypeOfRoot(ModelSrv::ModelPart* part)
@@ -98,16 +111,6 @@ RemoteVSTiNameSysExSpecIfTable::RemoteVSTiNameSysExSpecIfTable()
 {
 }
 
-void InstanceNameSpecInterface::init(ModelSrv::ModelPart* part, std::uint32_t)
-{
-    instance = getParentNodeId(part);
-}
-
-std::uint8_t InstanceNameSpecInterface::addressMid(std::uint32_t, std::uint16_t)
-{
-    return static_cast<std::uint8_t>(midBase + instance);
-}
-
 QuickSetupNameSysExSpecIFaceTable::QuickSetupNameSysExSpecIFaceTable()
     : InstanceNameSpecInterface(8, SysExTable(sysExQuickSetupNameAddrTable), 0x50)
 {
@@ -131,12 +134,6 @@ RemoteControllerIdSysExSpecIfTable::RemoteControllerIdSysExSpecIfTable()
 
 // ---- single table
 
-std::uint32_t SystemEffectSyeExSpecinterfaceTable::convertValue(ModelSrv::ModelPart* part, std::uint32_t,
-                                                                std::uint16_t index, std::uint16_t value)
-{
-    return effectTypeValue(part, index, value);
-}
-
 SystemParam16SysExSpecInterfaceTable::SystemParam16SysExSpecInterfaceTable()
     : MIDIMeassageSpecInterface<std::uint16_t>(1, SysExTable(sysExSystemParam16AddrTable, sysExSystemParam16SpecTable))
 {
@@ -149,16 +146,6 @@ std::uint32_t SystemParam16SysExSpecInterfaceTable::convertValue(ModelSrv::Model
     if (index != 0)
         return value;
     return ((value >> 12) & 0x0F) << 21 | ((value >> 8) & 0x0F) << 14 | ((value >> 4) & 0x0F) << 7 | (value & 0x0F);
-}
-
-void InstanceParam8SpecInterface::init(ModelSrv::ModelPart* part, std::uint32_t)
-{
-    instance = getParentNodeId(part);
-}
-
-std::uint8_t InstanceParam8SpecInterface::addressMid(std::uint32_t, std::uint16_t)
-{
-    return static_cast<std::uint8_t>(midBase + instance);
 }
 
 SystemAudioInputPartSyeExSpecinterfaceTable::SystemAudioInputPartSyeExSpecinterfaceTable()
@@ -188,11 +175,7 @@ MasterCommonParam8SysExSpecInterfaceTable::MasterCommonParam8SysExSpecInterfaceT
 std::uint32_t MasterCommonParam8SysExSpecInterfaceTable::convertValue(ModelSrv::ModelPart* part, std::uint32_t,
                                                                       std::uint16_t index, std::uint8_t value)
 {
-    if (index == 5)
-        return packNibbles(valueAt<std::uint8_t>(part, 6), value);
-    if (index == 6)
-        return packNibbles(value, valueAt<std::uint8_t>(part, 5));
-    return value;
+    return sharedNibbles(part, index, value, 6, 5);
 }
 
 MasterZoneParam8SysExSpecInterfaceTable::MasterZoneParam8SysExSpecInterfaceTable()
@@ -247,11 +230,7 @@ VoiceCommonParam8SysExSpecInterfaceTable::VoiceCommonParam8SysExSpecInterfaceTab
 std::uint32_t VoiceCommonParam8SysExSpecInterfaceTable::convertValue(ModelSrv::ModelPart* part, std::uint32_t,
                                                                      std::uint16_t index, std::uint8_t value)
 {
-    if (index == 3)
-        return packNibbles(value, valueAt<std::uint8_t>(part, 4));
-    if (index == 4)
-        return packNibbles(valueAt<std::uint8_t>(part, 3), value);
-    return value;
+    return sharedNibbles(part, index, value, 3, 4);
 }
 
 VoiceElementParam8SpecInterface::VoiceElementParam8SpecInterface()
@@ -269,7 +248,7 @@ VoiceElementParam16SpecInterface::VoiceElementParam16SpecInterface()
 }
 
 InsParamsSysExSpecIFaceTableForVoiceMode::InsParamsSysExSpecIFaceTableForVoiceMode(SysExTable normal, SysExTable drum)
-    : CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t>(21, normal, drum)
+    : EffectTypeConversion(21, normal, drum)
 {
 }
 
@@ -283,23 +262,10 @@ void InsParamsSysExSpecIFaceTableForVoiceMode::init(ModelSrv::ModelPart* part, s
     voiceType = voiceTypeOfPart(assistant, voice->getPartNumber());
 }
 
-std::uint32_t InsParamsSysExSpecIFaceTableForVoiceMode::convertValue(ModelSrv::ModelPart* part, std::uint32_t,
-                                                                     std::uint16_t index, std::uint16_t value)
-{
-    return effectTypeValue(part, index, value);
-}
-
 InsLParamsSysExSpecIFaceTableForVoiceMode::InsLParamsSysExSpecIFaceTableForVoiceMode()
-    : CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t>(
-          21, SysExTable(sysExNormalVoiceInsLParam16AddrTable, sysExNormalVoiceInsLParam16SpecTable),
-          SysExTable(sysExDrumVoiceInsLParam16AddrTable, sysExDrumVoiceInsLParam16SpecTable))
+    : EffectTypeConversion(21, SysExTable(sysExNormalVoiceInsLParam16AddrTable, sysExNormalVoiceInsLParam16SpecTable),
+                           SysExTable(sysExDrumVoiceInsLParam16AddrTable, sysExDrumVoiceInsLParam16SpecTable))
 {
-}
-
-std::uint32_t InsLParamsSysExSpecIFaceTableForVoiceMode::convertValue(ModelSrv::ModelPart* part, std::uint32_t,
-                                                                      std::uint16_t index, std::uint16_t value)
-{
-    return effectTypeValue(part, index, value);
 }
 
 AdditionalVoiceParam8MIDIMeassageSpecInterface::AdditionalVoiceParam8MIDIMeassageSpecInterface()
@@ -326,24 +292,13 @@ MultiCommonParam8SysExSpecInterfaceTable::MultiCommonParam8SysExSpecInterfaceTab
 std::uint32_t MultiCommonParam8SysExSpecInterfaceTable::convertValue(ModelSrv::ModelPart* part, std::uint32_t,
                                                                      std::uint16_t index, std::uint8_t value)
 {
-    if (index == 2)
-        return packNibbles(valueAt<std::uint8_t>(part, 33), value);
-    if (index == 33)
-        return packNibbles(value, valueAt<std::uint8_t>(part, 2));
-    return value;
+    return sharedNibbles(part, index, value, 33, 2);
 }
 
 MasterEffectParamsSysExSpecIFaceTableForMultiMode::MasterEffectParamsSysExSpecIFaceTableForMultiMode()
-    : CommonParamsSysExSpecIFaceTableForMultiMode<std::uint16_t>(
-          21, SysExTable(sysExPerfMasterEffectParam16AddrTable, sysExPerfMasterEffectParam16SpecTable),
-          SysExTable(sysExMultiMasterEffectParam16AddrTable, sysExMultiMasterEffectParam16SpecTable))
+    : EffectTypeConversion(21, SysExTable(sysExPerfMasterEffectParam16AddrTable, sysExPerfMasterEffectParam16SpecTable),
+                           SysExTable(sysExMultiMasterEffectParam16AddrTable, sysExMultiMasterEffectParam16SpecTable))
 {
-}
-
-std::uint32_t MasterEffectParamsSysExSpecIFaceTableForMultiMode::convertValue(ModelSrv::ModelPart* part, std::uint32_t,
-                                                                              std::uint16_t index, std::uint16_t value)
-{
-    return effectTypeValue(part, index, value);
 }
 
 PartParamsSysExSpecIFaceTableForMultiMode::PartParamsSysExSpecIFaceTableForMultiMode()

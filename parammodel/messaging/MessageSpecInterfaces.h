@@ -21,28 +21,48 @@ CVLCMA_API std::uint32_t packNibbles(std::uint32_t high, std::uint32_t low);
 // A byte as two data bytes, upper and lower four bits.
 CVLCMA_API std::uint32_t splitNibbles(std::uint32_t value);
 
-// ---- names (one character per message, every mode)
-
-class CVLCMA_API NameSpecInterface : public MeassageSpecInterface<std::uint8_t> {
+// Blocks whose indices 0 and 1 carry the effect type (see effectTypeValue).
+template <class Base, class T = std::uint16_t> class EffectTypeConversion : public Base {
 public:
-    NameSpecInterface(std::uint16_t count, SysExTable table)
-        : sum(count)
-        , table(table)
+    using Base::Base;
+    std::uint32_t convertValue(ModelSrv::ModelPart* part, std::uint32_t, std::uint16_t index, T value) override
+    {
+        return effectTypeValue(part, index, value);
+    }
+};
+
+// Per-instance blocks of one table: mid = base + the id of the changed
+// block's parent.
+template <class Base> class InstanceMid : public Base {
+public:
+    InstanceMid(std::uint16_t count, SysExTable table, std::uint8_t midBase)
+        : Base(count, table)
+        , midBase(midBase)
     {
     }
-    std::uint16_t parameterSum() override { return sum; }
-    bool isCommandToModeExists(std::uint32_t) override { return true; }
-    bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
+    void init(ModelSrv::ModelPart* part, std::uint32_t) override { instance = this->getParentNodeId(part); }
+    std::uint8_t addressMid(std::uint32_t, std::uint16_t) override
     {
-        return isCommandToModeExists(mode) && index < sum && recordOf(mode, index) != nullptr;
+        return static_cast<std::uint8_t>(midBase + instance);
     }
-    const SysExAddress* address(std::uint32_t mode, std::uint16_t index) override { return recordOf(mode, index); }
+    std::uint16_t getInstance() const { return instance; }
 
 protected:
-    const SysExTable* tableFor(std::uint32_t) override { return &table; }
+    std::uint8_t midBase;
+    std::uint16_t instance = 0;
+};
 
-    std::uint16_t sum;
-    SysExTable table;
+// ---- names (one character per message, every mode)
+
+// One table; a name is sent only in the modes its block exists in.
+class CVLCMA_API NameSpecInterface : public MIDIMeassageSpecInterface<std::uint8_t> {
+public:
+    using MIDIMeassageSpecInterface<std::uint8_t>::MIDIMeassageSpecInterface;
+    bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
+    {
+        return isCommandToModeExists(mode) &&
+               MIDIMeassageSpecInterface<std::uint8_t>::isCommandToParameterExists(mode, index);
+    }
 };
 
 // The multi's name: sent in multi mode only.
@@ -67,21 +87,9 @@ public:
     RemoteVSTiNameSysExSpecIfTable();
 };
 
-// Per-instance names: mid = base + the id of the changed block's parent.
-class CVLCMA_API InstanceNameSpecInterface : public NameSpecInterface {
+class CVLCMA_API InstanceNameSpecInterface : public InstanceMid<NameSpecInterface> {
 public:
-    InstanceNameSpecInterface(std::uint16_t count, SysExTable table, std::uint8_t midBase)
-        : NameSpecInterface(count, table)
-        , midBase(midBase)
-    {
-    }
-    void init(ModelSrv::ModelPart* part, std::uint32_t mode) override;
-    std::uint8_t addressMid(std::uint32_t, std::uint16_t) override;
-    std::uint16_t getInstance() const { return instance; }
-
-private:
-    std::uint8_t midBase;
-    std::uint16_t instance = 0;
+    using InstanceMid<NameSpecInterface>::InstanceMid;
 };
 
 class CVLCMA_API QuickSetupNameSysExSpecIFaceTable : public InstanceNameSpecInterface {
@@ -119,11 +127,10 @@ public:
     }
 };
 
-class CVLCMA_API SystemEffectSyeExSpecinterfaceTable : public SystemMasterSyeExSpecinterfaceTable<std::uint16_t> {
+class CVLCMA_API SystemEffectSyeExSpecinterfaceTable
+    : public EffectTypeConversion<SystemMasterSyeExSpecinterfaceTable<std::uint16_t>> {
 public:
-    using SystemMasterSyeExSpecinterfaceTable<std::uint16_t>::SystemMasterSyeExSpecinterfaceTable;
-    std::uint32_t convertValue(ModelSrv::ModelPart* part, std::uint32_t mode, std::uint16_t index,
-                               std::uint16_t value) override;
+    using EffectTypeConversion<SystemMasterSyeExSpecinterfaceTable<std::uint16_t>>::EffectTypeConversion;
 };
 
 class CVLCMA_API SystemParam16SysExSpecInterfaceTable : public MIDIMeassageSpecInterface<std::uint16_t> {
@@ -133,21 +140,9 @@ public:
                                std::uint16_t value) override;
 };
 
-// Per-instance single-table blocks: mid = base + the parent's id.
-class CVLCMA_API InstanceParam8SpecInterface : public MIDIMeassageSpecInterface<std::uint8_t> {
+class CVLCMA_API InstanceParam8SpecInterface : public InstanceMid<MIDIMeassageSpecInterface<std::uint8_t>> {
 public:
-    InstanceParam8SpecInterface(std::uint16_t count, SysExTable table, std::uint8_t midBase)
-        : MIDIMeassageSpecInterface<std::uint8_t>(count, table)
-        , midBase(midBase)
-    {
-    }
-    void init(ModelSrv::ModelPart* part, std::uint32_t mode) override;
-    std::uint8_t addressMid(std::uint32_t, std::uint16_t) override;
-    std::uint16_t getInstance() const { return instance; }
-
-protected:
-    std::uint8_t midBase;
-    std::uint16_t instance = 0;
+    using InstanceMid<MIDIMeassageSpecInterface<std::uint8_t>>::InstanceMid;
 };
 
 class CVLCMA_API SystemAudioInputPartSyeExSpecinterfaceTable : public InstanceParam8SpecInterface {
@@ -227,24 +222,20 @@ public:
 // Voice insertion A/B: the voice type of the served voice model of the
 // changed voice's part.
 class CVLCMA_API InsParamsSysExSpecIFaceTableForVoiceMode
-    : public CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t> {
+    : public EffectTypeConversion<CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t>> {
 public:
     InsParamsSysExSpecIFaceTableForVoiceMode(SysExTable normal, SysExTable drum);
     void initAssistant(Assistant* a) override { assistant = a; }
     void init(ModelSrv::ModelPart* part, std::uint32_t mode) override;
-    std::uint32_t convertValue(ModelSrv::ModelPart* part, std::uint32_t mode, std::uint16_t index,
-                               std::uint16_t value) override;
 
 private:
     Assistant* assistant = nullptr;
 };
 
 class CVLCMA_API InsLParamsSysExSpecIFaceTableForVoiceMode
-    : public CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t> {
+    : public EffectTypeConversion<CommonParamsSysExSpecIFaceTableForVoiceMode<std::uint16_t>> {
 public:
     InsLParamsSysExSpecIFaceTableForVoiceMode();
-    std::uint32_t convertValue(ModelSrv::ModelPart* part, std::uint32_t mode, std::uint16_t index,
-                               std::uint16_t value) override;
 };
 
 // The editor's voice settings: one table for both voice types, the type of
@@ -271,11 +262,9 @@ public:
 };
 
 class CVLCMA_API MasterEffectParamsSysExSpecIFaceTableForMultiMode
-    : public CommonParamsSysExSpecIFaceTableForMultiMode<std::uint16_t> {
+    : public EffectTypeConversion<CommonParamsSysExSpecIFaceTableForMultiMode<std::uint16_t>> {
 public:
     MasterEffectParamsSysExSpecIFaceTableForMultiMode();
-    std::uint32_t convertValue(ModelSrv::ModelPart* part, std::uint32_t mode, std::uint16_t index,
-                               std::uint16_t value) override;
 };
 
 // Parts: mid = the part (the changed block's parent).
@@ -329,13 +318,10 @@ CVLCMA_API std::uint32_t insertionSwitchMask(ModelSrv::ModelPart* part);
 // ---- all-mode family
 
 template <class T>
-class EffectParamsSysExSpecIFaceTableForAllMode : public CommonParamsSysExSpecIFaceTableForAllMode<T> {
+class EffectParamsSysExSpecIFaceTableForAllMode
+    : public EffectTypeConversion<CommonParamsSysExSpecIFaceTableForAllMode<T>, T> {
 public:
-    using CommonParamsSysExSpecIFaceTableForAllMode<T>::CommonParamsSysExSpecIFaceTableForAllMode;
-    std::uint32_t convertValue(ModelSrv::ModelPart* part, std::uint32_t, std::uint16_t index, T value) override
-    {
-        return effectTypeValue(part, index, value);
-    }
+    using EffectTypeConversion<CommonParamsSysExSpecIFaceTableForAllMode<T>, T>::EffectTypeConversion;
 };
 
 // Arpeggio parts: mid = the part, but the voice record's own in voice mode.

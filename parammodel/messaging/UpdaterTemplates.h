@@ -77,6 +77,13 @@ public:
         (void)text;
         (void)index;
     }
+    // Marks the edit state after a change of the user's; the base marks
+    // nothing.
+    virtual void execEditFlag(ModelSrv::ModelPart* part, std::uint16_t index)
+    {
+        (void)part;
+        (void)index;
+    }
 
     // ---- switches
     void enableExec(bool on) { execEnabled = on ? 1 : 0; }
@@ -197,35 +204,25 @@ protected:
     std::uint8_t port;
 };
 
-// ---- system-exclusive only
-
-template <class T> class UpdaterToSendMIDIMeassage : public ModelUpdaterCma<T> {
+// What the system-exclusive senders share: the block's message description,
+// the engine's shared message buffer, and sending one parameter change.
+template <class T> class ParameterChangeSender : public ModelUpdaterCma<T> {
 public:
-    UpdaterToSendMIDIMeassage(MeassageSpecInterface<T>* spec, Assistant* assistant, SysExMessageBuffer* sysExBuffer,
-                              std::uint8_t port)
-        : ModelUpdaterCma<T>(assistant, UpdaterBlockMask, UpdaterMessageBulkMask, port)
+    ParameterChangeSender(MeassageSpecInterface<T>* spec, SysExMessageBuffer* sysExBuffer, Assistant* assistant,
+                          std::uint32_t tgBulkMask, std::uint8_t port)
+        : ModelUpdaterCma<T>(assistant, UpdaterBlockMask, tgBulkMask, port)
         , spec(spec)
         , sysExBuffer(sysExBuffer)
     {
     }
 
-    void execUpdate(ModelSrv::ModelPart* part, const T& value, std::uint16_t index) override
-    {
-        if (this->isTgiBulkExecut()) {
-            sendMessageToBulk(part, value, index);
-            return;
-        }
-        if (this->isEnebleSendMidiMessage())
-            sendMidiMessage(part, value, index);
-        if (this->isEnebleExecEditFlag())
-            execEditFlag(part, index);
-    }
     virtual void sendMessageToBulk(ModelSrv::ModelPart* part, const T& value, std::uint16_t index)
     {
         (void)part;
         (void)value;
         (void)index;
     }
+    // Runs before the message's header is written, with its device byte.
     virtual void sendMidiMessageIntroduction(ModelSrv::ModelPart* part, T value, std::uint16_t index,
                                              std::uint8_t deviceByte)
     {
@@ -242,15 +239,33 @@ public:
             sendMidiMessageIntroduction(part, value, index, deviceByte);
         });
     }
-    virtual void execEditFlag(ModelSrv::ModelPart* part, std::uint16_t index)
-    {
-        (void)part;
-        (void)index;
-    }
 
 protected:
     MeassageSpecInterface<T>* spec;
     SysExMessageBuffer* sysExBuffer;
+};
+
+// ---- system-exclusive only
+
+template <class T> class UpdaterToSendMIDIMeassage : public ParameterChangeSender<T> {
+public:
+    UpdaterToSendMIDIMeassage(MeassageSpecInterface<T>* spec, Assistant* assistant, SysExMessageBuffer* sysExBuffer,
+                              std::uint8_t port)
+        : ParameterChangeSender<T>(spec, sysExBuffer, assistant, UpdaterMessageBulkMask, port)
+    {
+    }
+
+    void execUpdate(ModelSrv::ModelPart* part, const T& value, std::uint16_t index) override
+    {
+        if (this->isTgiBulkExecut()) {
+            this->sendMessageToBulk(part, value, index);
+            return;
+        }
+        if (this->isEnebleSendMidiMessage())
+            this->sendMidiMessage(part, value, index);
+        if (this->isEnebleExecEditFlag())
+            this->execEditFlag(part, index);
+    }
 };
 
 // Stores value at index of an 8-bit block without telling its updaters or
@@ -352,11 +367,6 @@ public:
             finishParameterChange<unsigned char>(*spec, *sysExBuffer, part, state, i, c);
         }
     }
-    virtual void execEditFlag(ModelSrv::ModelPart* part, std::uint16_t index)
-    {
-        (void)part;
-        (void)index;
-    }
 
 protected:
     MeassageSpecInterface<unsigned char>* spec;
@@ -365,27 +375,19 @@ protected:
 
 // ---- system-exclusive and tone-generator records
 
-template <class T, std::size_t N> class UpdaterToSendMeassage : public ModelUpdaterCma<T> {
+template <class T, std::size_t N> class UpdaterToSendMeassage : public ParameterChangeSender<T> {
 public:
     UpdaterToSendMeassage(MeassageSpecInterface<T>* spec, const TGInterfaceTable<N>* tgTable, Assistant* assistant,
                           TGInterfaceBuffer* tgBuffer, SysExMessageBuffer* sysExBuffer, std::uint32_t tgBulkMask)
-        : ModelUpdaterCma<T>(assistant, UpdaterBlockMask, tgBulkMask, 0)
-        , spec(spec)
+        : ParameterChangeSender<T>(spec, sysExBuffer, assistant, tgBulkMask, 0)
         , tgTable(tgTable)
         , tgBuffer(tgBuffer)
-        , sysExBuffer(sysExBuffer)
     {
     }
 
     void execUpdate(ModelSrv::ModelPart* part, const T& value, std::uint16_t index) override
     {
         sendMessageToNormal(part, value, index);
-    }
-    virtual void sendMessageToBulk(ModelSrv::ModelPart* part, const T& value, std::uint16_t index)
-    {
-        (void)part;
-        (void)value;
-        (void)index;
     }
     // Appends the index's record to the TG buffer.
     virtual bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index)
@@ -404,31 +406,10 @@ public:
         // Records collected earlier go out with this one.
         this->sendTgCommand(tgiParamCode() | tgCommandOption(part), *tgBuffer);
     }
-    virtual void sendMidiMessageIntroduction(ModelSrv::ModelPart* part, T value, std::uint16_t index,
-                                             std::uint8_t deviceByte)
-    {
-        (void)part;
-        (void)value;
-        (void)index;
-        (void)deviceByte;
-    }
-    virtual void sendMidiMessage(ModelSrv::ModelPart* part, T value, std::uint16_t index)
-    {
-        if (spec == nullptr || sysExBuffer == nullptr)
-            return;
-        this->sendParameterChange(*spec, *sysExBuffer, part, value, index, [&](std::uint8_t deviceByte) {
-            sendMidiMessageIntroduction(part, value, index, deviceByte);
-        });
-    }
     virtual std::uint16_t tgCommandOption(ModelSrv::ModelPart* part)
     {
         (void)part;
         return 0;
-    }
-    virtual void execEditFlag(ModelSrv::ModelPart* part, std::uint16_t index)
-    {
-        (void)part;
-        (void)index;
     }
 
     std::uint32_t tgiParamCode() const { return tgTable != nullptr ? tgTable->command : 0; }
@@ -443,15 +424,13 @@ protected:
         if (this->isEnebleSendTgiMessage())
             sendTgInterface(part, value, index);
         if (this->isEnebleSendMidiMessage())
-            sendMidiMessage(part, value, index);
+            this->sendMidiMessage(part, value, index);
         if (this->isEnebleExecEditFlag())
-            execEditFlag(part, index);
+            this->execEditFlag(part, index);
     }
 
-    MeassageSpecInterface<T>* spec;
     const TGInterfaceTable<N>* tgTable;
     TGInterfaceBuffer* tgBuffer;
-    SysExMessageBuffer* sysExBuffer;
 };
 
 // While a bit of tgBulkMask is set the change only adds its record to the
@@ -574,7 +553,7 @@ public:
             drawUpTgIParameterCode(part, value, index))
             this->sendTgCommand(tgiParamCode() | tgCommandOption(part), *tgBuffer);
         if (this->isEnebleExecEditFlag())
-            execEditFlag(part, index);
+            this->execEditFlag(part, index);
     }
     virtual bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index)
     {
@@ -589,11 +568,6 @@ public:
     {
         (void)part;
         return 0;
-    }
-    virtual void execEditFlag(ModelSrv::ModelPart* part, std::uint16_t index)
-    {
-        (void)part;
-        (void)index;
     }
 
     static std::uint32_t tgiParamCode() { return Table.command; }

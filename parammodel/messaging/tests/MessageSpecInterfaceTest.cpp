@@ -170,3 +170,39 @@ TEST(MessageSpec, Conversions)
     EXPECT_EQ(editorPart.convertValue(nullptr, Voice, 6, 0x21), 0x02u * 128 + 0x01);
     EXPECT_EQ(editorPart.convertValue(nullptr, Voice, 4, 0x21), 0x21u);
 }
+
+// Two 4-bit parameters share one byte: whichever changes, the byte carries
+// the high one's stored value above the low one's; other indices pass.
+TEST(MessageSpec, SharedNibbleBytes)
+{
+    Testing::Engine engine;
+    Assistant& a = engine.assistant;
+    MasterCommonParam8SysExSpecInterfaceTable master;
+    VoiceCommonParam8SysExSpecInterfaceTable voice;
+    MultiCommonParam8SysExSpecInterfaceTable multi;
+    struct Case {
+        const char* name;
+        MeassageSpecInterface<std::uint8_t>* spec;
+        ModelParams<std::uint8_t>* block;
+        std::uint16_t high, low;
+    };
+    const Case cases[] = {
+        {"master common", &master, &a.getMasterModel()->common.param8, 6, 5},
+        {"voice common", &voice, &a.getVoiceModel(0)->common.param8, 3, 4},
+        {"multi common", &multi, &a.getMultiModel()->common.param8, 33, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint8_t high = 1, low = 2;
+        c.block->writeValue(&high, c.high, true);
+        c.block->writeValue(&low, c.low, true);
+        std::uint8_t stored[2] = {};
+        c.block->readValue(&stored[0], c.high, false);
+        c.block->readValue(&stored[1], c.low, false);
+        ASSERT_EQ(stored[0], high);
+        ASSERT_EQ(stored[1], low);
+        EXPECT_EQ(c.spec->convertValue(c.block, Voice, c.high, high), 0x12u);
+        EXPECT_EQ(c.spec->convertValue(c.block, Voice, c.low, low), 0x12u);
+        EXPECT_EQ(c.spec->convertValue(c.block, Voice, 0, 0x5A), 0x5Au) << "unshared index";
+    }
+}
