@@ -209,6 +209,15 @@ TEST_F(Voice, ListsAndDependentRanges)
     EXPECT_EQ(model.common.spec8.getValueNameOf(60, 255, 0, 11), "4th");
     EXPECT_EQ(model.common.spec8.getValueSum(60), 20u);
 
+    // Names lead back to values, through a list and its short forms.
+    std::uint8_t named = 0;
+    EXPECT_TRUE(spec.valueOfName(84, 8, 0, "LPF12", named));
+    EXPECT_EQ(named, 4);
+    EXPECT_TRUE(model.common.spec8.valueOfName(39, 255, 0, "A.Func 2", named));
+    EXPECT_EQ(named, 14);
+    EXPECT_FALSE(spec.valueOfName(84, 255, 0, "LPF12", named)) << "the full name differs";
+    EXPECT_EQ(named, 14) << "untouched when no value has the name";
+
     // Drum destinations: 33–64 are not in the list.
     model.common.type.writeValue(1, false);
     EXPECT_EQ(put(common, 40, 40), ModelSrv::ModelRes_OutOfRange);
