@@ -37,26 +37,9 @@ template <class T> T read(ModelParams<T>& block, std::uint16_t index)
     return value;
 }
 
-struct Engine : Testing::Engine {
-    explicit Engine(std::uint32_t state = Multi)
-    {
-        enterState(state);
-        write<std::uint8_t>(assistant.getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, 0);
-        clear();
-    }
+struct Engine : Testing::EngineIn {
+    using EngineIn::EngineIn;
     AdditionalParameterModel* editor() { return assistant.getAdditionalModel(); }
-    std::vector<TestSupport::Bytes> sent() const
-    {
-        std::vector<TestSupport::Bytes> out;
-        for (const auto& m : bridge.commonMessages)
-            out.push_back(m.bytes);
-        return out;
-    }
-    void clear()
-    {
-        bridge.commonMessages.clear();
-        bridge.tgCommands.clear();
-    }
 };
 
 // Stands in for another model's convert updater: records what it is handed

@@ -34,29 +34,7 @@ template <class T> T read(ModelParams<T>& block, std::uint16_t index)
     return value;
 }
 
-// The engine in a mode with device number 0 (device byte 10), nothing
-// captured yet.
-struct Engine : Testing::Engine {
-    explicit Engine(std::uint32_t state = Multi)
-    {
-        enterState(state);
-        write<std::uint8_t>(assistant.getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, 0);
-        clear();
-    }
-    std::vector<TestSupport::Bytes> sent() const
-    {
-        std::vector<TestSupport::Bytes> out;
-        for (const auto& m : bridge.commonMessages)
-            out.push_back(m.bytes);
-        return out;
-    }
-    void clear()
-    {
-        bridge.commonMessages.clear();
-        bridge.channelMessages.clear();
-        bridge.tgCommands.clear();
-    }
-};
+using Engine = Testing::EngineIn;
 
 } // namespace
 
