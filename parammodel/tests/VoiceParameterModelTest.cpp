@@ -1,5 +1,6 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "eventports/MemoryHolder.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@ using ModelSrv::ModelPartIndex_All;
 using ModelSrv::ModelRes_Success;
 
 namespace {
+
+using ParamTest::at;
+using ParamTest::put;
+using ParamTest::values;
 
 constexpr VoiceModelSpec partSpec{16, 2, 73};
 
@@ -35,22 +40,6 @@ class Voice : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(model.start(true), ModelRes_Success); }
 
-    template <class T> static std::vector<T> values(ModelParams<T>& block)
-    {
-        std::vector<T> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
-    }
-    static std::uint8_t at(ModelParams<std::uint8_t>& block, std::uint16_t index)
-    {
-        std::uint8_t value = 0;
-        block.readValue(&value, index, false);
-        return value;
-    }
-    static std::uint32_t put(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
-    {
-        return block.writeValue(&value, index, false);
-    }
     std::string name()
     {
         char text[21] = {};
