@@ -274,6 +274,7 @@ void File::open(const char* path, std::uint32_t mode, bool)
     m_fixed = false;
     m_newFile = false;
     m_entry.reset();
+    m_disk.reset();
     m_fixedBytes = nullptr;
     m_fixedSize = 0;
     if (path == nullptr || *path == '\0') {

@@ -1,9 +1,9 @@
 #pragma once
 
 // Content files. Every content file lives in a process-wide in-memory table
-// that maps a path to the file's bytes; nothing here touches a disk (only
-// Utility does). A path is the whole string the caller passes, compared
-// byte for byte.
+// that maps a path to the file's bytes; only user files opened on disk
+// (below) reach a disk, and then through Utility. A path is the whole
+// string the caller passes, compared byte for byte.
 //
 // The table holds two kinds of entry: writable files, whose bytes the table
 // owns, and read-only ("fixed") files, whose bytes the registrant owns and

@@ -354,6 +354,16 @@ protected:
     std::uint32_t removeContentAll(std::uint32_t type, bool unused);
     std::uint32_t removeSampleVoiceContent();
     std::uint32_t removeDataFile(const std::string& relativePath) const;
+    // The slot and record of a content number: ContRes_DoNothing when the
+    // number has no slot, else what getContentInformation answers.
+    std::uint32_t findRecord(std::uint32_t type, std::uint32_t number, std::uint16_t& id, _ContentInfo& info);
+    // The companion files of a data file: a song's ".smt", a pattern's
+    // ".pch" and ".pmt" (names or paths, as given).
+    static std::vector<std::string> getCompanionFiles(std::uint32_t type, const std::string& dataFile);
+    // Records info as the content numbered destination, with a file name of
+    // its own: the new slot, or ModelPartId_Void with the reason in result.
+    std::uint16_t addCopyRecord(std::uint32_t type, std::uint32_t destination, _ContentInfo& info,
+                                std::uint32_t& result);
 
     // Disk walks (through Utility, never following a symbolic link): every
     // entry of directory but "internal", subdirectories emptied first;
@@ -462,6 +472,9 @@ protected:
     // With toUndo the voices go to the voice undo directory; a voice whose
     // files cannot be moved stays and its failure ends the walk.
     std::uint32_t removeVoiceContent(std::uint32_t first, std::uint32_t last, bool toUndo = false);
+    // The voices of a song or pattern (number: one, or ContentNumber_All)
+    // removed as removeVoiceContent does; the voice catalogue rewritten.
+    std::uint32_t removeOwnerVoices(std::uint32_t type, std::uint32_t number, bool toUndo);
 
     // ---- Undo -----------------------------------------------------------------
 

@@ -51,11 +51,9 @@ void Server::copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHol
 
 std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std::uint32_t destination, bool toUndo)
 {
-    const std::uint16_t sourceId = getContentId(type, source);
-    if (sourceId == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+    std::uint16_t sourceId = ModelSrv::ModelPartId_Void;
     _ContentInfo info;
-    std::uint32_t result = getContentInformation(type, sourceId, info);
+    std::uint32_t result = findRecord(type, source, sourceId, info);
     if (result != ContRes_Success)
         return result;
     const std::string folder = m_workDirectory + getSubDirectoryName(type);
@@ -68,10 +66,8 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
         toUndo ? moveToUndoDirectory(type, destination) : removeStoredContent(type, destination, true);
     if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
         return cleared;
-    info.fileName.clear();
-    info.number = destination;
     std::uint32_t added = ContRes_DoNothing;
-    const std::uint16_t newId = addContentInformation(type, info, added);
+    const std::uint16_t newId = addCopyRecord(type, destination, info, added);
     // A record that cannot be added is the answer, not the clearing's.
     if (newId == ModelSrv::ModelPartId_Void)
         return added;
@@ -85,22 +81,23 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
             overwriteConfiguration(type, false);
             return result;
         }
-        std::string from = sourcePath;
-        std::string to = destinationPath;
         // Companion files go along; a song or pattern may have none.
-        if (type == ContType_Song && exchangeExtension(from, ".sng", ".smt") == ContRes_Success &&
-            exchangeExtension(to, ".sng", ".smt") == ContRes_Success)
-            store.copy(from, to);
-        for (const char* extension : {".pch", ".pmt"}) {
-            from = sourcePath;
-            to = destinationPath;
-            if (type == ContType_Pattern && exchangeExtension(from, ".ptn", extension) == ContRes_Success &&
-                exchangeExtension(to, ".ptn", extension) == ContRes_Success)
-                store.copy(from, to);
-        }
+        const std::vector<std::string> from = getCompanionFiles(type, sourcePath);
+        const std::vector<std::string> to = getCompanionFiles(type, destinationPath);
+        for (std::size_t i = 0; i < from.size() && from.size() == to.size(); ++i)
+            store.copy(from[i], to[i]);
     }
     overwriteConfiguration(type, false);
     return result;
+}
+
+std::uint16_t Server::addCopyRecord(std::uint32_t type, std::uint32_t destination, _ContentInfo& info,
+                                    std::uint32_t& result)
+{
+    info.fileName.clear();
+    info.number = destination;
+    result = ContRes_DoNothing;
+    return addContentInformation(type, info, result);
 }
 
 void Server::renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
@@ -133,13 +130,8 @@ void Server::removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryH
     if (!readOrRefuse(request, remove, reply))
         return;
     const std::uint32_t type = remove.type;
-    if (type == ContType_Song || type == ContType_Pattern) {
-        std::uint32_t min = 0;
-        std::uint32_t max = 0;
-        getVoiceContentNumberLimit(type == ContType_Song ? VoiceType_Song : VoiceType_Pattern, remove.number, min, max);
-        removeVoiceContent(min, max);
-        overwriteConfiguration(ContType_Voice, false);
-    }
+    if (type == ContType_Song || type == ContType_Pattern)
+        removeOwnerVoices(type, remove.number, false);
     std::uint32_t result = ContRes_Success;
     if (remove.number == ContentNumber_All) {
         if (type == ContType_Song || type == ContType_Pattern || type == ContType_Voice)
@@ -211,6 +203,9 @@ std::uint32_t Server::copyVoiceContent(std::uint32_t source, std::uint32_t desti
         return result;
     if (voices.size() != 1)
         return ContRes_DoNothing;
+    // A voice copied onto itself stays as it is, its waveforms too.
+    if (source == destination)
+        return ContRes_Success;
     std::map<std::uint32_t, std::uint32_t> map;
     if (source >= 0x3F8000 && source <= 0x3FFFFF) {
         std::uint64_t mixing = 0;
@@ -239,21 +234,23 @@ std::uint32_t Server::copyVoiceContentExchangeWaveformNumber(std::uint32_t sourc
                                                              const std::map<std::uint32_t, std::uint32_t>& waveforms,
                                                              bool toUndo)
 {
-    const std::uint16_t sourceId = getContentId(ContType_Voice, source);
-    if (sourceId == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+    std::uint16_t sourceId = ModelSrv::ModelPartId_Void;
     _ContentInfo info;
-    std::uint32_t result = getContentInformation(ContType_Voice, sourceId, info);
+    std::uint32_t result = findRecord(ContType_Voice, source, sourceId, info);
     if (result != ContRes_Success)
         return result;
-    const std::uint32_t cleared = toUndo ? moveToUndoDirectory(ContType_Voice, destination)
-                                         : removeStoredContent(ContType_Voice, destination, true);
-    if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
-        return cleared;
+    if (source == destination)
+        return ContRes_Success;
+    // The source is read before the destination goes: a voice whose file
+    // cannot be read replaces nothing.
     DataFile sourceFile((m_workDirectory + "voice/" + info.fileName).c_str(), OpenMode_Read);
     std::unique_ptr<Data> bytes(sourceFile.isOpened() ? sourceFile.openData() : nullptr);
     if (!bytes)
         return sourceFile.getResult() != ContRes_Success ? sourceFile.getResult() : ContRes_OpenError;
+    const std::uint32_t cleared = toUndo ? moveToUndoDirectory(ContType_Voice, destination)
+                                         : removeStoredContent(ContType_Voice, destination, true);
+    if (cleared != ContRes_Success && cleared != ContRes_DoNothing)
+        return cleared;
 
     bool sampleCopy = source >= 0x3F8000 && source <= 0x3FFFFF && (source & 0x80) == 0 && !waveforms.empty();
     std::uint32_t lastMapped = ContentNumber_Void;
@@ -274,10 +271,8 @@ std::uint32_t Server::copyVoiceContentExchangeWaveformNumber(std::uint32_t sourc
     else if (sampleCopy)
         getSampleVoiceName(sampleName, lastMapped);
 
-    info.fileName.clear();
-    info.number = destination;
     std::uint32_t added = ContRes_DoNothing;
-    const std::uint16_t newId = addContentInformation(ContType_Voice, info, added);
+    const std::uint16_t newId = addCopyRecord(ContType_Voice, destination, info, added);
     if (newId == ModelSrv::ModelPartId_Void)
         return added;
     DataFile target((m_workDirectory + "voice/" + info.fileName).c_str(), OpenMode_Write);
@@ -307,6 +302,9 @@ std::uint32_t Server::copyWaveformContent(std::uint32_t source, std::uint32_t de
     std::uint32_t result = getFilename(ContType_Waveform, sourceId, path);
     if (result != ContRes_Success)
         return result;
+    // A waveform copied onto itself stays as it is, its waves too.
+    if (source == destination)
+        return ContRes_Success;
     std::string sized = path;
     const std::uint64_t size = getContentSize(ContType_Waveform, sized);
     if (size == 0)
@@ -334,10 +332,8 @@ std::uint32_t Server::copyWaveformContent(std::uint32_t source, std::uint32_t de
     result = removeStoredContent(ContType_Waveform, destination, true);
     if (result != ContRes_Success && result != ContRes_EmptyContent)
         return result;
-    info.fileName.clear();
-    info.number = destination;
     std::uint32_t added = ContRes_DoNothing;
-    const std::uint16_t newId = addContentInformation(ContType_Waveform, info, added);
+    const std::uint16_t newId = addCopyRecord(ContType_Waveform, destination, info, added);
     if (newId == ModelSrv::ModelPartId_Void)
         return added;
     std::vector<std::uint32_t> given;

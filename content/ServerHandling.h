@@ -50,6 +50,15 @@ template <class P> bool readOrRefuse(EvtSrv::MemoryHolder* request, P& payload, 
     return false;
 }
 
+// readRequest, or the project reply ContRes_InvalidParameter and false.
+template <class P> bool readOrRefuseProject(EvtSrv::MemoryHolder* request, P& payload, EvtSrv::MemoryHolder* reply)
+{
+    if (readRequest(request, payload))
+        return true;
+    writeProjectReply(reply, ContRes_InvalidParameter, ProjectId_Void);
+    return false;
+}
+
 // The port manager's lock for the guard's lifetime: none without a manager
 // or when not taken. The lock is recursive, so a holder may take it again.
 class ManagerLock {

@@ -725,14 +725,35 @@ void Server::sendPostLoadEvent(std::uint32_t eventType, std::uint32_t clientId, 
 // ---------------------------------------------------------------------------
 // Removal and numbers
 
+std::uint32_t Server::findRecord(std::uint32_t type, std::uint32_t number, std::uint16_t& id, _ContentInfo& info)
+{
+    id = getContentId(type, number);
+    return id == ModelSrv::ModelPartId_Void ? ContRes_DoNothing : getContentInformation(type, id, info);
+}
+
+std::vector<std::string> Server::getCompanionFiles(std::uint32_t type, const std::string& dataFile)
+{
+    std::vector<std::string> companions;
+    const auto add = [&](const char* from, const char* to) {
+        std::string companion = dataFile;
+        if (exchangeExtension(companion, from, to) == ContRes_Success)
+            companions.push_back(std::move(companion));
+    };
+    if (type == ContType_Song) {
+        add(".sng", ".smt");
+    } else if (type == ContType_Pattern) {
+        add(".ptn", ".pch");
+        add(".ptn", ".pmt");
+    }
+    return companions;
+}
+
 std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t number, bool clearFavorite)
 {
-    const std::uint16_t id = getContentId(type, number);
-    if (id == ModelSrv::ModelPartId_Void)
-        return ContRes_Success;
+    std::uint16_t id = ModelSrv::ModelPartId_Void;
     _ContentInfo info;
-    const std::uint32_t read = getContentInformation(type, id, info);
-    if (read == ContRes_EmptyContent)
+    const std::uint32_t read = findRecord(type, number, id, info);
+    if (read == ContRes_DoNothing || read == ContRes_EmptyContent)
         return ContRes_Success;
     if (read != ContRes_Success)
         return read;
@@ -756,16 +777,8 @@ std::uint32_t Server::removeStoredContent(std::uint32_t type, std::uint32_t numb
     if (!info.fileName.empty()) {
         const std::string file = std::string(getSubDirectoryName(type)) + info.fileName;
         removeDataFile(file);
-        std::string companion = file;
-        if (type == ContType_Song && exchangeExtension(companion, ".sng", ".smt") == ContRes_Success) {
+        for (const std::string& companion : getCompanionFiles(type, file))
             removeDataFile(companion);
-        } else if (type == ContType_Pattern) {
-            for (const char* extension : {".pch", ".pmt"}) {
-                companion = file;
-                if (exchangeExtension(companion, ".ptn", extension) == ContRes_Success)
-                    removeDataFile(companion);
-            }
-        }
     }
     const std::uint32_t removed = removeContent(type, id, clearFavorite);
     return waves != ContRes_Success ? waves : removed;

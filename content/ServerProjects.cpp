@@ -72,10 +72,8 @@ ProjectFile* Server::createProjectFile(const std::string& path, std::uint32_t mo
 void Server::openProject(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::Text path;
-    if (!readRequest(request, path)) {
-        writeProjectReply(reply, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readOrRefuseProject(request, path, reply))
         return;
-    }
     const std::uint32_t id = nextProjectId();
     ContentStore::Status status;
     std::uint32_t result = getContentStore().stat(path.text, status);
@@ -149,10 +147,8 @@ void Server::copyProject(const char* sender, EvtSrv::MemoryHolder* request, EvtS
 void Server::saveContentRequest(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply)
 {
     Request::SaveContent save;
-    if (!readRequest(request, save)) {
-        writeProjectReply(reply, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readOrRefuseProject(request, save, reply))
         return;
-    }
     const std::uint32_t id = nextProjectId();
     ContentStore::Status status;
     // A path that does not exist yet is a new bundle.

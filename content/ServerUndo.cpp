@@ -39,15 +39,8 @@ std::uint32_t Server::moveContentToUndoDirectory(std::uint32_t type, const _Cont
     // without a data file has nothing to move.
     std::vector<std::string> names;
     if (!info.fileName.empty()) {
-        names.push_back(info.fileName);
-        std::string companion = info.fileName;
-        if (type == ContType_Song && exchangeExtension(companion, ".sng", ".smt") == ContRes_Success)
-            names.push_back(companion);
-        for (const char* extension : {".pch", ".pmt"}) {
-            companion = info.fileName;
-            if (type == ContType_Pattern && exchangeExtension(companion, ".ptn", extension) == ContRes_Success)
-                names.push_back(companion);
-        }
+        names = getCompanionFiles(type, info.fileName);
+        names.insert(names.begin(), info.fileName);
     }
     std::vector<std::string> moved;
     const auto moveBack = [&] {
@@ -85,11 +78,9 @@ std::uint32_t Server::moveToUndoDirectory(std::uint32_t type, std::uint32_t numb
         const std::uint32_t result = moveToUndoDirectoryAll(type);
         return result == ContRes_Success ? removeContent(type, ModelSrv::ModelPartId_Void, true) : result;
     }
-    const std::uint16_t id = getContentId(type, number);
-    if (id == ModelSrv::ModelPartId_Void)
-        return ContRes_DoNothing;
+    std::uint16_t id = ModelSrv::ModelPartId_Void;
     _ContentInfo info;
-    const std::uint32_t read = getContentInformation(type, id, info);
+    const std::uint32_t read = findRecord(type, number, id, info);
     if (read == ContRes_EmptyContent)
         return ContRes_Success;
     if (read != ContRes_Success)
@@ -167,6 +158,16 @@ std::uint32_t Server::restoreUndoDirectory(std::uint32_t type)
     return result;
 }
 
+std::uint32_t Server::removeOwnerVoices(std::uint32_t type, std::uint32_t number, bool toUndo)
+{
+    std::uint32_t min = 0;
+    std::uint32_t max = 0;
+    getVoiceContentNumberLimit(getOwnerVoiceType(type), number, min, max);
+    const std::uint32_t result = removeVoiceContent(min, max, toUndo);
+    overwriteConfiguration(ContType_Voice, false);
+    return result;
+}
+
 std::uint32_t Server::clearUndoDirectory(std::uint32_t type)
 {
     File::remove((getUndoDirectory(type) + "*").c_str());
@@ -187,16 +188,11 @@ void Server::moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::Mem
         writeResult(reply, ContRes_DoNothing);
         return;
     }
-    std::uint32_t min = 0;
-    std::uint32_t max = 0;
-    getVoiceContentNumberLimit(move.type == ContType_Song ? VoiceType_Song : VoiceType_Pattern, move.number, min, max);
     // The content first: one whose files cannot be moved keeps its voices.
     std::uint32_t result = moveToUndoDirectory(move.type, move.number);
     overwriteConfiguration(move.type, false);
-    if (result == ContRes_Success) {
-        result = removeVoiceContent(min, max, true);
-        overwriteConfiguration(ContType_Voice, false);
-    }
+    if (result == ContRes_Success)
+        result = removeOwnerVoices(move.type, move.number, true);
     writeResult(reply, result);
 }
 
@@ -209,11 +205,7 @@ void Server::executeUndoContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::Me
         writeResult(reply, ContRes_DoNothing);
         return;
     }
-    std::uint32_t min = 0;
-    std::uint32_t max = 0;
-    getVoiceContentNumberLimit(undo.type == ContType_Song ? VoiceType_Song : VoiceType_Pattern, undo.number, min, max);
-    removeVoiceContent(min, max, false);
-    overwriteConfiguration(ContType_Voice, false);
+    removeOwnerVoices(undo.type, undo.number, false);
     if (undo.number == ContentNumber_All)
         removeContentAll(undo.type, true);
     else

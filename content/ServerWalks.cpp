@@ -34,75 +34,66 @@ std::string withSlash(const std::string& directory)
     return !directory.empty() && directory.back() != '/' ? directory + "/" : directory;
 }
 
-std::uint32_t removeFiles(const std::string& directory, bool recursive, bool temporaryOnly)
+// Hands the path and name of every entry of directory (but "." and "..")
+// to visit, up to the first failure it answers. A directory that cannot
+// be opened has nothing to visit.
+template <class Visit> std::uint32_t walkDirectory(const std::string& directory, Visit visit)
 {
     const std::string folder = withSlash(directory);
     std::vector<std::string> names;
     if (!listDirectory(folder, names))
         return ContRes_Success;
-    for (const std::string& name : names) {
-        struct stat status {};
-        std::uint32_t result = Utility::lstat((folder + name).c_str(), &status);
-        if (result != ContRes_Success)
+    for (const std::string& name : names)
+        if (const std::uint32_t result = visit(folder + name, name); result != ContRes_Success)
             return result;
-        if (S_ISDIR(status.st_mode)) {
-            if (recursive)
-                result = removeFiles(folder + name, true, temporaryOnly);
-        } else if (!temporaryOnly || name.find('.') == std::string::npos) {
-            result = Utility::remove((folder + name).c_str());
-        }
-        if (result != ContRes_Success)
-            return result;
-    }
     return ContRes_Success;
+}
+
+std::uint32_t removeFiles(const std::string& directory, bool recursive, bool temporaryOnly)
+{
+    return walkDirectory(directory, [&](const std::string& path, const std::string& name) {
+        struct stat status {};
+        const std::uint32_t result = Utility::lstat(path.c_str(), &status);
+        if (result != ContRes_Success)
+            return result;
+        if (S_ISDIR(status.st_mode))
+            return recursive ? removeFiles(path, true, temporaryOnly) : ContRes_Success;
+        if (!temporaryOnly || name.find('.') == std::string::npos)
+            return Utility::remove(path.c_str());
+        return ContRes_Success;
+    });
 }
 
 } // namespace
 
 std::uint32_t Server::removeAllStorage(const std::string& directory)
 {
-    const std::string folder = withSlash(directory);
-    std::vector<std::string> names;
-    if (!listDirectory(folder, names))
-        return ContRes_Success;
-    for (const std::string& name : names) {
+    return walkDirectory(directory, [&](const std::string& path, const std::string& name) {
         if (name == SubdirName_Internal)
-            continue;
+            return ContRes_Success;
         struct stat status {};
-        std::uint32_t result = Utility::lstat((folder + name).c_str(), &status);
+        std::uint32_t result = Utility::lstat(path.c_str(), &status);
         if (result != ContRes_Success)
             return result;
         if (S_ISDIR(status.st_mode)) {
-            result = removeAllFile(folder + name, true);
+            result = removeAllFile(path, true);
             if (result == ContRes_Success)
-                result = removeAllStorageDirectories(folder + name);
+                result = removeAllStorageDirectories(path);
         }
-        if (result == ContRes_Success)
-            result = Utility::remove((folder + name).c_str());
-        if (result != ContRes_Success)
-            return result;
-    }
-    return ContRes_Success;
+        return result == ContRes_Success ? Utility::remove(path.c_str()) : result;
+    });
 }
 
 std::uint32_t Server::removeAllStorageDirectories(const std::string& directory)
 {
     // Subdirectories left empty by removeAllFile go too, deepest first.
-    const std::string folder = withSlash(directory);
-    std::vector<std::string> names;
-    if (!listDirectory(folder, names))
-        return ContRes_Success;
-    for (const std::string& name : names) {
+    return walkDirectory(directory, [&](const std::string& path, const std::string&) {
         struct stat status {};
-        if (Utility::lstat((folder + name).c_str(), &status) != ContRes_Success || !S_ISDIR(status.st_mode))
-            continue;
-        std::uint32_t result = removeAllStorageDirectories(folder + name);
-        if (result == ContRes_Success)
-            result = Utility::remove((folder + name).c_str());
-        if (result != ContRes_Success)
-            return result;
-    }
-    return ContRes_Success;
+        if (Utility::lstat(path.c_str(), &status) != ContRes_Success || !S_ISDIR(status.st_mode))
+            return ContRes_Success;
+        const std::uint32_t result = removeAllStorageDirectories(path);
+        return result == ContRes_Success ? Utility::remove(path.c_str()) : result;
+    });
 }
 
 std::uint32_t Server::removeAllFile(const std::string& directory, bool recursive)

@@ -61,10 +61,8 @@ Server::SaveWaveParameter::SaveWaveParameter(std::uint32_t portIndex_, GenericWa
 void Server::loadGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* holder)
 {
     Request::LoadGenericFormat payload;
-    if (!readRequest(request, payload)) {
-        writeProjectReply(holder, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readOrRefuseProject(request, payload, holder))
         return;
-    }
     const std::uint32_t id = nextProjectId();
     const std::uint32_t portIndex = clientIdOf(sender);
     std::uint32_t result = ContRes_DoNothing;
@@ -149,10 +147,8 @@ std::uint32_t Server::checkLoadDestinationWaveform(std::uint32_t waveform)
 void Server::saveGenericFormat(const char* sender, EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* holder)
 {
     Request::SaveGenericFormat payload;
-    if (!readRequest(request, payload)) {
-        writeProjectReply(holder, ContRes_InvalidParameter, ProjectId_Void);
+    if (!readOrRefuseProject(request, payload, holder))
         return;
-    }
     const std::uint32_t id = nextProjectId();
     const std::uint32_t portIndex = clientIdOf(sender);
     std::uint32_t result = ContRes_DoNothing;

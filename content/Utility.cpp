@@ -288,23 +288,17 @@ int Utility::mkstemp(std::string& templ)
 std::uint32_t Utility::readWholeFile(const char* path, Data*& data)
 {
     data = nullptr;
-    if (path == nullptr || *path == '\0')
-        return ContRes_OpenError;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ContRes_FileNotFound : ContRes_OpenError;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return ContRes_OpenError;
-    }
+    int fd = -1;
+    const std::uint32_t opened = openFile(path, fd);
+    if (opened != ContRes_Success)
+        return opened;
     // Buffers are addressed with 32 bits, and files of the content service
     // stay below 2 GiB.
-    if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > 0x7FFFFFFFu - 64) {
+    std::uint64_t size = 0;
+    if (Utility::size(fd, size) != ContRes_Success || size > 0x7FFFFFFFu - 64) {
         ::close(fd);
         return ContRes_BadFileFormat;
     }
-    const auto size = static_cast<std::uint64_t>(status.st_size);
     Data* buffer = nullptr;
     try {
         buffer = new Data(OpenMode_Read, size);
@@ -313,19 +307,11 @@ std::uint32_t Utility::readWholeFile(const char* path, Data*& data)
         ::close(fd);
         return ContRes_ReadError;
     }
-    std::uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer->getData() + done, static_cast<std::size_t>(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::uint64_t>(n);
-    }
+    const std::uint32_t result = read(fd, 0, buffer->getData(), size);
     ::close(fd);
-    if (done != size) {
+    if (result != ContRes_Success) {
         delete buffer;
-        return ContRes_ReadError;
+        return result;
     }
     data = buffer;
     return ContRes_Success;
@@ -380,36 +366,38 @@ std::uint32_t Utility::createTemporary(const char* path, std::string& tempPath, 
     return ContRes_Success;
 }
 
-std::uint32_t Utility::read(int handle, std::uint64_t offset, void* destination, std::uint64_t size)
+namespace {
+
+// Moves size bytes at offset with pread or pwrite, however many calls that
+// takes; false when the file ends or the call fails.
+template <typename Bytes, typename Move>
+bool moveAt(Move move, int handle, std::uint64_t offset, Bytes* bytes, std::uint64_t size)
 {
-    auto* bytes = static_cast<unsigned char*>(destination);
     while (size > 0) {
-        const ssize_t n = ::pread(handle, bytes, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+        const ssize_t n = move(handle, bytes, static_cast<std::size_t>(size), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return ContRes_ReadError;
+            return false;
         bytes += n;
         offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::uint64_t>(n);
     }
-    return ContRes_Success;
+    return true;
+}
+
+} // namespace
+
+std::uint32_t Utility::read(int handle, std::uint64_t offset, void* destination, std::uint64_t size)
+{
+    return moveAt(::pread, handle, offset, static_cast<unsigned char*>(destination), size) ? ContRes_Success
+                                                                                           : ContRes_ReadError;
 }
 
 std::uint32_t Utility::write(int handle, std::uint64_t offset, const void* source, std::uint64_t size)
 {
-    const auto* bytes = static_cast<const unsigned char*>(source);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(handle, bytes, static_cast<std::size_t>(size), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return ContRes_WriteError;
-        bytes += n;
-        offset += static_cast<std::uint64_t>(n);
-        size -= static_cast<std::uint64_t>(n);
-    }
-    return ContRes_Success;
+    return moveAt(::pwrite, handle, offset, static_cast<const unsigned char*>(source), size) ? ContRes_Success
+                                                                                             : ContRes_WriteError;
 }
 
 std::uint32_t Utility::size(int handle, std::uint64_t& size)

@@ -60,6 +60,21 @@ struct event_header_t {
         return read(holder.getHeaderPointer(), honourEndian);
     }
 
+    // Writes the header of event's own block: event's endian flag and
+    // payload size with the given fields.
+    static void stamp(MemoryHolder& event, std::uint16_t kind, std::uint64_t receiver, std::uint64_t sender,
+                      std::uint32_t type)
+    {
+        event_header_t header;
+        header.endian = event.getEndian();
+        header.kind = kind;
+        header.receiver = receiver;
+        header.sender = sender;
+        header.size = event.getSize();
+        header.type = type;
+        header.write(event.getHeaderPointer());
+    }
+
     // Encodes into block in host (little-endian) order; the reserved bytes
     // are zeroed.
     void write(unsigned char* block) const

@@ -43,19 +43,6 @@ MemoryHolder restOf(const MemoryHolder& event)
     return rest;
 }
 
-void writeHeader(MemoryHolder& event, std::uint16_t kind, std::uint64_t receiver, std::uint64_t sender,
-                 std::uint32_t type)
-{
-    event_header_t header;
-    header.endian = event.getEndian();
-    header.kind = kind;
-    header.receiver = receiver;
-    header.sender = sender;
-    header.size = event.getSize();
-    header.type = type;
-    header.write(event.getHeaderPointer());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -236,33 +223,34 @@ MailSlotCarrier* MailSlotCarrierManager::findPublic(const std::string& name)
     return nullptr;
 }
 
+MailSlotCarrier* MailSlotCarrierManager::connectTarget(MemoryHolder& event, std::string& client, const char* caller)
+{
+    std::string server;
+    if (!readString(event, client) || !readString(event, server))
+        return nullptr;
+    MailSlotCarrier* carrier = findPublic(server);
+    if (carrier == nullptr)
+        JSTD::JDebug::dumpError("MailSlotCarrierManager::%s:: can't find a sever carrier [ %s -> %s ].\n", caller,
+                                client.c_str(), server.c_str());
+    return carrier;
+}
+
 std::uint32_t MailSlotCarrierManager::execEvent(MemoryHolder& event)
 {
     const event_header_t header = event_header_t::read(event);
     event.rewind();
     if (header.kind == EventKind_Connect) {
-        std::string client, server;
-        if (!readString(event, client) || !readString(event, server))
-            return EvtRes_DoNothing;
-        MailSlotCarrier* carrier = findPublic(server);
-        if (carrier == nullptr) {
-            JSTD::JDebug::dumpError("MailSlotCarrierManager::execEvent:: can't find a sever carrier [ %s -> %s ].\n",
-                                    client.c_str(), server.c_str());
-            return EvtRes_DoNothing;
-        }
-        return takeConnection(carrier, client, event, false);
+        std::string client;
+        MailSlotCarrier* carrier = connectTarget(event, client, "execEvent");
+        return carrier != nullptr ? takeConnection(carrier, client, event, false) : EvtRes_DoNothing;
     }
     MailSlotCarrier* carrier = findCarrier(header.receiver);
     if (carrier == nullptr)
         return EvtRes_DoNothing;
     switch (header.kind) {
     case EventKind_Disconnect:
-    case EventKind_DeferredDisconnect: {
-        std::string client;
-        if (!readString(event, client))
-            return EvtRes_DoNothing;
-        return endRegistration(carrier, client, event, header.sender);
-    }
+    case EventKind_DeferredDisconnect:
+        return endRegistration(carrier, event, header.sender);
     case EventKind_Return:
         return EvtRes_Success; // no send waits for it any more
     default:
@@ -276,11 +264,8 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
     const event_header_t header = event_header_t::read(event);
     const std::uint32_t sequence = getEventSequence(event);
     Entry entry;
-    if (!openMailSlot(clientName, entry))
+    if (!openClient(clientName, header, entry))
         return EvtRes_DoNothing;
-    entry.receiverId = header.receiver;
-    entry.senderId = header.sender;
-    entry.name = clientName;
     MemoryHolder rest = restOf(event);
     MemoryHolder answer;
     writeULongLong(answer, server->m_linkId);
@@ -295,15 +280,17 @@ std::uint32_t MailSlotCarrierManager::takeConnection(MailSlotCarrier* server, co
         writeString(later, clientName);
         if (rest.getSize() > 0)
             later.concatenate(rest);
-        writeHeader(later, EventKind_DeferredConnect, server->m_linkId, header.sender, 0);
+        event_header_t::stamp(later, EventKind_DeferredConnect, server->m_linkId, header.sender, 0);
         later.rewind();
         event = later;
     });
 }
 
-std::uint32_t MailSlotCarrierManager::endRegistration(MailSlotCarrier* carrier, const std::string& name,
-                                                      MemoryHolder& event, std::uint64_t id)
+std::uint32_t MailSlotCarrierManager::endRegistration(MailSlotCarrier* carrier, MemoryHolder& event, std::uint64_t id)
 {
+    std::string name;
+    if (!readString(event, name))
+        return EvtRes_DoNothing;
     const bool debug = name == DebugPortName;
     std::vector<Entry>& list = debug ? carrier->m_debugClients : carrier->m_clients;
     auto it = std::find_if(list.begin(), list.end(), [id](const Entry& entry) { return entry.handle == id; });
@@ -396,16 +383,10 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
     const event_header_t header = event_header_t::read(event);
     event.rewind();
     if (kind == EventKind_Connect) {
-        std::string client, server;
-        if (!readString(event, client) || !readString(event, server))
+        std::string client;
+        MailSlotCarrier* carrier = connectTarget(event, client, "execEventInSync");
+        if (carrier == nullptr)
             return EvtRes_DoNothing;
-        MailSlotCarrier* carrier = findPublic(server);
-        if (carrier == nullptr) {
-            JSTD::JDebug::dumpError(
-                "MailSlotCarrierManager::execEventInSync:: can't find a sever carrier [ %s -> %s ].\n", client.c_str(),
-                server.c_str());
-            return EvtRes_DoNothing;
-        }
         switch (carrier->getEventPort()->getConnectionLimitInSync()) {
         case ExecuteLimit_Now:
             return takeConnection(carrier, client, event, false);
@@ -414,11 +395,8 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
             return EvtRes_Delay;
         default: {
             Entry entry;
-            if (!openMailSlot(client, entry))
+            if (!openClient(client, header, entry))
                 return EvtRes_DoNothing;
-            entry.receiverId = header.receiver;
-            entry.senderId = header.sender;
-            entry.name = client;
             const std::uint32_t sent = answerAtOnce(entry, EvtRes_Retry, getEventSequence(event));
             closeMailSlot(entry);
             return sent;
@@ -430,12 +408,8 @@ std::uint32_t MailSlotCarrierManager::execEventInSync(std::uint16_t kind, Memory
         if (carrier == nullptr)
             return EvtRes_DoNothing;
         switch (carrier->getEventPort()->getDisconnectionLimitInSync()) {
-        case ExecuteLimit_Now: {
-            std::string client;
-            if (!readString(event, client))
-                return EvtRes_DoNothing;
-            return endRegistration(carrier, client, event, header.sender);
-        }
+        case ExecuteLimit_Now:
+            return endRegistration(carrier, event, header.sender);
         case ExecuteLimit_Delay:
             ByteOrder::store(event.getHeaderPointer() + 2, EventKind_DeferredDisconnect, 2, event.isSwapped());
             return EvtRes_Delay;
@@ -497,6 +471,16 @@ bool MailSlotCarrierManager::openMailSlot(const std::string& name, Entry& entry)
     m_writers[handle] = Writer{std::move(writer), peer};
     entry.handle = handle;
     entry.peer = peer;
+    return true;
+}
+
+bool MailSlotCarrierManager::openClient(const std::string& name, const event_header_t& header, Entry& entry)
+{
+    if (!openMailSlot(name, entry))
+        return false;
+    entry.receiverId = header.receiver;
+    entry.senderId = header.sender;
+    entry.name = name;
     return true;
 }
 
@@ -567,7 +551,7 @@ std::uint32_t MailSlotCarrierManager::sendEvent(const Entry& entry, std::uint16_
 
     MemoryHolder empty;
     std::unique_ptr<MemoryHolder> message((request != nullptr ? *request : empty).duplicate());
-    writeHeader(*message, kind, entry.receiverId, entry.senderId, typeOrResult);
+    event_header_t::stamp(*message, kind, entry.receiverId, entry.senderId, typeOrResult);
     const std::uint32_t sequence = m_awaited.sequenceFor(synchronous, answers);
     setEventBehaveAndSequence(*message, behave, sequence);
 
@@ -695,14 +679,7 @@ std::uint32_t MailSlotCarrier::connect(const char* serverName, MemoryHolder* req
 
 std::uint32_t MailSlotCarrier::disconnect(MemoryHolder* holder)
 {
-    if (!isConnected() || m_mailManager == nullptr)
-        return EvtRes_DoNothing;
-    MemoryHolder message;
-    writeString(message, nameOf(this));
-    if (holder != nullptr && holder->getSize() > 0)
-        message.concatenate(*holder);
-    const std::uint32_t result =
-        m_mailManager->sendEvent(m_connection, EventKind_Disconnect, 0, &message, nullptr, EvtBehave_Void);
+    const std::uint32_t result = requestDisconnection(holder, nullptr);
     if (result == EvtRes_Success)
         closeConnection();
     return result;

@@ -105,6 +105,9 @@ private:
     };
 
     bool openMailSlot(const std::string& name, Entry& entry);
+    // Opens the inbox of the client name that sent a connect event with
+    // header, as the entry that answers it.
+    bool openClient(const std::string& name, const event_header_t& header, Entry& entry);
     void closeMailSlot(Entry& entry);
     bool readLink(const std::string& name, std::string& inbox, std::string& event, bool quiet);
     std::uint64_t makeLink(MailSlotCarrier* carrier, const char* name);
@@ -117,8 +120,12 @@ private:
     MailSlotCarrier* findPublic(const std::string& name);
     std::uint32_t takeConnection(MailSlotCarrier* server, const std::string& clientName, MemoryHolder& event,
                                  bool deferred);
-    std::uint32_t endRegistration(MailSlotCarrier* carrier, const std::string& name, MemoryHolder& event,
-                                  std::uint64_t id);
+    // A connect event's target: reads the client's and the server's names
+    // and finds the public carrier of the server (caller: for the log).
+    MailSlotCarrier* connectTarget(MemoryHolder& event, std::string& client, const char* caller);
+    // A disconnect event: reads the client's name and drops its registration
+    // with id.
+    std::uint32_t endRegistration(MailSlotCarrier* carrier, MemoryHolder& event, std::uint64_t id);
     // Where an event to carrier with that sender id comes from: a client it
     // registered, or (for a client carrier) its server; else null.
     Entry* sourceOf(MailSlotCarrier* carrier, std::uint64_t sender);

@@ -149,6 +149,21 @@ protected:
         return EvtRes_Success;
     }
 
+    // Sends the server the disconnect request (this client's name, then
+    // holder's payload), waiting for its answer in reply when not null.
+    // DoNothing when unconnected or without a manager.
+    std::uint32_t requestDisconnection(const MemoryHolder* holder, MemoryHolder* reply)
+    {
+        if (!isConnected() || !hasTransport())
+            return EvtRes_DoNothing;
+        MemoryHolder message;
+        const char* name = getCarrierName();
+        writeString(message, name != nullptr ? name : "");
+        if (holder != nullptr && holder->getSize() > 0)
+            message.concatenate(*holder);
+        return sendTo(m_connection, EventKind_Disconnect, 0, &message, reply, EvtBehave_Void);
+    }
+
     // Takes client in after its connect request: a debug client at once;
     // else, unless deferred, as the port decides (receiveConnection with
     // rest; its reply follows answer). Deferred, defer() keeps the client

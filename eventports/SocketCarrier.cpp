@@ -89,14 +89,7 @@ MemoryHolder payloadOf(const MemoryHolder& event)
 void writeHeader(MemoryHolder& event, std::uint16_t kind, std::uint64_t receiver, std::uint64_t sender,
                  std::uint32_t type, std::uint32_t behave, std::uint32_t sequence = 0)
 {
-    event_header_t header;
-    header.endian = event.getEndian();
-    header.kind = kind;
-    header.receiver = receiver;
-    header.sender = sender;
-    header.size = event.getSize();
-    header.type = type;
-    header.write(event.getHeaderPointer());
+    event_header_t::stamp(event, kind, receiver, sender, type);
     CarrierManager::setEventBehaveAndSequence(event, behave, sequence);
 }
 
@@ -1087,15 +1080,9 @@ std::uint32_t SocketCarrier::connectBySockInfo(const char* name, MemoryHolder* r
 
 std::uint32_t SocketCarrier::disconnect(MemoryHolder* holder)
 {
-    if (!isConnected() || m_socketManager == nullptr)
-        return EvtRes_DoNothing;
-    MemoryHolder message;
-    writeString(message, nameOf(this));
-    if (holder != nullptr && holder->getSize() > 0)
-        message.concatenate(*holder);
+    // Synchronous: the server drops the registration before this returns.
     MemoryHolder answer;
-    const std::uint32_t result = m_socketManager->sendEvent(nameOf(this), m_connection, EventKind_Disconnect, 0,
-                                                            &message, &answer, EvtBehave_Void);
+    const std::uint32_t result = requestDisconnection(holder, &answer);
     if (result == EvtRes_Success) {
         m_socketManager->releaseSocketCarrierId(m_carrierId);
         m_carrierId = 0;

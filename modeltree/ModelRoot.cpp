@@ -20,6 +20,30 @@ using EvtSrv::MemoryHolder;
 
 constexpr std::uint32_t NoBehave = 0;
 
+// Fills of a request about a part: nothing after the address, or an index.
+std::uint32_t noFields(MemoryHolder&)
+{
+    return ModelRes_Success;
+}
+
+auto indexField(std::uint16_t index)
+{
+    return [index](MemoryHolder& request) {
+        EvtSrv::writeUShort(request, index);
+        return ModelRes_Success;
+    };
+}
+
+// An index and a force flag.
+auto indexAndForce(std::uint16_t index, bool force)
+{
+    return [index, force](MemoryHolder& request) {
+        EvtSrv::writeUShort(request, index);
+        EvtSrv::writeByte(request, force ? 1 : 0);
+        return ModelRes_Success;
+    };
+}
+
 // The pool size for a tree: never 0, so that the root's block exists.
 std::uint32_t blockSize(std::uint32_t treeSize)
 {
@@ -332,19 +356,37 @@ std::uint32_t ModelRoot::sendToSubscribers(std::vector<std::uint16_t> subscriber
 // ---------------------------------------------------------------------------
 // Client side
 
+template <typename Fill>
+std::uint32_t ModelRoot::tellServer(ModelPart* part, std::uint32_t eventType, MemoryHolder* reply, std::uint32_t behave,
+                                    Fill fill)
+{
+    if (part == nullptr)
+        return ModelRes_StructureFailed;
+    MemoryHolder request;
+    setChildPart(part, request);
+    if (const std::uint32_t filled = fill(request); filled != ModelRes_Success)
+        return filled;
+    return sendEventToServer(eventType, &request, reply, behave);
+}
+
+template <typename Fill>
+std::uint32_t ModelRoot::askServer(ModelPart* part, std::uint32_t eventType, MemoryHolder& reply, Fill fill)
+{
+    const std::uint32_t result = tellServer(part, eventType, &reply, NoBehave, fill);
+    if (result == ModelRes_Success)
+        reply.rewind();
+    return result;
+}
+
 std::uint32_t ModelRoot::setToServer(ModelPart* part, const void* value, std::uint16_t index, bool force)
 {
     if (part == nullptr || value == nullptr)
         return ModelRes_StructureFailed;
     if (!isLocal()) {
-        MemoryHolder request;
-        setChildPart(part, request);
-        EvtSrv::writeUShort(request, index);
-        EvtSrv::writeByte(request, force ? 1 : 0);
-        const std::uint32_t encoded = part->encode(request, value, index);
-        if (encoded != ModelRes_Success)
-            return encoded;
-        return sendEventToServer(EvtTyp_Model_Set, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+        return tellServer(part, EvtTyp_Model_Set, nullptr, EvtSrv::EvtBehave_CanDelay, [&](MemoryHolder& request) {
+            indexAndForce(index, force)(request);
+            return part->encode(request, value, index);
+        });
     }
     if (hasOwnCopy()) {
         const std::uint32_t rejectedBefore = rejectedValueCount();
@@ -359,14 +401,10 @@ std::uint32_t ModelRoot::getFromServer(ModelPart* part, void* value, std::uint16
 {
     if (part == nullptr || value == nullptr)
         return ModelRes_StructureFailed;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    std::uint32_t result = sendEventToServer(EvtTyp_Model_Get, &request, &reply, NoBehave);
+    std::uint32_t result = askServer(part, EvtTyp_Model_Get, reply, indexField(index));
     if (result != ModelRes_Success)
         return result;
-    reply.rewind();
     result = part->decode(reply, value, index);
     if (result != ModelRes_Success)
         return result;
@@ -378,21 +416,16 @@ std::uint32_t ModelRoot::getFromServer(ModelPart* part, void* value, std::uint16
 
 std::uint32_t ModelRoot::subscribeToServer(ModelPart* part, std::uint8_t behave, const void* value, std::uint16_t index)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
     // A check needs a value to compare with.
     if (value == nullptr)
         behave &= static_cast<std::uint8_t>(~SubscribeBehave_CheckUpdate);
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeByte(request, behave);
-    if (behave & SubscribeBehave_CheckUpdate) {
+    return tellServer(part, EvtTyp_Model_Subscribe, nullptr, EvtSrv::EvtBehave_CanDelay, [&](MemoryHolder& request) {
+        EvtSrv::writeByte(request, behave);
+        if (!(behave & SubscribeBehave_CheckUpdate))
+            return ModelRes_Success;
         EvtSrv::writeUShort(request, index);
-        const std::uint32_t encoded = part->encode(request, value, index);
-        if (encoded != ModelRes_Success)
-            return encoded;
-    }
-    return sendEventToServer(EvtTyp_Model_Subscribe, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+        return part->encode(request, value, index);
+    });
 }
 
 std::uint32_t ModelRoot::unsubscribeToServer(ModelPart* part)
@@ -400,40 +433,26 @@ std::uint32_t ModelRoot::unsubscribeToServer(ModelPart* part)
     if (part == nullptr)
         return ModelRes_StructureFailed;
     unsubscribeElapsed = 0;
-    MemoryHolder request;
-    setChildPart(part, request);
-    return sendEventToServer(EvtTyp_Model_Unsubscribe, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+    return tellServer(part, EvtTyp_Model_Unsubscribe, nullptr, EvtSrv::EvtBehave_CanDelay, noFields);
 }
 
 std::uint32_t ModelRoot::requestUpdateToServer(ModelPart* part, std::uint16_t index, bool toAll, const void* value)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    EvtSrv::writeByte(request, toAll ? 1 : 0);
-    EvtSrv::writeByte(request, value != nullptr ? 1 : 0);
-    if (value != nullptr) {
-        const std::uint32_t encoded = part->encode(request, value, index);
-        if (encoded != ModelRes_Success)
-            return encoded;
-    }
-    return sendEventToServer(EvtTyp_Model_RequestUpdate, &request, nullptr, EvtSrv::EvtBehave_CanDelay);
+    return tellServer(part, EvtTyp_Model_RequestUpdate, nullptr, EvtSrv::EvtBehave_CanDelay,
+                      [&](MemoryHolder& request) {
+                          EvtSrv::writeUShort(request, index);
+                          EvtSrv::writeByte(request, toAll ? 1 : 0);
+                          EvtSrv::writeByte(request, value != nullptr ? 1 : 0);
+                          return value != nullptr ? part->encode(request, value, index) : ModelRes_Success;
+                      });
 }
 
 std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, void*& image, std::uint32_t& size, std::uint16_t index)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    const std::uint32_t result = sendEventToServer(EvtTyp_Model_SerializeToMemory, &request, &reply, NoBehave);
+    const std::uint32_t result = askServer(part, EvtTyp_Model_SerializeToMemory, reply, indexField(index));
     if (result != ModelRes_Success)
         return result;
-    reply.rewind();
     std::uint32_t length = 0;
     if (!EvtSrv::readULong(reply, length))
         return ModelRes_OutOfRange;
@@ -451,26 +470,15 @@ std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, void*& image, std:
 
 std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, MemoryHolder& holder, std::uint16_t index)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    return sendEventToServer(EvtTyp_Model_SerializeToHolder, &request, &holder, NoBehave);
+    return tellServer(part, EvtTyp_Model_SerializeToHolder, &holder, NoBehave, indexField(index));
 }
 
 std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, std::ostream& stream, std::uint16_t index)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    const std::uint32_t result = sendEventToServer(EvtTyp_Model_SerializeToString, &request, &reply, NoBehave);
+    const std::uint32_t result = askServer(part, EvtTyp_Model_SerializeToString, reply, indexField(index));
     if (result != ModelRes_Success)
         return result;
-    reply.rewind();
     std::string text;
     if (!EvtSrv::readString(reply, text))
         return ModelRes_OutOfRange;
@@ -481,65 +489,47 @@ std::uint32_t ModelRoot::serializeFromServer(ModelPart* part, std::ostream& stre
 std::uint32_t ModelRoot::deserializeToServer(ModelPart* part, const void* image, std::uint32_t size,
                                              std::uint16_t index, bool force)
 {
-    if (part == nullptr || (image == nullptr && size != 0))
+    if (image == nullptr && size != 0)
         return ModelRes_StructureFailed;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeULong(request, size);
-    EvtSrv::writeUShort(request, index);
-    EvtSrv::writeByte(request, force ? 1 : 0);
-    if (size != 0)
-        std::memcpy(request.getCurrentPointer(size), image, size);
-    return sendEventToServer(EvtTyp_Model_DeserializeFromMemory, &request, nullptr, NoBehave);
+    return tellServer(part, EvtTyp_Model_DeserializeFromMemory, nullptr, NoBehave, [&](MemoryHolder& request) {
+        EvtSrv::writeULong(request, size);
+        indexAndForce(index, force)(request);
+        if (size != 0)
+            std::memcpy(request.getCurrentPointer(size), image, size);
+        return ModelRes_Success;
+    });
 }
 
 std::uint32_t ModelRoot::deserializeToServer(ModelPart* part, MemoryHolder& holder, std::uint16_t index, bool force)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    EvtSrv::writeByte(request, force ? 1 : 0);
-    request += holder;
-    return sendEventToServer(EvtTyp_Model_DeserializeFromHolder, &request, nullptr, NoBehave);
+    return tellServer(part, EvtTyp_Model_DeserializeFromHolder, nullptr, NoBehave, [&](MemoryHolder& request) {
+        indexAndForce(index, force)(request);
+        request += holder;
+        return ModelRes_Success;
+    });
 }
 
 std::uint32_t ModelRoot::deserializeToServer(ModelPart* part, std::istream& stream, std::uint16_t index, bool force)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    EvtSrv::writeByte(request, force ? 1 : 0);
-    EvtSrv::writeString(request, text);
-    return sendEventToServer(EvtTyp_Model_DeserializeFromString, &request, nullptr, NoBehave);
+    return tellServer(part, EvtTyp_Model_DeserializeFromString, nullptr, NoBehave, [&](MemoryHolder& request) {
+        const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        indexAndForce(index, force)(request);
+        EvtSrv::writeString(request, text);
+        return ModelRes_Success;
+    });
 }
 
 std::uint32_t ModelRoot::requestDeserializeFromServer(ModelPart* part, std::uint16_t index, bool force)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    EvtSrv::writeByte(request, force ? 1 : 0);
-    return sendEventToServer(EvtTyp_Model_RequestDeserializeFromHolder, &request, nullptr, NoBehave);
+    return tellServer(part, EvtTyp_Model_RequestDeserializeFromHolder, nullptr, NoBehave, indexAndForce(index, force));
 }
 
 std::uint32_t ModelRoot::increaseToServer(ModelPart* part, std::uint16_t& id, std::uint64_t& memoryId)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    const std::uint32_t result = sendEventToServer(EvtTyp_Model_IncreaseToServer, &request, &reply, NoBehave);
+    const std::uint32_t result = askServer(part, EvtTyp_Model_IncreaseToServer, reply, noFields);
     if (result != ModelRes_Success)
         return result;
-    reply.rewind();
     std::uint16_t newId = 0;
     std::uint32_t newMemoryId = 0;
     if (!EvtSrv::readUShort(reply, newId) || !EvtSrv::readULong(reply, newMemoryId))
@@ -551,25 +541,15 @@ std::uint32_t ModelRoot::increaseToServer(ModelPart* part, std::uint16_t& id, st
 
 std::uint32_t ModelRoot::decreaseToServer(ModelPart* part, std::uint16_t id)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, id);
-    return sendEventToServer(EvtTyp_Model_DecreaseToServer, &request, nullptr, NoBehave);
+    return tellServer(part, EvtTyp_Model_DecreaseToServer, nullptr, NoBehave, indexField(id));
 }
 
 std::uint32_t ModelRoot::getChildIdsFromServer(ModelPart* part, std::vector<std::uint16_t>& ids)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    const std::uint32_t result = sendEventToServer(EvtTyp_Model_ChildIds, &request, &reply, NoBehave);
+    const std::uint32_t result = askServer(part, EvtTyp_Model_ChildIds, reply, noFields);
     if (result != ModelRes_Success)
         return result;
-    reply.rewind();
     std::uint16_t childId = 0;
     while (EvtSrv::readUShort(reply, childId) && childId != ModelPartId_Void)
         ids.push_back(childId);
@@ -588,44 +568,28 @@ std::uint32_t ModelRoot::getElementNamesFromServer(ModelPart* part, std::vector<
 
 std::uint32_t ModelRoot::getNamesFromServer(ModelPart* part, std::uint32_t eventType, std::vector<std::string>& names)
 {
-    if (part == nullptr)
-        return ModelRes_StructureFailed;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    const std::uint32_t result = sendEventToServer(eventType, &request, &reply, NoBehave);
+    const std::uint32_t result = askServer(part, eventType, reply, noFields);
     if (result != ModelRes_Success)
         return result;
-    reply.rewind();
     return readStrings(reply, names) ? ModelRes_Success : ModelRes_OutOfRange;
 }
 
 std::uint32_t ModelRoot::getMemorySizeFromServer(ModelPart* part, std::uint16_t index)
 {
-    if (part == nullptr)
-        return 0;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    if (sendEventToServer(EvtTyp_Model_MemorySize, &request, &reply, NoBehave) != ModelRes_Success)
-        return 0;
-    reply.rewind();
     std::uint32_t size = 0;
+    if (askServer(part, EvtTyp_Model_MemorySize, reply, indexField(index)) != ModelRes_Success)
+        return 0;
     return EvtSrv::readULong(reply, size) ? size : 0;
 }
 
 std::uint16_t ModelRoot::getElementSumFromServer(ModelPart* part)
 {
-    if (part == nullptr)
-        return 0;
-    MemoryHolder request;
     MemoryHolder reply;
-    setChildPart(part, request);
-    if (sendEventToServer(EvtTyp_Model_ElementSum, &request, &reply, NoBehave) != ModelRes_Success)
-        return 0;
-    reply.rewind();
     std::uint16_t sum = 0;
+    if (askServer(part, EvtTyp_Model_ElementSum, reply, noFields) != ModelRes_Success)
+        return 0;
     return EvtSrv::readUShort(reply, sum) ? sum : 0;
 }
 
@@ -649,16 +613,26 @@ bool ModelRoot::isEqualMemory(ModelPart* part, std::uint16_t index, MemoryHolder
 // ---------------------------------------------------------------------------
 // Server side
 
+template <typename Fill>
+std::uint32_t ModelRoot::tellSubscribers(ModelPart* part, std::uint16_t target, std::uint16_t excluded,
+                                         std::uint32_t eventType, std::uint32_t behave, Fill fill)
+{
+    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
+    if (target == SubscriberId_Void && list == nullptr)
+        return ModelRes_Success;
+    MemoryHolder request;
+    setChildPart(part, request);
+    if (const std::uint32_t filled = fill(request); filled != ModelRes_Success)
+        return filled;
+    std::vector<std::uint16_t> targets = target == SubscriberId_Void ? *list : std::vector<std::uint16_t>{target};
+    return sendToSubscribers(std::move(targets), excluded, eventType, request, behave);
+}
+
 std::uint32_t ModelRoot::sendEventToClient(ModelPart* part, std::uint32_t eventType)
 {
     if (part == nullptr)
         return ModelRes_StructureFailed;
-    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
-    if (list == nullptr)
-        return ModelRes_Success;
-    MemoryHolder request;
-    setChildPart(part, request);
-    return sendToSubscribers(*list, SubscriberId_Void, eventType, request, EvtSrv::EvtBehave_CanDelay);
+    return tellSubscribers(part, SubscriberId_Void, SubscriberId_Void, eventType, EvtSrv::EvtBehave_CanDelay, noFields);
 }
 
 std::uint32_t ModelRoot::sendUpdateToClient(ModelPart* part, const void* value, std::uint16_t index,
@@ -666,19 +640,14 @@ std::uint32_t ModelRoot::sendUpdateToClient(ModelPart* part, const void* value, 
 {
     if (part == nullptr || value == nullptr)
         return ModelRes_StructureFailed;
-    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
-    if (list == nullptr)
+    // Even an update for one subscriber goes only to a part that has some.
+    if (part->getSubscriberIds() == nullptr)
         return ModelRes_Success;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, index);
-    const std::uint32_t encoded = part->encode(request, value, index);
-    if (encoded != ModelRes_Success)
-        return encoded;
-    std::vector<std::uint16_t> targets =
-        subscriberId == SubscriberId_Void ? *list : std::vector<std::uint16_t>{subscriberId};
-    return sendToSubscribers(std::move(targets), SubscriberId_Void, EvtTyp_Model_Update, request,
-                             EvtSrv::EvtBehave_CanDelay);
+    return tellSubscribers(part, subscriberId, SubscriberId_Void, EvtTyp_Model_Update, EvtSrv::EvtBehave_CanDelay,
+                           [&](MemoryHolder& request) {
+                               EvtSrv::writeUShort(request, index);
+                               return part->encode(request, value, index);
+                           });
 }
 
 std::uint32_t ModelRoot::increaseToClient(ModelPart* part, std::uint16_t elementId, std::uint64_t memoryId,
@@ -686,28 +655,19 @@ std::uint32_t ModelRoot::increaseToClient(ModelPart* part, std::uint16_t element
 {
     if (part == nullptr)
         return ModelRes_StructureFailed;
-    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
-    if (target == SubscriberId_Void && list == nullptr)
+    return tellSubscribers(part, target, excluded, EvtTyp_Model_IncreaseToClient, NoBehave, [&](MemoryHolder& request) {
+        EvtSrv::writeUShort(request, elementId);
+        EvtSrv::writeULong(request, static_cast<std::uint32_t>(memoryId));
         return ModelRes_Success;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, elementId);
-    EvtSrv::writeULong(request, static_cast<std::uint32_t>(memoryId));
-    const std::vector<std::uint16_t> targets = target == SubscriberId_Void ? *list : std::vector<std::uint16_t>{target};
-    return sendToSubscribers(targets, excluded, EvtTyp_Model_IncreaseToClient, request, NoBehave);
+    });
 }
 
 std::uint32_t ModelRoot::decreaseToClient(ModelPart* part, std::uint16_t elementId)
 {
     if (part == nullptr)
         return ModelRes_StructureFailed;
-    const std::vector<std::uint16_t>* list = part->getSubscriberIds();
-    if (list == nullptr)
-        return ModelRes_Success;
-    MemoryHolder request;
-    setChildPart(part, request);
-    EvtSrv::writeUShort(request, elementId);
-    return sendToSubscribers(*list, SubscriberId_Void, EvtTyp_Model_DecreaseToClient, request, NoBehave);
+    return tellSubscribers(part, SubscriberId_Void, SubscriberId_Void, EvtTyp_Model_DecreaseToClient, NoBehave,
+                           indexField(elementId));
 }
 
 // ---------------------------------------------------------------------------

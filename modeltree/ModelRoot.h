@@ -285,6 +285,21 @@ private:
     // send walks the subscribers it had when it began.
     std::uint32_t sendToSubscribers(std::vector<std::uint16_t> subscribers, std::uint16_t excluded,
                                     std::uint32_t eventType, EvtSrv::MemoryHolder& request, std::uint32_t behave);
+    // A request about part to the server: part's address, then what
+    // fill(request) writes; a fill that answers other than ModelRes_Success
+    // stops the send with its answer. askServer waits for the reply and
+    // leaves it rewound for reading.
+    template <typename Fill>
+    std::uint32_t tellServer(ModelPart* part, std::uint32_t eventType, EvtSrv::MemoryHolder* reply,
+                             std::uint32_t behave, Fill fill);
+    template <typename Fill>
+    std::uint32_t askServer(ModelPart* part, std::uint32_t eventType, EvtSrv::MemoryHolder& reply, Fill fill);
+    // A report about part (address, then what fill writes) to target, or
+    // to part's subscribers but excluded when target is SubscriberId_Void
+    // (none: ModelRes_Success, nothing sent). part is not null.
+    template <typename Fill>
+    std::uint32_t tellSubscribers(ModelPart* part, std::uint16_t target, std::uint16_t excluded,
+                                  std::uint32_t eventType, std::uint32_t behave, Fill fill);
     std::uint32_t handleModelEvent(ModelPart* part, std::uint16_t sender, std::uint32_t senderPortIndex,
                                    std::uint32_t eventType, EvtSrv::MemoryHolder& request, EvtSrv::MemoryHolder* reply);
 };

@@ -490,14 +490,14 @@ TEST_F(Bundle, WaveImagesPairWithTheirWaveformsByNumber)
         const char* what;
         void (*damage)(Entries&);
     } damaged[] = {
-        {"wave size", [](Entries& images) { images[1].waveInfos[0].size -= 1; }},
-        {"wave count", [](Entries& images) { images[1].waveInfos.push_back(images[1].waveInfos[0]); }},
+        {"wave size", [](Entries& list) { list[1].waveInfos[0].size -= 1; }},
+        {"wave count", [](Entries& list) { list[1].waveInfos.push_back(list[1].waveInfos[0]); }},
     };
     for (const auto& d : damaged) {
-        Entries images = waveImages;
-        d.damage(images);
+        Entries changed = waveImages;
+        d.damage(changed);
         server.received.clear();
-        EXPECT_EQ(bundle.loadWaveData(waves, images), ContRes_BadFileFormat) << d.what;
+        EXPECT_EQ(bundle.loadWaveData(waves, changed), ContRes_BadFileFormat) << d.what;
         EXPECT_TRUE(server.received.empty()) << d.what;
     }
 }

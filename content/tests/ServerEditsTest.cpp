@@ -411,6 +411,41 @@ TEST_F(ServerCopies, VoicesKeepOrDuplicateTheirWaveforms)
     EXPECT_EQ(related(0x3F8105), std::vector<std::string>{"0002-Waveform.wfm"});
 }
 
+TEST_F(ServerCopies, CopiesOntoThemselvesOrFromUnreadableFilesLoseNothing)
+{
+    addWaveform(2, "WAVE-TWO");
+    add(ContType_Voice, 0x3F0901, "User", "u", {"0002-Waveform.wfm"});
+    add(ContType_Voice, 0x3F8105, "Sample", "s", {"0002-Waveform.wfm"});
+    add(ContType_Arpeggio, 1, "271:Arp", "a");
+    const auto before = snapshot();
+    const std::size_t waves = server->waveCount();
+    const struct {
+        std::uint32_t type;
+        std::uint32_t number;
+        const char* name;
+    } cases[] = {
+        {ContType_Voice, 0x3F0901, "User"},
+        {ContType_Voice, 0x3F8105, "Sample"},
+        {ContType_Waveform, 2, "256:Wave"},
+        {ContType_Arpeggio, 1, "271:Arp"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(copy(c.type, c.number, c.number), ContRes_Success) << c.name;
+        EXPECT_EQ(name(c.type, c.number), c.name);
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(server->waveCount(), waves);
+    EXPECT_EQ(related(0x3F0901), std::vector<std::string>{"0002-Waveform.wfm"});
+
+    // A voice whose file cannot be read replaces nothing.
+    add(ContType_Voice, 0x3F0902, "Lost", "l");
+    File::remove((work() + "voice/3F0902-Voice.vce").c_str());
+    const auto kept = snapshot();
+    EXPECT_NE(copy(ContType_Voice, 0x3F0902, 0x3F0901), ContRes_Success);
+    EXPECT_EQ(name(ContType_Voice, 0x3F0901), "User");
+    EXPECT_EQ(snapshot(), kept);
+}
+
 TEST_F(ServerCopies, SongCopiesMoveTheDestinationToUndo)
 {
     add(ContType_Song, 1, "Song One", "one");

@@ -111,23 +111,7 @@ protected:
         return last;
     }
 
-    void addWaveform(std::uint32_t number, const Bytes& bytes)
-    {
-        const std::uint32_t id = server->addWave(bytes);
-        ASSERT_NE(id, WaveId_Void);
-        _ContentInfo info;
-        info.number = number;
-        info.name = "Wave";
-        std::uint32_t result = 0;
-        ASSERT_NE(server->addContentInformation(ContType_Waveform, info, result), ModelSrv::ModelPartId_Void);
-        WaveformFile file((server->getWorkDirectoryPath() + "waveform/" + info.fileName).c_str(), OpenMode_Write);
-        WaveformData* data = file.openWaveformData();
-        WaveformData::Keybank bank;
-        bank.setU32(WaveformData::Keybank::Offset_SampleLength, static_cast<std::uint32_t>(bytes.size() / 2));
-        bank.setU32(WaveformData::Keybank::Offset_WaveIdLeft, id);
-        data->addKeybank(bank);
-        file.closeWaveformData(data);
-    }
+    void addWaveform(std::uint32_t number, const Bytes& bytes) { ContentTest::addWaveform(*server, number, bytes); }
 
     ContentTest::PortSettings settings;
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};

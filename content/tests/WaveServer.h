@@ -9,6 +9,8 @@
 #include "content/WavFile.h"
 #include "content/tests/ContentTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -104,6 +106,11 @@ protected:
         std::uint32_t result = ContRes_Success;
         std::uint64_t done = 0;
         while (file.getReadWriteRemainSize() != 0 && result == ContRes_Success) {
+            if (getCancelFlag(id)) {
+                finalProgress = ProgressValue_CancelEnd;
+                sendSaveProgress(portIndex, id, finalProgress, ContRes_Success, true);
+                return ContRes_Success;
+            }
             std::uint64_t size = std::min<std::uint64_t>(16, samples.size() - done);
             result = file.writeImage(samples.data() + done, size, Endian::Little);
             done += size;
@@ -115,6 +122,25 @@ protected:
         return result;
     }
 };
+
+// A user waveform of one key bank whose left wave holds bytes.
+inline void addWaveform(WaveServer& server, std::uint32_t number, const Bytes& bytes)
+{
+    const std::uint32_t id = server.addWave(bytes);
+    ASSERT_NE(id, WaveId_Void);
+    _ContentInfo info;
+    info.number = number;
+    info.name = "Wave";
+    std::uint32_t result = 0;
+    ASSERT_NE(server.addContentInformation(ContType_Waveform, info, result), ModelSrv::ModelPartId_Void);
+    WaveformFile file((server.getWorkDirectoryPath() + "waveform/" + info.fileName).c_str(), OpenMode_Write);
+    WaveformData* data = file.openWaveformData();
+    WaveformData::Keybank bank;
+    bank.setU32(WaveformData::Keybank::Offset_SampleLength, static_cast<std::uint32_t>(bytes.size() / 2));
+    bank.setU32(WaveformData::Keybank::Offset_WaveIdLeft, id);
+    data->addKeybank(bank);
+    file.closeWaveformData(data);
+}
 
 // 8 waveform slots.
 inline const Interface::Capacities Wide = {3, 2, 4, 512, 2, 4, 8, 8, 4, 3, 6, 2};

@@ -106,6 +106,20 @@ TEST_F(WaveTools, SoxFilesReadWithTheirValuesAndSamples)
             }
 }
 
+TEST_F(WaveTools, AListChunkFromLibsndfileIsSkipped)
+{
+    ASSERT_EQ(std::system(("bash " CONTENT_FIXTURE_DIR "/make-sox-fixtures.sh " + m_dir).c_str()), 0);
+    ASSERT_NE(run("sndfile-info " + m_dir + "/tagged.wav").find("LIST"), std::string::npos);
+    WavFile file((m_dir + "/tagged.wav").c_str(), OpenMode_Read, 0, FileStore::Disk);
+    EXPECT_TRUE(file.isLoadableFormat());
+    EXPECT_EQ(file.getSampleRate(), 22050u);
+    file.initImageReadWrite();
+    Bytes image(file.getImageSize());
+    std::uint64_t size = image.size();
+    ASSERT_EQ(file.readImage(image.data(), size, Endian::Little), ContRes_Success);
+    EXPECT_EQ(image, readDisk(m_dir + "/s22050-2.wav.raw"));
+}
+
 TEST_F(WaveTools, FilesWrittenHereReadInTheTools)
 {
     struct Case {

@@ -2,12 +2,16 @@
 
 // What the carrier suites share: a port manager's receive loop on a thread
 // of its own, pumping a loop in the test's thread until a condition holds,
-// finding a port's carrier of one transport, and reading back the value of
-// a PortTest::holderWith holder.
+// finding a port's carrier of one transport, reading back the value of a
+// PortTest::holderWith holder, and a server and its client in two managers
+// of this process.
 
 #include "eventports/EventPort.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
+#include "tests/support/RecordingPort.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
@@ -79,6 +83,60 @@ inline std::uint32_t valueOf(EvtSrv::MemoryHolder& holder)
     std::uint32_t value = 0;
     EvtSrv::readULong(holder, value);
     return value;
+}
+
+// A public server S in manager B and a client C in manager A, both with
+// the given mask, over whichever carrier the settings leave on. B's loop
+// runs on a thread of its own only while C connects, unless a test starts
+// it again.
+struct ServerAndClient {
+    explicit ServerAndClient(std::uint32_t conBehave)
+        : managerA(conBehave)
+        , managerB(conBehave)
+        , client(&managerA)
+        , server(&managerB)
+    {
+    }
+
+    // Makes S public, runs aim() (a carrier that must be told where S is
+    // learns it there) and connects C.
+    template <class Aim>::testing::AssertionResult connect(Aim aim)
+    {
+        if (const std::uint32_t result = server.makePublic("S", nullptr); result != EvtSrv::EvtRes_Success)
+            return ::testing::AssertionFailure() << "makePublic: " << EvtSrv::cvn_get_result_message(result);
+        aim();
+        loop.start();
+        const std::uint32_t result = client.connect("S", "C", nullptr, nullptr, EvtSrv::ConBehave_Void);
+        loop.stop();
+        if (result != EvtSrv::EvtRes_Success)
+            return ::testing::AssertionFailure() << "connect: " << EvtSrv::cvn_get_result_message(result);
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult connect()
+    {
+        return connect([] {});
+    }
+
+    EvtSrv::EventPortManager managerA;
+    EvtSrv::EventPortManager managerB;
+    PortTest::RecordingPort client;
+    PortTest::RecordingPort server;
+    LoopThread loop{managerB};
+};
+
+// With a sync time-out of one second: a synchronous event that S gets only
+// after C gave up on it is answered late, and that answer must not stand
+// for the next call's.
+inline void expectLateReplyAnswersNoLaterCall(ServerAndClient& pair)
+{
+    EvtSrv::MemoryHolder first = PortTest::holderWith(1), second = PortTest::holderWith(10), reply;
+    EXPECT_EQ(pair.client.sendServerPort(0, 1, &first, &reply, EvtSrv::EvtBehave_Void), EvtSrv::EvtRes_TimeOut);
+    pair.loop.start(); // the first event is handled now and answered late
+    EXPECT_EQ(pair.client.sendServerPort(0, 1, &second, &reply, EvtSrv::EvtBehave_Void), EvtSrv::EvtRes_Success);
+    EXPECT_EQ(valueOf(reply), 11u);
+    EXPECT_EQ(pair.client.disconnect(nullptr, nullptr), EvtSrv::EvtRes_Success) << "while the server still answers";
+    pair.loop.stop();
+    EXPECT_EQ(pair.server.received.size(), 2u);
 }
 
 } // namespace CarrierTest

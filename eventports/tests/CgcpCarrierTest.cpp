@@ -19,9 +19,7 @@
 #include <vector>
 
 using namespace EvtSrv;
-using CarrierTest::carrierOf;
-using CarrierTest::LoopThread;
-using CarrierTest::valueOf;
+using namespace CarrierTest;
 using PortTest::RecordingPort;
 
 namespace {

@@ -3,6 +3,7 @@
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
 #include "eventports/tests/CarrierTesting.h"
+#include "eventports/tests/PeerExchange.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Clock.h"
@@ -22,10 +23,7 @@
 #include <vector>
 
 using namespace EvtSrv;
-using CarrierTest::carrierOf;
-using CarrierTest::LoopThread;
-using CarrierTest::pumpUntil;
-using CarrierTest::valueOf;
+using namespace CarrierTest;
 using PortTest::RecordingPort;
 
 namespace {
@@ -62,38 +60,7 @@ TEST(MailSlotCarrier, ConnectEventsGoingLocalAndDisconnectWithAnotherProcess)
     EventPortManager manager(ConBehave_Default);
     std::lock_guard<EventPortManager> guard(manager);
     RecordingPort client(&manager);
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    EXPECT_EQ(client.connectKinds, std::vector<_CarrierKind>{CarrierKind_Mailslot});
-    EXPECT_EQ(peer.readLine(), "connect C");
-
-    MemoryHolder request = PortTest::holderWith(41), reply;
-    EXPECT_EQ(client.sendServerPort(0, 1, &request, &reply, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(valueOf(reply), 42u);
-    EXPECT_EQ(peer.readLine(), "sync 41");
-
-    for (std::uint32_t value = 1; value <= 3; ++value) {
-        MemoryHolder event = PortTest::holderWith(value);
-        ASSERT_EQ(client.sendServerPort(0, 2, &event, nullptr, EvtBehave_Void), EvtRes_Success);
-    }
-    ASSERT_TRUE(pumpUntil(manager, [&] { return client.received.size() == 3; }));
-    for (std::uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(client.received[i].value, i + 1) << "echoed in order";
-        EXPECT_EQ(client.received[i].sender, "S");
-        EXPECT_EQ(peer.readLine(), "async " + std::to_string(i + 1));
-    }
-
-    EXPECT_EQ(client.disconnect("S", nullptr), EvtRes_Success);
-    EXPECT_EQ(peer.readLine(), "disconnect C");
-    EXPECT_EQ(client.getCarriersSum(), 0u);
-
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    EXPECT_EQ(peer.readLine(), "connect C");
-    MemoryHolder goLocal = PortTest::holderWith(0);
-    ASSERT_EQ(client.sendServerPort(0, 96, &goLocal, nullptr, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(peer.readLine(), "local");
-    ASSERT_TRUE(pumpUntil(manager, [&] { return !client.serverLeft.empty(); }));
-    EXPECT_EQ(client.serverLeft, std::vector<std::string>{"S"});
-    EXPECT_EQ(client.getCarriersSum(), 0u);
+    exchangeWithPeerServer(manager, client, peer, CarrierKind_Mailslot);
 }
 
 TEST(MailSlotCarrier, ConnectDuringTheServersReplyWaitIsAnsweredRetry)
@@ -106,27 +73,19 @@ TEST(MailSlotCarrier, ConnectDuringTheServersReplyWaitIsAnsweredRetry)
     RecordingPort target(&manager), client(&manager);
     ASSERT_EQ(target.makePublic("T", nullptr), EvtRes_Success);
     ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-
-    // The peer connects to T while this thread waits for its reply.
-    MemoryHolder request, reply;
-    writeString(request, "T");
-    JSTD::JDebug::Capture quiet;
-    ASSERT_EQ(client.sendServerPort(0, 97, &request, &reply, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(valueOf(reply), EvtRes_Retry);
-    EXPECT_TRUE(target.connections.empty());
+    expectConnectDuringReplyWaitAnsweredRetry(client, target);
     EXPECT_EQ(target.getClientPortsSum(), 0u);
 }
 
 TEST(MailSlotCarrier, DelayedEventsWakeThePeerAtTheNextSendOrFlush)
 {
     MailSlotSettings env;
-    EventPortManager managerA(ConBehave_Default), managerB(ConBehave_Default);
-    RecordingPort client(&managerA), server(&managerB);
-    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-    LoopThread loop(managerB);
-    loop.start();
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    loop.stop();
+    ServerAndClient pair(ConBehave_Default);
+    ASSERT_TRUE(pair.connect());
+    EventPortManager& managerA = pair.managerA;
+    EventPortManager& managerB = pair.managerB;
+    RecordingPort& client = pair.client;
+    RecordingPort& server = pair.server;
     MailSlotCarrier* serverCarrier = carrierOf<MailSlotCarrier>(server);
     ASSERT_NE(serverCarrier, nullptr);
     MailSlotCarrierManager* b = serverCarrier->getMailSlotCarrierManager();
@@ -156,13 +115,10 @@ TEST(MailSlotCarrier, DelayedEventsWakeThePeerAtTheNextSendOrFlush)
 TEST(MailSlotCarrier, CraftedMessagesAreDropped)
 {
     MailSlotSettings env;
-    EventPortManager managerA(ConBehave_Default), managerB(ConBehave_Default);
-    RecordingPort client(&managerA), server(&managerB);
-    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-    LoopThread loop(managerB);
-    loop.start();
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    loop.stop();
+    ServerAndClient pair(ConBehave_Default);
+    ASSERT_TRUE(pair.connect());
+    EventPortManager& managerB = pair.managerB;
+    RecordingPort& server = pair.server;
     MailSlotCarrier* carrier = carrierOf<MailSlotCarrier>(server);
     ASSERT_NE(carrier, nullptr);
     MailSlotCarrierManager* b = carrier->getMailSlotCarrierManager();
@@ -292,18 +248,7 @@ TEST(MailSlotCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
 {
     MailSlotSettings env;
     env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
-    EventPortManager managerA(ConBehave_Default), managerB(ConBehave_Default);
-    RecordingPort client(&managerA), server(&managerB);
-    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-    LoopThread loop(managerB);
-    loop.start();
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    loop.stop();
-    MemoryHolder first = PortTest::holderWith(1), second = PortTest::holderWith(10), reply;
-    EXPECT_EQ(client.sendServerPort(0, 1, &first, &reply, EvtBehave_Void), EvtRes_TimeOut);
-    loop.start(); // the first event is handled now and answered late
-    EXPECT_EQ(client.sendServerPort(0, 1, &second, &reply, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(valueOf(reply), 11u);
-    loop.stop();
-    EXPECT_EQ(server.received.size(), 2u);
+    ServerAndClient pair(ConBehave_Default);
+    ASSERT_TRUE(pair.connect());
+    expectLateReplyAnswersNoLaterCall(pair);
 }

@@ -5,6 +5,7 @@
 #include "eventports/PortFinder.h"
 #include "eventports/SocketAdapter.h"
 #include "eventports/tests/CarrierTesting.h"
+#include "eventports/tests/PeerExchange.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/win32/Waitable.h"
@@ -26,10 +27,7 @@
 #include <vector>
 
 using namespace EvtSrv;
-using CarrierTest::carrierOf;
-using CarrierTest::LoopThread;
-using CarrierTest::pumpUntil;
-using CarrierTest::valueOf;
+using namespace CarrierTest;
 using M = SocketCarrierManager;
 using PortTest::RecordingPort;
 
@@ -102,6 +100,16 @@ bool addressPeer(PeerTest::PeerProcess& peer, const Transport& t, TestSupport::S
     return port != 0;
 }
 
+// Points the name S at the loopback port of t on which server, public in
+// this process, listens; that port.
+std::uint16_t aimAt(EventPort& server, const Transport& t, TestSupport::ScopedEnvironment& env)
+{
+    const std::uint16_t port = portOf(*carrierOf<SocketCarrier>(server)->getSocketCarrierManager(), kindOf(t));
+    env.set("EVTSRV_SOCKET_ADDRESS_S", loopback(t.family));
+    env.set("EVTSRV_SOCKET_PORT_S", std::to_string(port).c_str());
+    return port;
+}
+
 class SocketTransports : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override
@@ -124,38 +132,9 @@ TEST_P(SocketTransports, ConnectEventsGoingLocalAndDisconnectWithAnotherProcess)
     EventPortManager manager(ConBehave_DisableCgcp);
     std::lock_guard<EventPortManager> guard(manager);
     RecordingPort client(&manager);
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    EXPECT_EQ(client.connectKinds, std::vector<_CarrierKind>{CarrierKind_Socket});
-    EXPECT_EQ(peer.readLine(), "connect C");
-
-    MemoryHolder request = PortTest::holderWith(41), reply;
-    EXPECT_EQ(client.sendServerPort(0, 1, &request, &reply, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(valueOf(reply), 42u);
-    EXPECT_EQ(peer.readLine(), "sync 41");
-
-    for (std::uint32_t value = 1; value <= 3; ++value) {
-        MemoryHolder event = PortTest::holderWith(value);
-        ASSERT_EQ(client.sendServerPort(0, 2, &event, nullptr, EvtBehave_Void), EvtRes_Success);
-    }
-    ASSERT_TRUE(pumpUntil(manager, [&] { return client.received.size() == 3; }));
-    for (std::uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(client.received[i].value, i + 1) << "echoed in order";
-        EXPECT_EQ(client.received[i].sender, "S");
-        EXPECT_EQ(peer.readLine(), "async " + std::to_string(i + 1));
-    }
-
-    EXPECT_EQ(client.disconnect("S", nullptr), EvtRes_Success);
-    EXPECT_EQ(peer.readLine(), "disconnect C") << "the server answered before the client's disconnect returned";
-    EXPECT_EQ(client.getCarriersSum(), 0u);
-
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    EXPECT_EQ(peer.readLine(), "connect C");
-    MemoryHolder goLocal = PortTest::holderWith(0);
-    ASSERT_EQ(client.sendServerPort(0, 96, &goLocal, nullptr, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(peer.readLine(), "local");
-    ASSERT_TRUE(pumpUntil(manager, [&] { return !client.serverLeft.empty(); }));
-    EXPECT_EQ(client.serverLeft, std::vector<std::string>{"S"});
-    EXPECT_EQ(client.getCarriersSum(), 0u);
+    // The disconnection waits for the server's answer, so the peer has
+    // reported it by the time it returns.
+    exchangeWithPeerServer(manager, client, peer, CarrierKind_Socket);
 }
 
 TEST_P(SocketTransports, ConnectDuringTheServersReplyWaitIsAnsweredRetry)
@@ -172,14 +151,7 @@ TEST_P(SocketTransports, ConnectDuringTheServersReplyWaitIsAnsweredRetry)
     PeerTest::PeerProcess peer({"serve", "S"});
     ASSERT_TRUE(addressPeer(peer, t, env));
     ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-
-    // The peer connects to T while this thread waits for its reply.
-    MemoryHolder request, reply;
-    writeString(request, "T");
-    JSTD::JDebug::Capture quiet;
-    ASSERT_EQ(client.sendServerPort(0, 97, &request, &reply, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(valueOf(reply), EvtRes_Retry);
-    EXPECT_TRUE(target.connections.empty());
+    expectConnectDuringReplyWaitAnsweredRetry(client, target);
     EXPECT_EQ(client.disconnect(nullptr, nullptr), EvtRes_Success) << "while the peer still answers";
 }
 
@@ -195,15 +167,14 @@ TEST(SocketCarrier, DelayedEventsGoAtTheNextSendOrFlushInOrder)
     for (const bool tcp : {true, false}) {
         const Transport t{"", tcp, WinSock::Family_IPv4};
         SocketSettings env(t);
-        EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
-        RecordingPort client(&managerA), server(&managerB);
-        ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-        M* b = carrierOf<SocketCarrier>(server)->getSocketCarrierManager();
-        env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
-        env.set("EVTSRV_SOCKET_PORT_S", std::to_string(portOf(*b, kindOf(t))).c_str());
-        LoopThread loop(managerB);
+        ServerAndClient pair(ConBehave_DisableCgcp);
+        ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
+        EventPortManager& managerA = pair.managerA;
+        EventPortManager& managerB = pair.managerB;
+        RecordingPort& client = pair.client;
+        RecordingPort& server = pair.server;
+        LoopThread& loop = pair.loop;
         loop.start();
-        ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
         const M::_sockaddr_info_t* path = carrierOf<SocketCarrier>(client)->getConnection().record;
         ASSERT_NE(path, nullptr);
 
@@ -414,18 +385,14 @@ TEST(SocketCarrier, RegistrationsHoldOnlyOnTheirOwnPath)
 {
     const Transport t{"", true, WinSock::Family_IPv4};
     SocketSettings env(t);
-    EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
-    RecordingPort client(&managerA), server(&managerB);
-    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+    ServerAndClient pair(ConBehave_DisableCgcp);
+    std::uint16_t port = 0;
+    ASSERT_TRUE(pair.connect([&] { port = aimAt(pair.server, t, env); }));
+    EventPortManager& managerB = pair.managerB;
+    RecordingPort& client = pair.client;
+    RecordingPort& server = pair.server;
     SocketCarrier* serverCarrier = carrierOf<SocketCarrier>(server);
     M* b = serverCarrier->getSocketCarrierManager();
-    const std::uint16_t port = portOf(*b, kindOf(t));
-    env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
-    env.set("EVTSRV_SOCKET_PORT_S", std::to_string(port).c_str());
-    LoopThread loop(managerB);
-    loop.start();
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    loop.stop();
     ASSERT_EQ(serverCarrier->getRegisteredClients().size(), 1u);
     const std::uint64_t registration = serverCarrier->getRegisteredClients()[0].registrationId;
 
@@ -543,22 +510,7 @@ TEST(SocketCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
     const Transport t{"", true, WinSock::Family_IPv4};
     SocketSettings env(t);
     env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
-    EventPortManager managerA(ConBehave_DisableCgcp), managerB(ConBehave_DisableCgcp);
-    RecordingPort client(&managerA), server(&managerB);
-    ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
-    env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
-    env.set("EVTSRV_SOCKET_PORT_S",
-            std::to_string(portOf(*carrierOf<SocketCarrier>(server)->getSocketCarrierManager(), kindOf(t))).c_str());
-    LoopThread loop(managerB);
-    loop.start();
-    ASSERT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
-    loop.stop();
-    MemoryHolder first = PortTest::holderWith(1), second = PortTest::holderWith(10), reply;
-    EXPECT_EQ(client.sendServerPort(0, 1, &first, &reply, EvtBehave_Void), EvtRes_TimeOut);
-    loop.start(); // the first event is handled now and answered late
-    EXPECT_EQ(client.sendServerPort(0, 1, &second, &reply, EvtBehave_Void), EvtRes_Success);
-    EXPECT_EQ(valueOf(reply), 11u);
-    EXPECT_EQ(client.disconnect(nullptr, nullptr), EvtRes_Success);
-    loop.stop();
-    EXPECT_EQ(server.received.size(), 2u);
+    ServerAndClient pair(ConBehave_DisableCgcp);
+    ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
+    expectLateReplyAnswersNoLaterCall(pair);
 }

@@ -17,9 +17,7 @@
 #include <vector>
 
 using namespace EvtSrv;
-using CarrierTest::carrierOf;
-using CarrierTest::LoopThread;
-using CarrierTest::valueOf;
+using namespace CarrierTest;
 
 namespace {
 

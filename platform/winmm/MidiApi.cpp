@@ -150,14 +150,20 @@ MMRESULT unprepareHeader(const void* handle, MIDIHDR* header, std::uint32_t size
     return MMSYSERR_NOERROR;
 }
 
-// A header may be queued once it is prepared and while it is not queued.
-MMRESULT checkQueueable(const MIDIHDR& header)
+// The checks before a header is queued on an open device: those of every
+// header call, then a header that is prepared and not queued yet, and a
+// device whose port is still there.
+template <class Device> MMRESULT checkQueueCall(Device* handle, const MIDIHDR* header, std::uint32_t size)
 {
-    const std::uint32_t flags = midiHeaderFlags(header);
+    if (const MMRESULT result = checkHeaderCall(handle, header, size); result != MMSYSERR_NOERROR)
+        return result;
+    const std::uint32_t flags = midiHeaderFlags(*header);
     if (!(flags & MHDR_PREPARED))
         return MIDIERR_UNPREPARED;
     if (flags & MHDR_INQUEUE)
         return MIDIERR_STILLPLAYING;
+    if (!handle->link->alive())
+        return MMSYSERR_NODRIVER;
     return MMSYSERR_NOERROR;
 }
 
@@ -510,12 +516,8 @@ MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR* header, std::uint32_t si
 
 MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (const MMRESULT result = checkHeaderCall(handle, header, size); result != MMSYSERR_NOERROR)
+    if (const MMRESULT result = checkQueueCall(handle, header, size); result != MMSYSERR_NOERROR)
         return result;
-    if (const MMRESULT result = checkQueueable(*header); result != MMSYSERR_NOERROR)
-        return result;
-    if (!handle->link->alive())
-        return MMSYSERR_NODRIVER;
     std::lock_guard<std::mutex> guard(handle->lock);
     header->dwBytesRecorded = 0;
     setFlags(header, MHDR_INQUEUE, MHDR_DONE);
@@ -625,12 +627,8 @@ MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t 
 
 MMRESULT midiOutLongMsg(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size)
 {
-    if (const MMRESULT result = checkHeaderCall(handle, header, size); result != MMSYSERR_NOERROR)
+    if (const MMRESULT result = checkQueueCall(handle, header, size); result != MMSYSERR_NOERROR)
         return result;
-    if (const MMRESULT result = checkQueueable(*header); result != MMSYSERR_NOERROR)
-        return result;
-    if (!handle->link->alive())
-        return MMSYSERR_NODRIVER;
     std::lock_guard<std::mutex> guard(handle->lock);
     setFlags(header, MHDR_INQUEUE, MHDR_DONE);
     handle->queue.push_back(header);
