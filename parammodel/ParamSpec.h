@@ -17,6 +17,7 @@
 
 #include "modeltree/ModelParameters.h"
 #include "modeltree/ParameterSpecInterface.h"
+#include "parammodel/ParamSpecBase.h"
 
 #include <cstdint>
 #include <cstring>
@@ -41,7 +42,7 @@ template <class T> struct ParamSpec {
     const char* const* valueNames;
 };
 
-template <class T> class ParamTableSpec : public ModelSrv::ParameterSpecInterface<T> {
+template <class T> class ParamTableSpec : public ParamSpecBase<T> {
 public:
     using Array = ModelSrv::ModelParameters<T>;
     using Row = ParamSpec<T>;
@@ -53,16 +54,6 @@ public:
     }
 
     void attachParameters(Array*) override {}
-    bool applyTypeChange(const T&, std::uint16_t, Array*) override { return false; }
-    std::uint16_t getFirstTypedParameter() override { return 0; }
-    bool isTypeParameter(std::uint16_t) override { return false; }
-    void setTypeLink(bool) override {}
-    std::uint16_t getCurrentType() override { return 0; }
-    std::uint16_t getTypeSum() override { return 0; }
-    std::string getTypeName(std::uint16_t, std::uint8_t, Array*) override { return {}; }
-    std::uint16_t getCurrentPreset() override { return 0; }
-    std::uint16_t getPresetSum() override { return 0; }
-    std::string getPresetName(std::uint16_t, std::uint8_t, Array*) override { return {}; }
 
     std::uint16_t getParameterSum() override { return rowSum; }
     const char* getParameterName(std::uint16_t index) override
@@ -97,32 +88,10 @@ public:
         return this->getValueName(index, limit, format, this->indexOfValue(index, value));
     }
     bool isPublished(std::uint16_t index) override { return row(index) != nullptr; }
-    bool indexOfName(std::uint16_t index, std::uint32_t limit, std::uint8_t format, const char* text,
-                     std::uint32_t& position) override
-    {
-        if (text == nullptr || !this->hasValueNames(index))
-            return false;
-        const std::uint32_t sum = this->getValueSum(index);
-        for (std::uint32_t p = 0; p < sum; ++p) {
-            if (this->getValueName(index, limit, format, p) == text) {
-                position = p;
-                return true;
-            }
-        }
-        return false;
-    }
     std::uint32_t indexOfValue(std::uint16_t index, const T& value) override
     {
         const Row* r = row(index);
         return r != nullptr ? static_cast<std::uint32_t>(value - r->min) : 0;
-    }
-    bool valueOfName(std::uint16_t index, std::uint32_t limit, std::uint8_t format, const char* text, T& value) override
-    {
-        std::uint32_t position = 0;
-        if (!this->indexOfName(index, limit, format, text, position))
-            return false;
-        value = this->valueOfIndex(index, position);
-        return true;
     }
     T valueOfIndex(std::uint16_t index, std::uint32_t position) override
     {
@@ -145,12 +114,7 @@ public:
     {
         if (row(index) == nullptr)
             return false;
-        const T max = this->getMax(index);
-        const T min = this->getMin(index);
-        if (value > max)
-            value = max;
-        else if (value < min)
-            value = min;
+        this->limitToBounds(index, value);
         return true;
     }
 

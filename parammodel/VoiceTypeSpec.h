@@ -12,6 +12,7 @@
 #include "modeltree/ParameterSpecInterface.h"
 #include "parammodel/ListParamSpec.h"
 #include "parammodel/ParamSpec.h"
+#include "parammodel/ParamSpecBase.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ template <class T> struct ParamSpecTable {
 
 using VoiceTypeLeaf = ModelSrv::ModelLeafLimit<std::uint8_t, 0, 1>;
 
-template <class T> class VoiceTypeSpec : public ModelSrv::ParameterSpecInterface<T> {
+template <class T> class VoiceTypeSpec : public ParamSpecBase<T> {
 public:
     using Array = ModelSrv::ModelParameters<T>;
     using Row = ParamSpec<T>;
@@ -48,16 +49,6 @@ public:
     }
 
     void attachParameters(Array* newArray) override { array = newArray; }
-    bool applyTypeChange(const T&, std::uint16_t, Array*) override { return false; }
-    std::uint16_t getFirstTypedParameter() override { return 0; }
-    bool isTypeParameter(std::uint16_t) override { return false; }
-    void setTypeLink(bool) override {}
-    std::uint16_t getCurrentType() override { return 0; }
-    std::uint16_t getTypeSum() override { return 0; }
-    std::string getTypeName(std::uint16_t, std::uint8_t, Array*) override { return {}; }
-    std::uint16_t getCurrentPreset() override { return 0; }
-    std::uint16_t getPresetSum() override { return 0; }
-    std::string getPresetName(std::uint16_t, std::uint8_t, Array*) override { return {}; }
 
     std::uint16_t getParameterSum() override { return pair[0].rowSum; }
     const char* getParameterName(std::uint16_t index) override
@@ -111,19 +102,6 @@ public:
         const Row* r = row(index);
         return r != nullptr && r->valueSum != 0;
     }
-    bool indexOfName(std::uint16_t index, std::uint32_t limit, std::uint8_t format, const char* text,
-                     std::uint32_t& position) override
-    {
-        if (text == nullptr || !hasValueNames(index))
-            return false;
-        const std::uint32_t sum = getValueSum(index);
-        for (std::uint32_t p = 0; p < sum; ++p)
-            if (getValueName(index, limit, format, p) == text) {
-                position = p;
-                return true;
-            }
-        return false;
-    }
     // A value not in a list has the position of the list's length.
     std::uint32_t indexOfValue(std::uint16_t index, const T& value) override
     {
@@ -134,14 +112,6 @@ public:
             return p;
         }
         return static_cast<std::uint32_t>(value - getMin(index));
-    }
-    bool valueOfName(std::uint16_t index, std::uint32_t limit, std::uint8_t format, const char* text, T& value) override
-    {
-        std::uint32_t position = 0;
-        if (!indexOfName(index, limit, format, text, position))
-            return false;
-        value = valueOfIndex(index, position);
-        return true;
     }
     T valueOfIndex(std::uint16_t index, std::uint32_t position) override
     {
@@ -176,12 +146,7 @@ public:
             return indexOfValue(index, value) < list->count;
         if (r->valueSum == 0)
             return true;
-        const T max = getMax(index);
-        const T min = getMin(index);
-        if (value > max)
-            value = max;
-        else if (value < min)
-            value = min;
+        this->limitToBounds(index, value);
         return true;
     }
 

@@ -250,6 +250,17 @@ class CVLCMA_API MultiPartParam8ConvertUpdater
 public:
     using WithTable::WithTable;
 };
+// Sends one record as command through the updater's own one-record buffer
+// (not the shared buffer, whose collected records stay where they are).
+template <class Updater>
+void sendOwnRecord(Updater& updater, TGInterfaceBuffer& record, std::uint32_t command, std::uint8_t c0, std::uint8_t c1,
+                   std::uint8_t c2, std::uint8_t c3, std::uint8_t value)
+{
+    record.resetUsed();
+    record.addParameInterface(c0, c1, c2, c3, value);
+    updater.sendTgCommand(command, record);
+}
+
 // Tells the tone generator which owner (a part, 64 for the A/D input, the
 // free marker) a unit now serves, by the insertion switch's code, through
 // the updater's own one-record buffer.
@@ -263,10 +274,22 @@ void sendInsertionUnitRecord(Updater& updater, TGInterfaceBuffer& record, std::u
     InsertionUnitManagementTool* units = assistant != nullptr ? assistant->getInsertionUnitTool() : nullptr;
     if (code == nullptr || units == nullptr || !updater.isEnebleSendTgiMessage())
         return;
-    record.resetUsed();
-    record.addParameInterface(code[0], code[1], code[2], static_cast<std::uint8_t>(owner),
-                              units->unitTableEntry1(unit));
-    updater.sendTgCommand(TgCmd_InsertionUnit, record);
+    sendOwnRecord(updater, record, TgCmd_InsertionUnit, code[0], code[1], code[2], static_cast<std::uint8_t>(owner),
+                  units->unitTableEntry1(unit));
+}
+
+// The A/D input's insertion unit takes connect type value; nothing while
+// the input holds no unit.
+inline constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
+template <class Updater>
+void sendADInsertionConnectType(Updater& updater, TGInterfaceBuffer& record, std::uint8_t value)
+{
+    Assistant* assistant = updater.getAssistant();
+    InsertionUnitManagementTool* units = assistant != nullptr ? assistant->getInsertionUnitTool() : nullptr;
+    std::uint16_t unit = 0;
+    if (units == nullptr || !units->findUnitOf(InsertionUnitManagementTool::Owner_ADPart, unit))
+        return;
+    sendOwnRecord(updater, record, TgCmd_ADInsertionConnect, 0, units->unitTableEntry1(unit), 0, 0, value);
 }
 
 // The first audio input part's "Insertion Switch" takes or frees the A/D

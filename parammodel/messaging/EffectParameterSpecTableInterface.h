@@ -23,6 +23,7 @@
 
 #include "modeltree/ModelParameters.h"
 #include "modeltree/ParameterSpecInterface.h"
+#include "parammodel/ParamSpecBase.h"
 #include "parammodel/messaging/EffectCatalogue.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ namespace CMA {
 template <class T, const EffectParameterSpecTable* table, std::uint16_t typeSum, std::uint16_t parameterSum,
           const BankSelect* bankSelectTable, const EffectCategory* categoryTable, std::uint16_t categorySum,
           std::uint16_t defaultType>
-class EffectParameterSpecTableInterface : public ModelSrv::ParameterSpecInterface<T> {
+class EffectParameterSpecTableInterface : public ParamSpecBase<T> {
     static_assert(defaultType < typeSum, "the default type is one of the types");
 
 public:
@@ -243,30 +244,9 @@ public:
         const EffectParameterRow* r = row(index);
         return r != nullptr && r->valueSum != 0;
     }
-    bool indexOfName(std::uint16_t index, std::uint32_t flag, std::uint8_t format, const char* text,
-                     std::uint32_t& position) override
-    {
-        if (text == nullptr || !hasValueNames(index))
-            return false;
-        const std::uint32_t sum = getValueSum(index);
-        for (std::uint32_t p = 0; p < sum; ++p)
-            if (getValueName(index, flag, format, p) == text) {
-                position = p;
-                return true;
-            }
-        return false;
-    }
     std::uint32_t indexOfValue(std::uint16_t index, const T& value) override
     {
         return static_cast<std::uint32_t>(value - getMin(index));
-    }
-    bool valueOfName(std::uint16_t index, std::uint32_t flag, std::uint8_t format, const char* text, T& value) override
-    {
-        std::uint32_t position = 0;
-        if (!indexOfName(index, flag, format, text, position))
-            return false;
-        value = valueOfIndex(index, position);
-        return true;
     }
     T valueOfIndex(std::uint16_t index, std::uint32_t position) override
     {
@@ -286,12 +266,7 @@ public:
     {
         if (index >= HeaderSum + parameterSum)
             return false;
-        const T max = getMax(index);
-        const T min = getMin(index);
-        if (value > max)
-            value = max;
-        else if (value < min)
-            value = min;
+        this->limitToBounds(index, value);
         return true;
     }
 

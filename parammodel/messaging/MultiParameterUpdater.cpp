@@ -16,9 +16,8 @@ namespace CMA {
 
 namespace {
 
-constexpr std::uint16_t Owner_AudioInput = 64;
+constexpr std::uint16_t Owner_AudioInput = InsertionUnitManagementTool::Owner_ADPart;
 constexpr std::uint16_t Owner_Free = 127;
-constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
 constexpr std::uint16_t Part_Switch = 0;
 constexpr std::uint16_t Part_InsertionSwitch = 54;
 constexpr std::uint16_t Part_ReceiveVolumeExpression = 29;
@@ -302,9 +301,7 @@ private:
     void sendRecord(std::uint8_t c0, std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::uint8_t value,
                     std::uint32_t command)
     {
-        ownRecord.resetUsed();
-        ownRecord.addParameInterface(c0, c1, c2, c3, value);
-        this->sendTgCommand(command, ownRecord);
+        sendOwnRecord(*this, ownRecord, command, c0, c1, c2, c3, value);
     }
 
     void insertionSwitch(std::uint16_t p, std::uint8_t value, std::uint16_t index)
@@ -364,15 +361,8 @@ public:
         const bool eq = index >= 14 && index <= 20;
         if (partIndex >= 0 || eq)
             resendParts(partIndex, index);
-        if (index == Common_ADConnectType) {
-            std::uint16_t unit = 0;
-            InsertionUnitManagementTool* units = assistant->getInsertionUnitTool();
-            if (units != nullptr && units->findUnitOf(Owner_AudioInput, unit) && this->isEnebleSendTgiMessage()) {
-                ownRecord.resetUsed();
-                ownRecord.addParameInterface(0, units->unitTableEntry1(unit), 0, 0, value);
-                this->sendTgCommand(TgCmd_ADInsertionConnect, ownRecord);
-            }
-        }
+        if (index == Common_ADConnectType && this->isEnebleSendTgiMessage())
+            sendADInsertionConnectType(*this, ownRecord, value);
         if (assistant->getActionStateTool()->isStatus(ActionStateManagementTool::SendTgiType))
             return;
         if (this->isEnebleSendMidiMessage())

@@ -43,12 +43,18 @@ void runJob(JobReceiver* job, EvtSrv::MemoryHolder& request)
     (void)job->execEvent(&request, &reply);
 }
 
-void reflectVoice(JobReceiver* job, std::uint32_t content, std::uint16_t part)
+// The items of a voice load: content, part and the load flag.
+void writeVoiceLoad(EvtSrv::MemoryHolder& request, std::uint32_t content, std::uint16_t part)
 {
-    JOB::ArgumentMemory request(0);
     EvtSrv::writeULong(request, content);
     EvtSrv::writeUShort(request, part);
     EvtSrv::writeByte(request, 1);
+}
+
+void reflectVoice(JobReceiver* job, std::uint32_t content, std::uint16_t part)
+{
+    JOB::ArgumentMemory request(0);
+    writeVoiceLoad(request, content, part);
     runJob(job, request);
 }
 
@@ -175,19 +181,24 @@ void MasterProgramChangeUpdater::trigger(ModelSrv::ModelPart*, const std::uint8_
 
 // ---- voice program changes
 
-ProgramChangeUpdater::ProgramChangeUpdater(AdditionalParameterModel* additional, JobReceiver* voiceReflect,
-                                           GeneralStateManagementTool* general)
-    : block(&additional->voice.param8)
-    , voiceReflect(voiceReflect)
+VoiceProgramChangeBase::VoiceProgramChangeBase(JobReceiver* voiceReflect, GeneralStateManagementTool* general)
+    : voiceReflect(voiceReflect)
     , general(general)
 {
-    attachTo(*block);
 }
 
-void ProgramChangeUpdater::setClientPort(EvtSrv::EventPort* port, std::uint32_t index)
+void VoiceProgramChangeBase::setClientPort(EvtSrv::EventPort* port, std::uint32_t index)
 {
     clientPort = port;
     clientIndex = index;
+}
+
+ProgramChangeUpdater::ProgramChangeUpdater(AdditionalParameterModel* additional, JobReceiver* voiceReflect,
+                                           GeneralStateManagementTool* general)
+    : VoiceProgramChangeBase(voiceReflect, general)
+    , block(&additional->voice.param8)
+{
+    attachTo(*block);
 }
 
 void ProgramChangeUpdater::trigger(ModelSrv::ModelPart*, const std::uint8_t* value, std::uint16_t index)
@@ -199,9 +210,7 @@ void ProgramChangeUpdater::trigger(ModelSrv::ModelPart*, const std::uint8_t* val
         // The client stops what it plays and asks for the reflect itself.
         JOB::ArgumentMemory request(0);
         EvtSrv::writeULong(request, EvtTyp_ReflectOfVoice);
-        EvtSrv::writeULong(request, content);
-        EvtSrv::writeUShort(request, 0);
-        EvtSrv::writeByte(request, 1);
+        writeVoiceLoad(request, content, 0);
         request.rewind();
         (void)clientPort->sendClientPort(clientIndex, EvtTyp_StopAll, &request, nullptr, EvtSrv::EvtBehave_Void);
         return;
@@ -211,18 +220,11 @@ void ProgramChangeUpdater::trigger(ModelSrv::ModelPart*, const std::uint8_t* val
 
 PartProgramChangeUpdater::PartProgramChangeUpdater(MultiParameterModel* multi, JobReceiver* voiceReflect,
                                                    GeneralStateManagementTool* general)
-    : multi(multi)
-    , voiceReflect(voiceReflect)
-    , general(general)
+    : VoiceProgramChangeBase(voiceReflect, general)
+    , multi(multi)
 {
     for (std::uint16_t part = 0; part < multi->parts.getElementCount(); ++part)
         attachTo(multi->parts[part].voice);
-}
-
-void PartProgramChangeUpdater::setClientPort(EvtSrv::EventPort* port, std::uint32_t index)
-{
-    clientPort = port;
-    clientIndex = index;
 }
 
 void PartProgramChangeUpdater::trigger(ModelSrv::ModelPart* part, const std::uint8_t* value, std::uint16_t index)

@@ -74,42 +74,47 @@ private:
     GeneralStateManagementTool* general;
 };
 
-// The editor's voice "Program Number" (2), in voice state: loads the voice
-// into part 0, through a connected sequencer client when there is one.
-class CVLCMA_API ProgramChangeUpdater : public TriggerUpdater<std::uint8_t> {
+// What the two voice program-change rules share: the voice reflect job, the
+// state tool and the sequencer client port a load may go through.
+class CVLCMA_API VoiceProgramChangeBase : public TriggerUpdater<std::uint8_t> {
 public:
-    ProgramChangeUpdater(AdditionalParameterModel* additional, JobReceiver* voiceReflect,
-                         GeneralStateManagementTool* general);
     void setClientPort(EvtSrv::EventPort* port, std::uint32_t clientIndex);
 
 protected:
-    void trigger(ModelSrv::ModelPart* part, const std::uint8_t* value, std::uint16_t index) override;
+    VoiceProgramChangeBase(JobReceiver* voiceReflect, GeneralStateManagementTool* general);
 
-private:
-    Param8Block* block;
     JobReceiver* voiceReflect;
     GeneralStateManagementTool* general;
     EvtSrv::EventPort* clientPort = nullptr;
     std::uint32_t clientIndex = 0;
 };
 
+// The editor's voice "Program Number" (2), in voice state: loads the voice
+// into part 0, through a connected sequencer client when there is one.
+class CVLCMA_API ProgramChangeUpdater : public VoiceProgramChangeBase {
+public:
+    ProgramChangeUpdater(AdditionalParameterModel* additional, JobReceiver* voiceReflect,
+                         GeneralStateManagementTool* general);
+
+protected:
+    void trigger(ModelSrv::ModelPart* part, const std::uint8_t* value, std::uint16_t index) override;
+
+private:
+    Param8Block* block;
+};
+
 // A multi part's "Program Number" (2), in performance or multi state: loads
 // the voice into that part. The client port is kept but not used.
-class CVLCMA_API PartProgramChangeUpdater : public TriggerUpdater<std::uint8_t> {
+class CVLCMA_API PartProgramChangeUpdater : public VoiceProgramChangeBase {
 public:
     PartProgramChangeUpdater(MultiParameterModel* multi, JobReceiver* voiceReflect,
                              GeneralStateManagementTool* general);
-    void setClientPort(EvtSrv::EventPort* port, std::uint32_t clientIndex);
 
 protected:
     void trigger(ModelSrv::ModelPart* part, const std::uint8_t* value, std::uint16_t index) override;
 
 private:
     MultiParameterModel* multi;
-    JobReceiver* voiceReflect;
-    GeneralStateManagementTool* general;
-    EvtSrv::EventPort* clientPort = nullptr;
-    std::uint32_t clientIndex = 0;
 };
 
 // An element's "Wave Select" (param8 1; 0 preset, 1 user).

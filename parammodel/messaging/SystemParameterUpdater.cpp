@@ -11,8 +11,6 @@ namespace CMA {
 
 namespace {
 
-constexpr std::uint16_t AudioInputOwner = 64;
-constexpr std::uint32_t TgCmd_ADInsertionConnect = 0xF0000640;
 constexpr std::uint16_t Bypass_Insertion = 2;
 constexpr std::uint16_t Bypass_MasterEq = 3;
 
@@ -58,7 +56,9 @@ public:
                 if (this->getValueFromIndx(part, i) != 0)
                     sent = static_cast<std::uint8_t>(sent | (1u << (i - PanelLockAll)));
         } else if (index == ADInsertionConnectType) {
-            sendConnectType(value);
+            // In voice state the audio input's unit takes the system's type.
+            if (this->isStateVoice())
+                sendADInsertionConnectType(*this, ownRecord, value);
         } else if (value == SustainController && isControllerAssignment(index)) {
             sendSustainOffOnParts();
         }
@@ -77,18 +77,6 @@ private:
             if (i == index)
                 return true;
         return false;
-    }
-
-    // In voice state the audio input's insertion unit takes the connect type.
-    void sendConnectType(std::uint8_t value)
-    {
-        InsertionUnitManagementTool* units = this->getAssistant()->getInsertionUnitTool();
-        std::uint16_t unit = 0;
-        if (!this->isStateVoice() || units == nullptr || !units->findUnitOf(AudioInputOwner, unit))
-            return;
-        ownRecord.resetUsed();
-        ownRecord.addParameInterface(0, units->unitTableEntry1(unit), 0, 0, value);
-        this->sendTgCommand(TgCmd_ADInsertionConnect, ownRecord);
     }
 
     // A controller assigned to the sustain number must not leave notes held.

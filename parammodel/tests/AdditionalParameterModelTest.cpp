@@ -1,5 +1,6 @@
 #include "parammodel/AdditionalParameterModel.h"
 #include "modeltree/ModelUpdater.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@ using ModelSrv::ModelPartIndex_All;
 using ModelSrv::ModelRes_Success;
 
 namespace {
+
+using ParamTest::at;
+using ParamTest::put;
+using ParamTest::values;
 
 // Writes "tag:value@index;" to a shared log.
 template <class T> class Recorder : public ModelSrv::ModelUpdater<T> {
@@ -32,22 +37,6 @@ class Additional : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(model.start(true), ModelRes_Success); }
 
-    template <class T> static std::vector<T> values(ModelParams<T>& block)
-    {
-        std::vector<T> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
-    }
-    static std::uint8_t at(ModelParams<std::uint8_t>& block, std::uint16_t index)
-    {
-        std::uint8_t value = 0;
-        block.readValue(&value, index, false);
-        return value;
-    }
-    static std::uint32_t put(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
-    {
-        return block.writeValue(&value, index, false);
-    }
     void voiceAt(std::uint8_t msb, std::uint8_t lsb, std::uint8_t current)
     {
         put(model.voice.param8, 0, msb);

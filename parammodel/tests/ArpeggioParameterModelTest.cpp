@@ -1,5 +1,6 @@
 #include "parammodel/ArpeggioParameterModel.h"
 #include "eventports/MemoryHolder.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,16 @@ using ModelSrv::ModelRes_Success;
 
 namespace {
 
+using ParamTest::at;
+using ParamTest::put;
+using ParamTest::values;
+
 class Arpeggio : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(model.start(true), ModelRes_Success);
         model.initialize(false, false, true);
-    }
-    template <class T> static std::vector<T> values(ModelParams<T>& block)
-    {
-        std::vector<T> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
-    }
-    template <class T> static T at(ModelParams<T>& block, std::uint16_t index)
-    {
-        T value = 0;
-        block.readValue(&value, index, false);
-        return value;
-    }
-    template <class T> static void put(ModelParams<T>& block, std::uint16_t index, T value)
-    {
-        block.writeValue(&value, index, false);
     }
     std::uint8_t counter() { return at(model.commonFlag.param8, 1); }
     std::uint8_t switchesOn()
@@ -132,16 +121,8 @@ TEST_F(Arpeggio, NodeImageReadsBackTheSame)
 {
     put<std::uint8_t>(model.parts[3].param8, 0, 1);
     put<std::uint16_t>(model.parts[3].param16, 2, 100);
-    EvtSrv::MemoryHolder holder;
-    ASSERT_EQ(model.serialize(holder, ModelPartIndex_All), ModelRes_Success);
     ArpeggioParameterModel other(nullptr);
-    ASSERT_EQ(other.start(true), ModelRes_Success);
-    holder.rewind();
-    ASSERT_EQ(other.deserialize(holder, ModelPartIndex_All, &other, false), ModelRes_Success);
-    EvtSrv::MemoryHolder again;
-    ASSERT_EQ(other.serialize(again, ModelPartIndex_All), ModelRes_Success);
-    ASSERT_EQ(again.getSize(), holder.getSize());
-    EXPECT_EQ(std::memcmp(again.getPointer(), holder.getPointer(), holder.getSize()), 0);
+    EXPECT_TRUE(ParamTest::imageReadsBack(model, other));
 }
 
 TEST_F(Arpeggio, TextImageReadsBackTheSame)

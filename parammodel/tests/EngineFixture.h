@@ -6,13 +6,18 @@
 //
 //   CMA::Testing::Engine engine;                       // in Main
 //   engine.enterState(StmcSrv::StateTyp_GeneralVoice); // no transition work
+//   CMA::Testing::EngineIn engine(state);              // sending, nothing captured
 
 #include "eventports/EventPortManager.h"
+#include "modeltree/StateTypes.h"
 #include "parammodel/CoreModel.h"
+#include "parammodel/SystemParameterModel.h"
 #include "parammodel/messaging/Assistant.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace CMA::Testing {
 
@@ -37,10 +42,41 @@ struct Engine {
     // Stores the general state as a mode change does, without its
     // transition work.
     void enterState(std::uint32_t state) { assistant.getGeneralStateTool()->setGeneralState(state); }
+    // Device number 0: parameter changes go out with device byte 10.
+    void useDeviceZero()
+    {
+        const std::uint8_t device = 0;
+        assistant.getSystemModel()->system.param8.writeValue(&device, SystemParameterModel::Param_DeviceNumber, false);
+    }
+    // The system-exclusive messages captured so far, in order.
+    std::vector<TestSupport::Bytes> sent() const
+    {
+        std::vector<TestSupport::Bytes> out;
+        for (const auto& m : bridge.commonMessages)
+            out.push_back(m.bytes);
+        return out;
+    }
+    // Forgets the captured messages and tone-generator commands.
+    void clear()
+    {
+        bridge.commonMessages.clear();
+        bridge.channelMessages.clear();
+        bridge.tgCommands.clear();
+    }
 
     EvtSrv::EventPortManager manager{DirectCarrierOnly};
     CapturingSendBridge bridge;
     Assistant assistant;
+};
+
+// The engine in state with device number 0, nothing captured yet.
+struct EngineIn : Engine {
+    explicit EngineIn(std::uint32_t state = StmcSrv::StateTyp_GeneralMulti)
+    {
+        enterState(state);
+        useDeviceZero();
+        clear();
+    }
 };
 
 } // namespace CMA::Testing

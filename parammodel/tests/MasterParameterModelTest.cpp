@@ -1,5 +1,6 @@
 #include "parammodel/MasterParameterModel.h"
 #include "eventports/MemoryHolder.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,15 @@ using ModelSrv::ModelRes_Success;
 
 namespace {
 
+using ParamTest::at;
+using ParamTest::values;
+
 class Master : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(model.start(true), ModelRes_Success);
         model.initialize(false);
-    }
-    static std::vector<std::uint8_t> values(ModelParams<std::uint8_t>& block)
-    {
-        std::vector<std::uint8_t> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
-    }
-    static std::uint8_t at(ModelParams<std::uint8_t>& block, std::uint16_t index)
-    {
-        std::uint8_t value = 0;
-        block.readValue(&value, index, false);
-        return value;
     }
     std::string name()
     {
@@ -117,14 +109,6 @@ TEST_F(Master, NodeImageReadsBackTheSame)
 {
     const std::uint8_t value = 9;
     model.zone[3].param8.writeValue(&value, 0, false);
-    EvtSrv::MemoryHolder holder;
-    ASSERT_EQ(model.serialize(holder, ModelPartIndex_All), ModelRes_Success);
     MasterParameterModel other(nullptr, MasterModelSpec{4});
-    ASSERT_EQ(other.start(true), ModelRes_Success);
-    holder.rewind();
-    ASSERT_EQ(other.deserialize(holder, ModelPartIndex_All, &other, false), ModelRes_Success);
-    EvtSrv::MemoryHolder again;
-    ASSERT_EQ(other.serialize(again, ModelPartIndex_All), ModelRes_Success);
-    ASSERT_EQ(again.getSize(), holder.getSize());
-    EXPECT_EQ(std::memcmp(again.getPointer(), holder.getPointer(), holder.getSize()), 0);
+    EXPECT_TRUE(ParamTest::imageReadsBack(model, other));
 }

@@ -1,6 +1,7 @@
 #include "parammodel/MultiParameterModel.h"
 #include "eventports/MemoryHolder.h"
 #include "parammodel/ModelValueNames.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@ using ModelSrv::ModelRes_Success;
 
 namespace {
 
+using ParamTest::at;
+using ParamTest::put;
+using ParamTest::values;
+
 constexpr MultiModelSpec servedSpec{16, 2, 2};
 
 class Multi : public ::testing::Test {
@@ -25,22 +30,6 @@ protected:
         model.initialize(false);
     }
 
-    static std::vector<std::uint8_t> values(ModelParams<std::uint8_t>& block)
-    {
-        std::vector<std::uint8_t> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
-    }
-    static std::uint8_t at(ModelParams<std::uint8_t>& block, std::uint16_t index)
-    {
-        std::uint8_t value = 0;
-        block.readValue(&value, index, false);
-        return value;
-    }
-    static std::uint32_t put(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
-    {
-        return block.writeValue(&value, index, false);
-    }
     std::uint8_t switchesOn()
     {
         std::uint8_t on = 0;
@@ -369,17 +358,8 @@ TEST_F(Multi, NodeImageReadsBackTheSame)
     model.common.name.setString("Round Trip", false);
     std::uint16_t type = 16;
     model.chorus.param16.writeValue(&type, 2, false);
-    EvtSrv::MemoryHolder holder;
-    ASSERT_EQ(model.serialize(holder, ModelPartIndex_All), ModelRes_Success);
-
     MultiParameterModel other(nullptr, servedSpec);
-    ASSERT_EQ(other.start(true), ModelRes_Success);
-    holder.rewind();
-    ASSERT_EQ(other.deserialize(holder, ModelPartIndex_All, &other, false), ModelRes_Success);
-    EvtSrv::MemoryHolder again;
-    ASSERT_EQ(other.serialize(again, ModelPartIndex_All), ModelRes_Success);
-    ASSERT_EQ(again.getSize(), holder.getSize());
-    EXPECT_EQ(std::memcmp(again.getPointer(), holder.getPointer(), holder.getSize()), 0);
+    EXPECT_TRUE(ParamTest::imageReadsBack(model, other));
     EXPECT_EQ(other.getInsertionSwitchCount(), 8);
 }
 

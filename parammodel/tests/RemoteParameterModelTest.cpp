@@ -1,6 +1,7 @@
 #include "parammodel/RemoteParameterModel.h"
 #include "eventports/MemoryHolder.h"
 #include "modeltree/ModelUpdater.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@ using ModelSrv::ModelPartIndex_All;
 using ModelSrv::ModelRes_Success;
 
 namespace {
+
+using ParamTest::values;
 
 class Recorder : public ModelSrv::ModelUpdater<std::uint8_t> {
 public:
@@ -36,12 +39,6 @@ protected:
     {
         ASSERT_EQ(model.start(true), ModelRes_Success);
         model.initialize(false);
-    }
-    static std::vector<std::uint8_t> values(ModelParams<std::uint8_t>& block)
-    {
-        std::vector<std::uint8_t> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
     }
 
     RemoteParameterModel model{nullptr, RemoteModelSpec{12}};
@@ -95,15 +92,7 @@ TEST_F(Remote, ReflectPassesBlocksToTheirUpdaterWithoutStoring)
 TEST_F(Remote, NodeImageReadsBackTheSame)
 {
     model.controllers[11].parameterId.setString("123456789", false);
-    EvtSrv::MemoryHolder holder;
-    ASSERT_EQ(model.serialize(holder, ModelPartIndex_All), ModelRes_Success);
     RemoteParameterModel other(nullptr, RemoteModelSpec{12});
-    ASSERT_EQ(other.start(true), ModelRes_Success);
-    holder.rewind();
-    ASSERT_EQ(other.deserialize(holder, ModelPartIndex_All, &other, false), ModelRes_Success);
+    EXPECT_TRUE(ParamTest::imageReadsBack(model, other));
     EXPECT_EQ(text(other.controllers[11].parameterId, other), "123456789");
-    EvtSrv::MemoryHolder again;
-    ASSERT_EQ(other.serialize(again, ModelPartIndex_All), ModelRes_Success);
-    ASSERT_EQ(again.getSize(), holder.getSize());
-    EXPECT_EQ(std::memcmp(again.getPointer(), holder.getPointer(), holder.getSize()), 0);
 }

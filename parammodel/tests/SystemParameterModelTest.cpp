@@ -1,5 +1,6 @@
 #include "parammodel/SystemParameterModel.h"
 #include "eventports/MemoryHolder.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@ using ModelSrv::ModelRes_Success;
 
 namespace {
 
+using ParamTest::values;
+
 constexpr SystemModelSpec servedSpec{0, 2, 2, 0, 6};
 
 class System : public ::testing::Test {
@@ -21,12 +24,6 @@ protected:
     {
         ASSERT_EQ(model.start(true), ModelRes_Success);
         model.initialize(false);
-    }
-    template <class T> static std::vector<T> values(ModelParams<T>& block)
-    {
-        std::vector<T> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
     }
     std::uint8_t at(std::uint16_t index)
     {
@@ -153,14 +150,6 @@ TEST_F(System, NodeImageReadsBackTheSame)
 {
     put(6, 127);
     model.system.autoloadPath.setString("/home/user/autoload", false);
-    EvtSrv::MemoryHolder holder;
-    ASSERT_EQ(model.serialize(holder, ModelPartIndex_All), ModelRes_Success);
     SystemParameterModel other(nullptr, servedSpec);
-    ASSERT_EQ(other.start(true), ModelRes_Success);
-    holder.rewind();
-    ASSERT_EQ(other.deserialize(holder, ModelPartIndex_All, &other, false), ModelRes_Success);
-    EvtSrv::MemoryHolder again;
-    ASSERT_EQ(other.serialize(again, ModelPartIndex_All), ModelRes_Success);
-    ASSERT_EQ(again.getSize(), holder.getSize());
-    EXPECT_EQ(std::memcmp(again.getPointer(), holder.getPointer(), holder.getSize()), 0);
+    EXPECT_TRUE(ParamTest::imageReadsBack(model, other));
 }

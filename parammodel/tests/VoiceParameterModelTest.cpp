@@ -1,5 +1,6 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "eventports/MemoryHolder.h"
+#include "parammodel/tests/BlockValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@ using ModelSrv::ModelPartIndex_All;
 using ModelSrv::ModelRes_Success;
 
 namespace {
+
+using ParamTest::at;
+using ParamTest::put;
+using ParamTest::values;
 
 constexpr VoiceModelSpec partSpec{16, 2, 73};
 
@@ -35,22 +40,6 @@ class Voice : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(model.start(true), ModelRes_Success); }
 
-    template <class T> static std::vector<T> values(ModelParams<T>& block)
-    {
-        std::vector<T> out(block.getElementSum());
-        block.readValue(out.data(), ModelPartIndex_All, false);
-        return out;
-    }
-    static std::uint8_t at(ModelParams<std::uint8_t>& block, std::uint16_t index)
-    {
-        std::uint8_t value = 0;
-        block.readValue(&value, index, false);
-        return value;
-    }
-    static std::uint32_t put(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
-    {
-        return block.writeValue(&value, index, false);
-    }
     std::string name()
     {
         char text[21] = {};
@@ -208,6 +197,15 @@ TEST_F(Voice, ListsAndDependentRanges)
     EXPECT_EQ(spec.getCenter(6), 64);
     EXPECT_EQ(model.common.spec8.getValueNameOf(60, 255, 0, 11), "4th");
     EXPECT_EQ(model.common.spec8.getValueSum(60), 20u);
+
+    // Names lead back to values, through a list and its short forms.
+    std::uint8_t named = 0;
+    EXPECT_TRUE(spec.valueOfName(84, 8, 0, "LPF12", named));
+    EXPECT_EQ(named, 4);
+    EXPECT_TRUE(model.common.spec8.valueOfName(39, 255, 0, "A.Func 2", named));
+    EXPECT_EQ(named, 14);
+    EXPECT_FALSE(spec.valueOfName(84, 255, 0, "LPF12", named)) << "the full name differs";
+    EXPECT_EQ(named, 14) << "untouched when no value has the name";
 
     // Drum destinations: 33–64 are not in the list.
     model.common.type.writeValue(1, false);

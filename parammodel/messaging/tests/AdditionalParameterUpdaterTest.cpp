@@ -9,6 +9,7 @@
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/tests/BlockValues.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,38 +26,12 @@ constexpr std::uint32_t Voice = StmcSrv::StateTyp_GeneralVoice;
 constexpr std::uint32_t Performance = StmcSrv::StateTyp_GeneralPerformance;
 constexpr std::uint32_t Multi = StmcSrv::StateTyp_GeneralMulti;
 
-template <class T> void write(ModelParams<T>& block, std::uint16_t index, T value)
-{
-    block.writeValue(&value, index, false);
-}
+using ParamTest::at;
+using ParamTest::put;
 
-template <class T> T read(ModelParams<T>& block, std::uint16_t index)
-{
-    T value{};
-    block.readValue(&value, index, false);
-    return value;
-}
-
-struct Engine : Testing::Engine {
-    explicit Engine(std::uint32_t state = Multi)
-    {
-        enterState(state);
-        write<std::uint8_t>(assistant.getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, 0);
-        clear();
-    }
+struct Engine : Testing::EngineIn {
+    using EngineIn::EngineIn;
     AdditionalParameterModel* editor() { return assistant.getAdditionalModel(); }
-    std::vector<TestSupport::Bytes> sent() const
-    {
-        std::vector<TestSupport::Bytes> out;
-        for (const auto& m : bridge.commonMessages)
-            out.push_back(m.bytes);
-        return out;
-    }
-    void clear()
-    {
-        bridge.commonMessages.clear();
-        bridge.tgCommands.clear();
-    }
 };
 
 // Stands in for another model's convert updater: records what it is handed
@@ -173,9 +148,9 @@ TEST(AdditionalParameterUpdater, EditorValuesAsParameterChanges)
             break;
         }
         for (auto [index, value] : c.before)
-            write(*block, index, value);
+            put(*block, index, value);
         engine.clear();
-        write(*block, c.index, c.value);
+        put(*block, c.index, c.value);
         ASSERT_EQ(engine.sent().size(), 1u);
         EXPECT_EQ(engine.sent()[0], fromHex(c.expected));
     }
@@ -199,7 +174,7 @@ TEST(AdditionalParameterUpdater, PartSoloResendsPartSwitches)
         for (std::uint16_t p = 0; p < multi->parts.getElementCount(); ++p)
             calls.push_back(record(a, multi->parts[p].param8));
 
-        write<std::uint8_t>(engine.editor()->common.param8, 3, 1);
+        put<std::uint8_t>(engine.editor()->common.param8, 3, 1);
         for (std::size_t p = 0; p < calls.size(); ++p) {
             ASSERT_EQ(calls[p]->size(), p < c.parts ? 1u : 0u) << "part " << p;
             if (p < c.parts) {
@@ -209,7 +184,7 @@ TEST(AdditionalParameterUpdater, PartSoloResendsPartSwitches)
         }
         EXPECT_NE(a.currentGroupId(), GroupIdManagementTool::GroupId_ModeTransition) << "group restored";
 
-        write<std::uint8_t>(engine.editor()->common.param8, 0, 2);
+        put<std::uint8_t>(engine.editor()->common.param8, 0, 2);
         EXPECT_EQ(calls[0]->size(), 2u) << "solo re-applied for the new selection";
         EXPECT_EQ(engine.sent().back(), fromHex("F0 43 10 7F 1C 00 64 01 00 01 02 F7"));
     }
@@ -223,7 +198,7 @@ TEST(AdditionalParameterUpdater, MuteAndElementSoloResendSwitches)
     Assistant& a = engine.assistant;
     auto part3 = record(a, a.getMultiModel()->parts[3].param8);
     auto part4 = record(a, a.getMultiModel()->parts[4].param8);
-    write<std::uint8_t>(engine.editor()->parts[3].param8, 3, 1);
+    put<std::uint8_t>(engine.editor()->parts[3].param8, 3, 1);
     EXPECT_EQ(part3->size(), 1u);
     EXPECT_TRUE(part4->empty());
 
@@ -233,14 +208,14 @@ TEST(AdditionalParameterUpdater, MuteAndElementSoloResendSwitches)
     for (std::uint16_t e = 0; e < voice->elements.getElementCount(); ++e)
         elements.push_back(record(a, voice->elements[e].param8));
     ASSERT_GE(elements.size(), 3u);
-    write<std::uint8_t>(engine.editor()->parts[1].elements[2].param8, 0, 1);
+    put<std::uint8_t>(engine.editor()->parts[1].elements[2].param8, 0, 1);
     for (std::size_t e = 0; e < elements.size(); ++e)
         EXPECT_EQ(elements[e]->size(), e == 2 ? 1u : 0u) << "element " << e;
 
     // Element solo visits the eight voice elements (a drum voice's further
     // keys are left alone).
     ASSERT_GT(elements.size(), 8u);
-    write<std::uint8_t>(engine.editor()->parts[1].param8, 4, 1);
+    put<std::uint8_t>(engine.editor()->parts[1].param8, 4, 1);
     for (std::size_t e = 0; e < elements.size(); ++e) {
         SCOPED_TRACE(e);
         if (e >= 8) {
@@ -261,12 +236,12 @@ TEST(AdditionalParameterUpdater, BypassResendsEffectBlocks)
     Assistant& a = engine.assistant;
     auto eq = record(a, a.getMultiModel()->masterEq.param8);
     auto systemEq = record(a, a.getSystemModel()->masterEq.param8);
-    write<std::uint8_t>(engine.editor()->bypass.param8, 3, 1);
+    put<std::uint8_t>(engine.editor()->bypass.param8, 3, 1);
     EXPECT_EQ(eq->size(), 18u);
     EXPECT_TRUE(systemEq->empty());
 
     auto reverb = record(a, a.getMultiModel()->reverb.param16);
-    write<std::uint8_t>(engine.editor()->bypass.param8, 0, 1);
+    put<std::uint8_t>(engine.editor()->bypass.param8, 0, 1);
     EXPECT_FALSE(reverb->empty());
     for (const auto& call : *reverb)
         EXPECT_EQ(call.group, GroupIdManagementTool::GroupId_ModeTransition);
@@ -278,7 +253,7 @@ TEST(AdditionalParameterUpdater, BypassResendsEffectBlocks)
 TEST(AdditionalParameterUpdater, BypassReachesTheToneGeneratorThroughTheMultiUpdaters)
 {
     Engine engine;
-    write<std::uint8_t>(engine.editor()->bypass.param8, 0, 1);
+    put<std::uint8_t>(engine.editor()->bypass.param8, 0, 1);
     const auto& commands = engine.bridge.tgCommands;
     EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& command) {
         return command.command == 0xF0000500u && !command.records.empty() && command.records[0][6] == 0x80 &&
@@ -295,29 +270,29 @@ TEST(AdditionalParameterUpdater, CompareModeOfTheCommonNode)
     CompareJobs jobs(a);
     auto& common = engine.editor()->common.param8;
     MultiParameterModel* multi = a.getMultiModel();
-    write<std::uint8_t>(common, 2, 1);
+    put<std::uint8_t>(common, 2, 1);
     EXPECT_TRUE(jobs.multi.requests.empty()) << "0 -> 1 posts nothing";
 
-    write<std::uint8_t>(common, 2, 2);
+    put<std::uint8_t>(common, 2, 2);
     ASSERT_EQ(jobs.multi.requests.size(), 1u);
     EXPECT_EQ(jobs.multi.requests[0].first, 3);
-    EXPECT_EQ(read(common, 6), 1) << "compare state flag";
+    EXPECT_EQ(at(common, 6), 1) << "compare state flag";
 
-    const std::uint8_t before = read(multi->parts[0].param8, 11);
-    write<std::uint8_t>(multi->parts[0].param8, 11, static_cast<std::uint8_t>(before ^ 1));
-    EXPECT_EQ(read(multi->parts[0].param8, 11), before);
-    const std::uint8_t elementBefore = read<std::uint8_t>(a.getVoiceModel(0)->elements[0].param8, 10);
-    write<std::uint8_t>(a.getVoiceModel(0)->elements[0].param8, 10, static_cast<std::uint8_t>(elementBefore ^ 1));
-    EXPECT_EQ(read<std::uint8_t>(a.getVoiceModel(0)->elements[0].param8, 10), elementBefore);
+    const std::uint8_t before = at(multi->parts[0].param8, 11);
+    put<std::uint8_t>(multi->parts[0].param8, 11, static_cast<std::uint8_t>(before ^ 1));
+    EXPECT_EQ(at(multi->parts[0].param8, 11), before);
+    const std::uint8_t elementBefore = at<std::uint8_t>(a.getVoiceModel(0)->elements[0].param8, 10);
+    put<std::uint8_t>(a.getVoiceModel(0)->elements[0].param8, 10, static_cast<std::uint8_t>(elementBefore ^ 1));
+    EXPECT_EQ(at<std::uint8_t>(a.getVoiceModel(0)->elements[0].param8, 10), elementBefore);
 
-    write<std::uint8_t>(common, 2, 1);
+    put<std::uint8_t>(common, 2, 1);
     ASSERT_EQ(jobs.multi.requests.size(), 2u);
     EXPECT_EQ(jobs.multi.requests[1].first, 2);
-    EXPECT_EQ(read(common, 6), 0);
-    write<std::uint8_t>(multi->parts[0].param8, 11, static_cast<std::uint8_t>(before ^ 1));
-    EXPECT_EQ(read(multi->parts[0].param8, 11), before ^ 1);
+    EXPECT_EQ(at(common, 6), 0);
+    put<std::uint8_t>(multi->parts[0].param8, 11, static_cast<std::uint8_t>(before ^ 1));
+    EXPECT_EQ(at(multi->parts[0].param8, 11), before ^ 1);
 
-    write<std::uint8_t>(common, 2, 0);
+    put<std::uint8_t>(common, 2, 0);
     EXPECT_EQ(jobs.multi.requests.size(), 2u) << "1 -> 0 posts nothing";
     EXPECT_TRUE(jobs.perf.requests.empty());
 }
@@ -328,14 +303,14 @@ TEST(AdditionalParameterUpdater, CompareModeOfAPart)
     Assistant& a = engine.assistant;
     CompareJobs jobs(a);
     auto& part = engine.editor()->parts[4].param8;
-    write<std::uint8_t>(part, 2, 1);
-    write<std::uint8_t>(part, 2, 2);
+    put<std::uint8_t>(part, 2, 1);
+    put<std::uint8_t>(part, 2, 2);
     ASSERT_EQ(jobs.voice.requests.size(), 1u);
     EXPECT_EQ(jobs.voice.requests[0], (std::pair<unsigned char, std::uint16_t>{3, 4}));
     EXPECT_FALSE(a.getMultiModel()->parts[4].param8.isUpdateEnabled());
     EXPECT_TRUE(a.getMultiModel()->parts[3].param8.isUpdateEnabled());
 
-    write<std::uint8_t>(part, 2, 1);
+    put<std::uint8_t>(part, 2, 1);
     ASSERT_EQ(jobs.voice.requests.size(), 2u);
     EXPECT_EQ(jobs.voice.requests[1], (std::pair<unsigned char, std::uint16_t>{2, 4}));
     EXPECT_TRUE(a.getMultiModel()->parts[4].param8.isUpdateEnabled());
@@ -353,7 +328,7 @@ TEST(AdditionalParameterUpdater, SystemNodeIndicesAsToneGeneratorCommands)
         SCOPED_TRACE(c.index);
         Engine engine;
         auto& system = engine.editor()->system.param8;
-        write<std::uint8_t>(system, c.index, static_cast<std::uint8_t>(read(system, c.index) ^ 1));
+        put<std::uint8_t>(system, c.index, static_cast<std::uint8_t>(at(system, c.index) ^ 1));
         EXPECT_EQ(engine.bridge.tgCommands.size(), c.command ? 1u : 0u);
         EXPECT_TRUE(engine.sent().empty());
     }
@@ -366,11 +341,11 @@ TEST(AdditionalParameterUpdater, DestroyedSetSendsNothing)
     auto part0 = record(a, a.getMultiModel()->parts[0].param8);
     a.deleteUpdaters();
     AdditionalParameterModel* editor = engine.editor();
-    write<std::uint8_t>(editor->common.param8, 3, 1);
-    write<std::uint8_t>(editor->parts[3].param8, 3, 1);
-    write<std::uint8_t>(editor->bypass.param8, 0, 1);
-    write<std::uint8_t>(editor->system.param8, 12, 50);
-    write<std::uint16_t>(editor->tempo.param16, 0, 1000);
+    put<std::uint8_t>(editor->common.param8, 3, 1);
+    put<std::uint8_t>(editor->parts[3].param8, 3, 1);
+    put<std::uint8_t>(editor->bypass.param8, 0, 1);
+    put<std::uint8_t>(editor->system.param8, 12, 50);
+    put<std::uint16_t>(editor->tempo.param16, 0, 1000);
     EXPECT_TRUE(engine.sent().empty());
     EXPECT_TRUE(engine.bridge.tgCommands.empty());
     EXPECT_TRUE(part0->empty());
@@ -407,19 +382,19 @@ TEST(AdditionalParameterUpdater, OtherEditorBlocks)
         const auto v8 = static_cast<std::uint8_t>(c.value);
         switch (c.block) {
         case VoiceNode:
-            write(editor->voice.param8, c.index, v8);
+            put(editor->voice.param8, c.index, v8);
             break;
         case Tempo16:
-            write(editor->tempo.param16, c.index, c.value);
+            put(editor->tempo.param16, c.index, c.value);
             break;
         case Utility:
-            write(editor->utility.param8, c.index, v8);
+            put(editor->utility.param8, c.index, v8);
             break;
         case Favorite:
-            write(editor->favorite.param8, c.index, v8);
+            put(editor->favorite.param8, c.index, v8);
             break;
         case CommonFlag:
-            write(editor->common.param8, c.index, v8);
+            put(editor->common.param8, c.index, v8);
             break;
         }
         EXPECT_EQ(engine.sent().size(), c.messages);
@@ -435,12 +410,12 @@ TEST(AdditionalParameterUpdater, ElementMuteReachesTheToneGeneratorOnly)
 {
     Engine engine;
     auto& part = engine.editor()->parts[1];
-    write<std::uint8_t>(part.elements[2].param8, 0, 1);
+    put<std::uint8_t>(part.elements[2].param8, 0, 1);
     EXPECT_FALSE(engine.bridge.tgCommands.empty());
     EXPECT_TRUE(engine.sent().empty());
 
     engine.clear();
-    write<std::uint8_t>(part.param8, 4, 1);
+    put<std::uint8_t>(part.param8, 4, 1);
     EXPECT_FALSE(engine.bridge.tgCommands.empty());
     EXPECT_TRUE(engine.sent().empty());
 }

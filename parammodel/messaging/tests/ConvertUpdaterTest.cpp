@@ -30,27 +30,7 @@ public:
     int edits = 0;
 };
 
-// The engine in a mode, with device 1 (device byte 10).
-struct EngineIn : Testing::Engine {
-    explicit EngineIn(std::uint32_t state)
-    {
-        enterState(state);
-        const std::uint8_t device = 0;
-        assistant.getSystemModel()->system.param8.writeValue(&device, SystemParameterModel::Param_DeviceNumber, false);
-    }
-    std::vector<TestSupport::Bytes> sent() const
-    {
-        std::vector<TestSupport::Bytes> out;
-        for (const auto& m : bridge.commonMessages)
-            out.push_back(m.bytes);
-        return out;
-    }
-    void clear()
-    {
-        bridge.commonMessages.clear();
-        bridge.tgCommands.clear();
-    }
-};
+using Testing::EngineIn;
 
 // A 21-value 16-bit block (an effect block's shape) outside any model.
 constexpr ParamSpec<std::uint16_t> effectRows[] = {

@@ -7,6 +7,7 @@
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/WaveParameterModel.h"
+#include "parammodel/tests/BlockValues.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,41 +23,10 @@ constexpr std::uint32_t Voice = StmcSrv::StateTyp_GeneralVoice;
 constexpr std::uint32_t Performance = StmcSrv::StateTyp_GeneralPerformance;
 constexpr std::uint32_t Multi = StmcSrv::StateTyp_GeneralMulti;
 
-template <class T> void write(ModelParams<T>& block, std::uint16_t index, T value)
-{
-    block.writeValue(&value, index, false);
-}
+using ParamTest::at;
+using ParamTest::put;
 
-template <class T> T read(ModelParams<T>& block, std::uint16_t index)
-{
-    T value{};
-    block.readValue(&value, index, false);
-    return value;
-}
-
-// The engine in a mode with device number 0 (device byte 10), nothing
-// captured yet.
-struct Engine : Testing::Engine {
-    explicit Engine(std::uint32_t state = Multi)
-    {
-        enterState(state);
-        write<std::uint8_t>(assistant.getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, 0);
-        clear();
-    }
-    std::vector<TestSupport::Bytes> sent() const
-    {
-        std::vector<TestSupport::Bytes> out;
-        for (const auto& m : bridge.commonMessages)
-            out.push_back(m.bytes);
-        return out;
-    }
-    void clear()
-    {
-        bridge.commonMessages.clear();
-        bridge.channelMessages.clear();
-        bridge.tgCommands.clear();
-    }
-};
+using Engine = Testing::EngineIn;
 
 } // namespace
 
@@ -86,14 +56,14 @@ TEST(MasterParameterUpdater, SendsPackedParameterChanges)
         MasterParameterModel* master = engine.assistant.getMasterModel();
         ModelParams<std::uint8_t>& block = c.common ? master->common.param8 : master->zone[c.zone].param8;
         for (auto [index, value] : c.before)
-            write(block, index, value);
+            put(block, index, value);
         engine.clear();
-        write(block, c.index, c.value);
+        put(block, c.index, c.value);
         ASSERT_EQ(engine.sent().size(), 1u);
         EXPECT_EQ(engine.sent()[0], fromHex(c.expected));
         EXPECT_EQ(engine.bridge.commonMessages[0].target, 0);
         EXPECT_TRUE(engine.bridge.tgCommands.empty());
-        EXPECT_EQ(read(engine.assistant.getAdditionalModel()->master.param8, 2), 1) << "marked as edited";
+        EXPECT_EQ(at(engine.assistant.getAdditionalModel()->master.param8, 2), 1) << "marked as edited";
     }
 }
 
@@ -119,14 +89,14 @@ TEST(ArpeggioParameterUpdater, PartParameterFollowsTheMode)
     for (const Case& c : {Case{Multi, 0x38}, Case{Performance, 0x34}}) {
         SCOPED_TRACE(c.state);
         Engine engine(c.state);
-        write<std::uint8_t>(engine.assistant.getArpeggioModel()->parts[3].param8, 17, 130); // "Swing"
+        put<std::uint8_t>(engine.assistant.getArpeggioModel()->parts[3].param8, 17, 130); // "Swing"
         const auto sent = engine.sent();
         ASSERT_EQ(sent.size(), 1u);
         ASSERT_GE(sent[0].size(), 9u);
         EXPECT_EQ(sent[0][6], c.high);
         EXPECT_EQ(sent[0][7], 0x03);
         EXPECT_EQ(sent[0][8], 0x1A);
-        EXPECT_EQ(read(engine.assistant.getAdditionalModel()->common.param8, 2), 1);
+        EXPECT_EQ(at(engine.assistant.getAdditionalModel()->common.param8, 2), 1);
     }
 }
 
@@ -134,10 +104,10 @@ TEST(ArpeggioParameterUpdater, FlagsAndEditFlagSendNothing)
 {
     Engine engine;
     ArpeggioParameterModel* arp = engine.assistant.getArpeggioModel();
-    write<std::uint8_t>(arp->commonFlag.param8, 0, 1); // "Reflect"
-    write<std::uint8_t>(arp->commonFlag.param8, 1, 3); // "Counter"
-    write<std::uint8_t>(arp->partsFlag[1].param8, 0, 1);
-    write<std::uint8_t>(arp->partsFlag[1].param8, 1, 1);
+    put<std::uint8_t>(arp->commonFlag.param8, 0, 1); // "Reflect"
+    put<std::uint8_t>(arp->commonFlag.param8, 1, 3); // "Counter"
+    put<std::uint8_t>(arp->partsFlag[1].param8, 0, 1);
+    put<std::uint8_t>(arp->partsFlag[1].param8, 1, 1);
     arp->editFlag = 1;
     EXPECT_TRUE(engine.sent().empty());
     EXPECT_TRUE(engine.bridge.tgCommands.empty());
@@ -152,15 +122,15 @@ TEST(RemoteParameterUpdater, ControllerIdentifierIsOneMessageOnPortOne)
     EXPECT_EQ(engine.bridge.commonMessages[0].bytes,
               fromHex("F0 43 10 7F 1C 00 01 13 00 31 32 00 00 00 00 00 00 00 F7"));
     EXPECT_EQ(engine.bridge.commonMessages[0].target, 1);
-    EXPECT_EQ(read(engine.assistant.getAdditionalModel()->remote.param8, 2), 1);
+    EXPECT_EQ(at(engine.assistant.getAdditionalModel()->remote.param8, 2), 1);
 }
 
 TEST(RemoteParameterUpdater, ParametersAndNames)
 {
     Engine engine;
     RemoteParameterModel* remote = engine.assistant.getRemoteModel();
-    write<std::uint8_t>(remote->controllers[0].param8, 0, 7);
-    write<std::uint8_t>(remote->common.param8, 1, 1);
+    put<std::uint8_t>(remote->controllers[0].param8, 0, 7);
+    put<std::uint8_t>(remote->common.param8, 1, 1);
     remote->controllers[2].parameterName.setString("X", false);
     const auto& sent = engine.bridge.commonMessages;
     ASSERT_EQ(sent.size(), 2u + 15u);
@@ -181,11 +151,11 @@ TEST(RemoteParameterUpdater, ActionBitsSilenceIt)
         Engine engine;
         engine.assistant.getActionStateTool()->setStatus(bits);
         RemoteParameterModel* remote = engine.assistant.getRemoteModel();
-        write<std::uint8_t>(remote->controllers[0].param8, 0, 7);
+        put<std::uint8_t>(remote->controllers[0].param8, 0, 7);
         remote->controllers[3].parameterId.setString("12", false);
         remote->common.templateName.setString("T", false);
         EXPECT_TRUE(engine.sent().empty());
-        EXPECT_EQ(read(engine.assistant.getAdditionalModel()->remote.param8, 2), 0);
+        EXPECT_EQ(at(engine.assistant.getAdditionalModel()->remote.param8, 2), 0);
     }
 }
 
@@ -196,7 +166,7 @@ TEST(WaveParameterUpdater, KeybankChangeIsOneCommandWithElementAndKeybank)
     wave->setCurrentPart(0);
     wave->setCurrentElement(2);
     wave->setCurrentKeybank(300);
-    write<std::uint8_t>(wave->parts[0].elements[0].keybanks[0].param8, 4, 100); // "VOLUME"
+    put<std::uint8_t>(wave->parts[0].elements[0].keybanks[0].param8, 4, 100); // "VOLUME"
     EXPECT_TRUE(engine.sent().empty());
     ASSERT_EQ(engine.bridge.tgCommands.size(), 1u);
     const auto& command = engine.bridge.tgCommands[0];
@@ -222,7 +192,7 @@ TEST(WaveParameterUpdater, CollectsUnderBitTwoOnly)
         Engine engine;
         engine.assistant.getActionStateTool()->setStatus(c.bits);
         WaveParameterModel* wave = engine.assistant.getWaveformModel();
-        write<std::uint16_t>(wave->parts[0].elements[0].common.param16, 0, 5);
+        put<std::uint16_t>(wave->parts[0].elements[0].common.param16, 0, 5);
         EXPECT_EQ(engine.bridge.tgCommands.size(), c.commands);
         EXPECT_EQ(engine.assistant.getWaveformTgiBuffer().getBulkSize(), c.collected);
     }
@@ -235,13 +205,13 @@ TEST(ModelUpdaterSets, DestroyedSetsSendNothing)
     Engine engine;
     Assistant& a = engine.assistant;
     a.deleteUpdaters();
-    write<std::uint8_t>(a.getMasterModel()->zone[1].param8, 1, 1);
+    put<std::uint8_t>(a.getMasterModel()->zone[1].param8, 1, 1);
     a.getMasterModel()->common.name.setString("N", false);
-    write<std::uint8_t>(a.getArpeggioModel()->parts[0].param8, 17, 130);
-    write<std::uint16_t>(a.getArpeggioModel()->common.param16, 0, 100);
-    write<std::uint8_t>(a.getRemoteModel()->controllers[0].param8, 0, 9);
+    put<std::uint8_t>(a.getArpeggioModel()->parts[0].param8, 17, 130);
+    put<std::uint16_t>(a.getArpeggioModel()->common.param16, 0, 100);
+    put<std::uint8_t>(a.getRemoteModel()->controllers[0].param8, 0, 9);
     a.getRemoteModel()->controllers[0].parameterId.setString("9", false);
-    write<std::uint8_t>(a.getWaveformModel()->parts[0].elements[0].keybanks[0].param8, 4, 1);
+    put<std::uint8_t>(a.getWaveformModel()->parts[0].elements[0].keybanks[0].param8, 4, 1);
     EXPECT_TRUE(engine.sent().empty());
     EXPECT_TRUE(engine.bridge.tgCommands.empty());
 }

@@ -30,11 +30,7 @@ protected:
     Assistant& a() { return engine.assistant; }
     MultiParameterModel& multi() { return *a().getMultiModel(); }
     InsertionUnitManagementTool& units() { return *a().getInsertionUnitTool(); }
-    void clear()
-    {
-        engine.bridge.commonMessages.clear();
-        engine.bridge.tgCommands.clear();
-    }
+    void clear() { engine.clear(); }
     std::uint8_t read(ModelParams<std::uint8_t>& block, std::uint16_t index)
     {
         std::uint8_t value = 0;

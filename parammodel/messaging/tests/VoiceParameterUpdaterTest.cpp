@@ -74,18 +74,8 @@ protected:
     }
     Assistant& assistant() { return engine.assistant; }
     VoiceParameterModel& voice(std::uint16_t part) { return *assistant().getVoiceModel(part); }
-    void clear()
-    {
-        engine.bridge.commonMessages.clear();
-        engine.bridge.tgCommands.clear();
-    }
-    std::vector<Bytes> sent() const
-    {
-        std::vector<Bytes> out;
-        for (const auto& m : engine.bridge.commonMessages)
-            out.push_back(m.bytes);
-        return out;
-    }
+    void clear() { engine.clear(); }
+    std::vector<Bytes> sent() const { return engine.sent(); }
     static Bytes tail(const Bytes& bytes, std::size_t n) { return Bytes(bytes.end() - n, bytes.end()); }
     template <class Block, class V> static void write(Block& block, std::uint16_t index, V value)
     {
