@@ -262,3 +262,11 @@ TEST(MailSlotCarrier, PortHandlersThatEndTheirOwnCarrier)
     ASSERT_TRUE(pair.connect());
     expectClientDisconnectingInsideItsHandler(pair);
 }
+
+TEST(MailSlotCarrier, WithoutItsManagerACarrierAnswersIpcPortError)
+{
+    MailSlotSettings env;
+    ServerAndClient pair(ConBehave_Default);
+    ASSERT_TRUE(pair.connect());
+    expectCarriersWithoutTheirManagers(pair, &MailSlotCarrier::getMailSlotCarrierManager, EvtRes_IpcPortError);
+}

@@ -525,3 +525,12 @@ TEST(SocketCarrier, PortHandlersThatEndTheirOwnCarrier)
     ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
     expectClientDisconnectingInsideItsHandler(pair);
 }
+
+TEST(SocketCarrier, WithoutItsManagerACarrierAnswersNetworkPortError)
+{
+    const Transport t{"", true, WinSock::Family_IPv4};
+    SocketSettings env(t);
+    ServerAndClient pair(ConBehave_DisableCgcp);
+    ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
+    expectCarriersWithoutTheirManagers(pair, &SocketCarrier::getSocketCarrierManager, EvtRes_NetworkPortError);
+}
