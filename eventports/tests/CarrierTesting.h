@@ -189,36 +189,52 @@ void expectCarriersWithoutTheirManagers(ServerAndClient& pair, Manager* (C::*man
     client->flush(0);
 }
 
-// A server port that goes local inside the handler that takes a client
-// in, which destroys the carrier that runs the handler.
-class LocalOnConnectPort : public PortTest::RecordingPort {
+// A server port that, inside the handler that takes a client in, goes
+// local (which destroys the carrier that runs the handler) or else drops
+// that client again.
+class EndingOnConnectPort : public PortTest::RecordingPort {
 public:
     using RecordingPort::RecordingPort;
     std::uint32_t receiveConnection(const char* client, EvtSrv::MemoryHolder* request,
                                     EvtSrv::MemoryHolder* reply) override
     {
         const std::uint32_t answer = RecordingPort::receiveConnection(client, request, reply);
-        makeLocal(nullptr);
+        if (goesLocal)
+            makeLocal(nullptr);
+        else
+            disconnectClient(client, nullptr);
         return answer;
     }
+    bool goesLocal = true;
 };
 
-// With a sync time-out of one second: S goes local while it takes C in,
-// whether it admits or refuses C. Nothing uses the carrier that went with
-// it (the sanitizers watch), C stays unconnected and neither port keeps a
-// carrier. aim(server) tells the transport where S is.
-template <class Aim> void expectServerGoingLocalWhileTakingAClient(std::uint32_t conBehave, Aim aim)
+// With a sync time-out of one second: S goes local, or drops C, while it
+// takes C in, whether it admits or refuses C. Nothing uses the carrier or
+// the client record that went (the sanitizers watch), C stays unconnected
+// and only a server that stayed public keeps its carriers. aim(server) tells
+// the transport where S is.
+template <class Aim> void expectServerEndingWhatItTakesIn(std::uint32_t conBehave, Aim aim)
 {
     using namespace EvtSrv;
-    for (const std::uint32_t answer : {EvtRes_Success, EvtRes_DenyConnect}) {
-        SCOPED_TRACE(cvn_get_result_message(answer));
-        JSTD::JDebug::Capture quiet;
-        BasicServerAndClient<LocalOnConnectPort> pair(conBehave);
-        pair.server.connectionAnswer = answer;
-        EXPECT_FALSE(pair.connect([&] { aim(pair.server); }));
-        EXPECT_EQ(pair.server.connections, std::vector<std::string>{"C"});
-        EXPECT_EQ(pair.server.getCarriersSum(), 0u);
-        EXPECT_EQ(pair.client.getCarriersSum(), 0u);
+    for (const bool goesLocal : {true, false}) {
+        for (const std::uint32_t answer : {EvtRes_Success, EvtRes_DenyConnect}) {
+            SCOPED_TRACE(std::string(goesLocal ? "goes local, " : "drops the client, ") +
+                         cvn_get_result_message(answer));
+            JSTD::JDebug::Capture quiet;
+            BasicServerAndClient<EndingOnConnectPort> pair(conBehave);
+            pair.server.goesLocal = goesLocal;
+            pair.server.connectionAnswer = answer;
+            std::uint32_t carriers = 0; // once public
+            EXPECT_FALSE(pair.connect([&] {
+                carriers = pair.server.getCarriersSum();
+                aim(pair.server);
+            }));
+            ASSERT_FALSE(pair.server.connections.empty());
+            EXPECT_EQ(pair.server.connections[0], "C");
+            EXPECT_EQ(pair.server.getCarriersSum(), goesLocal ? 0u : carriers);
+            EXPECT_EQ(pair.server.getClientPortsSum(), 0u);
+            EXPECT_EQ(pair.client.getCarriersSum(), 0u);
+        }
     }
 }
 

@@ -257,7 +257,8 @@ TEST(MailSlotCarrier, PortHandlersThatEndTheirOwnCarrier)
 {
     MailSlotSettings env;
     env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
-    expectServerGoingLocalWhileTakingAClient(ConBehave_Default, [](EventPort&) {});
+    env.set("EVTSRV_CONNECT_RETRY_TIMES", "1");
+    expectServerEndingWhatItTakesIn(ConBehave_Default, [](EventPort&) {});
     ServerAndClient pair(ConBehave_Default);
     ASSERT_TRUE(pair.connect());
     expectClientDisconnectingInsideItsHandler(pair);

@@ -520,7 +520,8 @@ TEST(SocketCarrier, PortHandlersThatEndTheirOwnCarrier)
     const Transport t{"", true, WinSock::Family_IPv4};
     SocketSettings env(t);
     env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
-    expectServerGoingLocalWhileTakingAClient(ConBehave_DisableCgcp, [&](EventPort& server) { aimAt(server, t, env); });
+    env.set("EVTSRV_CONNECT_RETRY_TIMES", "1");
+    expectServerEndingWhatItTakesIn(ConBehave_DisableCgcp, [&](EventPort& server) { aimAt(server, t, env); });
     ServerAndClient pair(ConBehave_DisableCgcp);
     ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
     expectClientDisconnectingInsideItsHandler(pair);
