@@ -51,6 +51,19 @@ void readRecord(Content& record, _ContentInfo& info)
         info.relatedFiles.push_back(readText(*leaf));
 }
 
+// Hands the record of a kind and slot to use when it holds a content:
+// ContRes_ModelError for a missing record, ContRes_EmptyContent for an
+// empty one, else what use answers.
+template <class Use> std::uint32_t useContent(const Interface& port, std::uint32_t type, std::uint16_t id, Use use)
+{
+    Content* record = port.getRecord(type, id);
+    if (record == nullptr)
+        return ContRes_ModelError;
+    if (readNumber(*record) == ContentNumber_Void)
+        return ContRes_EmptyContent;
+    return use(*record);
+}
+
 std::uint64_t kilobytes(std::uint64_t bytes)
 {
     return (bytes + 1023) / 1024;
@@ -122,24 +135,18 @@ std::uint32_t Interface::getContentInformation(std::uint32_t type, std::uint16_t
 
 std::uint32_t Interface::getContentName(std::uint32_t type, std::uint16_t id, std::string& name)
 {
-    Content* record = getRecord(type, id);
-    if (record == nullptr)
-        return ContRes_ModelError;
-    if (readNumber(*record) == ContentNumber_Void)
-        return ContRes_EmptyContent;
-    name = readText(record->contentName);
-    return ContRes_Success;
+    return useContent(*this, type, id, [&](Content& record) {
+        name = readText(record.contentName);
+        return ContRes_Success;
+    });
 }
 
 std::uint32_t Interface::getFilename(std::uint32_t type, std::uint16_t id, std::string& path)
 {
-    Content* record = getRecord(type, id);
-    if (record == nullptr)
-        return ContRes_ModelError;
-    if (readNumber(*record) == ContentNumber_Void)
-        return ContRes_EmptyContent;
-    path += readText(record->fileName);
-    return ContRes_Success;
+    return useContent(*this, type, id, [&](Content& record) {
+        path += readText(record.fileName);
+        return ContRes_Success;
+    });
 }
 
 std::uint32_t Interface::getContentNumber(std::uint32_t type, std::uint16_t id, std::uint32_t& number)
@@ -267,27 +274,21 @@ std::uint32_t Interface::setContentInformation(std::uint32_t type, Content& reco
 
 std::uint32_t Interface::setContentName(std::uint32_t type, std::uint16_t id, const char* name)
 {
-    Content* record = getRecord(type, id);
-    if (record == nullptr)
-        return ContRes_ModelError;
-    if (readNumber(*record) == ContentNumber_Void)
-        return ContRes_EmptyContent;
-    record->contentName.setString(name, false);
-    return ContRes_Success;
+    return useContent(*this, type, id, [&](Content& record) {
+        record.contentName.setString(name, false);
+        return ContRes_Success;
+    });
 }
 
 std::uint32_t Interface::setContentFavoriteFlag(std::uint32_t type, std::uint16_t id, _ContFavoriteFlag flag)
 {
-    Content* record = getRecord(type, id);
-    if (record == nullptr)
-        return ContRes_ModelError;
-    if (readNumber(*record) == ContentNumber_Void)
-        return ContRes_EmptyContent;
-    // Only performances and user normal and drum voices carry favourites.
-    if (isRemovable(type, id))
-        return ContRes_DoNothing;
-    record->favoriteFlag.set(static_cast<unsigned char>(flag & 0xFF), false);
-    return overwriteFavoriteEditFlag(type);
+    return useContent(*this, type, id, [&](Content& record) {
+        // Only performances and user normal and drum voices carry favourites.
+        if (isRemovable(type, id))
+            return ContRes_DoNothing;
+        record.favoriteFlag.set(static_cast<unsigned char>(flag & 0xFF), false);
+        return overwriteFavoriteEditFlag(type);
+    });
 }
 
 std::uint32_t Interface::setRelatedFiles(std::uint32_t type, std::uint16_t id, const std::vector<std::string>& files,

@@ -61,6 +61,11 @@ std::uint32_t Server::copyContent(std::uint32_t type, std::uint32_t source, std:
     const std::string sourcePath = folder + info.fileName;
     if (source == destination)
         return ContRes_Success;
+    // A content whose data file is gone replaces nothing.
+    ContentStore::Status status;
+    if (const std::uint32_t found = hasData ? getContentStore().stat(sourcePath, status) : ContRes_Success;
+        found != ContRes_Success)
+        return found;
 
     const std::uint32_t cleared =
         toUndo ? moveToUndoDirectory(type, destination) : removeStoredContent(type, destination, true);

@@ -182,7 +182,8 @@ public:
     // and replaces it once complete (image written or finalize succeeded).
     // Relative paths lie below the storage directory.
     GenericWaveFile* openWaveFile(const char* path, std::uint32_t& result);
-    // Creates "<directory>/NNN.wav" with the first free NNN from 000 to 999.
+    // Creates "<directory>/NNN.wav" with the first free NNN from 000 to 999
+    // (a name another open export of this client will take is not free).
     GenericWaveFile* createWaveFile(const char* directory, std::string& fileName, std::uint32_t& result);
     // Destroys the file. remove takes a complete export back (the file it
     // replaced returns, or it goes where none stood); an opened file is
@@ -240,8 +241,11 @@ private:
     std::string presetDirectory;
     std::mutex callbacksLock; // guards callbacks; never held while calling one
     std::vector<std::pair<Callback, void*>> callbacks;
-    std::mutex openFilesLock; // guards previousBytes
+    std::mutex openFilesLock; // guards previousBytes and wavesBeingWritten
     std::map<const File*, std::optional<std::vector<unsigned char>>> previousBytes;
+    // The paths of files from createWaveFile that are still open: their
+    // names are taken though nothing stands on disk under them yet.
+    std::map<const GenericWaveFile*, std::string> wavesBeingWritten;
     GenericWaveFile* createGenericWaveFile(const std::string& diskPath, std::uint32_t mode, std::uint32_t& result);
 };
 

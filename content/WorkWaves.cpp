@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -83,6 +84,8 @@ GenericWaveFile* Work::createWaveFile(const char* directory, std::string& fileNa
         result = ContRes_NotDirectory;
         return nullptr;
     }
+    // Held through the choice, so that two exports never take one name.
+    std::lock_guard guard(openFilesLock);
     for (int k = 0; k < 1000; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "/%03d.wav", k);
@@ -90,8 +93,15 @@ GenericWaveFile* Work::createWaveFile(const char* directory, std::string& fileNa
         struct stat existing {};
         if (Utility::stat(candidate.c_str(), &existing) == ContRes_Success)
             continue;
+        const auto taken = std::find_if(wavesBeingWritten.begin(), wavesBeingWritten.end(),
+                                        [&candidate](const auto& open) { return open.second == candidate; });
+        if (taken != wavesBeingWritten.end())
+            continue;
         fileName = candidate;
-        return createGenericWaveFile(candidate, OpenMode_Write, result);
+        GenericWaveFile* file = createGenericWaveFile(candidate, OpenMode_Write, result);
+        if (file != nullptr)
+            wavesBeingWritten.emplace(file, candidate);
+        return file;
     }
     result = ContRes_WaveMemoryFull;
     return nullptr;
@@ -101,6 +111,10 @@ std::uint32_t Work::closeWaveFile(GenericWaveFile* file, bool remove)
 {
     if (file == nullptr)
         return ContRes_DoNothing;
+    {
+        std::lock_guard guard(openFilesLock);
+        wavesBeingWritten.erase(file);
+    }
     std::uint32_t result = ContRes_Success;
     if (remove)
         result = file->takeBackDiskWrite();

@@ -437,12 +437,16 @@ TEST_F(ServerCopies, CopiesOntoThemselvesOrFromUnreadableFilesLoseNothing)
     EXPECT_EQ(server->waveCount(), waves);
     EXPECT_EQ(related(0x3F0901), std::vector<std::string>{"0002-Waveform.wfm"});
 
-    // A voice whose file cannot be read replaces nothing.
+    // A content whose file cannot be read replaces nothing.
     add(ContType_Voice, 0x3F0902, "Lost", "l");
     File::remove((work() + "voice/3F0902-Voice.vce").c_str());
+    add(ContType_Arpeggio, 2, "271:Lost", "l");
+    File::remove((work() + "arpeggio/002-Arpeggio.arp").c_str());
     const auto kept = snapshot();
     EXPECT_NE(copy(ContType_Voice, 0x3F0902, 0x3F0901), ContRes_Success);
+    EXPECT_NE(copy(ContType_Arpeggio, 2, 1), ContRes_Success);
     EXPECT_EQ(name(ContType_Voice, 0x3F0901), "User");
+    EXPECT_EQ(name(ContType_Arpeggio, 1), "271:Arp");
     EXPECT_EQ(snapshot(), kept);
 }
 

@@ -399,6 +399,14 @@ TEST_F(WorkClient, WaveFilesOnDisk)
     EXPECT_EQ(work->closeWaveFile(file, false), ContRes_Success);
     EXPECT_EQ(entries(), std::vector<std::string>{"000.wav"});
 
+    // Exports still being written keep their names from each other.
+    GenericWaveFile* first = start(name);
+    GenericWaveFile* second = start(name);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(name, dir + "/002.wav");
+    EXPECT_EQ(work->closeWaveFile(first, true), ContRes_Success);
+    EXPECT_EQ(work->closeWaveFile(second, true), ContRes_Success);
+
     // An unfinished one never appears, and closing it says so; a complete
     // one closed with remove is taken back.
     for (const bool complete : {false, true}) {
