@@ -160,6 +160,16 @@ public:
     }
 
 protected:
+    // The normal-voice or drum-voice table by voice type; none for another.
+    static const SysExTable* byVoiceType(std::uint8_t type, const SysExTable& normal, const SysExTable& drum)
+    {
+        if (type == SpecVoiceType_Normal)
+            return &normal;
+        if (type == SpecVoiceType_Drum)
+            return &drum;
+        return nullptr;
+    }
+
     std::uint16_t sum;
 };
 
@@ -201,14 +211,7 @@ public:
     std::uint8_t getVoiceType() const { return voiceType; }
 
 protected:
-    const SysExTable* tableFor(std::uint32_t) override
-    {
-        if (voiceType == SpecVoiceType_Normal)
-            return &normal;
-        if (voiceType == SpecVoiceType_Drum)
-            return &drum;
-        return nullptr;
-    }
+    const SysExTable* tableFor(std::uint32_t) override { return this->byVoiceType(voiceType, normal, drum); }
 
     SysExTable normal;
     SysExTable drum;
@@ -283,11 +286,7 @@ protected:
         case StmcSrv::StateTyp_GeneralMulti:
             return &multi;
         case StmcSrv::StateTyp_GeneralVoice:
-            if (voiceType == SpecVoiceType_Normal)
-                return &normal;
-            if (voiceType == SpecVoiceType_Drum)
-                return &drum;
-            return nullptr;
+            return this->byVoiceType(voiceType, normal, drum);
         default:
             return nullptr;
         }
