@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace EvtSrv {
@@ -183,7 +184,13 @@ protected:
         } else if (!deferred) {
             m_clients.push_back(client);
             MemoryHolder reply;
+            const std::weak_ptr<const bool> alive = m_alive;
             result = port->receiveConnection(client.name.c_str(), &rest, &reply);
+            // The handler may have made the port local, which destroys this
+            // carrier, or dropped the client: either let go of the client's
+            // record, and nothing is left to answer it through.
+            if (alive.expired() || !isListed(client))
+                return result;
             if (reply.getSize() > 0)
                 answer.concatenate(reply);
         } else {
@@ -205,7 +212,11 @@ protected:
     {
         m_clients.push_back(client);
         MemoryHolder reply;
-        if (getEventPort()->receiveConnection(client.name.c_str(), &rest, &reply) != EvtRes_DenyConnect)
+        const std::weak_ptr<const bool> alive = m_alive;
+        // A handler that made the port local destroyed this carrier and let
+        // go of the client.
+        if (getEventPort()->receiveConnection(client.name.c_str(), &rest, &reply) != EvtRes_DenyConnect ||
+            alive.expired())
             return EvtRes_Success;
         if (forget(client)) {
             MemoryHolder empty;
@@ -245,8 +256,17 @@ protected:
     Peer m_connection;
     std::vector<Peer> m_clients;
     std::vector<Peer> m_debugClients;
+    // Expires with the carrier: a step after a port handler checks it
+    // before it uses the carrier again.
+    const std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 
 private:
+    bool isListed(const Peer& client) const
+    {
+        return std::any_of(m_clients.begin(), m_clients.end(),
+                           [&](const Peer& listed) { return isSameClient(listed, client); });
+    }
+
     // Takes the first client record of client's registration off the list;
     // whether there was one.
     bool forget(const Peer& client)

@@ -413,6 +413,14 @@ SocketCarrierManager::_sockaddr_info_t* SocketCarrierManager::findRecord(std::ui
     return nullptr;
 }
 
+SocketCarrierManager::_sockaddr_info_t* SocketCarrierManager::findRecordBySerial(std::uint64_t serial)
+{
+    for (_sockaddr_info_t& record : m_records)
+        if (record.serial == serial)
+            return &record;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // The receive loop
 
@@ -978,15 +986,22 @@ std::uint32_t SocketCarrier::receive(MemoryHolder& event)
         const carrier_info_t* source = sourceOf(event);
         if (source == nullptr)
             return EvtRes_DoNothing;
-        const carrier_info_t from = *source;
+        // The handler may destroy this carrier or drop the sender, and with
+        // it the sender's record: the answer takes the name and the path
+        // by value, and goes only while the path is still open.
+        carrier_info_t from = *source;
+        const std::uint64_t path = from.record->serial;
         const std::uint32_t sequence = CarrierManager::getEventSequence(event);
-        const char* self = nameOf(this);
+        const std::string self = nameOf(this);
         MemoryHolder payload = payloadOf(event);
         return deliverPeerEvent(port, from.name.c_str(), header.kind, header.type, payload,
                                 CarrierManager::getEventBehaveOnly(event),
-                                [&](std::uint32_t answer, MemoryHolder& reply) {
-                                    return manager->sendEvent(self, from, EventKind_Return, answer, &reply, nullptr,
-                                                              EvtBehave_Void, sequence);
+                                [&](std::uint32_t answer, MemoryHolder& reply) -> std::uint32_t {
+                                    from.record = manager->findRecordBySerial(path);
+                                    if (from.record == nullptr)
+                                        return EvtRes_NetworkPortError;
+                                    return manager->sendEvent(self.c_str(), from, EventKind_Return, answer, &reply,
+                                                              nullptr, EvtBehave_Void, sequence);
                                 });
     }
     default:

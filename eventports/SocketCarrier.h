@@ -139,6 +139,8 @@ public:
     std::size_t getRecordsSum() const { return m_records.size(); }
     // The record a socket value belongs to, or null (tests).
     _sockaddr_info_t* findRecord(std::uint64_t socket);
+    // The record with that serial, or null once it is released.
+    _sockaddr_info_t* findRecordBySerial(std::uint64_t serial);
 
 private:
     friend class SocketCarrier;

@@ -9,6 +9,7 @@
 #include "eventports/EventPort.h"
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
+#include "platform/cvljstd/JDebug.h"
 #include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace CarrierTest {
 
@@ -85,12 +90,12 @@ inline std::uint32_t valueOf(EvtSrv::MemoryHolder& holder)
     return value;
 }
 
-// A public server S in manager B and a client C in manager A, both with
-// the given mask, over whichever carrier the settings leave on. B's loop
-// runs on a thread of its own only while C connects, unless a test starts
-// it again.
-struct ServerAndClient {
-    explicit ServerAndClient(std::uint32_t conBehave)
+// A public server S (a ServerPort) in manager B and a client C in manager
+// A, both with the given mask, over whichever carrier the settings leave
+// on. B's loop runs on a thread of its own only while C connects, unless a
+// test starts it again.
+template <class ServerPort> struct BasicServerAndClient {
+    explicit BasicServerAndClient(std::uint32_t conBehave)
         : managerA(conBehave)
         , managerB(conBehave)
         , client(&managerA)
@@ -120,9 +125,10 @@ struct ServerAndClient {
     EvtSrv::EventPortManager managerA;
     EvtSrv::EventPortManager managerB;
     PortTest::RecordingPort client;
-    PortTest::RecordingPort server;
+    ServerPort server;
     LoopThread loop{managerB};
 };
+using ServerAndClient = BasicServerAndClient<PortTest::RecordingPort>;
 
 // With a sync time-out of one second: a synchronous event that S gets only
 // after C gave up on it is answered late, and that answer must not stand
@@ -137,6 +143,115 @@ inline void expectLateReplyAnswersNoLaterCall(ServerAndClient& pair)
     EXPECT_EQ(pair.client.disconnect(nullptr, nullptr), EvtSrv::EvtRes_Success) << "while the server still answers";
     pair.loop.stop();
     EXPECT_EQ(pair.server.received.size(), 2u);
+}
+
+// S's and C's carriers of type C (of pair, connected) lose their carrier
+// managers, which their port managers give up and delete. Each operation
+// that needs its manager answers error, the transport's own; one on a
+// client that is not there answers OutOfIndex; ending a registration still
+// drops it.
+template <class C, class Manager>
+void expectCarriersWithoutTheirManagers(ServerAndClient& pair, Manager* (C::*managerOf)() const, std::uint32_t error)
+{
+    using namespace EvtSrv;
+    C* server = carrierOf<C>(pair.server);
+    C* client = carrierOf<C>(pair.client);
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(server->getRegisteredCarriersSum(), 1u);
+    for (auto [ports, carrier] : {std::pair{&pair.managerB, server}, std::pair{&pair.managerA, client}}) {
+        Manager* gone = (carrier->*managerOf)();
+        ports->removeCarrierManager(gone);
+        delete gone;
+    }
+    MemoryHolder holder = PortTest::holderWith(1), reply;
+    struct Case {
+        const char* operation;
+        std::function<std::uint32_t()> call;
+        std::uint32_t result;
+    };
+    const Case cases[] = {
+        {"send to a client", [&] { return server->sendRegisteredCarrier(0, 1, &holder, &reply, 0); }, error},
+        {"return to a client", [&] { return server->sendRegisteredCarrierReturn(0, 0, &holder); }, error},
+        {"send to no client", [&] { return server->sendRegisteredCarrier(1, 1, &holder, nullptr, 0); },
+         EvtRes_OutOfIndex},
+        {"send to debug clients", [&] { return server->sendDebugCarrier(1, &holder); }, error},
+        {"end a registration", [&] { return server->disconnectRegisteredCarrier(0, &holder); }, error},
+        {"end it again", [&] { return server->disconnectRegisteredCarrier(0, &holder); }, EvtRes_OutOfIndex},
+        {"go local", [&] { return server->makeLocal(&holder); }, error},
+        {"send to the server", [&] { return client->sendConnectedCarrier(1, &holder, &reply, 0); }, error},
+        {"disconnect", [&] { return client->disconnect(&holder); }, EvtRes_DoNothing},
+        {"connect", [&] { return client->connect("S", &holder, &reply, ConBehave_Void); }, error},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.call(), c.result) << c.operation;
+    EXPECT_EQ(server->getRegisteredCarriersSum(), 0u);
+    client->flush(0);
+}
+
+// A server port that goes local inside the handler that takes a client
+// in, which destroys the carrier that runs the handler.
+class LocalOnConnectPort : public PortTest::RecordingPort {
+public:
+    using RecordingPort::RecordingPort;
+    std::uint32_t receiveConnection(const char* client, EvtSrv::MemoryHolder* request,
+                                    EvtSrv::MemoryHolder* reply) override
+    {
+        const std::uint32_t answer = RecordingPort::receiveConnection(client, request, reply);
+        makeLocal(nullptr);
+        return answer;
+    }
+};
+
+// With a sync time-out of one second: S goes local while it takes C in,
+// whether it admits or refuses C. Nothing uses the carrier that went with
+// it (the sanitizers watch), C stays unconnected and neither port keeps a
+// carrier. aim(server) tells the transport where S is.
+template <class Aim> void expectServerGoingLocalWhileTakingAClient(std::uint32_t conBehave, Aim aim)
+{
+    using namespace EvtSrv;
+    for (const std::uint32_t answer : {EvtRes_Success, EvtRes_DenyConnect}) {
+        SCOPED_TRACE(cvn_get_result_message(answer));
+        JSTD::JDebug::Capture quiet;
+        BasicServerAndClient<LocalOnConnectPort> pair(conBehave);
+        pair.server.connectionAnswer = answer;
+        EXPECT_FALSE(pair.connect([&] { aim(pair.server); }));
+        EXPECT_EQ(pair.server.connections, std::vector<std::string>{"C"});
+        EXPECT_EQ(pair.server.getCarriersSum(), 0u);
+        EXPECT_EQ(pair.client.getCarriersSum(), 0u);
+    }
+}
+
+// With a sync time-out of one second: C disconnects from S inside its
+// handler of a synchronous event from S, which destroys C's carrier and
+// lets go of its path to S. Nothing uses either afterwards (the sanitizers
+// watch), and S hears of the disconnection, in its wait or after it.
+inline void expectClientDisconnectingInsideItsHandler(ServerAndClient& pair)
+{
+    using namespace EvtSrv;
+    std::atomic<bool> handled{false};
+    pair.client.onReceive = [&](std::uint32_t, std::uint32_t value, MemoryHolder* reply) {
+        EXPECT_EQ(pair.client.disconnect("S", nullptr), EvtRes_Success);
+        reply->clear();
+        writeULong(*reply, value + 1);
+        handled = true;
+        return EvtRes_Success;
+    };
+    LoopThread clientLoop(pair.managerA);
+    clientLoop.start();
+    {
+        std::lock_guard<EventPortManager> guard(pair.managerB);
+        JSTD::JDebug::Capture quiet;
+        MemoryHolder request = PortTest::holderWith(5), reply;
+        pair.server.sendClientPort(0, 1, &request, &reply, EvtBehave_Void);
+        // C's handler may come after S gave up waiting: S's loop runs until
+        // both are done.
+        EXPECT_TRUE(pumpUntil(pair.managerB, [&] { return handled && !pair.server.disconnections.empty(); }));
+    }
+    clientLoop.stop();
+    EXPECT_EQ(pair.server.disconnections, std::vector<std::string>{"C"});
+    EXPECT_EQ(pair.server.getClientPortsSum(), 0u);
+    EXPECT_EQ(pair.client.getCarriersSum(), 0u);
 }
 
 } // namespace CarrierTest

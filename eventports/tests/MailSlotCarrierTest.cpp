@@ -252,3 +252,21 @@ TEST(MailSlotCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
     ASSERT_TRUE(pair.connect());
     expectLateReplyAnswersNoLaterCall(pair);
 }
+
+TEST(MailSlotCarrier, PortHandlersThatEndTheirOwnCarrier)
+{
+    MailSlotSettings env;
+    env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
+    expectServerGoingLocalWhileTakingAClient(ConBehave_Default, [](EventPort&) {});
+    ServerAndClient pair(ConBehave_Default);
+    ASSERT_TRUE(pair.connect());
+    expectClientDisconnectingInsideItsHandler(pair);
+}
+
+TEST(MailSlotCarrier, WithoutItsManagerACarrierAnswersIpcPortError)
+{
+    MailSlotSettings env;
+    ServerAndClient pair(ConBehave_Default);
+    ASSERT_TRUE(pair.connect());
+    expectCarriersWithoutTheirManagers(pair, &MailSlotCarrier::getMailSlotCarrierManager, EvtRes_IpcPortError);
+}

@@ -514,3 +514,23 @@ TEST(SocketCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
     ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
     expectLateReplyAnswersNoLaterCall(pair);
 }
+
+TEST(SocketCarrier, PortHandlersThatEndTheirOwnCarrier)
+{
+    const Transport t{"", true, WinSock::Family_IPv4};
+    SocketSettings env(t);
+    env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
+    expectServerGoingLocalWhileTakingAClient(ConBehave_DisableCgcp, [&](EventPort& server) { aimAt(server, t, env); });
+    ServerAndClient pair(ConBehave_DisableCgcp);
+    ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
+    expectClientDisconnectingInsideItsHandler(pair);
+}
+
+TEST(SocketCarrier, WithoutItsManagerACarrierAnswersNetworkPortError)
+{
+    const Transport t{"", true, WinSock::Family_IPv4};
+    SocketSettings env(t);
+    ServerAndClient pair(ConBehave_DisableCgcp);
+    ASSERT_TRUE(pair.connect([&] { aimAt(pair.server, t, env); }));
+    expectCarriersWithoutTheirManagers(pair, &SocketCarrier::getSocketCarrierManager, EvtRes_NetworkPortError);
+}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -460,4 +461,65 @@ TEST(LoopbackReceiver, ClearingOrDestroyingWaitsForACallInProgress)
     ASSERT_EQ(midiOutShortMsg(out, 0x7F4080), MMSYSERR_NOERROR);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
+namespace {
+
+// Opening a device and queueing a header on it answer the same codes for
+// inputs and outputs: open(handle, id, flags), queue(handle, header, size);
+// find(name) and count() give the devices' ids.
+template <class Handle, class Find, class Count, class Open, class Prepare, class Queue, class Unprepare, class Close>
+void expectOpenAndQueueChecks(Find find, Count count, Open open, Prepare prepare, Queue queue, Unprepare unprepare,
+                              Close close)
+{
+    auto device = std::make_unique<LoopbackDevice>("Keys", "Keys Port1");
+    const std::uint32_t id = find(u"Keys Port1");
+    EXPECT_EQ(open(nullptr, id, CALLBACK_NULL), MMSYSERR_INVALPARAM);
+    int elsewhere = 0;
+    const Handle stranger = reinterpret_cast<Handle>(&elsewhere);
+    struct OpenCase {
+        std::uint32_t id;
+        std::uint32_t flags;
+        MMRESULT result;
+    };
+    for (const OpenCase& c :
+         {OpenCase{id, 0x00050000, MMSYSERR_INVALFLAG}, OpenCase{count(), CALLBACK_NULL, MMSYSERR_BADDEVICEID}}) {
+        Handle handle = stranger;
+        EXPECT_EQ(open(&handle, c.id, c.flags), c.result);
+        EXPECT_EQ(handle, nullptr) << "cleared on failure";
+    }
+
+    Handle handle = nullptr;
+    ASSERT_EQ(open(&handle, id, CALLBACK_NULL), MMSYSERR_NOERROR);
+    Buffer buffer(4);
+    EXPECT_EQ(queue(handle, &buffer.header, sizeof(MIDIHDR)), MIDIERR_UNPREPARED);
+    ASSERT_EQ(prepare(handle, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(queue(stranger, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(queue(handle, nullptr, sizeof(MIDIHDR)), MMSYSERR_INVALPARAM);
+    EXPECT_EQ(queue(handle, &buffer.header, sizeof(MIDIHDR) - 1), MMSYSERR_INVALPARAM);
+    device.reset(); // unplugged
+    EXPECT_EQ(queue(handle, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NODRIVER);
+    EXPECT_EQ(midiHeaderFlags(buffer.header) & MHDR_INQUEUE, 0u) << "a refused header stays the caller's";
+    EXPECT_EQ(unprepare(handle, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(close(handle), MMSYSERR_NOERROR);
+}
+
+} // namespace
+
+TEST(MidiApi, OpeningAndQueueingCheckInputsAndOutputsAlike)
+{
+    {
+        SCOPED_TRACE("input");
+        expectOpenAndQueueChecks<HMIDIIN>(
+            inputNamed, midiInGetNumDevs,
+            [](HMIDIIN* h, std::uint32_t id, std::uint32_t flags) { return midiInOpen(h, id, nullptr, 0, flags); },
+            midiInPrepareHeader, midiInAddBuffer, midiInUnprepareHeader, midiInClose);
+    }
+    {
+        SCOPED_TRACE("output");
+        expectOpenAndQueueChecks<HMIDIOUT>(
+            outputNamed, midiOutGetNumDevs,
+            [](HMIDIOUT* h, std::uint32_t id, std::uint32_t flags) { return midiOutOpen(h, id, nullptr, 0, flags); },
+            midiOutPrepareHeader, midiOutLongMsg, midiOutUnprepareHeader, midiOutClose);
+    }
 }
