@@ -234,8 +234,10 @@ std::uint32_t Utility::copy(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0')
         return ContRes_OpenError;
-    const int in = ::open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    // Only a regular file is copied: a pipe or device would hang the copy
+    // or put its endless or empty stream in the destination's place.
+    int in = -1;
+    if (openFile(from, in) != ContRes_Success)
         return ContRes_OpenError;
     struct stat source {};
     struct stat target {};
@@ -336,11 +338,16 @@ std::uint32_t Utility::openFile(const char* path, int& handle)
     handle = -1;
     if (path == nullptr || *path == '\0')
         return ContRes_OpenError;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe would hold the open up until a writer
+    // came (refused below like any device); O_NOCTTY keeps a terminal from
+    // becoming the process's.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? ContRes_FileNotFound : ContRes_OpenError;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return ContRes_OpenError;
     }

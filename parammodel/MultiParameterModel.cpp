@@ -13,21 +13,22 @@ std::uint16_t voiceRowSum(bool with17)
 
 // An insertion switch write: an unchanged value passes; a change to on
 // passes while fewer than the maximum are on; everything else is stored as
-// off. The counter follows what is stored (null: nothing is counted).
-void limitInsertionSwitch(std::uint8_t* counter, const void* stored, std::uint8_t& value)
+// off. The counter follows what is stored (null: nothing is counted). A
+// value above 1 is stored as off in any case.
+void correctInsertionSwitch(std::uint8_t* counter, const void* stored, std::uint8_t& value)
 {
-    if (counter == nullptr)
-        return;
     const std::uint8_t current = stored != nullptr ? *static_cast<const std::uint8_t*>(stored) : 0;
-    if (value == current)
-        return;
-    if (value == 1 && *counter < MultiParameterModel::MaxInsertionSwitches) {
-        ++*counter;
-        return;
+    if (counter != nullptr && value != current) {
+        if (value == 1 && *counter < MultiParameterModel::MaxInsertionSwitches) {
+            ++*counter;
+        } else {
+            if (current == 1 && *counter > 0)
+                --*counter;
+            value = 0;
+        }
     }
-    if (current == 1 && *counter > 0)
-        --*counter;
-    value = 0;
+    if (value > 1)
+        value = 0;
 }
 
 } // namespace
@@ -102,9 +103,7 @@ bool MultiParameterModel::PartNode::ExceptionalParam8::correctElement(std::uint8
 {
     if (index != Param_InsertionSwitch)
         return ModelParams<std::uint8_t>::correctElement(value, index);
-    limitInsertionSwitch(owner->getInsertionSwitchCounter(), getMemory(index), *value);
-    if (*value > 1)
-        *value = 0;
+    correctInsertionSwitch(owner->getInsertionSwitchCounter(), getMemory(index), *value);
     return true;
 }
 
@@ -272,9 +271,7 @@ bool MultiParameterModel::AudioInputPartNode::ExceptionalParam8::correctElement(
             *value = 0;
         return ModelParams<std::uint8_t>::correctElement(value, index);
     }
-    limitInsertionSwitch(owner->getInsertionSwitchCounter(), getMemory(index), *value);
-    if (*value > 1)
-        *value = 0;
+    correctInsertionSwitch(owner->getInsertionSwitchCounter(), getMemory(index), *value);
     return true;
 }
 

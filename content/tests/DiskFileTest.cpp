@@ -208,6 +208,8 @@ TEST_F(DiskFiles, ACompleteWriteCanBeTakenBack)
 TEST_F(DiskFiles, FilesThatCannotBeOpened)
 {
     std::filesystem::create_directory(path("folder"));
+    // A named pipe nobody writes to: opening it must not wait for a writer.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::uint32_t mode;
@@ -217,6 +219,8 @@ TEST_F(DiskFiles, FilesThatCannotBeOpened)
         {path("missing"), OpenMode_Read, ContRes_FileNotFound},
         {path("folder"), OpenMode_Read, ContRes_OpenError},
         {path("folder"), OpenMode_Write, ContRes_OpenError},
+        {path("pipe"), OpenMode_Read, ContRes_OpenError},
+        {path("pipe"), OpenMode_ReadWrite, ContRes_OpenError},
         {path("none/file"), OpenMode_Write, ContRes_OpenError},
         {path("none/file"), OpenMode_ReadWrite, ContRes_OpenError},
         {"", OpenMode_Read, ContRes_OpenError},
@@ -229,5 +233,5 @@ TEST_F(DiskFiles, FilesThatCannotBeOpened)
         EXPECT_FALSE(file.isOpened());
         EXPECT_EQ(file.openData(), nullptr);
     }
-    EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
+    EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "pipe"}));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -191,6 +192,15 @@ TEST_F(Disk, CopyNeverLosesTheDestination)
     put(path("kept"), "precious");
     EXPECT_EQ(Utility::copy(path("missing").c_str(), path("kept").c_str()), ContRes_OpenError);
     EXPECT_EQ(get(path("kept")), "precious");
+
+    // Only a regular file is copied: a pipe without a writer neither holds
+    // the copy up nor empties the destination; a folder is refused too.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    for (const char* source : {"pipe", "."}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(Utility::copy(path(source).c_str(), path("kept").c_str()), ContRes_OpenError);
+        EXPECT_EQ(get(path("kept")), "precious");
+    }
 
     // A destination folder that does not exist: nothing is written.
     EXPECT_EQ(Utility::copy(path("source").c_str(), path("none/copy").c_str()), ContRes_OpenError);

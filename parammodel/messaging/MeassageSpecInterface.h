@@ -140,19 +140,19 @@ protected:
 
 // ---- families
 
-// One table for every mode.
-template <class T> class MIDIMeassageSpecInterface : public MeassageSpecInterface<T> {
+// What the table families share: their parameter count, an index's address
+// is its table's record, and a parameter exists where its mode does and its
+// table has a record.
+template <class T> class SpecTableFamily : public MeassageSpecInterface<T> {
 public:
-    MIDIMeassageSpecInterface(std::uint16_t count, SysExTable table)
+    explicit SpecTableFamily(std::uint16_t count)
         : sum(count)
-        , table(table)
     {
     }
     std::uint16_t parameterSum() override { return sum; }
-    bool isCommandToModeExists(std::uint32_t) override { return true; }
     bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
     {
-        return index < parameterSum() && this->recordOf(mode, index) != nullptr;
+        return this->isCommandToModeExists(mode) && this->recordOf(mode, index) != nullptr;
     }
     const SysExAddress* address(std::uint32_t mode, std::uint16_t index) override
     {
@@ -160,49 +160,59 @@ public:
     }
 
 protected:
-    const SysExTable* tableFor(std::uint32_t) override { return &table; }
-
-    std::uint16_t sum;
-    SysExTable table;
-};
-
-// Normal-voice and drum-voice tables, chosen by the type of the voice the
-// changed block belongs to; the block exists in voice and multi mode.
-template <class T> class CommonParamsSysExSpecIFaceTableForVoiceMode : public MeassageSpecInterface<T> {
-public:
-    CommonParamsSysExSpecIFaceTableForVoiceMode(std::uint16_t count, SysExTable normal, SysExTable drum)
-        : sum(count)
-        , normal(normal)
-        , drum(drum)
+    // The normal-voice or drum-voice table by voice type; none for another.
+    static const SysExTable* byVoiceType(std::uint8_t type, const SysExTable& normal, const SysExTable& drum)
     {
-    }
-    std::uint16_t parameterSum() override { return sum; }
-    void init(ModelSrv::ModelPart* part, std::uint32_t mode) override;
-    bool isCommandToModeExists(std::uint32_t mode) override
-    {
-        return mode == StmcSrv::StateTyp_GeneralVoice || mode == StmcSrv::StateTyp_GeneralMulti;
-    }
-    bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
-    {
-        return isCommandToModeExists(mode) && this->recordOf(mode, index) != nullptr;
-    }
-    const SysExAddress* address(std::uint32_t mode, std::uint16_t index) override
-    {
-        return this->recordOf(mode, index);
-    }
-    std::uint8_t getVoiceType() const { return voiceType; }
-
-protected:
-    const SysExTable* tableFor(std::uint32_t) override
-    {
-        if (voiceType == SpecVoiceType_Normal)
+        if (type == SpecVoiceType_Normal)
             return &normal;
-        if (voiceType == SpecVoiceType_Drum)
+        if (type == SpecVoiceType_Drum)
             return &drum;
         return nullptr;
     }
 
     std::uint16_t sum;
+};
+
+// One table for every mode; indices at or past parameterSum do not exist.
+template <class T> class MIDIMeassageSpecInterface : public SpecTableFamily<T> {
+public:
+    MIDIMeassageSpecInterface(std::uint16_t count, SysExTable table)
+        : SpecTableFamily<T>(count)
+        , table(table)
+    {
+    }
+    bool isCommandToModeExists(std::uint32_t) override { return true; }
+    bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
+    {
+        return index < this->parameterSum() && this->recordOf(mode, index) != nullptr;
+    }
+
+protected:
+    const SysExTable* tableFor(std::uint32_t) override { return &table; }
+
+    SysExTable table;
+};
+
+// Normal-voice and drum-voice tables, chosen by the type of the voice the
+// changed block belongs to; the block exists in voice and multi mode.
+template <class T> class CommonParamsSysExSpecIFaceTableForVoiceMode : public SpecTableFamily<T> {
+public:
+    CommonParamsSysExSpecIFaceTableForVoiceMode(std::uint16_t count, SysExTable normal, SysExTable drum)
+        : SpecTableFamily<T>(count)
+        , normal(normal)
+        , drum(drum)
+    {
+    }
+    void init(ModelSrv::ModelPart* part, std::uint32_t mode) override;
+    bool isCommandToModeExists(std::uint32_t mode) override
+    {
+        return mode == StmcSrv::StateTyp_GeneralVoice || mode == StmcSrv::StateTyp_GeneralMulti;
+    }
+    std::uint8_t getVoiceType() const { return voiceType; }
+
+protected:
+    const SysExTable* tableFor(std::uint32_t) override { return this->byVoiceType(voiceType, normal, drum); }
+
     SysExTable normal;
     SysExTable drum;
     std::uint8_t voiceType = SpecVoiceType_Normal;
@@ -216,26 +226,17 @@ public:
 };
 
 // Performance and multi tables; the block exists in those two modes.
-template <class T> class CommonParamsSysExSpecIFaceTableForMultiMode : public MeassageSpecInterface<T> {
+template <class T> class CommonParamsSysExSpecIFaceTableForMultiMode : public SpecTableFamily<T> {
 public:
     CommonParamsSysExSpecIFaceTableForMultiMode(std::uint16_t count, SysExTable performance, SysExTable multi)
-        : sum(count)
+        : SpecTableFamily<T>(count)
         , performance(performance)
         , multi(multi)
     {
     }
-    std::uint16_t parameterSum() override { return sum; }
     bool isCommandToModeExists(std::uint32_t mode) override
     {
         return mode == StmcSrv::StateTyp_GeneralPerformance || mode == StmcSrv::StateTyp_GeneralMulti;
-    }
-    bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
-    {
-        return isCommandToModeExists(mode) && this->recordOf(mode, index) != nullptr;
-    }
-    const SysExAddress* address(std::uint32_t mode, std::uint16_t index) override
-    {
-        return this->recordOf(mode, index);
     }
 
 protected:
@@ -248,25 +249,23 @@ protected:
         return nullptr;
     }
 
-    std::uint16_t sum;
     SysExTable performance;
     SysExTable multi;
 };
 
 // Performance, multi, normal-voice and drum-voice tables. In voice mode the
 // type of the voice being edited (part 0's) picks the voice table.
-template <class T> class CommonParamsSysExSpecIFaceTableForAllMode : public MeassageSpecInterface<T> {
+template <class T> class CommonParamsSysExSpecIFaceTableForAllMode : public SpecTableFamily<T> {
 public:
     CommonParamsSysExSpecIFaceTableForAllMode(std::uint16_t count, SysExTable performance, SysExTable multi,
                                               SysExTable normal, SysExTable drum)
-        : sum(count)
+        : SpecTableFamily<T>(count)
         , performance(performance)
         , multi(multi)
         , normal(normal)
         , drum(drum)
     {
     }
-    std::uint16_t parameterSum() override { return sum; }
     void initAssistant(Assistant* a) override { assistant = a; }
     void init(ModelSrv::ModelPart* part, std::uint32_t mode) override;
     bool isCommandToModeExists(std::uint32_t mode) override
@@ -275,14 +274,6 @@ public:
             return true;
         return mode == StmcSrv::StateTyp_GeneralVoice &&
                (voiceType == SpecVoiceType_Normal || voiceType == SpecVoiceType_Drum);
-    }
-    bool isCommandToParameterExists(std::uint32_t mode, std::uint16_t index) override
-    {
-        return isCommandToModeExists(mode) && this->recordOf(mode, index) != nullptr;
-    }
-    const SysExAddress* address(std::uint32_t mode, std::uint16_t index) override
-    {
-        return this->recordOf(mode, index);
     }
     std::uint8_t getVoiceType() const { return voiceType; }
 
@@ -295,17 +286,12 @@ protected:
         case StmcSrv::StateTyp_GeneralMulti:
             return &multi;
         case StmcSrv::StateTyp_GeneralVoice:
-            if (voiceType == SpecVoiceType_Normal)
-                return &normal;
-            if (voiceType == SpecVoiceType_Drum)
-                return &drum;
-            return nullptr;
+            return this->byVoiceType(voiceType, normal, drum);
         default:
             return nullptr;
         }
     }
 
-    std::uint16_t sum;
     SysExTable performance;
     SysExTable multi;
     SysExTable normal;

@@ -44,6 +44,16 @@ inline constexpr std::uint32_t UpdaterMessageBulkMask = 3;
 inline constexpr std::uint16_t GroupId_FirstOwn = 37;
 inline constexpr std::uint16_t GroupId_FollowUp = 39;
 
+// Appends the record of code with value to buffer; false where either is
+// missing.
+template <class T> bool addTgRecord(TGInterfaceBuffer* buffer, const std::uint8_t* code, T value)
+{
+    if (code == nullptr || buffer == nullptr)
+        return false;
+    buffer->addParameInterface(code, value);
+    return true;
+}
+
 template <class T> class ModelUpdaterCma : public ModelSrv::ModelUpdater<T>, public CollectInfoFromModelPart<T> {
 public:
     ModelUpdaterCma(Assistant* assistant, std::uint32_t blockMask, std::uint32_t tgBulkMask, std::uint8_t port)
@@ -393,11 +403,7 @@ public:
     virtual bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index)
     {
         (void)part;
-        const std::uint8_t* code = tgiParamCode(index);
-        if (code == nullptr || tgBuffer == nullptr)
-            return false;
-        tgBuffer->addParameInterface(code, value);
-        return true;
+        return addTgRecord(tgBuffer, tgiParamCode(index), value);
     }
     virtual void sendTgInterface(ModelSrv::ModelPart* part, T value, std::uint16_t index)
     {
@@ -558,11 +564,7 @@ public:
     virtual bool drawUpTgIParameterCode(ModelSrv::ModelPart* part, T value, std::uint16_t index)
     {
         (void)part;
-        const std::uint8_t* code = tgiParamCode(index);
-        if (code == nullptr || tgBuffer == nullptr)
-            return false;
-        tgBuffer->addParameInterface(code, value);
-        return true;
+        return addTgRecord(tgBuffer, tgiParamCode(index), value);
     }
     virtual std::uint16_t tgCommandOption(ModelSrv::ModelPart* part)
     {

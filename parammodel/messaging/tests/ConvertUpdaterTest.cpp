@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace CMA;
@@ -223,6 +225,33 @@ TEST(ConvertUpdater, EffectTypeGoesOutAtIndexOneWithBothHalves)
     updater.update(&tree.param16, variation, 1);
     ASSERT_EQ(engine.sent().size(), 1u);
     EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 36 01 00 03 05 F7"));
+}
+
+// Every effect description sends the type as both halves, whichever of
+// indices 0 and 1 changed; other indices pass unchanged.
+TEST(ConvertUpdater, EffectDescriptionsCombineTheTypeHalves)
+{
+    EngineIn engine(Multi);
+    EffectTree tree{&engine.manager};
+    ASSERT_EQ(tree.start(false), ModelSrv::ModelRes_Success);
+    const std::uint16_t type = 3, variation = 5;
+    tree.param16.writeValue(&type, 0, true);
+    tree.param16.writeValue(&variation, 1, true);
+
+    std::vector<std::pair<const char*, std::unique_ptr<MeassageSpecInterface<std::uint16_t>>>> specs;
+    specs.emplace_back("system", std::make_unique<SystemEffectSyeExSpecinterfaceTable>(21, SysExTable()));
+    specs.emplace_back("voice insertion",
+                       std::make_unique<InsParamsSysExSpecIFaceTableForVoiceMode>(SysExTable(), SysExTable()));
+    specs.emplace_back("voice insertion L", std::make_unique<InsLParamsSysExSpecIFaceTableForVoiceMode>());
+    specs.emplace_back("master effect", std::make_unique<MasterEffectParamsSysExSpecIFaceTableForMultiMode>());
+    specs.emplace_back("every mode", std::make_unique<EffectParamsSysExSpecIFaceTableForAllMode<std::uint16_t>>(
+                                         21, SysExTable(), SysExTable(), SysExTable(), SysExTable()));
+    for (const auto& [name, spec] : specs) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(spec->convertValue(&tree.param16, Multi, 0, type), 3u * 128 + 5);
+        EXPECT_EQ(spec->convertValue(&tree.param16, Multi, 1, variation), 3u * 128 + 5);
+        EXPECT_EQ(spec->convertValue(&tree.param16, Multi, 6, 0x101), 0x101u);
+    }
 }
 
 // A type change marks the block's following records as preset values until
