@@ -199,13 +199,19 @@ public:
                                     EvtSrv::MemoryHolder* reply) override
     {
         const std::uint32_t answer = RecordingPort::receiveConnection(client, request, reply);
+        if (endsFor != nullptr && std::string(client) != endsFor)
+            return EvtSrv::EvtRes_Success;
         if (goesLocal)
             makeLocal(nullptr);
         else
             disconnectClient(client, nullptr);
         return answer;
     }
+    EvtSrv::_ExecuteLimit getConnectionLimitInSync() override { return connectionLimit; }
+
     bool goesLocal = true;
+    const char* endsFor = nullptr; // only for this client; null: for any
+    EvtSrv::_ExecuteLimit connectionLimit = EvtSrv::ExecuteLimit_Refuse;
 };
 
 // With a sync time-out of one second: S goes local, or drops C, while it
@@ -236,6 +242,44 @@ template <class Aim> void expectServerEndingWhatItTakesIn(std::uint32_t conBehav
             EXPECT_EQ(pair.client.getCarriersSum(), 0u);
         }
     }
+}
+
+// L connects to S (which defers connections while it waits for a reply)
+// inside C's handler of a synchronous event from S, and is told Success at
+// once. Once S's wait is over, S takes L in for real, and goes local in the
+// handler, refusing L: nothing uses the carrier that went (the sanitizers
+// watch), and L and C hear that S went local.
+template <class Aim> void expectDeferredClientRefusedByAServerGoingLocal(std::uint32_t conBehave, Aim aim)
+{
+    using namespace EvtSrv;
+    BasicServerAndClient<EndingOnConnectPort> pair(conBehave);
+    pair.server.endsFor = "L";
+    pair.server.connectionAnswer = EvtRes_DenyConnect;
+    pair.server.connectionLimit = ExecuteLimit_Delay;
+    ASSERT_TRUE(pair.connect([&] { aim(pair.server); }));
+    PortTest::RecordingPort late(&pair.managerA);
+    std::uint32_t lateConnect = EvtRes_DoNothing;
+    pair.client.onReceive = [&](std::uint32_t, std::uint32_t value, MemoryHolder* reply) {
+        lateConnect = late.connect("S", "L", nullptr, nullptr, ConBehave_Void);
+        reply->clear();
+        writeULong(*reply, value + 1);
+        return EvtRes_Success;
+    };
+    LoopThread clientLoop(pair.managerA);
+    clientLoop.start();
+    {
+        std::lock_guard<EventPortManager> guard(pair.managerB);
+        MemoryHolder request = PortTest::holderWith(5), reply;
+        EXPECT_EQ(pair.server.sendClientPort(0, 1, &request, &reply, EvtBehave_Void), EvtRes_Success);
+        EXPECT_TRUE(pumpUntil(pair.managerB, [&] { return pair.server.connections.size() == 2; }));
+    }
+    clientLoop.stop();
+    EXPECT_EQ(lateConnect, EvtRes_Success);
+    EXPECT_EQ(pair.server.getCarriersSum(), 0u);
+    std::lock_guard<EventPortManager> guard(pair.managerA);
+    EXPECT_TRUE(pumpUntil(pair.managerA, [&] { return !late.serverLeft.empty() && !pair.client.serverLeft.empty(); }));
+    EXPECT_EQ(late.getCarriersSum(), 0u);
+    EXPECT_EQ(pair.client.getCarriersSum(), 0u);
 }
 
 // With a sync time-out of one second: C disconnects from S inside its

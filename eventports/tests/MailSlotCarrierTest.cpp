@@ -256,6 +256,9 @@ TEST(MailSlotCarrier, ReplyAfterTheTimeOutAnswersNoLaterCall)
 TEST(MailSlotCarrier, PortHandlersThatEndTheirOwnCarrier)
 {
     MailSlotSettings env;
+    // Every wait here is answered.
+    expectDeferredClientRefusedByAServerGoingLocal(ConBehave_Default, [](EventPort&) {});
+    // Waits that go unanswered last one second.
     env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
     env.set("EVTSRV_CONNECT_RETRY_TIMES", "1");
     expectServerEndingWhatItTakesIn(ConBehave_Default, [](EventPort&) {});

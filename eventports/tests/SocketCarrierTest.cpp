@@ -519,6 +519,10 @@ TEST(SocketCarrier, PortHandlersThatEndTheirOwnCarrier)
 {
     const Transport t{"", true, WinSock::Family_IPv4};
     SocketSettings env(t);
+    // Every wait here is answered.
+    expectDeferredClientRefusedByAServerGoingLocal(ConBehave_DisableCgcp,
+                                                   [&](EventPort& server) { aimAt(server, t, env); });
+    // Waits that go unanswered last one second.
     env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1000");
     env.set("EVTSRV_CONNECT_RETRY_TIMES", "1");
     expectServerEndingWhatItTakesIn(ConBehave_DisableCgcp, [&](EventPort& server) { aimAt(server, t, env); });
