@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +178,9 @@ TEST_F(ServerWave, ImportFailuresReserveNothing)
     EXPECT_EQ(load(storage("missing.wav"), LoadType_Wave).result, ContRes_FileNotFound);
     std::filesystem::create_directory(storage("folder.wav"));
     EXPECT_EQ(load(storage("folder.wav"), LoadType_Wave).result, ContRes_OpenError);
+    // A named pipe is refused at once, not waited on for a writer.
+    ASSERT_EQ(::mkfifo(storage("pipe.wav").c_str(), 0600), 0);
+    EXPECT_EQ(load(storage("pipe.wav"), LoadType_Wave).result, ContRes_OpenError);
 
     // A stereo file whose second wave id cannot be had gives the first back.
     writeDisk(storage("stereo.wav"), sampleFile(false, 2, 10));
