@@ -128,8 +128,9 @@ std::uint32_t DiskFile::takeBack()
     if (m_keepPath.empty())
         return ContRes_Success;
     const std::uint32_t result = Utility::rename(m_keepPath.c_str(), m_path.c_str());
-    if (result == ContRes_Success)
-        m_keepPath.clear();
+    // Either way the second name is no longer ours to remove: after a failed
+    // rename it is the only name the replaced file still has.
+    m_keepPath.clear();
     return result;
 }
 
