@@ -1141,23 +1141,11 @@ DataFile* Work::openDataFile(const char* path, std::uint32_t mode)
         return nullptr;
     if (mode == OpenMode_Read && !File::exists(path))
         return nullptr;
-    // The bytes a work-directory file holds before a write, kept until the
-    // file is closed to put back a write that goes over its kind's capacity
-    // (none: the file is new).
-    std::optional<std::vector<unsigned char>> previous;
-    std::uint64_t size = 0;
-    if (inWork && mode != OpenMode_Read && File::statFile(path, size)) {
-        File reader(path, OpenMode_Read);
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-        if (size != 0)
-            reader.fread(bytes.data(), 1, size);
-        previous = std::move(bytes);
-    }
+    if (!inWork || mode == OpenMode_Read)
+        return new DataFile(path, mode);
+    PreviousBytes previous = readPrevious(path);
     auto* file = new DataFile(path, mode);
-    if (inWork && mode != OpenMode_Read) {
-        std::lock_guard guard(openFilesLock);
-        previousBytes[file] = std::move(previous);
-    }
+    keepPrevious(file, std::move(previous));
     return file;
 }
 
@@ -1176,7 +1164,36 @@ std::uint32_t Work::capacityFailure(std::uint32_t type) const
     }
 }
 
-void Work::restorePrevious(const std::string& path, const std::optional<std::vector<unsigned char>>& previous)
+Work::PreviousBytes Work::readPrevious(const char* path)
+{
+    std::uint64_t size = 0;
+    if (!File::statFile(path, size))
+        return std::nullopt;
+    File reader(path, OpenMode_Read);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (size != 0)
+        reader.fread(bytes.data(), 1, size);
+    return bytes;
+}
+
+void Work::keepPrevious(const File* file, PreviousBytes previous)
+{
+    std::lock_guard guard(openFilesLock);
+    previousBytes[file] = std::move(previous);
+}
+
+bool Work::takePrevious(const File* file, PreviousBytes& previous)
+{
+    std::lock_guard guard(openFilesLock);
+    auto it = previousBytes.find(file);
+    if (it == previousBytes.end())
+        return false;
+    previous = std::move(it->second);
+    previousBytes.erase(it);
+    return true;
+}
+
+void Work::restorePrevious(const std::string& path, const PreviousBytes& previous)
 {
     File::remove(path.c_str());
     if (previous)
@@ -1188,31 +1205,22 @@ std::uint32_t Work::closeDataFile(DataFile* file, std::uint32_t type)
     if (file == nullptr)
         return ContRes_DoNothing;
     const std::string name = file->getFilename();
-    std::optional<std::vector<unsigned char>> previous;
-    bool tracked = false;
-    {
-        std::lock_guard guard(openFilesLock);
-        if (auto it = previousBytes.find(file); it != previousBytes.end()) {
-            previous = std::move(it->second);
-            previousBytes.erase(it);
-            tracked = true;
-        }
-    }
+    PreviousBytes previous;
+    const bool tracked = takePrevious(file, previous);
     delete file;
     const std::uint64_t capacity = getContentsCapacity(type);
     if (type == ContType_Void || capacity == 0)
         return ContRes_Success;
     std::uint64_t used = Interface::getContentsSize(type, workDirectory);
     std::string mixing = name;
-    if (type == ContType_Song) {
-        used += Interface::getContentsSize(ContType_Pattern, workDirectory);
-        if (exchangeExtension(mixing, ".sng", ".smt") != ContRes_Success)
+    if (type == ContType_Song || type == ContType_Pattern) {
+        // Songs and patterns share one memory; the file's own mixing file
+        // does not count against it.
+        used += Interface::getContentsSize(type == ContType_Song ? ContType_Pattern : ContType_Song, workDirectory);
+        if (type == ContType_Pattern)
+            exchangeExtension(mixing, ".ptn", ".pmt");
+        else if (exchangeExtension(mixing, ".sng", ".smt") != ContRes_Success)
             exchangeExtension(mixing, ".pch", ".pmt");
-        const std::uint64_t mixingSize = getFileSize(mixing);
-        used = used > mixingSize ? used - mixingSize : 0;
-    } else if (type == ContType_Pattern) {
-        used += Interface::getContentsSize(ContType_Song, workDirectory);
-        exchangeExtension(mixing, ".ptn", ".pmt");
         const std::uint64_t mixingSize = getFileSize(mixing);
         used = used > mixingSize ? used - mixingSize : 0;
     }
@@ -1240,20 +1248,11 @@ WaveformFile* Work::openWaveformFile(std::uint32_t waveform, std::uint32_t mode)
     }
     if (result != ContRes_Success)
         return nullptr;
-    std::optional<std::vector<unsigned char>> previous;
-    std::uint64_t size = 0;
-    if (mode != OpenMode_Read && File::statFile(path.c_str(), size)) {
-        File reader(path.c_str(), OpenMode_Read);
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-        if (size != 0)
-            reader.fread(bytes.data(), 1, size);
-        previous = std::move(bytes);
-    }
+    if (mode == OpenMode_Read)
+        return new WaveformFile(path.c_str(), mode);
+    PreviousBytes previous = readPrevious(path.c_str());
     auto* file = new WaveformFile(path.c_str(), mode);
-    if (mode != OpenMode_Read) {
-        std::lock_guard guard(openFilesLock);
-        previousBytes[file] = std::move(previous);
-    }
+    keepPrevious(file, std::move(previous));
     return file;
 }
 
@@ -1262,16 +1261,8 @@ std::uint32_t Work::closeWaveformFile(WaveformFile* file)
     if (file == nullptr)
         return ContRes_DoNothing;
     const std::string name = file->getFilename();
-    std::optional<std::vector<unsigned char>> previous;
-    bool tracked = false;
-    {
-        std::lock_guard guard(openFilesLock);
-        if (auto it = previousBytes.find(file); it != previousBytes.end()) {
-            previous = std::move(it->second);
-            previousBytes.erase(it);
-            tracked = true;
-        }
-    }
+    PreviousBytes previous;
+    const bool tracked = takePrevious(file, previous);
     delete file;
     if (Interface::getContentsSize(ContType_Waveform, workDirectory) <= getContentsCapacity(ContType_Waveform))
         return ContRes_Success;

@@ -224,10 +224,15 @@ private:
                               std::uint64_t& capacity);
     std::uint32_t ownerVoiceName(bool sample, std::uint32_t ownerType, std::uint32_t owner, std::uint32_t index,
                                  std::string& name);
-    // Bytes of a work-directory file before a write, to put back when the
-    // write went over its kind's capacity (absent: the file was new).
     std::uint32_t capacityFailure(std::uint32_t type) const;
-    void restorePrevious(const std::string& path, const std::optional<std::vector<unsigned char>>& previous);
+    // Bytes of a work-directory file before a write, to put back when the
+    // write went over its kind's capacity (absent: the file was new). Read
+    // before the file is opened for writing, kept for it until it is closed.
+    using PreviousBytes = std::optional<std::vector<unsigned char>>;
+    static PreviousBytes readPrevious(const char* path);
+    void keepPrevious(const File* file, PreviousBytes previous);
+    bool takePrevious(const File* file, PreviousBytes& previous);
+    void restorePrevious(const std::string& path, const PreviousBytes& previous);
     void readPresetVoices();
 
     const char* m_clientName;
@@ -242,7 +247,7 @@ private:
     std::mutex callbacksLock; // guards callbacks; never held while calling one
     std::vector<std::pair<Callback, void*>> callbacks;
     std::mutex openFilesLock; // guards previousBytes and wavesBeingWritten
-    std::map<const File*, std::optional<std::vector<unsigned char>>> previousBytes;
+    std::map<const File*, PreviousBytes> previousBytes;
     // The paths of files from createWaveFile that are still open: their
     // names are taken though nothing stands on disk under them yet.
     std::map<const GenericWaveFile*, std::string> wavesBeingWritten;
