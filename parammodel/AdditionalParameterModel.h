@@ -19,7 +19,7 @@
 #include "parammodel/ModelParams.h"
 #include "parammodel/ParamSpec.h"
 #include "parammodel/cvlcma_export.h"
-#include "parammodel/messaging/EffectCatalogue.h"
+#include "parammodel/messaging/messages/EffectCatalogue.h"
 
 #include <cstdint>
 

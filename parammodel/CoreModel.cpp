@@ -1,6 +1,6 @@
 #include "parammodel/CoreModel.h"
 
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
 
 namespace CMA {
 

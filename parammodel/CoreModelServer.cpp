@@ -3,9 +3,9 @@
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/jobs/JobReceiver.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
-#include "parammodel/messaging/ProgramChangeUpdaters.h"
-#include "parammodel/messaging/TriggerUpdater.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/updaters/ProgramChangeUpdaters.h"
+#include "parammodel/messaging/updaters/TriggerUpdater.h"
 
 namespace CMA {
 

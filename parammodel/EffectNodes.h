@@ -13,7 +13,7 @@
 #include "parammodel/ModelParams.h"
 #include "parammodel/MultiParameterTables.h"
 #include "parammodel/ParamSpec.h"
-#include "parammodel/messaging/EffectParameterSpecTableInterface.h"
+#include "parammodel/messaging/messages/EffectParameterSpecTableInterface.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "parammodel/ListParamSpec.h"
 #include "parammodel/ParamSpec.h"
 #include "parammodel/cvlcma_export.h"
-#include "parammodel/messaging/EffectCatalogue.h"
+#include "parammodel/messaging/messages/EffectCatalogue.h"
 
 #include <cstdint>
 

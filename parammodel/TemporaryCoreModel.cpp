@@ -2,9 +2,9 @@
 
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
-#include "parammodel/messaging/ProgramChangeUpdaters.h"
-#include "parammodel/messaging/TriggerUpdater.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/updaters/ProgramChangeUpdaters.h"
+#include "parammodel/messaging/updaters/TriggerUpdater.h"
 
 namespace CMA {
 

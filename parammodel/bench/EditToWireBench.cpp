@@ -3,8 +3,8 @@
 // attached, until the bridge holds the message's bytes.
 
 #include "eventports/EventPortManager.h"
-#include "parammodel/messaging/Assistant.h"
-#include "parammodel/messaging/ConvertUpdaters.h"
+#include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/updaters/ConvertUpdaters.h"
 
 #include <benchmark/benchmark.h>
 

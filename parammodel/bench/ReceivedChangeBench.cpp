@@ -3,7 +3,7 @@
 // address the multi areas answer (mixed), each with an in-range value.
 
 #include "modeltree/StateTypes.h"
-#include "parammodel/messaging/SysExHandlerTree.h"
+#include "parammodel/messaging/received/SysExHandlerTree.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <benchmark/benchmark.h>

@@ -12,7 +12,7 @@
 #include "eventports/ResultCodes.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobResults.h"
-#include "parammodel/messaging/ClientInterface.h"
+#include "parammodel/messaging/assistant/ClientInterface.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "modeltree/ModelNode.h"
 #include "parammodel/ModelParams.h"
 #include "parammodel/ParamSpec.h"
-#include "parammodel/messaging/EffectParameterSpecTableInterface.h"
+#include "parammodel/messaging/messages/EffectParameterSpecTableInterface.h"
 
 #include <cstdint>
 #include <iterator>

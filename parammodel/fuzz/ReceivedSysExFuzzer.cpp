@@ -10,7 +10,7 @@
 
 #include "modeltree/StateTypes.h"
 #include "parammodel/jobs/JobResults.h"
-#include "parammodel/messaging/SysExHandlerTree.h"
+#include "parammodel/messaging/received/SysExHandlerTree.h"
 #include "parammodel/tests/EngineFixture.h"
 #include "tests/support/FuzzRequire.h"
 

@@ -3,7 +3,7 @@
 #include "content/Data.h"
 #include "modeltree/ModelNode.h"
 #include "modeltree/ModelPart.h"
-#include "parammodel/messaging/SendMessageTools.h"
+#include "parammodel/messaging/tools/SendMessageTools.h"
 
 #include <cstring>
 #include <memory>

@@ -8,8 +8,8 @@
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/CoreModel.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
-#include "parammodel/messaging/SendMessageTools.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/SendMessageTools.h"
 
 namespace CMA {
 

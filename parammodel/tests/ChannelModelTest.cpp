@@ -1,6 +1,6 @@
 #include "eventports/EventPortManager.h"
 #include "parammodel/KernelEventModel.h"
-#include "parammodel/messaging/MessageModel.h"
+#include "parammodel/messaging/messages/MessageModel.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>

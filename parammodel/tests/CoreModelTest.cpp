@@ -4,7 +4,7 @@
 #include "eventports/EventPortManager.h"
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "modeltree/StateTypes.h"
 #include "parammodel/CoreModel.h"
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/messaging/Assistant.h"
+#include "parammodel/messaging/assistant/Assistant.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/CapturingSendBridge.h"
 

@@ -8,8 +8,8 @@
 //
 // Header-only; suites get it through the tirn_test_engine target.
 
-#include "parammodel/messaging/SendMessageBridge.h"
-#include "parammodel/messaging/TGInterfaceBuffer.h"
+#include "parammodel/messaging/assistant/SendMessageBridge.h"
+#include "parammodel/messaging/messages/TGInterfaceBuffer.h"
 
 #include "eventports/MemoryHolder.h"
 #include "platform/byteorder/ByteOrder.h"

@@ -1,8 +1,8 @@
 // Building one parameter change with two data bytes and handing it to a
 // bridge that records the bytes it reads, as the updaters do for every edit.
 
-#include "parammodel/messaging/SendMessageBridge.h"
-#include "parammodel/messaging/SysExMessageBuffer.h"
+#include "parammodel/messaging/assistant/SendMessageBridge.h"
+#include "parammodel/messaging/messages/SysExMessageBuffer.h"
 #include "platform/byteorder/ByteOrder.h"
 
 #include <benchmark/benchmark.h>

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     if (count == 0)
         fail(argv[2], "holds no row");
 
-    const std::string path = std::string(argv[1]) + "/parammodel/messaging/ReceivedHandlerRows.h";
+    const std::string path = std::string(argv[1]) + "/parammodel/messaging/received/ReceivedHandlerRows.h";
     std::ofstream output(path);
     output << "// Generated from tests/ReceivedHandlerTable.txt at build time; do not edit.\n"
               "#pragma once\n\n#include <cstdint>\n\nnamespace CMA::Testing {\n\n"

@@ -3,7 +3,7 @@
 // a source file. Any fault in the source stops the build with its line.
 //
 // Usage: sysex_address_map_gen <generated folder> <map source>
-// writes parammodel/messaging/SysExAddressTables.h and .cpp below the folder.
+// writes parammodel/messaging/messages/SysExAddressTables.h and .cpp below the folder.
 //
 // Line format (blank lines and lines starting with # are skipped):
 //   <table>[@HH.MM] ... [<count>] <index>=<entry> ...
@@ -234,7 +234,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: sysex_address_map_gen <generated folder> <map source>\n";
         return 2;
     }
-    const std::string outputs = std::string(argv[1]) + "/parammodel/messaging/SysExAddressTables";
+    const std::string outputs = std::string(argv[1]) + "/parammodel/messaging/messages/SysExAddressTables";
     const std::string source = argv[2];
     const auto layouts = readMap(source);
 
@@ -242,8 +242,9 @@ int main(int argc, char** argv)
     std::ostringstream header;
     std::ostringstream body;
     std::ostringstream list;
-    header << banner << "#pragma once\n\n#include \"parammodel/messaging/SysExAddressMap.h\"\n\nnamespace CMA {\n\n";
-    body << banner << "#include \"parammodel/messaging/SysExAddressTables.h\"\n\nnamespace CMA {\n";
+    header << banner
+           << "#pragma once\n\n#include \"parammodel/messaging/messages/SysExAddressMap.h\"\n\nnamespace CMA {\n\n";
+    body << banner << "#include \"parammodel/messaging/messages/SysExAddressTables.h\"\n\nnamespace CMA {\n";
 
     for (const auto& layout : layouts) {
         for (const auto& table : layout.tables) {

@@ -12,8 +12,8 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobTools.h"
-#include "parammodel/messaging/Assistant.h"
-#include "parammodel/messaging/EffectParameterSpecTableInterface.h"
+#include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/messages/EffectParameterSpecTableInterface.h"
 #include "parammodel/tests/EngineFixture.h"
 #include "tests/support/RecordingPort.h"
 

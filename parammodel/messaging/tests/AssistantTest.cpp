@@ -1,7 +1,7 @@
-#include "parammodel/messaging/Assistant.h"
+#include "parammodel/messaging/assistant/Assistant.h"
 
 #include "parammodel/jobs/JobReceiver.h"
-#include "parammodel/messaging/SendMessageBridge.h"
+#include "parammodel/messaging/assistant/SendMessageBridge.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "parammodel/messaging/ClientInterface.h"
+#include "parammodel/messaging/assistant/ClientInterface.h"
 
 #include "eventports/EventPort.h"
 #include "eventports/EventPortManager.h"

@@ -1,5 +1,5 @@
-#include "parammodel/messaging/ConvertUpdaters.h"
-#include "parammodel/messaging/SysExAddressTables.h"
+#include "parammodel/messaging/messages/SysExAddressTables.h"
+#include "parammodel/messaging/updaters/ConvertUpdaters.h"
 
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/ParamSpec.h"

@@ -3,7 +3,7 @@
 // through unchanged, and every parameter a value-name table names as its
 // user takes that table in at least one type.
 
-#include "parammodel/messaging/EffectCatalogue.h"
+#include "parammodel/messaging/messages/EffectCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "parammodel/messaging/EffectCatalogue.h"
-#include "parammodel/messaging/EffectParameterSpecTableInterface.h"
+#include "parammodel/messaging/messages/EffectCatalogue.h"
+#include "parammodel/messaging/messages/EffectParameterSpecTableInterface.h"
 
 #include <gtest/gtest.h>
 

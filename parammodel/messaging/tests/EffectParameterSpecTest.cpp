@@ -2,7 +2,7 @@
 #include "modeltree/ModelUpdater.h"
 #include "parammodel/CustomModelRoot.h"
 #include "parammodel/ModelParams.h"
-#include "parammodel/messaging/EffectParameterSpecTableInterface.h"
+#include "parammodel/messaging/messages/EffectParameterSpecTableInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "parammodel/messaging/GroupIdManagementTool.h"
+#include "parammodel/messaging/tools/GroupIdManagementTool.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "parammodel/ParamSpec.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
-#include "parammodel/messaging/GeneralStateManagementTool.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
-#include "parammodel/messaging/KilnMonitorManagementTool.h"
-#include "parammodel/messaging/SendMessageTools.h"
+#include "parammodel/messaging/tools/GeneralStateManagementTool.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/KilnMonitorManagementTool.h"
+#include "parammodel/messaging/tools/SendMessageTools.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/messaging/ActionStateManagementTool.h"
-#include "parammodel/messaging/DeviceIdManagementTool.h"
-#include "parammodel/messaging/GeneralStateManagementTool.h"
-#include "parammodel/messaging/GroupIdManagementTool.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
-#include "parammodel/messaging/RecevedMidiCtrlManagementTool.h"
+#include "parammodel/messaging/tools/ActionStateManagementTool.h"
+#include "parammodel/messaging/tools/DeviceIdManagementTool.h"
+#include "parammodel/messaging/tools/GeneralStateManagementTool.h"
+#include "parammodel/messaging/tools/GroupIdManagementTool.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/RecevedMidiCtrlManagementTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "parammodel/messaging/MessageSpecInterfaces.h"
+#include "parammodel/messaging/messages/MessageSpecInterfaces.h"
 
-#include "parammodel/messaging/SysExAddressTables.h"
+#include "parammodel/messaging/messages/SysExAddressTables.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>

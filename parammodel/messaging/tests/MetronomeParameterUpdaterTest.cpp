@@ -1,7 +1,7 @@
-#include "parammodel/messaging/MetronomeParameterUpdater.h"
+#include "parammodel/messaging/updaters/MetronomeParameterUpdater.h"
 
 #include "parammodel/VoiceParameterModel.h"
-#include "parammodel/messaging/ActionStateManagementTool.h"
+#include "parammodel/messaging/tools/ActionStateManagementTool.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>

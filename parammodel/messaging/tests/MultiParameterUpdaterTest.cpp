@@ -1,9 +1,9 @@
-#include "parammodel/messaging/MultiParameterUpdater.h"
+#include "parammodel/messaging/updaters/MultiParameterUpdater.h"
 
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>

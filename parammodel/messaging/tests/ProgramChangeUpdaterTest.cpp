@@ -1,4 +1,4 @@
-#include "parammodel/messaging/ProgramChangeUpdaters.h"
+#include "parammodel/messaging/updaters/ProgramChangeUpdaters.h"
 
 #include "eventports/EventPortManager.h"
 #include "eventports/MemoryHolder.h"
@@ -9,8 +9,8 @@
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
-#include "parammodel/messaging/GeneralStateManagementTool.h"
-#include "parammodel/messaging/GroupIdManagementTool.h"
+#include "parammodel/messaging/tools/GeneralStateManagementTool.h"
+#include "parammodel/messaging/tools/GroupIdManagementTool.h"
 
 #include <gtest/gtest.h>
 

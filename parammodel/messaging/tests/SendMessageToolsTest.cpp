@@ -1,8 +1,8 @@
-#include "parammodel/messaging/SendMessageTools.h"
+#include "parammodel/messaging/tools/SendMessageTools.h"
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/messaging/ActionStateManagementTool.h"
-#include "parammodel/messaging/DeviceIdManagementTool.h"
-#include "parammodel/messaging/RecevedMidiCtrlManagementTool.h"
+#include "parammodel/messaging/tools/ActionStateManagementTool.h"
+#include "parammodel/messaging/tools/DeviceIdManagementTool.h"
+#include "parammodel/messaging/tools/RecevedMidiCtrlManagementTool.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>

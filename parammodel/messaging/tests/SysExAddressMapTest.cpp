@@ -1,4 +1,4 @@
-#include "parammodel/messaging/SysExAddressTables.h"
+#include "parammodel/messaging/messages/SysExAddressTables.h"
 
 #include <gtest/gtest.h>
 

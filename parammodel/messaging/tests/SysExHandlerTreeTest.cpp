@@ -2,7 +2,7 @@
 // source, the lookup's refusals, received changes written into the models
 // and requests answered through the blocks' updaters.
 
-#include "parammodel/messaging/SysExHandlerTree.h"
+#include "parammodel/messaging/received/SysExHandlerTree.h"
 #include "modeltree/StateTypes.h"
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MasterParameterModel.h"
@@ -11,10 +11,10 @@
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
-#include "parammodel/messaging/ReceivedHandlerRows.h"
-#include "parammodel/messaging/RecevedParameterHandlers.h"
-#include "parammodel/messaging/SysExAddressMap.h"
-#include "parammodel/messaging/UpdaterTemplates.h"
+#include "parammodel/messaging/messages/SysExAddressMap.h"
+#include "parammodel/messaging/received/ReceivedHandlerRows.h"
+#include "parammodel/messaging/received/RecevedParameterHandlers.h"
+#include "parammodel/messaging/updaters/UpdaterTemplates.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "parammodel/messaging/SysExMessageBuffer.h"
+#include "parammodel/messaging/messages/SysExMessageBuffer.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>

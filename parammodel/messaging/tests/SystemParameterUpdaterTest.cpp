@@ -1,10 +1,10 @@
-#include "parammodel/messaging/SystemParameterUpdater.h"
+#include "parammodel/messaging/updaters/SystemParameterUpdater.h"
 
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/messaging/GroupIdManagementTool.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
-#include "parammodel/messaging/SendMessageTools.h"
+#include "parammodel/messaging/tools/GroupIdManagementTool.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/SendMessageTools.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "parammodel/messaging/TGInterfaceBuffer.h"
+#include "parammodel/messaging/messages/TGInterfaceBuffer.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "parammodel/messaging/VoiceParameterUpdater.h"
+#include "parammodel/messaging/updaters/VoiceParameterUpdater.h"
 
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
-#include "parammodel/messaging/GroupIdManagementTool.h"
-#include "parammodel/messaging/InsertionUnitManagementTool.h"
+#include "parammodel/messaging/tools/GroupIdManagementTool.h"
+#include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
 #include "parammodel/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,0 @@
-#include "parammodel/messaging/ActionStateManagementTool.h"
-
-namespace CMA {
-
-ActionStateManagementTool::~ActionStateManagementTool() = default;
-
-} // namespace CMA

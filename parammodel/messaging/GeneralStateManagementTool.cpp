@@ -1,7 +1,0 @@
-#include "parammodel/messaging/GeneralStateManagementTool.h"
-
-namespace CMA {
-
-GeneralStateManagementTool::~GeneralStateManagementTool() = default;
-
-} // namespace CMA

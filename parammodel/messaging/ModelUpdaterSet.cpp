@@ -1,7 +1,0 @@
-#include "parammodel/messaging/ModelUpdaterSet.h"
-
-namespace CMA {
-
-ModelUpdaterSet::~ModelUpdaterSet() = default;
-
-} // namespace CMA

@@ -1,0 +1,182 @@
+// The Assistant's side of the jobs: the toolbox, the receiver lists and the
+// dispatch of the events that reach its port.
+
+#include "eventports/MemoryHolder.h"
+#include "eventports/ResultCodes.h"
+#include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/jobs/JobReceiver.h"
+#include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/JobTools.h"
+#include "parammodel/messaging/assistant/Assistant.h"
+#include "platform/byteorder/ByteOrder.h"
+#include "platform/cvljstd/JDebug.h"
+
+#include <cstring>
+
+namespace CMA {
+
+namespace {
+
+// "Execute" of the editor state's dialog result: 0 running, 1 done, 2
+// failed.
+constexpr std::uint16_t dialogExecute = 0;
+constexpr std::uint8_t executeRunning = 0;
+constexpr std::uint8_t executeDone = 1;
+constexpr std::uint8_t executeFailed = 2;
+
+// The first receiver of list that takes the event, or Result_DoNothing.
+std::uint32_t offer(const std::vector<JobReceiver*>& list, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
+                    EvtSrv::MemoryHolder* reply)
+{
+    for (JobReceiver* receiver : list) {
+        if (receiver == nullptr)
+            continue;
+        const std::uint32_t result = receiver->receiveEvent(eventType, request, reply);
+        if (result != JOB::Result_DoNothing)
+            return result;
+    }
+    return JOB::Result_DoNothing;
+}
+
+JobReceiver* findIn(const std::vector<JobReceiver*>& list, std::uint32_t eventType)
+{
+    for (JobReceiver* receiver : list)
+        if (receiver != nullptr && receiver->eventType() == eventType)
+            return receiver;
+    return nullptr;
+}
+
+// The reply's result cell, reserved at the start of the dispatch.
+class ResultCell {
+public:
+    explicit ResultCell(EvtSrv::MemoryHolder* reply)
+        : reply(reply)
+        , offset(reply != nullptr ? reply->getCurrentOffset(4) : 0)
+    {
+        set(JOB::Result_Void);
+    }
+    void set(std::uint32_t result)
+    {
+        if (reply != nullptr)
+            ByteOrder::storeLE(reply->convertToPointer(offset), result, 4);
+    }
+
+private:
+    EvtSrv::MemoryHolder* reply;
+    std::uint32_t offset;
+};
+
+} // namespace
+
+void Assistant::createJobTools(EvtSrv::EventPortManager* manager)
+{
+    jobTools = std::make_unique<JobTools>(&coreModel, &sendTools, &generalState, &actionState, &groupIds,
+                                          &receivedControl, nullptr, manager);
+}
+
+void Assistant::createChangeUpdaters()
+{
+    auto reflect = [this](std::uint32_t eventType) { return findIn(reflectReceivers, eventType); };
+    coreModel.createCorrectUpdaters(&generalState, &groupIds);
+    coreModel.createProgramChangeUpdaters(reflect(EvtTyp_ReflectOfVoice), &generalState);
+    auto* waveform = dynamic_cast<WaveformReflect*>(reflect(EvtTyp_ReflectOfWaveform));
+    coreModel.createWaveSelectChangeUpdater(waveform);
+    coreModel.createWaveNumberChangeUpdater(waveform);
+    coreModel.createMetronomeChangeUpdater(dynamic_cast<VoiceRecallBase*>(reflect(EvtTyp_ReflectOfMetronome)));
+    coreModel.createMasterChangeUpdaters(reflect(EvtTyp_ReflectOfMaster), &generalState);
+    coreModel.createRemoteChangeUpdater(reflect(EvtTyp_ReflectOfRemote), &generalState);
+}
+
+void Assistant::handSequencerPort(EvtSrv::EventPort* port, std::uint32_t clientIndex)
+{
+    sequencerPort = port;
+    sequencerClientIndex = clientIndex;
+    coreModel.setProgramChangeClientPort(port, clientIndex);
+    if (jobTools)
+        jobTools->initMmsEventPort(port, clientIndex);
+}
+
+std::uint32_t Assistant::receiveConnection(const char* clientName, EvtSrv::MemoryHolder* request,
+                                           EvtSrv::MemoryHolder* reply)
+{
+    const std::uint32_t result = EventPort::receiveConnection(clientName, request, reply);
+    if (sequencerPort != nullptr || clientName == nullptr || std::strcmp(clientName, CmaToMmsEventPortName) != 0)
+        return result;
+    const std::uint32_t index = getClientPortIndex(clientName);
+    if (index != EvtSrv::EvtPortIndex_Max)
+        handSequencerPort(this, index);
+    return result;
+}
+
+void Assistant::receiveDisconnection(const char* clientName, EvtSrv::MemoryHolder* holder)
+{
+    EventPort::receiveDisconnection(clientName, holder);
+    if (sequencerPort == nullptr)
+        return;
+    const std::uint32_t index = getClientPortIndex(CmaToMmsEventPortName);
+    if (index == EvtSrv::EvtPortIndex_Max)
+        handSequencerPort(nullptr, 0);
+    else if (index != sequencerClientIndex)
+        handSequencerPort(this, index);
+}
+
+void Assistant::deleteJobs()
+{
+    for (JobReceiver* job : jobReceiveHolder)
+        delete job;
+    jobReceiveHolder.clear();
+    for (JobReceiver* job : reflectReceivers)
+        delete job;
+    reflectReceivers.clear();
+    bulkReceivers.clear();
+    jobTools.reset();
+}
+
+bool Assistant::getJobReceiver(std::uint32_t eventType, std::vector<JobReceiver*>& found)
+{
+    for (const std::vector<JobReceiver*>* list : {&reflectReceivers, &jobReceiveHolder, &bulkReceivers}) {
+        if (JobReceiver* receiver = findIn(*list, eventType)) {
+            found.push_back(receiver);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t Assistant::receiveMain(const char*, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
+                                     EvtSrv::MemoryHolder* reply)
+{
+    ResultCell cell(reply);
+
+    for (const std::vector<JobReceiver*>* list : {&reflectReceivers, &bulkReceivers}) {
+        const std::uint32_t result = offer(*list, eventType, request, reply);
+        if (result != JOB::Result_DoNothing) {
+            cell.set(result);
+            return EvtSrv::EvtRes_Success;
+        }
+    }
+
+    AdditionalParameterModel* editorState = coreModel.getAdditionalModel();
+    auto setExecute = [editorState](std::uint8_t value) {
+        editorState->dialogResult.param8.writeValue(&value, dialogExecute, true);
+    };
+    setExecute(executeRunning);
+    editorState->flush(0);
+
+    const std::uint32_t job = offer(jobReceiveHolder, eventType, request, reply);
+    cell.set(job);
+    const std::uint32_t result = job != JOB::Result_DoNothing ? EvtSrv::EvtRes_Success : EvtSrv::EvtRes_DoNothing;
+    if (job == JOB::Result_Success) {
+        setExecute(executeDone);
+    } else if (JOB::isError(job)) {
+        JSTD::JDebug::dumpError("%s:%d Assistant::receiveMain event 0x%X\n", __FILE__, __LINE__, eventType);
+        JSTD::JDebug::dumpError("The event(job) Unknown error. \n");
+        setExecute(executeFailed);
+    } else {
+        return result;
+    }
+    editorState->flush(0);
+    return result;
+}
+
+} // namespace CMA

@@ -1,0 +1,7 @@
+#include "parammodel/messaging/tools/GeneralStateManagementTool.h"
+
+namespace CMA {
+
+GeneralStateManagementTool::~GeneralStateManagementTool() = default;
+
+} // namespace CMA

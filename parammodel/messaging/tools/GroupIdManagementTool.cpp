@@ -1,0 +1,33 @@
+#include "parammodel/messaging/tools/GroupIdManagementTool.h"
+
+#include <mutex>
+
+namespace CMA {
+
+GroupIdManagementTool::~GroupIdManagementTool() = default;
+
+void GroupIdManagementTool::suspendGroupId(std::uint16_t id)
+{
+    std::lock_guard<UtilSrv::ThreadMutex> guard(m_lock);
+    m_stack.push_back(m_current);
+    m_current = id;
+}
+
+void GroupIdManagementTool::resumeGroupId()
+{
+    // The empty test belongs inside the lock: tested outside, two threads
+    // could both see one entry and the second would pop an empty stack.
+    std::lock_guard<UtilSrv::ThreadMutex> guard(m_lock);
+    if (m_stack.empty())
+        return;
+    m_current = m_stack.back();
+    m_stack.pop_back();
+}
+
+std::uint16_t GroupIdManagementTool::currentGroupId() const
+{
+    std::lock_guard<UtilSrv::ThreadMutex> guard(m_lock);
+    return m_current;
+}
+
+} // namespace CMA

@@ -1,0 +1,7 @@
+#include "parammodel/messaging/updaters/ModelUpdaterSet.h"
+
+namespace CMA {
+
+ModelUpdaterSet::~ModelUpdaterSet() = default;
+
+} // namespace CMA
