@@ -122,7 +122,7 @@ TEST(ViRules, AnswersAndSilencesAsTheInstrumentDoes)
          hexList({"F0 7E 7F 06 02 43 00 41 4D 06 02 00 00 7F F7"})},
         {"identity request to all", 3, "F0 7E 7F 06 01 F7", Outcome::Refused, {}},
         {"GM on is recorded", 3, "F0 7E 7F 09 01 F7", Outcome::Applied, {}},
-        {"bulk waits for a later phase", 3, "F0 43 20 7F 1C 00 0E 5F 00 F7", Outcome::NotHandled, {}},
+        {"an acknowledge from the editor", 3, "F0 43 60 02 F7", Outcome::NotHandled, {}},
         {"a note", 3, "90 3C 64", Outcome::NotHandled, {}},
     };
     for (const Case& c : cases) {
