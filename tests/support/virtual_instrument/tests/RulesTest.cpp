@@ -1,4 +1,4 @@
-#include "tests/support/virtual_instrument/VirtualInstrument.h"
+#include "tests/support/virtual_instrument/tests/Rig.h"
 
 #include "tests/support/Bytes.h"
 
@@ -12,48 +12,10 @@ using TestSupport::fromHex;
 using namespace vi;
 using namespace std::chrono_literals;
 
+using ViTest::hexList;
+using ViTest::Rig;
+
 namespace {
-
-// A virtual instrument used directly: what it sends is collected.
-struct Rig {
-    explicit Rig(Config config = {})
-        : instrument(std::move(config))
-    {
-        instrument.connect([this](std::span<const std::uint8_t> bytes, int port) {
-            sent.emplace_back(bytes.begin(), bytes.end());
-            ports.push_back(port);
-        });
-    }
-
-    // Feeds one message; returns what went out for it, in order.
-    std::vector<Bytes> feed(const std::string& hex)
-    {
-        sent.clear();
-        instrument.fromEditor(fromHex(hex));
-        return sent;
-    }
-
-    Entry lastIn() const
-    {
-        const auto journal = instrument.journal();
-        for (auto it = journal.rbegin(); it != journal.rend(); ++it)
-            if (it->dir == Direction::In)
-                return *it;
-        return {};
-    }
-
-    VirtualInstrument instrument;
-    std::vector<Bytes> sent;
-    std::vector<int> ports;
-};
-
-std::vector<Bytes> hexList(std::initializer_list<const char*> list)
-{
-    std::vector<Bytes> bytes;
-    for (const char* text : list)
-        bytes.push_back(fromHex(text));
-    return bytes;
-}
 
 std::string change(const char* addressAndData)
 {
