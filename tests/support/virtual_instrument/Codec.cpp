@@ -78,7 +78,8 @@ void classifyModel(std::span<const std::uint8_t> bytes, std::size_t frameEnd, Pa
         parsed.kind = Kind::BulkDump;
         if (!hasModel(bytes, 3, false) || bytes.size() < 8 || bytes[7] != 0x00)
             parsed.problems |= WrongModel;
-        if (frameEnd < 11) {
+        // At least the ID byte, the address and the checksum.
+        if (frameEnd < 12) {
             parsed.problems |= WrongLength;
             parsed.address = addressAt(bytes, 8);
             return;

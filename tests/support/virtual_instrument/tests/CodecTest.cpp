@@ -86,6 +86,8 @@ TEST(ViCodec, ClassifiesEachKindAndItsProblems)
         {"F0 43 00 7F 1C 00 05 00 00 05 00 41 3A F7", Kind::BulkDump, 0, {0x00, 0x05, 0x00}, "41", 0},
         {"F0 43 00 7F 1C 00 04 00 0E 00 00 71 F7", Kind::BulkDump, 0, {0x0E, 0x00, 0x00}, "", BadChecksum},
         {"F0 43 00 7F 1C 00 05 00 0E 00 00 72 F7", Kind::BulkDump, 0, {0x0E, 0x00, 0x00}, "", BadCount},
+        // Too short to hold an address and a checksum, whatever its count says.
+        {"F0 43 00 7F 1C 00 03 00 0E 00 72 F7", Kind::BulkDump, 0, {0x0E, 0x00, 0x72}, "", WrongLength},
         {"F0 43 60 02 F7", Kind::Acknowledge, 0, {}, "", 0},
         {"F0 7E 00 06 01 F7", Kind::IdentityRequest, 0, {}, "", 0},
         {"F0 7E 7F 06 02 43 00 41 4D 06 02 00 00 7F F7",
