@@ -238,10 +238,7 @@ TEST(ViBulk, RequestsAreCheckedBeforeTheyAreAnswered)
         {"a request one byte long", 3, none, fromHex("F0 43 20 7F 1C 00 0E 5F 00 00 F7"), Outcome::Malformed, 0},
     };
     for (const Case& c : cases) {
-        Config config;
-        c.configure(config);
-        Rig rig(config);
-        rig.instrument.setModeSilently(c.mode);
+        Rig rig(c.configure, c.mode);
         const auto out = rig.feed(c.in);
         EXPECT_EQ(rig.lastIn().outcome, c.outcome) << c.what << ": " << rig.lastIn().note;
         EXPECT_EQ(out.size(), c.messages) << c.what;
@@ -378,10 +375,7 @@ TEST(ViBulk, AcknowledgesOncePerCompletedTransfer)
          Outcome::Refused},
     };
     for (const Case& c : cases) {
-        Config config;
-        c.configure(config);
-        Rig rig(config);
-        rig.instrument.setModeSilently(c.mode);
+        Rig rig(c.configure, c.mode);
         const auto back = feedAll(rig, c.in);
         EXPECT_EQ(acknowledges(back), c.acks) << c.what;
         EXPECT_EQ(back.size(), c.acks) << c.what; // nothing else comes back

@@ -7,6 +7,7 @@
 
 #include "tests/support/Bytes.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -21,6 +22,17 @@ struct Rig {
             sent.emplace_back(bytes.begin(), bytes.end());
             ports.push_back(port);
         });
+    }
+
+    // An instrument whose configuration is changed first, in the given mode.
+    Rig(const std::function<void(vi::Config&)>& configure, std::uint8_t mode)
+        : Rig([&] {
+            vi::Config config;
+            configure(config);
+            return config;
+        }())
+    {
+        instrument.setModeSilently(mode);
     }
 
     // Feeds one message; returns what went out for it, in order.

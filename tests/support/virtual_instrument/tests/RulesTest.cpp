@@ -373,10 +373,7 @@ TEST(ViRules, SwitchesChangeTheOpenPoints)
          Outcome::Answered, hexList({"F0 7E 7F 06 02 F7"})},
     };
     for (const Case& c : cases) {
-        Config config;
-        c.configure(config);
-        Rig rig(config);
-        rig.instrument.setModeSilently(c.mode);
+        Rig rig(c.configure, c.mode);
         const auto out = rig.feed(c.in);
         EXPECT_EQ(rig.lastIn().outcome, c.outcome) << c.what << ": " << rig.lastIn().note;
         EXPECT_EQ(out, c.out) << c.what;
