@@ -349,6 +349,17 @@ WaveformData::Keybank ContentConverter::convertKeybank(const unsigned char* left
 
 // ---- services
 
+template <class CommonNode>
+std::uint32_t ContentConverter::renameFirstImage(Data& data, CommonNode& common, const char* name)
+{
+    ImageSpot spot;
+    const std::uint32_t result = readNodeImage(data, common, &spot);
+    if (result != ContRes_Success)
+        return result;
+    setConverterNameLeaf(common.name, name);
+    return writeNodeImageBack(common, data, spot);
+}
+
 std::uint32_t ContentConverter::exchangeWaveformNumber(Data& data,
                                                        const std::map<std::uint32_t, std::uint32_t>& numbers)
 {
@@ -394,12 +405,7 @@ std::uint32_t ContentConverter::exchangeVoiceName(Data& data, const char* name)
     const auto guard = hold();
     data.rewind();
     voice->initialize(CMA::VoiceParameterModel::VoiceType_Normal, true);
-    ImageSpot spot;
-    std::uint32_t result = readNodeImage(data, voice->common, &spot);
-    if (result != ContRes_Success)
-        return result;
-    setConverterNameLeaf(voice->common.name, name);
-    return writeNodeImageBack(voice->common, data, spot);
+    return renameFirstImage(data, voice->common, name);
 }
 
 std::uint32_t ContentConverter::exchangeMultiName(Data& data, const char* name)
@@ -407,12 +413,7 @@ std::uint32_t ContentConverter::exchangeMultiName(Data& data, const char* name)
     const auto guard = hold();
     data.rewind();
     multi->initialize(true);
-    ImageSpot spot;
-    std::uint32_t result = readNodeImage(data, multi->common, &spot);
-    if (result != ContRes_Success)
-        return result;
-    setConverterNameLeaf(multi->common.name, name);
-    return writeNodeImageBack(multi->common, data, spot);
+    return renameFirstImage(data, multi->common, name);
 }
 
 bool ContentConverter::isUserVoiceInPerformance(Data& data)

@@ -307,6 +307,9 @@ protected:
     virtual bool canUseUserWaveform() const;
 
 private:
+    // Reads the first image of data into common, sets its name and writes
+    // the image back in place.
+    template <class CommonNode> std::uint32_t renameFirstImage(Data& data, CommonNode& common, const char* name);
     static const unsigned char* readSizedRecord(Data* in, std::uint32_t size, std::uint32_t* result);
 
     Server* server;

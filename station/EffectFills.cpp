@@ -3,6 +3,8 @@
 #include "station/OlderValueTables.h"
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace ContSrv {
 
@@ -87,6 +89,24 @@ void fillMasterEq(CMA::MasterEqNode& node, const unsigned char* bytes, const std
     node.param8.changeCorrectType(true);
 }
 
+// One effect node from length bytes in either form, then its one-byte
+// values: extras pairs a param8 index with the byte that fills it.
+template <class Node>
+std::uint32_t fillEffect(Node& node, const unsigned char* bytes, std::size_t available, std::size_t length,
+                         bool recordForm, std::initializer_list<std::pair<std::uint16_t, std::size_t>> extras)
+{
+    if (bytes == nullptr || available < length)
+        return ContRes_ReadError;
+    if (recordForm)
+        fillEffectFromRecord(node, bytes);
+    else
+        fillEffectFromBlock(node, bytes);
+    if constexpr (requires { node.param8; })
+        for (const auto& [index, offset] : extras)
+            put<std::uint8_t>(node.param8, index, bytes[offset]);
+    return ContRes_Success;
+}
+
 template <class Node>
 std::uint32_t convertAndFill(Node& node, const unsigned char* block, std::size_t available, std::size_t length)
 {
@@ -102,41 +122,25 @@ std::uint32_t convertAndFill(Node& node, const unsigned char* block, std::size_t
 
 std::uint32_t ContentConverter::fillFromBlock(CMA::ReverbNode& node, const unsigned char* block, std::size_t available)
 {
-    if (block == nullptr || available < ReverbBlockSize)
-        return ContRes_ReadError;
-    fillEffectFromBlock(node, block);
-    put<std::uint8_t>(node.param8, Extra_Return, block[Block_Return]);
-    put<std::uint8_t>(node.param8, Extra_Pan, block[Block_Pan]);
-    return ContRes_Success;
+    return fillEffect(node, block, available, ReverbBlockSize, false,
+                      {{Extra_Return, Block_Return}, {Extra_Pan, Block_Pan}});
 }
 
 std::uint32_t ContentConverter::fillFromBlock(CMA::ChorusNode& node, const unsigned char* block, std::size_t available)
 {
-    if (block == nullptr || available < ChorusBlockSize)
-        return ContRes_ReadError;
-    fillEffectFromBlock(node, block);
-    put<std::uint8_t>(node.param8, Extra_Return, block[Block_Return]);
-    put<std::uint8_t>(node.param8, Extra_Pan, block[Block_Pan]);
-    put<std::uint8_t>(node.param8, Extra_SendToReverb, block[Block_SendToReverb]);
-    return ContRes_Success;
+    return fillEffect(node, block, available, ChorusBlockSize, false,
+                      {{Extra_Return, Block_Return}, {Extra_Pan, Block_Pan}, {Extra_SendToReverb, Block_SendToReverb}});
 }
 
 std::uint32_t ContentConverter::fillFromBlock(CMA::BlockNode& node, const unsigned char* block, std::size_t available)
 {
-    if (block == nullptr || available < InsertionBlockSize)
-        return ContRes_ReadError;
-    fillEffectFromBlock(node, block);
-    return ContRes_Success;
+    return fillEffect(node, block, available, InsertionBlockSize, false, {});
 }
 
 std::uint32_t ContentConverter::fillFromBlock(CMA::MasterEffectNode& node, const unsigned char* block,
                                               std::size_t available)
 {
-    if (block == nullptr || available < MasterEffectBlockSize)
-        return ContRes_ReadError;
-    fillEffectFromBlock(node, block);
-    put<std::uint8_t>(node.param8, Extra_OnOff, block[Block_Return]);
-    return ContRes_Success;
+    return fillEffect(node, block, available, MasterEffectBlockSize, false, {{Extra_OnOff, Block_Return}});
 }
 
 std::uint32_t ContentConverter::fillFromBlock(CMA::MasterEqNode& node, const unsigned char* block,
@@ -151,42 +155,27 @@ std::uint32_t ContentConverter::fillFromBlock(CMA::MasterEqNode& node, const uns
 std::uint32_t ContentConverter::fillFromRecord(CMA::ReverbNode& node, const unsigned char* record,
                                                std::size_t available)
 {
-    if (record == nullptr || available < EffectRecordSize)
-        return ContRes_ReadError;
-    fillEffectFromRecord(node, record);
-    put<std::uint8_t>(node.param8, Extra_Return, record[Record_Return]);
-    put<std::uint8_t>(node.param8, Extra_Pan, record[Record_Pan]);
-    return ContRes_Success;
+    return fillEffect(node, record, available, EffectRecordSize, true,
+                      {{Extra_Return, Record_Return}, {Extra_Pan, Record_Pan}});
 }
 
 std::uint32_t ContentConverter::fillFromRecord(CMA::ChorusNode& node, const unsigned char* record,
                                                std::size_t available)
 {
-    if (record == nullptr || available < EffectRecordSize)
-        return ContRes_ReadError;
-    fillEffectFromRecord(node, record);
-    put<std::uint8_t>(node.param8, Extra_Return, record[Record_Return]);
-    put<std::uint8_t>(node.param8, Extra_Pan, record[Record_Pan]);
-    put<std::uint8_t>(node.param8, Extra_SendToReverb, record[Record_SendToReverb]);
-    return ContRes_Success;
+    return fillEffect(
+        node, record, available, EffectRecordSize, true,
+        {{Extra_Return, Record_Return}, {Extra_Pan, Record_Pan}, {Extra_SendToReverb, Record_SendToReverb}});
 }
 
 std::uint32_t ContentConverter::fillFromRecord(CMA::BlockNode& node, const unsigned char* record, std::size_t available)
 {
-    if (record == nullptr || available < InsertionRecordSize)
-        return ContRes_ReadError;
-    fillEffectFromRecord(node, record);
-    return ContRes_Success;
+    return fillEffect(node, record, available, InsertionRecordSize, true, {});
 }
 
 std::uint32_t ContentConverter::fillFromRecord(CMA::MasterEffectNode& node, const unsigned char* record,
                                                std::size_t available)
 {
-    if (record == nullptr || available < EffectRecordSize)
-        return ContRes_ReadError;
-    fillEffectFromRecord(node, record);
-    put<std::uint8_t>(node.param8, Extra_OnOff, record[Record_Return]);
-    return ContRes_Success;
+    return fillEffect(node, record, available, EffectRecordSize, true, {{Extra_OnOff, Record_Return}});
 }
 
 std::uint32_t ContentConverter::fillFromRecord(CMA::MasterEqNode& node, const unsigned char* record,
