@@ -2,18 +2,16 @@
 
 #include "core/memory/N4VIMemAPI.h"
 
-#include <QMutexLocker>
-#include <QRecursiveMutex>
-
+#include <mutex>
 #include <new>
 
 namespace {
 
 // Guards s_factory, and the last Release of the factory it points to.
 // Recursive: the destructor runs inside Release and clears the pointer.
-QRecursiveMutex& factoryMutex()
+std::recursive_mutex& factoryMutex()
 {
-    static QRecursiveMutex mutex;
+    static std::recursive_mutex mutex;
     return mutex;
 }
 
@@ -36,13 +34,13 @@ N4VFactory& N4VFactory::operator=(const N4VFactory& other)
 
 std::uint32_t N4VFactory::Release()
 {
-    QMutexLocker lock(&factoryMutex());
+    std::lock_guard<std::recursive_mutex> lock(factoryMutex());
     return ModelServiceFactory::Release();
 }
 
 N4VFactory::~N4VFactory()
 {
-    QMutexLocker lock(&factoryMutex());
+    std::lock_guard<std::recursive_mutex> lock(factoryMutex());
     if (s_factory == this)
         s_factory = nullptr;
 }
@@ -54,7 +52,7 @@ ModelServiceIMemAPI* N4VFactory::createModelServiceIMemAPI()
 
 IUnknown* MemAPI_Factory()
 {
-    QMutexLocker lock(&factoryMutex());
+    std::lock_guard<std::recursive_mutex> lock(factoryMutex());
     if (s_factory != nullptr) {
         s_factory->AddRef();
         return s_factory;

@@ -31,6 +31,17 @@ void deleteOwned(QObject*& obj)
 
 } // namespace
 
+void N4VIMemAPI::dropTranslator()
+{
+    if (m_translator == nullptr)
+        return;
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::removeTranslator(m_translator);
+    QObject* translator = m_translator;
+    m_translator = nullptr;
+    deleteOwned(translator);
+}
+
 std::int64_t CoreTiming::nowMs() const
 {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
@@ -71,13 +82,7 @@ N4VIMemAPI::~N4VIMemAPI()
                             &m_owned.autoSyncManager, &m_owned.dataSyncManager, &m_owned.midiReceive,
                             &m_owned.bulkSender, &m_owned.identityRequest, &m_owned.portNameManager})
         deleteOwned(*owned);
-    if (m_translator != nullptr) {
-        if (QCoreApplication::instance() != nullptr)
-            QCoreApplication::removeTranslator(m_translator);
-        QObject* translator = m_translator;
-        m_translator = nullptr;
-        deleteOwned(translator);
-    }
+    dropTranslator();
 }
 
 std::int32_t N4VIMemAPI::initialize()
@@ -153,13 +158,7 @@ void N4VIMemAPI::teardown()
     releaseMidiPorts();
 
     // 2. The translation.
-    if (m_translator != nullptr) {
-        if (QCoreApplication::instance() != nullptr)
-            QCoreApplication::removeTranslator(m_translator);
-        QObject* translator = m_translator;
-        m_translator = nullptr;
-        deleteOwned(translator);
-    }
+    dropTranslator();
 
     // 3. The undo and redo stacks.
     MAPI_clearUndoRedo();

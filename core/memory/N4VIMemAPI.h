@@ -331,6 +331,8 @@ protected:
 
     // Steps 1 to 9 of the teardown; the last Release then deletes.
     void teardown();
+    // Takes the installed translation out of the application and deletes it.
+    void dropTranslator();
 
     // Members, in the order they are constructed (see the constructor).
     // Guarded by the memory's mutex unless said otherwise.
