@@ -1,8 +1,6 @@
 #include "bulkdump/BulkExecuterCreator.h"
 
-#include "bulkdump/BulkExecuterHeaderFooter.h"
 #include "bulkdump/ExecuterTable.h"
-#include "parammodel/jobs/JobTools.h"
 
 namespace BDA {
 
@@ -20,10 +18,6 @@ struct Arguments {
 std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const Arguments& a)
 {
     switch (row.kind) {
-    case ExecuterKind::Header:
-        return std::make_unique<BulkExecuterHeader>(a.jobHolder, a.jobTools, a.temporaryModel, a.state, row.dataLength);
-    case ExecuterKind::Footer:
-        return std::make_unique<BulkExecuterFooter>(a.jobHolder, a.jobTools, a.temporaryModel, a.state, row.dataLength);
     default:
         return std::make_unique<BulkExecuter>(a.jobHolder, a.jobTools, a.temporaryModel, a.state, row.dataLength);
     }
@@ -43,10 +37,6 @@ BulkExecuterCreator::BulkExecuterCreator(EvtSrv::EventPortManager* manager, JobH
     for (const detail::ExecuterRow& row : detail::kExecuterRows)
         if (row.kind != ExecuterKind::Favorite)
             executers[row.index] = makeExecuter(row, arguments);
-    for (const detail::FavoriteRow& favorite : detail::kFavoriteRows)
-        favoriteRanges[favorite.index] = {
-            CMA::JobTools::getVoiceContentNumber(favorite.bank, 0),
-            CMA::JobTools::getVoiceContentNumber(favorite.bank, static_cast<std::uint8_t>(favorite.count))};
     for (const detail::FavoriteRow& favorite : detail::kFavoriteRows)
         executers[favorite.index] = makeExecuter(detail::kExecuterRows[favorite.index - 1], arguments);
 }
