@@ -55,7 +55,9 @@ public:
         JobBulkTools::initBulkRequest(request.data(), HeaderMid);
     }
 
-    std::uint32_t requestOperation() override { return tools.sendBulkReqToBDA(request.data()); }
+protected:
+    // The request operation of every bulk job.
+    std::uint32_t send() { return tools.sendBulkReqToBDA(request.data()); }
 
 private:
     JobBulkTools tools;
@@ -65,22 +67,27 @@ private:
 class CVLBDA_API JobNormalVoiceBulkBDA : public JobBulkBDA<CMA::JobNormalVoiceBulkBase, 0x0F> {
 public:
     using JobBulkBDA::JobBulkBDA;
+    std::uint32_t requestNormalVoiceBulk() override { return send(); }
 };
 class CVLBDA_API JobDrumVoiceBulkBDA : public JobBulkBDA<CMA::JobDrumVoiceBulkBase, 0x2F> {
 public:
     using JobBulkBDA::JobBulkBDA;
+    std::uint32_t requestDrumVoiceBulk() override { return send(); }
 };
 class CVLBDA_API JobPerformanceBulkBDA : public JobBulkBDA<CMA::JobPerformanceBulkBase, 0x4F> {
 public:
     using JobBulkBDA::JobBulkBDA;
+    std::uint32_t requestPerfBulk() override { return send(); }
 };
 class CVLBDA_API JobMixBulkBDA : public JobBulkBDA<CMA::JobMixBulkBase, 0x5F> {
 public:
     using JobBulkBDA::JobBulkBDA;
+    std::uint32_t requestMixBulk() override { return send(); }
 };
 class CVLBDA_API JobMasterBulkBDA : public JobBulkBDA<CMA::JobMasterBulkBase, 0x7F> {
 public:
     using JobBulkBDA::JobBulkBDA;
+    std::uint32_t requestMasterBulk() override { return send(); }
 };
 
 } // namespace BDA
