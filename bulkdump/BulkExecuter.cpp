@@ -12,26 +12,6 @@ namespace BDA {
 
 namespace Dialect = N4VEditorMidi::Dialect;
 
-namespace {
-
-template <class T, std::size_t N>
-void exchange(ModelSrv::ModelParameters<T>& group, const std::array<detail::LayoutField, N>& layout,
-              unsigned char* data, BulkMode mode)
-{
-    for (const detail::LayoutField& field : layout) {
-        unsigned char* at = data + field.position;
-        if constexpr (sizeof(T) == 1) {
-            readWriteParamAsByte(group, field.parameter, at, mode);
-        } else if (field.form == detail::FieldForm::Pair) {
-            readWriteParamAsPair(group, field.parameter, at, mode);
-        } else {
-            readWriteParamAsWordByte(group, field.parameter, at, mode);
-        }
-    }
-}
-
-} // namespace
-
 BulkExecuter::BulkExecuter(JobHolder* jobHolder_, CMA::JobTools* jobTools_, CMA::TemporaryCoreModel* temporaryModel_,
                            ExecuterState* state_, std::uint32_t dataLength_)
     : jobHolder(jobHolder_)
@@ -155,17 +135,17 @@ std::uint32_t BulkExecuter::execBulkBlock(unsigned char*, std::uint32_t, BulkMod
 
 void BulkExecuter::execEffectBlock(ModelSrv::ModelParameters<std::uint16_t>& group, unsigned char* data, BulkMode mode)
 {
-    exchange(group, detail::kEffectLayout, data, mode);
+    detail::exchangeFields(detail::kEffectLayout, nullptr, &group, data, mode);
 }
 
 void BulkExecuter::execAdBlock(ModelSrv::ModelParameters<std::uint8_t>& group, unsigned char* data, BulkMode mode)
 {
-    exchange(group, detail::kAdLayout, data, mode);
+    detail::exchangeFields(detail::kAdLayout, &group, nullptr, data, mode);
 }
 
 void BulkExecuter::execEqBlock(ModelSrv::ModelParameters<std::uint8_t>& group, unsigned char* data, BulkMode mode)
 {
-    exchange(group, detail::kEqLayout, data, mode);
+    detail::exchangeFields(detail::kEqLayout, &group, nullptr, data, mode);
 }
 
 std::uint32_t BulkExecuter::putMessageHead(BulkMessage& message)

@@ -1,6 +1,7 @@
 #include "bulkdump/BulkExecuterCreator.h"
 
 #include "bulkdump/ExecuterTable.h"
+#include "bulkdump/SystemExecuters.h"
 
 namespace BDA {
 
@@ -15,11 +16,32 @@ struct Arguments {
     ExecuterState* state;
 };
 
+template <class Executer> std::unique_ptr<BulkExecuter> make(const detail::ExecuterRow& row, const Arguments& a)
+{
+    return std::make_unique<Executer>(a.jobHolder, a.jobTools, a.temporaryModel, a.state, row.dataLength);
+}
+
 std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const Arguments& a)
 {
     switch (row.kind) {
+    case ExecuterKind::SystemCommon:
+        return make<BulkExecuterSystemCommon>(row, a);
+    case ExecuterKind::SystemAd:
+        return make<BulkExecuterSystemAd>(row, a);
+    case ExecuterKind::SystemAdInsAB:
+        return make<BulkExecuterSystemAdInsAB>(row, a);
+    case ExecuterKind::SystemMeq:
+        return make<BulkExecuterSystemMeq>(row, a);
+    case ExecuterKind::SystemMef:
+        return make<BulkExecuterSystemMef>(row, a);
+    case ExecuterKind::SystemUserQuickSetup:
+        return make<BulkExecuterSystemUserQuickSetup>(row, a);
+    case ExecuterKind::SystemSeq:
+        return make<BulkExecuterSystemSeq>(row, a);
+    case ExecuterKind::SystemRemote:
+        return make<BulkExecuterSystemRemote>(row, a);
     default:
-        return std::make_unique<BulkExecuter>(a.jobHolder, a.jobTools, a.temporaryModel, a.state, row.dataLength);
+        return make<BulkExecuter>(row, a);
     }
 }
 

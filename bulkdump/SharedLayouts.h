@@ -5,6 +5,8 @@
 // checked to cover its block's length exactly once together with its
 // unused bytes. Internal to the library.
 
+#include "bulkdump/ParamAccess.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +14,10 @@
 namespace BDA::detail {
 
 enum class FieldForm : std::uint8_t {
-    Byte,     // 8-bit parameter, one byte
-    WordByte, // 16-bit parameter, its low byte
-    Pair,     // 16-bit parameter, two bytes of 7 bits, high first
+    Byte,        // 8-bit parameter, one byte
+    WordByte,    // 16-bit parameter, its low byte
+    Pair,        // 16-bit parameter, two bytes of 7 bits, high first
+    FourNibbles, // 16-bit parameter, four bytes of one nibble each
 };
 
 struct LayoutField {
@@ -25,7 +28,7 @@ struct LayoutField {
 
 constexpr std::size_t widthOf(FieldForm form)
 {
-    return form == FieldForm::Pair ? 2 : 1;
+    return form == FieldForm::Pair ? 2 : form == FieldForm::FourNibbles ? 4 : 1;
 }
 
 // True when the fields and the unused bytes name every byte below length
@@ -34,7 +37,7 @@ template <std::size_t F, std::size_t U>
 constexpr bool coversExactly(const std::array<LayoutField, F>& fields, const std::array<std::uint8_t, U>& unused,
                              std::size_t length)
 {
-    std::array<int, 64> seen{};
+    std::array<int, 128> seen{};
     if (length > seen.size())
         return false;
     for (const LayoutField& field : fields)
@@ -105,5 +108,28 @@ constexpr std::array<LayoutField, 17> kEqLayout = {{
 }};
 constexpr std::array<std::uint8_t, 3> kEqUnused = {7, 11, 15};
 static_assert(coversExactly(kEqLayout, kEqUnused, 20));
+
+// Exchanges every field of layout in mode: Byte fields with bytes (an 8-bit
+// group), the others with words (a 16-bit group); a field whose group is
+// not given is skipped.
+template <std::size_t N>
+void exchangeFields(const std::array<LayoutField, N>& layout, ModelSrv::ModelParameters<std::uint8_t>* bytes,
+                    ModelSrv::ModelParameters<std::uint16_t>* words, unsigned char* data, BulkMode mode)
+{
+    for (const LayoutField& field : layout) {
+        unsigned char* at = data + field.position;
+        if (field.form == FieldForm::Byte) {
+            if (bytes != nullptr)
+                readWriteParamAsByte(*bytes, field.parameter, at, mode);
+        } else if (words != nullptr) {
+            if (field.form == FieldForm::Pair)
+                readWriteParamAsPair(*words, field.parameter, at, mode);
+            else if (field.form == FieldForm::FourNibbles)
+                readWriteParamAsFourNibbles(*words, field.parameter, at, mode);
+            else
+                readWriteParamAsWordByte(*words, field.parameter, at, mode);
+        }
+    }
+}
 
 } // namespace BDA::detail

@@ -1,4 +1,5 @@
 #include "bulkdump/BulkExecuterCreator.h"
+#include "bulkdump/SystemExecuters.h"
 #include "bulkdump/tests/SystemSettings.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,29 @@ TEST_F(Creator, EveryIndexHasItsOwnExecuterWithItsDataLength)
     EXPECT_EQ(creator.getExecuter(78), nullptr);
 }
 
-TEST_F(Creator, IndicesWithoutTheirClassYetHoldTheFailingBase)
+TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
 {
+    const struct {
+        std::uint32_t index;
+        const std::type_info& type;
+    } built[] = {
+        {48, typeid(BulkExecuterSystemCommon)},
+        {49, typeid(BulkExecuterSystemAd)},
+        {50, typeid(BulkExecuterSystemAdInsAB)},
+        {51, typeid(BulkExecuterSystemAdInsAB)},
+        {52, typeid(BulkExecuterSystemMeq)},
+        {53, typeid(BulkExecuterSystemMef)},
+        {54, typeid(BulkExecuterSystemUserQuickSetup)},
+        {55, typeid(BulkExecuterSystemSeq)},
+        {56, typeid(BulkExecuterSystemRemote)},
+    };
+    for (const auto& b : built) {
+        BulkExecuter* executer = creator.getExecuter(b.index);
+        EXPECT_EQ(typeid(*executer), b.type) << b.index;
+    }
     for (std::uint32_t i = 3; i <= 77; ++i) {
+        if (i >= 48 && i <= 56)
+            continue;
         BulkExecuter* executer = creator.getExecuter(i);
         EXPECT_EQ(typeid(*executer), typeid(BulkExecuter)) << i;
     }
