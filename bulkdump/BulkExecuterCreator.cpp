@@ -1,6 +1,7 @@
 #include "bulkdump/BulkExecuterCreator.h"
 
 #include "bulkdump/ExecuterTable.h"
+#include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 
 namespace BDA {
@@ -24,6 +25,14 @@ template <class Executer> std::unique_ptr<BulkExecuter> make(const detail::Execu
 std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const Arguments& a)
 {
     switch (row.kind) {
+    case ExecuterKind::MasterCommon:
+        return make<BulkExecuterMasterCommon>(row, a);
+    case ExecuterKind::MasterZone:
+        return make<BulkExecuterMasterZone>(row, a);
+    case ExecuterKind::RemoteCommon:
+        return make<BulkExecuterRemoteCommon>(row, a);
+    case ExecuterKind::RemoteController:
+        return make<BulkExecuterRemoteController>(row, a);
     case ExecuterKind::SystemCommon:
         return make<BulkExecuterSystemCommon>(row, a);
     case ExecuterKind::SystemAd:

@@ -1,4 +1,5 @@
 #include "bulkdump/BulkExecuterCreator.h"
+#include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 #include "bulkdump/tests/SystemSettings.h"
 
@@ -57,6 +58,10 @@ TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
         std::uint32_t index;
         const std::type_info& type;
     } built[] = {
+        {44, typeid(BulkExecuterMasterCommon)},
+        {45, typeid(BulkExecuterMasterZone)},
+        {46, typeid(BulkExecuterRemoteCommon)},
+        {47, typeid(BulkExecuterRemoteController)},
         {48, typeid(BulkExecuterSystemCommon)},
         {49, typeid(BulkExecuterSystemAd)},
         {50, typeid(BulkExecuterSystemAdInsAB)},
@@ -72,7 +77,7 @@ TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
         EXPECT_EQ(typeid(*executer), b.type) << b.index;
     }
     for (std::uint32_t i = 3; i <= 77; ++i) {
-        if (i >= 48 && i <= 56)
+        if (i >= 44 && i <= 56)
             continue;
         BulkExecuter* executer = creator.getExecuter(i);
         EXPECT_EQ(typeid(*executer), typeid(BulkExecuter)) << i;
