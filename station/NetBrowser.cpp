@@ -70,14 +70,14 @@ const std::vector<std::string>* ShellCommand::execute(bool captureOutput, bool)
         if (descriptor >= 0)
             outputFileName = path;
     }
-    // The run step: no process starts on the PC; the observer sees what
-    // would run, and the exit status is 0.
+    // The run step: no process starts on the PC; the exit status is 0
+    // unless an observer answers another.
+    exitStatus = 0;
     {
         const std::lock_guard<std::mutex> guard(observerLock);
         if (observer())
-            observer()(command);
+            exitStatus = observer()(command);
     }
-    exitStatus = 0;
     if (descriptor < 0)
         return nullptr;
     ::close(descriptor);

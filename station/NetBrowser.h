@@ -24,8 +24,9 @@ namespace ContSrv {
 
 class CVLAPPCS_API ShellCommand {
 public:
-    // The argument list of a command that would run.
-    using Observer = std::function<void(const std::vector<std::string>& command)>;
+    // Sees the argument list of a command that would run and answers the
+    // exit status the run records (tests make a run fail this way).
+    using Observer = std::function<std::int32_t(const std::vector<std::string>& command)>;
     // Sets (or, with an empty observer, clears) the observer of every run.
     static void setObserver(Observer observer);
 

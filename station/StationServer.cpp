@@ -379,11 +379,25 @@ std::uint32_t StationServer::initializePNetDriver()
 
 } // namespace ContSrv
 
-namespace {
+namespace ContSrv {
 
-// An environment root, empty when unset or longer than the 259 characters
-// a root may have.
-std::string environmentRoot(const char* variable)
+StationServer::LauncherOptions StationServer::parseLauncherOptions(int argc, char** argv)
+{
+    LauncherOptions options;
+    for (int i = 0; argv != nullptr && i < argc; ++i) {
+        if (argv[i] == nullptr)
+            continue;
+        if (std::strcmp(argv[i], "--start-local") == 0)
+            options.startLocal = true;
+        else if (std::strcmp(argv[i], "--t31p") == 0)
+            options.model = 0;
+        else if (std::strcmp(argv[i], "--t41p") == 0)
+            options.model = 1;
+    }
+    return options;
+}
+
+std::string StationServer::launcherRoot(const char* variable)
 {
     const char* value = std::getenv(variable);
     if (value == nullptr || std::strlen(value) >= 260)
@@ -391,27 +405,17 @@ std::string environmentRoot(const char* variable)
     return value;
 }
 
-} // namespace
+} // namespace ContSrv
 
 extern "C" void* libcvlappcs_init(int argc, char** argv, UtilSrv::ApplicationManager* application)
 {
-    bool startLocal = false;
-    std::uint8_t model = 0;
-    for (int i = 0; argv != nullptr && i < argc; ++i) {
-        if (argv[i] == nullptr)
-            continue;
-        if (std::strcmp(argv[i], "--start-local") == 0)
-            startLocal = true;
-        else if (std::strcmp(argv[i], "--t31p") == 0)
-            model = 0;
-        else if (std::strcmp(argv[i], "--t41p") == 0)
-            model = 1;
-    }
-    const std::string presetRoot = environmentRoot("SARVO_WUQ_EDITOR_PRESET");
-    const std::string userRoot = environmentRoot("SARVO_WUQ_EDITOR_USER");
+    using ContSrv::StationServer;
+    const StationServer::LauncherOptions options = StationServer::parseLauncherOptions(argc, argv);
+    const std::string presetRoot = StationServer::launcherRoot("SARVO_WUQ_EDITOR_PRESET");
+    const std::string userRoot = StationServer::launcherRoot("SARVO_WUQ_EDITOR_USER");
     EvtSrv::EventPortManager* manager = application != nullptr ? application->getEventPortManager() : nullptr;
-    return new (std::nothrow) ContSrv::StationServer(manager, 128, 128, 512, 512, 32, 256, 0, 1, 256, 0, 0, 50,
-                                                     presetRoot.c_str(), userRoot.c_str(), startLocal, model);
+    return new (std::nothrow) StationServer(manager, 128, 128, 512, 512, 32, 256, 0, 1, 256, 0, 0, 50,
+                                            presetRoot.c_str(), userRoot.c_str(), options.startLocal, options.model);
 }
 
 extern "C" void libcvlappcs_fin(void* server)

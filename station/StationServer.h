@@ -68,6 +68,10 @@ public:
     // those of the served model set, so a converted system reads back there.
     static constexpr CMA::SystemModelSpec converterSystemSpec{0, 2, 2, 0, 6};
 
+    // The two families of older project files: SarvoYOZ, LudoYOZ and
+    // SarvoGYX files, and SarvoWUQ and SarvoRackWUQ files.
+    enum class OlderSeries { Yoz, Wuq };
+
     // ---- names: every voice kind shares the voice files
 
     std::uint32_t createDataFilename(std::uint32_t type, std::uint32_t number, std::string& name) override;
@@ -102,6 +106,16 @@ public:
                                              std::uint64_t offset) override;
     static constexpr std::uint64_t DimmSize = 0x40000000;
 
+    // What the launcher pair reads: its arguments (the last model option
+    // wins) and the two roots (empty when unset or longer than 259
+    // characters).
+    struct LauncherOptions {
+        bool startLocal = false;
+        std::uint8_t model = 0;
+    };
+    static LauncherOptions parseLauncherOptions(int argc, char** argv);
+    static std::string launcherRoot(const char* variable);
+
     ContentConverter* getConverter() const { return converter.get(); }
     NetBrowser* getNetBrowser() const { return netBrowser.get(); }
 
@@ -129,7 +143,6 @@ protected:
                                    std::uint32_t& result) override;
     // The reader of an older instrument's project file (by the series of
     // its extension); null, result untouched, while no reader exists.
-    enum class OlderSeries { Yoz, Wuq };
     virtual ProjectFile* createOlderProjectFile(OlderSeries series, const std::string& path, std::uint32_t mode,
                                                 std::uint32_t projectId, std::uint32_t& result);
     std::uint64_t getDimmSize() override;
