@@ -224,3 +224,24 @@ TEST_F(Waves, ExportWritesSilenceOfTheKeyBanksLengthOrEndsWithAnError)
     EXPECT_EQ(progress, ProgressValue_ErrorEnd);
     EXPECT_EQ(server().saveProgress().size(), sent);
 }
+
+TEST_F(Waves, AFullWaveformTakesNoSampleData)
+{
+    ASSERT_EQ(load("long-1.wav", ContentNumber_All), ContRes_Success);
+    {
+        std::string path;
+        ASSERT_EQ(server().getWaveformFileName(Waveform, path), ContRes_Success);
+        WaveformFile file(path.c_str(), OpenMode_ReadWrite);
+        WaveformData* data = file.openWaveformData();
+        ASSERT_NE(data, nullptr);
+        while (data->getFreeKeybankSum() != 0)
+            data->addKeybank(K{});
+        file.closeWaveformData(data);
+    }
+    const std::size_t writes = server().memoryWrites().size();
+    EXPECT_EQ(load("long-1.wav", ContentNumber_All), ContRes_KeybankFull);
+    EXPECT_EQ(server().memoryWrites().size(), writes);
+    EXPECT_EQ(server().loadProgress().back().value, ProgressValue_ErrorEnd);
+    // The waveform was there before the load: it stays.
+    EXPECT_EQ(keybanks().size(), WaveformData::MaxOfKeybankSum);
+}
