@@ -363,20 +363,6 @@ std::uint32_t StationServer::getWaveAddress(std::uint32_t waveId)
     return waveId;
 }
 
-std::uint64_t StationServer::getWaveSize(std::uint32_t)
-{
-    return 0;
-}
-
-void StationServer::releaseWaveId(std::uint32_t)
-{
-}
-
-std::uint32_t StationServer::initializePNetDriver()
-{
-    return ContRes_Success;
-}
-
 } // namespace ContSrv
 
 namespace ContSrv {

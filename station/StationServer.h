@@ -150,9 +150,8 @@ protected:
     void clearDimm() override;
     std::uint32_t getWaveId(std::uint64_t size) override;
     std::uint32_t getWaveAddress(std::uint32_t waveId) override;
-    std::uint64_t getWaveSize(std::uint32_t waveId) override;
-    void releaseWaveId(std::uint32_t waveId) override;
-    std::uint32_t initializePNetDriver() override;
+    // getWaveSize (0), releaseWaveId (nothing) and initializePNetDriver
+    // (success, nothing done) keep the content server's answers.
 
     // ---- WAV/AIFF import and export (worker thread)
 

@@ -56,6 +56,8 @@ public:
     }
 
     using Server::getWaveformFileName;
+    using Server::getWaveSize;
+    using Server::initializePNetDriver;
     using StationServer::createProjectFile;
     using StationServer::encodeFileListElement;
     using StationServer::executeStorageDeviceFormat;
@@ -66,8 +68,6 @@ public:
     using StationServer::getUnusedDimmSize;
     using StationServer::getWaveAddress;
     using StationServer::getWaveId;
-    using StationServer::getWaveSize;
-    using StationServer::initializePNetDriver;
     using StationServer::loadWaveImage;
     using StationServer::mountSharedDirectory;
     using StationServer::remountSharedDirectory;
