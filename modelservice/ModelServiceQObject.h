@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/modelservice/modelservice_export.h"
+#include "modelservice/modelservice_export.h"
 
 #include <QObject>
 #include <QString>

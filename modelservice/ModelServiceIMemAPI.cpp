@@ -1,9 +1,9 @@
-#include "platform/modelservice/ModelServiceIMemAPI.h"
+#include "modelservice/ModelServiceIMemAPI.h"
 
 #include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/TMemProxy.h"
-#include "platform/modelservice/ModelServiceAssistant.h"
-#include "platform/modelservice/ModelServiceQObject.h"
+#include "modelservice/ModelServiceAssistant.h"
+#include "modelservice/ModelServiceQObject.h"
 
 #include <QThread>
 #include <QtMath>

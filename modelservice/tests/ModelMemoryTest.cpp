@@ -1,9 +1,9 @@
 #include "platform/memapi/TMemProxy.h"
 #include "platform/memapi/TMemProxyBasic.h"
-#include "platform/modelservice/ModelServiceAssistant.h"
-#include "platform/modelservice/ModelServiceFactory.h"
-#include "platform/modelservice/ModelServiceIMemAPI.h"
-#include "platform/modelservice/ModelServiceQObject.h"
+#include "modelservice/ModelServiceAssistant.h"
+#include "modelservice/ModelServiceFactory.h"
+#include "modelservice/ModelServiceIMemAPI.h"
+#include "modelservice/ModelServiceQObject.h"
 #include "platform/qtoptserver/CAppServer.h"
 #include "platform/qtoptserver/TMarshallEvent.h"
 

@@ -1,4 +1,4 @@
-#include "platform/modelservice/ModelServiceIMemAPI.h"
+#include "modelservice/ModelServiceIMemAPI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // with a channel code the grammar allows; the same text parses the same way
 // from the cache.
 
-#include "platform/modelservice/ModelServiceIMemAPI.h"
+#include "modelservice/ModelServiceIMemAPI.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <QString>

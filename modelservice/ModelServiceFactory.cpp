@@ -1,4 +1,4 @@
-#include "platform/modelservice/ModelServiceFactory.h"
+#include "modelservice/ModelServiceFactory.h"
 
 ModelServiceFactory::ModelServiceFactory() = default;
 

@@ -1,6 +1,6 @@
 #include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/TMemProxyBasic.h"
-#include "platform/modelservice/ModelServiceIMemAPI.h"
+#include "modelservice/ModelServiceIMemAPI.h"
 
 #include "tests/support/SettingsSandbox.h"
 

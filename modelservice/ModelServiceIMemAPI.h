@@ -2,7 +2,7 @@
 
 #include "platform/memapi/StdIMemAPI.h"
 #include "platform/memapi/TParamInfo.h"
-#include "platform/modelservice/modelservice_export.h"
+#include "modelservice/modelservice_export.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "platform/memapi/TMemProxyBasic.h"
-#include "platform/modelservice/ModelServiceAssistant.h"
-#include "platform/modelservice/ModelServiceIMemAPI.h"
+#include "modelservice/ModelServiceAssistant.h"
+#include "modelservice/ModelServiceIMemAPI.h"
 
 #include "parammodel/CustomModelRoot.h"
 #include "parammodel/ModelParams.h"

@@ -1,4 +1,4 @@
-#include "platform/modelservice/ModelServiceQObject.h"
+#include "modelservice/ModelServiceQObject.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "platform/modelservice/ModelServiceAssistant.h"
+#include "modelservice/ModelServiceAssistant.h"
 
-#include "platform/modelservice/ModelServiceIMemAPI.h"
+#include "modelservice/ModelServiceIMemAPI.h"
 
 #include "modeltree/ModelLeaf.h"
 #include "modeltree/ModelLeaves.h"
