@@ -114,6 +114,11 @@ public:
         std::uint8_t model = 0;
     };
     static LauncherOptions parseLauncherOptions(int argc, char** argv);
+
+    // The fields of a mount point's name ("__smb", a separator letter and
+    // user, password field, host and share): false for another name. A
+    // password field in a name is never used and not handed out.
+    static bool parseMountPointName(const std::string& name, std::string& user, std::string& host, std::string& share);
     static std::string launcherRoot(const char* variable);
 
     ContentConverter* getConverter() const { return converter.get(); }

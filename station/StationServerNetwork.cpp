@@ -35,13 +35,6 @@ std::string lastComponent(const std::string& path)
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-// The fields of a mount point's name ("__smb" and the four fields).
-bool parseMountName(const std::string& name, std::string& user, std::string& password, std::string& host,
-                    std::string& share)
-{
-    return name.compare(0, 5, "__smb") == 0 && Netpath::parse(name.c_str(), user, password, host, share) == 0;
-}
-
 bool generateMountName(const std::string& user, const std::string& host, const std::string& share, std::string& name)
 {
     if (!isNameField(user) || !isNameField(host) || !isNameField(share))
@@ -54,12 +47,11 @@ bool generateMountName(const std::string& user, const std::string& host, const s
 // never a file, never a tree) whose name is a mount point's.
 std::uint32_t removeMountPoint(const std::string& path)
 {
-    std::string user, password, host, share;
+    std::string user, host, share;
     struct stat status {};
-    if (!parseMountName(lastComponent(path), user, password, host, share) || ::lstat(path.c_str(), &status) != 0 ||
-        !S_ISDIR(status.st_mode))
+    if (!StationServer::parseMountPointName(lastComponent(path), user, host, share) ||
+        ::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return ContRes_RemoveError;
-    explicit_bzero(password.data(), password.size());
     return ::rmdir(path.c_str()) == 0 ? ContRes_Success : ContRes_RemoveError;
 }
 
@@ -88,6 +80,16 @@ std::uint32_t runMountCommand(const std::string& host, const std::string& share,
 
 } // namespace
 
+bool StationServer::parseMountPointName(const std::string& name, std::string& user, std::string& host,
+                                        std::string& share)
+{
+    std::string password;
+    const bool parsed =
+        name.compare(0, 5, "__smb") == 0 && Netpath::parse(name.c_str(), user, password, host, share) == 0;
+    explicit_bzero(password.data(), password.size());
+    return parsed;
+}
+
 std::uint32_t StationServer::mountSharedDirectory(const std::string& host, const std::string& share,
                                                   const std::string& mountRoot, const std::string& user,
                                                   const std::string& password)
@@ -111,11 +113,9 @@ std::uint32_t StationServer::mountSharedDirectory(const std::string& host, const
 
 std::uint32_t StationServer::remountSharedDirectory(const std::string& mountPoint)
 {
-    std::string user, password, host, share;
-    if (!parseMountName(lastComponent(mountPoint), user, password, host, share))
+    std::string user, host, share;
+    if (!parseMountPointName(lastComponent(mountPoint), user, host, share))
         return ContRes_IllegalFileName;
-    // A password field in a name is never used.
-    explicit_bzero(password.data(), password.size());
     const NetBrowser::Login* login = netBrowser ? netBrowser->findLogin(host) : nullptr;
     if (login == nullptr) {
         Utility::umount(mountPoint.c_str());

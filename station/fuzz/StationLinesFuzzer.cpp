@@ -4,6 +4,7 @@
 
 #include "content/Utility.h"
 #include "station/NetBrowser.h"
+#include "station/StationServer.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
@@ -31,13 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         require(line.compare(0, share.size(), share) == 0, "a share name starts its line");
     }
 
-    std::string user, password, hostField, shareField;
-    if (Netpath::parse(line.c_str(), user, password, hostField, shareField) == 0) {
+    // Remount's reading of a mount point's name.
+    std::string user, hostField, shareField;
+    if (StationServer::parseMountPointName(line, user, hostField, shareField)) {
+        require(line.compare(0, 5, "__smb") == 0, "a mount point's name starts with its marker");
         std::string name;
         if (Netpath::generate(user.c_str(), "", hostField.c_str(), shareField.c_str(), name) == 0) {
-            std::string u, p, h, s;
-            require(Netpath::parse(name.c_str(), u, p, h, s) == 0, "a generated name parses");
-            require(u == user && p.empty() && h == hostField && s == shareField, "the fields read back");
+            std::string u, h, s;
+            require(StationServer::parseMountPointName(name, u, h, s), "a generated name parses");
+            require(u == user && h == hostField && s == shareField, "the fields read back");
         }
     }
     return 0;

@@ -109,8 +109,9 @@ TEST(NetLines, HostAndShareLines)
     for (const auto& c : hostLines) {
         std::string host;
         EXPECT_EQ(SambaBrowser::parseHostLine(c.line, 0, host), c.host) << c.line;
-        if (c.host)
+        if (c.host) {
             EXPECT_EQ(host, c.name);
+        }
     }
     const struct {
         const char* line;
@@ -128,8 +129,9 @@ TEST(NetLines, HostAndShareLines)
     for (const auto& c : shareLines) {
         std::string share;
         EXPECT_EQ(SambaBrowser::parseShareLine(c.line, c.index, share), c.share) << c.line << " @" << c.index;
-        if (c.share)
+        if (c.share) {
             EXPECT_EQ(share, c.name);
+        }
     }
 }
 
