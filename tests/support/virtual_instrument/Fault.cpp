@@ -28,6 +28,25 @@ std::string describe(const FaultAction& action)
         std::string operator()(const fault::Reorder&) const { return "reordered blocks"; }
         std::string operator()(const fault::Duplicate&) const { return "duplicate"; }
         std::string operator()(const fault::InsertAfter&) const { return "inserted message"; }
+        std::string operator()(const fault::Delay& delay) const
+        {
+            return "delayed " + std::to_string(delay.by.count()) + " ms";
+        }
+        std::string operator()(const fault::RefuseMode&) const { return "mode change refused"; }
+        std::string operator()(const fault::ReportMode& report) const
+        {
+            return "mode reported as " + std::to_string(report.mode);
+        }
+        std::string operator()(const fault::WrongDevice& device) const
+        {
+            return "device " + std::to_string(device.device);
+        }
+        std::string operator()(const fault::StrayAck&) const { return "stray acknowledge"; }
+        std::string operator()(const fault::CutBeforeF7&) const { return "cut before F7"; }
+        std::string operator()(const fault::DetachAfter& detach) const
+        {
+            return "unplugged after " + std::to_string(detach.bytes) + " bytes";
+        }
     };
     return "fault: " + std::visit(Name{}, action);
 }
@@ -64,6 +83,23 @@ std::vector<std::vector<std::uint8_t>> applyFault(const FaultAction& action, std
             bytes[10] = static_cast<std::uint8_t>(swap->lo & 0x7F);
             Codec::reseal(bytes);
         }
+    } else if (const auto* report = std::get_if<fault::ReportMode>(&action)) {
+        const bool modeReport = bytes.size() == 11 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x10 &&
+                                ((bytes[6] == 0x0A && bytes[7] == 0x00 && bytes[8] == 0x01) ||
+                                 (bytes[6] == 0x70 && bytes[7] == 0x06 && bytes[8] == 0x00));
+        if (modeReport)
+            bytes[9] = static_cast<std::uint8_t>(report->mode & 0x7F);
+    } else if (const auto* device = std::get_if<fault::WrongDevice>(&action)) {
+        if (bytes.size() > 2 && bytes[0] == 0xF0 && bytes[1] == 0x43)
+            bytes[2] = static_cast<std::uint8_t>((bytes[2] & 0xF0) | (device->device & 0x0F));
+    } else if (std::holds_alternative<fault::StrayAck>(action)) {
+        const std::uint8_t nibble = bytes.size() > 2 && bytes[1] == 0x43 ? bytes[2] & 0x0F : 0;
+        out.push_back(std::move(bytes));
+        out.push_back(Codec::acknowledge(nibble));
+        return out;
+    } else if (std::holds_alternative<fault::CutBeforeF7>(action)) {
+        if (!bytes.empty() && bytes.back() == 0xF7)
+            bytes.pop_back();
     } else if (std::holds_alternative<fault::Duplicate>(action)) {
         out.push_back(bytes);
     } else if (const auto* insert = std::get_if<fault::InsertAfter>(&action)) {

@@ -10,6 +10,7 @@
 #include "tests/support/virtual_instrument/Journal.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -61,10 +62,36 @@ struct InsertAfter {
     std::vector<std::uint8_t> bytes;
 };
 
+// The message leaves this much later, and all after it with it.
+struct Delay {
+    std::chrono::milliseconds by{0};
+};
+// A change of the mode (incoming) is not made; the report still follows.
+struct RefuseMode {};
+// Every mode report (outgoing 0A 00 01 or 70 06 00) says this mode.
+struct ReportMode {
+    std::uint8_t mode = 1;
+};
+// The message carries another device nibble.
+struct WrongDevice {
+    std::uint8_t device = 1;
+};
+// An acknowledge follows the message.
+struct StrayAck {};
+// The message leaves without its final F7.
+struct CutBeforeF7 {};
+// Only the first `bytes` bytes of the message leave; then the instrument is
+// unplugged (its ports vanish, nothing more is sent).
+struct DetachAfter {
+    std::size_t bytes = 0;
+};
+
 } // namespace fault
 
-using FaultAction = std::variant<fault::Silence, fault::CorruptChecksum, fault::TruncateData, fault::WrongModelId,
-                                 fault::SwapFooter, fault::Reorder, fault::Duplicate, fault::InsertAfter>;
+using FaultAction =
+    std::variant<fault::Silence, fault::CorruptChecksum, fault::TruncateData, fault::WrongModelId, fault::SwapFooter,
+                 fault::Reorder, fault::Duplicate, fault::InsertAfter, fault::Delay, fault::RefuseMode,
+                 fault::ReportMode, fault::WrongDevice, fault::StrayAck, fault::CutBeforeF7, fault::DetachAfter>;
 
 struct FaultRule {
     FaultMatch match;
@@ -74,8 +101,9 @@ struct FaultRule {
 // What an action is called in the journal's notes.
 std::string describe(const FaultAction& action);
 
-// Applies an action other than Silence and Reorder to one outgoing message;
-// returns what goes out in its place.
+// Applies an action that changes or adds messages to one outgoing message
+// (not Silence, Reorder, Delay, RefuseMode or DetachAfter); returns what
+// goes out in its place.
 std::vector<std::vector<std::uint8_t>> applyFault(const FaultAction& action, std::vector<std::uint8_t> bytes);
 
 } // namespace vi
