@@ -192,13 +192,14 @@ std::size_t VirtualInstrument::deliverFromQueue(std::unique_lock<std::mutex>& gu
 {
     std::size_t delivered = 0;
     while (delivered < limit && !m_queue.empty() && !m_unplugged &&
-           (force || (!m_stepMode && m_queue.front().due <= Clock::now()))) {
+           (force || (!m_stepMode && readyAt(m_queue.front()) <= Clock::now()))) {
         const Outgoing message = std::move(m_queue.front().message);
         m_queue.pop_front();
         guard.unlock();
         deliver(message);
         ++delivered;
         guard.lock();
+        m_lastDelivered = Clock::now();
         if (message.detachAfter) {
             // Unplugged in the middle of the message: nothing more leaves,
             // and the worker takes the ports away.
@@ -210,6 +211,15 @@ std::size_t VirtualInstrument::deliverFromQueue(std::unique_lock<std::mutex>& gu
     m_delivering = false;
     guard.unlock();
     return delivered;
+}
+
+VirtualInstrument::Clock::time_point VirtualInstrument::readyAt(const Scheduled& scheduled) const
+{
+    // A block of a dump keeps its gap to the one before, however late that
+    // one left.
+    if (scheduled.message.gap > Clock::duration::zero())
+        return std::max(scheduled.due, m_lastDelivered + scheduled.message.gap);
+    return scheduled.due;
 }
 
 void VirtualInstrument::deliver(const Outgoing& outgoing)
@@ -278,7 +288,7 @@ void VirtualInstrument::work()
             continue;
         }
         const bool waiting = !m_queue.empty() && !m_stepMode && !m_delivering && !m_unplugged;
-        if (waiting && m_queue.front().due <= now) {
+        if (waiting && readyAt(m_queue.front()) <= now) {
             guard.unlock();
             drain(false, SIZE_MAX);
             guard.lock();
@@ -286,7 +296,7 @@ void VirtualInstrument::work()
         }
         Clock::time_point wake = Clock::time_point::max();
         if (waiting)
-            wake = m_queue.front().due;
+            wake = readyAt(m_queue.front());
         if (beats)
             wake = std::min(wake, m_nextHeartBeat);
         if (wake == Clock::time_point::max())

@@ -250,6 +250,7 @@ private:
     // with the lock released and m_delivering cleared.
     std::size_t deliverFromQueue(std::unique_lock<std::mutex>& guard, bool force, std::size_t limit);
     void deliver(const Outgoing& message);
+    Clock::time_point readyAt(const Scheduled& scheduled) const; // m_queueLock held
     void work();
     void unplug();
     void joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out);
@@ -305,6 +306,7 @@ private:
     std::condition_variable m_queueChanged;
     std::deque<Scheduled> m_queue;
     Clock::time_point m_lastDue{};
+    Clock::time_point m_lastDelivered{}; // when the last delivery ended
     bool m_delivering = false;
     bool m_stepMode = false;
     bool m_unplugged = false; // cut off by a fault: nothing more leaves
