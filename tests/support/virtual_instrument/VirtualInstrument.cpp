@@ -281,10 +281,11 @@ void VirtualInstrument::work()
         const Clock::time_point now = Clock::now();
         const bool beats = m_heartBeatInterval > Clock::duration::zero();
         if (beats && m_nextHeartBeat <= now) {
-            m_nextHeartBeat = now + m_heartBeatInterval;
             guard.unlock();
             sendHeartBeat(true);
             guard.lock();
+            // The interval runs from when the beat went out.
+            m_nextHeartBeat = Clock::now() + m_heartBeatInterval;
             continue;
         }
         const bool waiting = !m_queue.empty() && !m_stepMode && !m_delivering && !m_unplugged;

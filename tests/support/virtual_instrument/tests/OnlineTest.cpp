@@ -26,9 +26,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Collects what arrives, with the time, from whichever thread delivers it.
+// It must outlive the instrument it listens to.
 class Arrivals {
 public:
-    explicit Arrivals(VirtualInstrument& instrument)
+    void listen(VirtualInstrument& instrument)
     {
         instrument.connect([this](std::span<const std::uint8_t> bytes, int) {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -84,8 +85,9 @@ TEST(ViTiming, AnswersLeaveInOrderEachNoEarlierThanItsLatency)
 {
     Config config;
     config.replyLatency = 30ms;
+    Arrivals arrivals;
     VirtualInstrument instrument(config);
-    Arrivals arrivals(instrument);
+    arrivals.listen(instrument);
 
     std::vector<Clock::time_point> sent;
     for (const Bytes& request : {kHeartBeatRequest, kModeRequest, kIdentityRequest}) {
@@ -100,8 +102,10 @@ TEST(ViTiming, AnswersLeaveInOrderEachNoEarlierThanItsLatency)
     for (std::size_t i = 0; i < all.size(); ++i)
         EXPECT_GE(all[i].at - sent[i], 30ms) << i;
 
-    // Without latency the answer is there when fromEditor returns.
+    // Without latency the answer is there when fromEditor returns (once
+    // the worker is done with the delayed ones: flush waits for it).
     instrument.configure([](Config& c) { c.replyLatency = 0ms; });
+    instrument.flush();
     instrument.fromEditor(kHeartBeatRequest);
     EXPECT_EQ(arrivals.size(), 4u);
 }
@@ -110,9 +114,10 @@ TEST(ViTiming, TheBlocksOfADumpKeepTheBulkIntervalApart)
 {
     Config config;
     config.bulkInterval = 4ms;
+    Arrivals arrivals;
     VirtualInstrument instrument(config);
     instrument.setModeSilently(0);
-    Arrivals arrivals(instrument);
+    arrivals.listen(instrument);
     instrument.fromEditor(Codec::bulkRequest(0, {0x0E, 0x0F, 0x00}));
     ASSERT_TRUE(arrivals.waitFor(26));
     const auto all = arrivals.all();
@@ -128,9 +133,10 @@ TEST(ViTiming, TheBlocksOfADumpKeepTheBulkIntervalApart)
 
 TEST(ViTiming, StepModeReleasesExactlyWhatIsAskedFor)
 {
+    Arrivals arrivals;
     VirtualInstrument instrument;
     instrument.setModeSilently(0);
-    Arrivals arrivals(instrument);
+    arrivals.listen(instrument);
     instrument.setStepMode(true);
     instrument.fromEditor(kHeartBeatRequest);
     instrument.fromEditor(kModeRequest);
@@ -159,8 +165,9 @@ TEST(ViTiming, HeartBeatsComeUnaskedAtTheirInterval)
 {
     Config config;
     config.heartBeatInterval = 10ms;
+    Arrivals arrivals;
     VirtualInstrument instrument(config);
-    Arrivals arrivals(instrument);
+    arrivals.listen(instrument);
     ASSERT_TRUE(arrivals.waitFor(3));
     const auto all = arrivals.all();
     for (std::size_t i = 0; i < 3; ++i)
@@ -277,8 +284,9 @@ TEST(ViFaults, OnlineActionsDoWhatTheySay)
 
 TEST(ViFaults, ADelayHoldsBackItsMessageAndAllAfterIt)
 {
+    Arrivals arrivals;
     VirtualInstrument instrument;
-    Arrivals arrivals(instrument);
+    arrivals.listen(instrument);
     const Address heartBeat{0x70, 0x00, 0x06};
     instrument.inject({FaultMatch{Direction::Out, Kind::ParameterChange, heartBeat, heartBeat}, fault::Delay{30ms}});
     const auto sent = Clock::now();
