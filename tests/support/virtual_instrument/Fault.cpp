@@ -13,6 +13,26 @@ bool isBulkDump(const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
+FaultRule silence(Answer answer)
+{
+    constexpr Address heartBeat{0x70, 0x00, 0x06};
+    switch (answer) {
+    case Answer::HeartBeat:
+        return {{Direction::Out, Kind::ParameterChange, heartBeat, heartBeat}, fault::Silence{}};
+    case Answer::Identity:
+        return {{Direction::Out, Kind::IdentityReply}, fault::Silence{}};
+    case Answer::ParameterRequest:
+        return {{Direction::In, Kind::ParameterRequest}, fault::Silence{}};
+    case Answer::BulkRequest:
+        return {{Direction::In, Kind::BulkRequest}, fault::Silence{}};
+    case Answer::Acknowledge:
+        return {{Direction::Out, Kind::Acknowledge}, fault::Silence{}};
+    case Answer::Echo:
+        return {{Direction::In}, fault::SilenceEcho{}};
+    }
+    return {};
+}
+
 std::string describe(const FaultAction& action)
 {
     struct Name {
@@ -27,6 +47,7 @@ std::string describe(const FaultAction& action)
         std::string operator()(const fault::SwapFooter&) const { return "swapped footer"; }
         std::string operator()(const fault::Reorder&) const { return "reordered blocks"; }
         std::string operator()(const fault::Duplicate&) const { return "duplicate"; }
+        std::string operator()(const fault::SilenceEcho&) const { return "no echo"; }
         std::string operator()(const fault::InsertAfter&) const { return "inserted message"; }
         std::string operator()(const fault::Delay& delay) const
         {

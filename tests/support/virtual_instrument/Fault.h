@@ -56,6 +56,9 @@ struct SwapFooter {
 struct Reorder {};
 // The message goes out twice.
 struct Duplicate {};
+// An incoming change (request) is made, but no echo or mode report of it
+// leaves.
+struct SilenceEcho {};
 // Another message follows the matched one (a stray footer, a block of
 // another kind, a second header, an acknowledge).
 struct InsertAfter {
@@ -88,15 +91,22 @@ struct DetachAfter {
 
 } // namespace fault
 
-using FaultAction =
-    std::variant<fault::Silence, fault::CorruptChecksum, fault::TruncateData, fault::WrongModelId, fault::SwapFooter,
-                 fault::Reorder, fault::Duplicate, fault::InsertAfter, fault::Delay, fault::RefuseMode,
-                 fault::ReportMode, fault::WrongDevice, fault::StrayAck, fault::CutBeforeF7, fault::DetachAfter>;
+using FaultAction = std::variant<fault::Silence, fault::CorruptChecksum, fault::TruncateData, fault::WrongModelId,
+                                 fault::SwapFooter, fault::Reorder, fault::Duplicate, fault::InsertAfter, fault::Delay,
+                                 fault::RefuseMode, fault::ReportMode, fault::WrongDevice, fault::StrayAck,
+                                 fault::CutBeforeF7, fault::DetachAfter, fault::SilenceEcho>;
 
 struct FaultRule {
     FaultMatch match;
     FaultAction action;
 };
+
+// The answers an instrument can keep back, and the rule that does it: the
+// heart-beat answer, the identity reply and the acknowledge are dropped as
+// they leave; parameter and bulk requests are ignored as they come; an echo
+// is not sent although its change is made.
+enum class Answer : std::uint8_t { HeartBeat, Identity, ParameterRequest, BulkRequest, Acknowledge, Echo };
+FaultRule silence(Answer answer);
 
 // What an action is called in the journal's notes.
 std::string describe(const FaultAction& action);

@@ -625,6 +625,9 @@ bool VirtualInstrument::fires(std::size_t rule, const Parsed& parsed, Direction 
 void VirtualInstrument::send(std::vector<std::uint8_t> bytes, int port, Outbox& out, Clock::duration gap)
 {
     const Parsed original = Codec::classify(bytes);
+    // Echoes and mode reports of a change are what a change sends back.
+    if (m_silenceEcho && original.kind == Kind::ParameterChange)
+        return;
     std::vector<std::vector<std::uint8_t>> messages{std::move(bytes)};
     std::string note;
     Clock::duration delay{};
@@ -632,7 +635,7 @@ void VirtualInstrument::send(std::vector<std::uint8_t> bytes, int port, Outbox& 
     for (std::size_t rule = 0; rule < m_faults.size(); ++rule) {
         const FaultAction& action = m_faults[rule].action;
         if (std::holds_alternative<fault::Reorder>(action) || std::holds_alternative<fault::RefuseMode>(action) ||
-            !fires(rule, original, Direction::Out))
+            std::holds_alternative<fault::SilenceEcho>(action) || !fires(rule, original, Direction::Out))
             continue;
         if (std::holds_alternative<fault::Silence>(action))
             return;
@@ -710,12 +713,17 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
 
     bool ignored = false;
     m_refuseMode = false;
+    m_silenceEcho = false;
     for (std::size_t rule = 0; rule < m_faults.size() && !ignored; ++rule) {
         const FaultAction& action = m_faults[rule].action;
         const bool silence = std::holds_alternative<fault::Silence>(action);
-        if ((silence || std::holds_alternative<fault::RefuseMode>(action)) && fires(rule, parsed, Direction::In)) {
+        const bool refuse = std::holds_alternative<fault::RefuseMode>(action);
+        const bool noEcho = std::holds_alternative<fault::SilenceEcho>(action) &&
+                            (parsed.kind == Kind::ParameterChange || parsed.kind == Kind::ChangeRequest);
+        if ((silence || refuse || noEcho) && fires(rule, parsed, Direction::In)) {
             ignored = silence;
-            m_refuseMode = !silence;
+            m_refuseMode = m_refuseMode || refuse;
+            m_silenceEcho = m_silenceEcho || noEcho;
         }
     }
 
@@ -787,6 +795,8 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
         }
     }
     m_journal.settle(index, entry.outcome, std::move(entry.note));
+    m_refuseMode = false;
+    m_silenceEcho = false;
     m_changed.notify_all();
 }
 

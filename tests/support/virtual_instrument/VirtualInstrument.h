@@ -297,8 +297,10 @@ private:
     std::unique_ptr<WinMM::LoopbackDevice> m_port1;
     std::unique_ptr<WinMM::LoopbackDevice> m_port4;
 
-    // A mode change refused by a fault, while its message is handled.
+    // A mode change refused, or its echo kept back, by a fault, while its
+    // message is handled.
     bool m_refuseMode = false;
+    bool m_silenceEcho = false;
 
     // The outgoing queue and the worker; m_queueLock is never held while
     // m_lock is taken, nor during a delivery.
