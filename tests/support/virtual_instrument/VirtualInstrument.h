@@ -95,7 +95,8 @@ public:
 
     // Step mode holds every outgoing message, due or not, until flush (all
     // of them) or releaseNext (the next count; returns how many left).
-    // Released messages leave on the calling thread.
+    // Released messages leave on the calling thread, which must not be
+    // inside a delivery of this instrument (flush waits for one to end).
     void setStepMode(bool on);
     void flush();
     std::size_t releaseNext(std::size_t count);
