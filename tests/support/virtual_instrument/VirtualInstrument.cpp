@@ -118,16 +118,7 @@ void VirtualInstrument::attach(const PortNames& names)
 
 void VirtualInstrument::detach()
 {
-    std::unique_ptr<WinMM::LoopbackDevice> port1, port4;
-    {
-        std::lock_guard<std::mutex> guard(m_outLock);
-        port1 = std::move(m_port1);
-        port4 = std::move(m_port4);
-    }
-    // Unplugging waits for deliveries in progress; they may need m_outLock
-    // or m_lock, so neither is held here.
-    port1.reset();
-    port4.reset();
+    unplug();
     {
         std::lock_guard<std::mutex> guard(m_queueLock);
         m_queue.clear();
@@ -262,7 +253,8 @@ void VirtualInstrument::unplug()
         port1 = std::move(m_port1);
         port4 = std::move(m_port4);
     }
-    // Unplugging waits for deliveries in progress, which may need the locks.
+    // Unplugging waits for deliveries in progress; they may need m_outLock
+    // or m_lock, so neither is held here.
     port1.reset();
     port4.reset();
 }
