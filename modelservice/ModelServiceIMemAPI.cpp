@@ -1,9 +1,9 @@
 #include "modelservice/ModelServiceIMemAPI.h"
 
-#include "platform/cvljstd/JDebug.h"
-#include "platform/memapi/TMemProxy.h"
 #include "modelservice/ModelServiceAssistant.h"
 #include "modelservice/ModelServiceQObject.h"
+#include "platform/cvljstd/JDebug.h"
+#include "platform/memapi/TMemProxy.h"
 
 #include <QThread>
 #include <QtMath>

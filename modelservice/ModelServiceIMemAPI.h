@@ -1,8 +1,8 @@
 #pragma once
 
+#include "modelservice/modelservice_export.h"
 #include "platform/memapi/StdIMemAPI.h"
 #include "platform/memapi/TParamInfo.h"
-#include "modelservice/modelservice_export.h"
 
 #include <QHash>
 #include <QList>
