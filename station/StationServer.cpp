@@ -149,6 +149,9 @@ std::span<const StationServer::DispatchRow> StationServer::sarvoRackWuqDispatch(
     return sarvoRackWuqTable;
 }
 
+StationParts::StationParts() = default;
+StationParts::~StationParts() = default;
+
 StationServer::StationServer(EvtSrv::EventPortManager* manager, std::uint16_t userMultiTemplates,
                              std::uint16_t userMasters, std::uint16_t userPerformances, std::uint16_t normalVoices,
                              std::uint16_t drumVoices, std::uint16_t mixingVoices, std::uint16_t sampleVoices,
@@ -159,20 +162,17 @@ StationServer::StationServer(EvtSrv::EventPortManager* manager, std::uint16_t us
              capacitiesOf({userMultiTemplates, userMasters, userPerformances, normalVoices, drumVoices, mixingVoices,
                            sampleVoices, userWaveforms, userArpeggios, userPatterns, userSongs, userRemotes}),
              presetRoot != nullptr ? presetRoot : "", userRoot != nullptr ? userRoot : "", startLocal)
-    , converter(new (std::nothrow) ContentConverter(manager, this, converterSystemSpec))
-    , netBrowser(new (std::nothrow) SambaBrowser())
-    , waveSaveLoader(new (std::nothrow) GenericWaveSaveLoader(this))
 {
+    converter.reset(new (std::nothrow) ContentConverter(manager, this, converterSystemSpec));
+    netBrowser.reset(new (std::nothrow) SambaBrowser());
+    waveSaveLoader.reset(new (std::nothrow) GenericWaveSaveLoader(this));
     if (model != 1)
         setClavierType(model);
 }
 
-StationServer::~StationServer()
-{
-    converter.reset();
-    netBrowser.reset();
-    waveSaveLoader.reset();
-}
+// The content server's destructor joins the worker first; the converter,
+// the browser and the save/loader go after it (StationParts).
+StationServer::~StationServer() = default;
 
 // ---- names
 

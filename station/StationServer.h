@@ -32,7 +32,21 @@ namespace ContSrv {
 class NetBrowser;
 class GenericWaveSaveLoader;
 
-class CVLAPPCS_API StationServer : public Server {
+// What the station server owns. A base listed before the content server,
+// so it goes after it: the content server's destructor joins its worker,
+// which may still be inside a hook that uses these.
+struct CVLAPPCS_API StationParts {
+    StationParts();
+    ~StationParts();
+    StationParts(const StationParts&) = delete;
+    StationParts& operator=(const StationParts&) = delete;
+
+    std::unique_ptr<ContentConverter> converter;
+    std::unique_ptr<NetBrowser> netBrowser;
+    std::unique_ptr<GenericWaveSaveLoader> waveSaveLoader;
+};
+
+class CVLAPPCS_API StationServer : private StationParts, public Server {
 public:
     // What one content type of an older series becomes.
     enum class Dispatch : std::uint8_t {
@@ -180,10 +194,6 @@ public:
 
 private:
     std::uint32_t dispatch(std::span<const DispatchRow> table, std::uint32_t type, Data& in, Data& out);
-
-    std::unique_ptr<ContentConverter> converter;
-    std::unique_ptr<NetBrowser> netBrowser;
-    std::unique_ptr<GenericWaveSaveLoader> waveSaveLoader;
 };
 
 } // namespace ContSrv
