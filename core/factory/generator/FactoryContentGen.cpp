@@ -23,6 +23,7 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <QCryptographicHash>
 
@@ -284,6 +285,13 @@ std::vector<Voice> planVoices(const Sources& s, bool user)
     return voices;
 }
 
+void appendCount(std::vector<unsigned char>& out, std::uint32_t count)
+{
+    unsigned char bytes[4];
+    ByteOrder::storeBE32(bytes, count);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
 // Appends one node item: the image's length (big-endian) and the node's
 // memory image for all its values.
 void appendNode(std::vector<unsigned char>& out, ModelSrv::ModelPart& node)
@@ -291,19 +299,10 @@ void appendNode(std::vector<unsigned char>& out, ModelSrv::ModelPart& node)
     std::uint32_t size = 0;
     void* image = node.createMemoryImage(size, nullptr, ModelSrv::ModelPartIndex_All);
     check(image != nullptr || size == 0, "no memory image");
-    const unsigned char length[4] = {static_cast<unsigned char>(size >> 24), static_cast<unsigned char>(size >> 16),
-                                     static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size)};
-    out.insert(out.end(), length, length + 4);
+    appendCount(out, size);
     const auto* bytes = static_cast<const unsigned char*>(image);
     out.insert(out.end(), bytes, bytes + size);
     ModelSrv::ModelPart::destroyMemoryImage(image);
-}
-
-void appendCount(std::vector<unsigned char>& out, std::uint32_t count)
-{
-    const unsigned char bytes[4] = {static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
-                                    static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count)};
-    out.insert(out.end(), bytes, bytes + 4);
 }
 
 // Writes the voice of `part` in the stored-voice layout: voice common,

@@ -8,6 +8,7 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "platform/byteorder/ByteOrder.h"
 
 #include <QCryptographicHash>
 
@@ -280,8 +281,7 @@ TEST_F(RegisteredContent, EveryVoiceFileReadsBackIntoTheModels)
             int items = 0;
             auto take = [&](ModelSrv::ModelPart& node) {
                 ASSERT_LE(at + 4, r->size) << e.fileName;
-                const std::uint32_t length =
-                    (r->data[at] << 24) | (r->data[at + 1] << 16) | (r->data[at + 2] << 8) | r->data[at + 3];
+                const std::uint32_t length = ByteOrder::loadBE32(r->data + at);
                 at += 4;
                 ASSERT_EQ(length, node.getMemorySize(ModelSrv::ModelPartIndex_All)) << e.fileName << " item " << items;
                 ASSERT_LE(at + length, r->size) << e.fileName;
@@ -296,8 +296,7 @@ TEST_F(RegisteredContent, EveryVoiceFileReadsBackIntoTheModels)
             take(multi.reverb);
             take(multi.chorus);
             ASSERT_LE(at + 4, r->size);
-            const std::uint32_t elements =
-                (r->data[at] << 24) | (r->data[at + 1] << 16) | (r->data[at + 2] << 8) | r->data[at + 3];
+            const std::uint32_t elements = ByteOrder::loadBE32(r->data + at);
             at += 4;
             ++items;
             const bool drum =

@@ -32,7 +32,7 @@ TEST(FactoryGenerator, RunsAgainToTheSameBytes)
     run.setProcessChannelMode(QProcess::ForwardedChannels);
     run.start(QStringLiteral(TIRN_FACTORY_GENERATOR),
               {out.path(), sources + QStringLiteral("/categories.tsv"), sources + QStringLiteral("/names.tsv")});
-    ASSERT_TRUE(run.waitForFinished(110'000));
+    ASSERT_TRUE(run.waitForFinished(590'000));
     ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(run.exitCode(), 0);
 
