@@ -1,5 +1,6 @@
 #include "core/midi/MidiPortNameManager.h"
 
+#include "core/memory/N4VIMemAPI.h"
 #include "platform/com/Com.h"
 #include "platform/utilities/JGuid.h"
 #include "transport/MIDIPortAccessor.h"
@@ -404,21 +405,24 @@ int CMidiPortNameManager::indexOfSecondaryHostPort(const QString& hostId)
 
 // ---- the editor core
 
-// The memory's MIDI operations are not part of this library yet: until
-// they are, the manager sees no proxy (a refresh changes nothing), no host
-// connection and host mode 2.
 TMIDIProxyInOut* CMidiPortNameManager::midiProxy()
 {
-    (void)core;
-    return nullptr;
+    return core != nullptr ? core->MAPI_getMIDIProxy(0) : nullptr;
 }
 
 int CMidiPortNameManager::hostMode()
 {
-    return 2;
+    return core != nullptr ? core->hostKind() : 2;
 }
 
-bool CMidiPortNameManager::hostMidiPorts(QList<HostPort>&)
+bool CMidiPortNameManager::hostMidiPorts(QList<HostPort>& ports)
 {
-    return false;
+    // The list belongs to the host connection: read at once, never kept.
+    const HostPortList* list = core != nullptr ? core->hostMidiPortList() : nullptr;
+    if (list == nullptr)
+        return false;
+    ports.clear();
+    for (const HostPortEntry& entry : *list)
+        ports.append({entry.name, entry.identifier});
+    return true;
 }

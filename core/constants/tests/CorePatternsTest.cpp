@@ -175,8 +175,9 @@ TEST(CorePatterns, SearchPatternsFindTheirNumbers)
     for (const Search& c : cases) {
         const QRegularExpressionMatch m = c.pattern().match(QString::fromUtf8(c.name));
         EXPECT_EQ(m.hasMatch(), c.number != nullptr) << c.name;
-        if (c.number != nullptr)
+        if (c.number != nullptr) {
             EXPECT_EQ(m.captured(c.capture).toStdString(), c.number) << c.name;
+        }
     }
     // "Remove every match" also with a pattern that matches the empty text.
     QString key = QStringLiteral("CORVEL USB IN 3-1");

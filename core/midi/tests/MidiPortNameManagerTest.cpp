@@ -1,5 +1,6 @@
 #include "core/midi/MidiPortNameManager.h"
 
+#include "core/memory/N4VIMemAPI.h"
 #include "transport/MIDIPortAccessor.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,61 @@ TEST_F(PortNameManager, RepeatedRefreshesRebuildFromScratch)
         EXPECT_EQ(manager.instrumentNames().size(), round % 2 == 0 ? 2 : 1) << round;
     }
     EXPECT_EQ(CMidiPortNameManager::portText(QStringLiteral("a: b: c")), QStringLiteral("b: c"));
+}
+
+namespace {
+
+// A memory that answers the manager's three questions as the test sets them.
+class RecordingMemory final : public N4VIMemAPI {
+public:
+    static RecordingMemory* make()
+    {
+        auto* memory = new RecordingMemory;
+        finishConstruction(memory);
+        return memory;
+    }
+    TMIDIProxyInOut* MAPI_getMIDIProxy(int which) override
+    {
+        proxyAsked.append(which);
+        return which == 0 ? proxy : nullptr;
+    }
+    int hostKind() override { return kind; }
+    HostPortList* hostMidiPortList() override { return connected ? &hostPorts : nullptr; }
+
+    TMIDIProxyInOut* proxy = nullptr;
+    int kind = 2;
+    bool connected = false;
+    HostPortList hostPorts;
+    QList<int> proxyAsked;
+};
+
+} // namespace
+
+TEST(PortNameManagerOfAMemory, AsksTheMemoryForProxyHostModeAndHostPorts)
+{
+    RecordingMemory* memory = RecordingMemory::make();
+    FakePortProxy ports;
+    ports.setPorts({"Corvel TIRN6/TIRN8 Port1", "Corvel TIRN6/TIRN8 Port4"}, {"Corvel TIRN6/TIRN8 Port4"});
+    memory->proxy = &ports;
+    memory->kind = 0;
+    memory->connected = true;
+    memory->hostPorts = {{"Corvel TIRN6/TIRN8 Port1", "host|1"}};
+    {
+        CMidiPortNameManager manager(memory);
+        manager.refresh();
+        EXPECT_EQ(memory->proxyAsked, QList<int>{0});
+        EXPECT_EQ(manager.instrumentNames(), list({"TIRN6/TIRN8"}));
+        EXPECT_EQ(manager.hostPortId(manager.instrumentPort1Out(1)), QStringLiteral("host|1"));
+        EXPECT_EQ(manager.instrumentPort1In(1), -1);
+
+        // The host mode is read at each call.
+        memory->kind = 1;
+        EXPECT_EQ(manager.instrumentPort1In(1), -1); // recorded without port 1 in
+        memory->connected = false;
+        manager.refresh();
+        EXPECT_EQ(manager.instrumentNames(), list({"! TIRN6/TIRN8"}));
+        EXPECT_EQ(manager.instrumentPort1In(1), 1);
+        EXPECT_EQ(manager.hostPortNames(), QStringList{kNotAssigned});
+    }
+    memory->Release();
 }
