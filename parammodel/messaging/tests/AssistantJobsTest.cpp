@@ -9,7 +9,7 @@
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 #include "parammodel/tests/ParamTestTree.h"
 #include "platform/cvljstd/JDebug.h"
 

@@ -4,7 +4,7 @@
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/ParamSpec.h"
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 #include "parammodel/tests/ParamTestTree.h"
 
 #include <gtest/gtest.h>
