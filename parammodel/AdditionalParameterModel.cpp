@@ -90,11 +90,8 @@ const ParamSpec<std::uint8_t> voiceParam8Spec[] = {
 static_assert(std::size(voiceParam8Spec) == 7);
 
 const ParamSpec<std::uint8_t> perfParam8Spec[] = {
-    plain("Bank Select MSB", 127, 0x3F),
-    plain("Bank Select LSB", 127, 0x40),
-    program("Program Number"),
-    program("Current Number"),
-    program("MIDI Out Number"),
+    plain("Bank Select MSB", 127, 0x3F), plain("Bank Select LSB", 127, 0x40), program("Program Number"),
+    program("Current Number"),           program("MIDI Out Number"),
 };
 static_assert(std::size(perfParam8Spec) == 5);
 

@@ -367,7 +367,7 @@ public:
     // For a voice: common initialised, every part switch off, the part
     // initialised for its voice type, the common switch on.
     static ArpeggioParameterModel* initTemporaryArpeggioModel(TemporaryCoreModel* model, bool voiceForm,
-                                                             std::uint16_t part, bool normal);
+                                                              std::uint16_t part, bool normal);
 
     // The multi compare buffer; rewound to its first payload byte first
     // when rewind is set (the used size is kept).

@@ -41,7 +41,7 @@ constexpr std::uint32_t noCategory = 0xFFFFFFFF;
 std::uint32_t nameResult(std::uint32_t result)
 {
     return result == ContSrv::ContRes_Success || result == ContSrv::ContRes_EmptyContent ? JOB::Result_Success
-                                                                                          : JOB::Result_UnknownError;
+                                                                                         : JOB::Result_UnknownError;
 }
 
 std::uint32_t successOrUnknown(std::uint32_t result)
@@ -265,7 +265,8 @@ std::uint32_t JobTools::setRemoteContentName(std::uint32_t number, const char* t
     if (work == nullptr)
         return JOB::Result_UnknownError;
     RemoteParameterModel* remote = getRemoteModel();
-    const std::string first = templateName != nullptr ? std::string(templateName) : leafText(remote->common.templateName);
+    const std::string first =
+        templateName != nullptr ? std::string(templateName) : leafText(remote->common.templateName);
     const std::string second = vstiName != nullptr ? std::string(vstiName) : leafText(remote->common.vstiName);
     // Each half padded with blanks to its width; a zero byte is a blank.
     std::string text(remoteTemplateChars + remoteVstiChars, ' ');
@@ -332,7 +333,8 @@ std::uint32_t JobTools::checkMixingVoiceStoreSpace(bool showMessage)
 std::uint32_t JobTools::checkPresenceOfMixVoiceContent(std::uint32_t number)
 {
     ContSrv::_ContentInfo info;
-    if (work == nullptr || work->getContentInformation(ContSrv::ContType_Voice, number, info) != ContSrv::ContRes_Success)
+    if (work == nullptr ||
+        work->getContentInformation(ContSrv::ContType_Voice, number, info) != ContSrv::ContRes_Success)
         return JOB::Result_MixingVoiceContentsError;
     return JOB::Result_Success;
 }

@@ -96,20 +96,18 @@ constexpr PartSend fromVoice(std::uint16_t param, std::uint8_t voiceParam)
 }
 
 constexpr PartSend normalVoiceChangeSends[] = {
-    partNumber(1),       fromVoice(2, 25),     constant(3, 1),       constant(4, 127),     constant(5, 0),
-    constant(6, 127),    fromVoice(7, 28),     fromVoice(8, 29),     constant(9, 64),      constant(10, 64),
-    constant(11, 127),   constant(13, 128),    fromVoice(14, 35),    fromVoice(15, 36),    constant(16, 127),
-    fromVoice(20, 31),   fromVoice(21, 32),    fromVoice(22, 30),    constant(23, 0),      constant(42, 1),
-    constant(49, 64),
+    partNumber(1),     fromVoice(2, 25),  constant(3, 1),    constant(4, 127),  constant(5, 0),    constant(6, 127),
+    fromVoice(7, 28),  fromVoice(8, 29),  constant(9, 64),   constant(10, 64),  constant(11, 127), constant(13, 128),
+    fromVoice(14, 35), fromVoice(15, 36), constant(16, 127), fromVoice(20, 31), fromVoice(21, 32), fromVoice(22, 30),
+    constant(23, 0),   constant(42, 1),   constant(49, 64),
 };
 static_assert(std::size(normalVoiceChangeSends) == 21);
 
 constexpr PartSend drumVoiceChangeSends[] = {
-    partNumber(1),     constant(2, 1),    constant(3, 1),    constant(4, 127),  constant(5, 0),
-    constant(6, 127),  fromVoice(7, 28),  fromVoice(8, 29),  constant(9, 64),   constant(10, 64),
-    constant(11, 127), constant(13, 128), fromVoice(14, 35), fromVoice(15, 36), constant(16, 127),
-    constant(17, 64),  constant(20, 0),   constant(21, 64),  constant(22, 0),   constant(23, 127),
-    constant(42, 1),   constant(49, 64),
+    partNumber(1),     constant(2, 1),    constant(3, 1),    constant(4, 127), constant(5, 0),    constant(6, 127),
+    fromVoice(7, 28),  fromVoice(8, 29),  constant(9, 64),   constant(10, 64), constant(11, 127), constant(13, 128),
+    fromVoice(14, 35), fromVoice(15, 36), constant(16, 127), constant(17, 64), constant(20, 0),   constant(21, 64),
+    constant(22, 0),   constant(23, 127), constant(42, 1),   constant(49, 64),
 };
 static_assert(std::size(drumVoiceChangeSends) == 22);
 
@@ -126,8 +124,8 @@ static_assert(std::size(voiceChangeCopies) == 4);
 // Also set while "Param. with Voice" counts as on (49 is set to 64 between
 // 48 and 50 for a normal voice).
 constexpr ParamPair normalParamWithVoiceCopies[] = {
-    {7, 28},  {8, 29},  {43, 7},  {44, 8},  {45, 9},  {46, 10}, {47, 11}, {48, 12},
-    {50, 13}, {51, 14}, {52, 15}, {53, 16}, {17, 6},  {56, 17}, {57, 18},
+    {7, 28},  {8, 29},  {43, 7},  {44, 8},  {45, 9}, {46, 10}, {47, 11}, {48, 12},
+    {50, 13}, {51, 14}, {52, 15}, {53, 16}, {17, 6}, {56, 17}, {57, 18},
 };
 static_assert(std::size(normalParamWithVoiceCopies) == 15);
 constexpr std::size_t normalFegSustainAfter = 8; // rows before "FEG Sustain Level"
@@ -140,8 +138,8 @@ static_assert(std::size(drumParamWithVoiceCopies) == 9);
 
 // Written into the voice before a part's voice is stored.
 constexpr ParamPair normalVoiceStoreCopies[] = {
-    {2, 25},  {20, 31}, {21, 32}, {22, 30}, {7, 28},  {8, 29},  {43, 7},  {44, 8},  {45, 9},  {46, 10},
-    {47, 11}, {48, 12}, {50, 13}, {51, 14}, {52, 15}, {53, 16}, {17, 6},  {56, 17}, {57, 18},
+    {2, 25},  {20, 31}, {21, 32}, {22, 30}, {7, 28},  {8, 29},  {43, 7}, {44, 8},  {45, 9},  {46, 10},
+    {47, 11}, {48, 12}, {50, 13}, {51, 14}, {52, 15}, {53, 16}, {17, 6}, {56, 17}, {57, 18},
 };
 static_assert(std::size(normalVoiceStoreCopies) == 19);
 constexpr ParamPair drumVoiceStoreCopies[] = {
@@ -573,8 +571,7 @@ void JobTools::sendBulkTriggerToDrumVoice(std::uint8_t part)
 
 void JobTools::storeTgBulkVoice(std::uint16_t part, std::uint8_t voiceType, bool)
 {
-    if (!messageTools->storeTgBulkVoice(static_cast<std::uint8_t>(part), voiceType) ||
-        part == CoreModel::MetronomePart)
+    if (!messageTools->storeTgBulkVoice(static_cast<std::uint8_t>(part), voiceType) || part == CoreModel::MetronomePart)
         return;
     const bool normal = voiceType == 0;
     if (isStateVoice()) {
@@ -629,8 +626,8 @@ template <std::size_t N> void sendPartValues(const PartSend (&rows)[N], const Pa
     }
 }
 
-template <std::size_t N> void copyToPart(const ParamPair (&rows)[N], const PartBlocks& blocks, std::size_t first = 0,
-                                         std::size_t last = N)
+template <std::size_t N>
+void copyToPart(const ParamPair (&rows)[N], const PartBlocks& blocks, std::size_t first = 0, std::size_t last = N)
 {
     for (std::size_t i = first; i < last; ++i)
         writeParam(*blocks.part, rows[i].partParam, readParam(*blocks.voice, rows[i].voiceParam));

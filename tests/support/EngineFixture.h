@@ -43,10 +43,11 @@ struct Engine {
     {
         watchBuffers();
     }
-    // With a content server of these capacities (its tables in a root of
-    // their own in the file table).
-    explicit Engine(const ContSrv::Interface::Capacities& capacities)
-        : contentRoot(ContentTest::uniqueRoot("engine"))
+    // With a content server of these capacities, its tables below root in
+    // the file table (root + "/preset/contents/" holds its catalogues).
+    explicit Engine(const ContSrv::Interface::Capacities& capacities,
+                    const std::string& root = ContentTest::uniqueRoot("engine"))
+        : contentRoot(root)
         , contentServer(std::make_unique<ContSrv::Server>(&manager, capacities, contentRoot + "/preset",
                                                           contentRoot + "/user", true))
         , assistant(&manager, EditorCoreModelSpec, &bridge, nullptr, nullptr, nullptr, false)

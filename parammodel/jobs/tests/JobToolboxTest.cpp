@@ -93,9 +93,9 @@ TEST_F(JobToolboxTest, InformationJobsReplyTheServedCounts)
         std::vector<std::uint32_t> counts;
     };
     const Case cases[] = {
-        {EvtTyp_GetInfoFromMultiModel, {16, 2, 2}},   {EvtTyp_GetInfoFromVoiceModel, {16, 73, 2}},
-        {EvtTyp_GetInfoFromWaveModel, {1, 1, 1}},     {EvtTyp_GetInfoFromSystemModel, {2, 0, 6}},
-        {EvtTyp_GetInfoFromMasterModel, {4}},         {EvtTyp_GetInfoFromRemoteModel, {12}},
+        {EvtTyp_GetInfoFromMultiModel, {16, 2, 2}}, {EvtTyp_GetInfoFromVoiceModel, {16, 73, 2}},
+        {EvtTyp_GetInfoFromWaveModel, {1, 1, 1}},   {EvtTyp_GetInfoFromSystemModel, {2, 0, 6}},
+        {EvtTyp_GetInfoFromMasterModel, {4}},       {EvtTyp_GetInfoFromRemoteModel, {12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -136,10 +136,8 @@ TEST_F(JobToolboxTest, StateQueriesFollowTheTools)
         bool voice, performance, multi, demo;
     };
     const Case cases[] = {
-        {StateTyp_GeneralMain, false, false, false, false},
-        {StateTyp_GeneralVoice, true, false, false, false},
-        {StateTyp_GeneralPerformance, false, true, false, false},
-        {StateTyp_GeneralMulti, false, false, true, false},
+        {StateTyp_GeneralMain, false, false, false, false},       {StateTyp_GeneralVoice, true, false, false, false},
+        {StateTyp_GeneralPerformance, false, true, false, false}, {StateTyp_GeneralMulti, false, false, true, false},
         {StateTyp_GeneralDemo, false, false, false, true},
     };
     for (const Case& c : cases) {
@@ -333,7 +331,7 @@ TEST(JobToolboxTemporary, TemporarySetsTakeTheServedCounts)
     Testing::Engine engine;
     JobTools& t = *engine.assistant.getJobTools();
     std::unique_ptr<TemporaryCoreModel, void (*)(TemporaryCoreModel*)> set(t.createTemporaryModel(),
-                                                                         &JobTools::destroyTemporaryModel);
+                                                                           &JobTools::destroyTemporaryModel);
     ASSERT_NE(set, nullptr);
     const CoreModelSpec& spec = set->getSpec();
     const CoreModelSpec& served = Testing::EditorCoreModelSpec;
