@@ -667,39 +667,40 @@ void JobTools::initPartParameterWithDrumVoiceChange(std::uint16_t part)
         sendPartValues(drumVoiceChangeSends, blocks, part);
 }
 
-void JobTools::copyPartParamWithNormalVoiceChange(std::uint16_t part)
+// The part takes the new voice's values (with "Param. with Voice", or with
+// "Voice with ARP" under group 43, also the voice's own list), then the
+// voice's send levels go out as the part scales them.
+template <std::size_t N>
+static void copyPartParamWithVoiceChange(JobTools& tools, ActionStateManagementTool& state, std::uint16_t part,
+                                         const ParamPair (&withVoiceRows)[N], bool fegSustain)
 {
-    PartBlocks blocks = partBlocks(*this, part);
+    PartBlocks blocks = partBlocks(tools, part);
     if (!blocks)
         return;
     bool withVoice = readParam(*blocks.part, partParamWithVoice) == 1;
-    if (readParam(*blocks.part, partVoiceWithArp) == 1 && currentGroupId() == groupVoiceWithArpeggio)
+    if (readParam(*blocks.part, partVoiceWithArp) == 1 && tools.currentGroupId() == groupVoiceWithArpeggio)
         withVoice = true;
     copyToPart(voiceChangeCopies, blocks);
-    if (withVoice) {
-        copyToPart(normalParamWithVoiceCopies, blocks, 0, normalFegSustainAfter);
+    if (withVoice && fegSustain) {
+        copyToPart(withVoiceRows, blocks, 0, normalFegSustainAfter);
         writeParam(*blocks.part, partFegSustain, fegSustainCentre);
-        copyToPart(normalParamWithVoiceCopies, blocks, normalFegSustainAfter);
+        copyToPart(withVoiceRows, blocks, normalFegSustainAfter);
+    } else if (withVoice) {
+        copyToPart(withVoiceRows, blocks);
     }
-    const PauseTgiCollecting pause(*actionStateTool);
-    blocks.voice->handToFirstUpdater(getPartChorusSendLevel(part), voiceChorusSend);
-    blocks.voice->handToFirstUpdater(getPartReverbSendLevel(part), voiceReverbSend);
+    const PauseTgiCollecting pause(state);
+    blocks.voice->handToFirstUpdater(tools.getPartChorusSendLevel(part), voiceChorusSend);
+    blocks.voice->handToFirstUpdater(tools.getPartReverbSendLevel(part), voiceReverbSend);
+}
+
+void JobTools::copyPartParamWithNormalVoiceChange(std::uint16_t part)
+{
+    copyPartParamWithVoiceChange(*this, *actionStateTool, part, normalParamWithVoiceCopies, true);
 }
 
 void JobTools::copyPartParamWithDrumVoiceChange(std::uint16_t part)
 {
-    PartBlocks blocks = partBlocks(*this, part);
-    if (!blocks)
-        return;
-    bool withVoice = readParam(*blocks.part, partParamWithVoice) == 1;
-    if (readParam(*blocks.part, partVoiceWithArp) == 1 && currentGroupId() == groupVoiceWithArpeggio)
-        withVoice = true;
-    copyToPart(voiceChangeCopies, blocks);
-    if (withVoice)
-        copyToPart(drumParamWithVoiceCopies, blocks);
-    const PauseTgiCollecting pause(*actionStateTool);
-    blocks.voice->handToFirstUpdater(getPartChorusSendLevel(part), voiceChorusSend);
-    blocks.voice->handToFirstUpdater(getPartReverbSendLevel(part), voiceReverbSend);
+    copyPartParamWithVoiceChange(*this, *actionStateTool, part, drumParamWithVoiceCopies, false);
 }
 
 void JobTools::rewritePartParamWithNormalVoiceChange(std::uint16_t part)

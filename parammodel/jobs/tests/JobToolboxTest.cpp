@@ -18,7 +18,9 @@
 #include <vector>
 
 using namespace CMA;
+using JobTest::read8;
 using JobTest::SwitchCall;
+using JobTest::write8;
 using StmcSrv::StateTyp_GeneralDemo;
 using StmcSrv::StateTyp_GeneralMain;
 using StmcSrv::StateTyp_GeneralMulti;
@@ -50,18 +52,6 @@ public:
         return JOB::Result_Success;
     }
 };
-
-std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
-{
-    block.writeValue(&value, index, false);
-}
 
 class JobToolboxTest : public ::testing::Test {
 protected:

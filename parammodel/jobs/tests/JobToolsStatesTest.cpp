@@ -15,24 +15,14 @@
 #include <vector>
 
 using namespace CMA;
+using JobTest::read8;
 using JobTest::ValueLog;
+using JobTest::write8;
 using StmcSrv::StateTyp_GeneralMulti;
 using StmcSrv::StateTyp_GeneralPerformance;
 using StmcSrv::StateTyp_GeneralVoice;
 
 namespace {
-
-std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
-{
-    block.writeValue(&value, index, false);
-}
 
 class JobToolsStatesTest : public ::testing::Test {
 protected:

@@ -75,6 +75,18 @@ private:
     ValueLog* log;
 };
 
+inline std::uint8_t read8(CMA::ModelParams<std::uint8_t>& block, std::uint16_t index)
+{
+    std::uint8_t value = 0;
+    block.readValue(&value, index, false);
+    return value;
+}
+
+inline void write8(CMA::ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
+{
+    block.writeValue(&value, index, false);
+}
+
 // Attaches a log as the block's next updater (the first on a set's block).
 inline void logUpdates(CMA::ModelParams<std::uint8_t>& block, ValueLog& log)
 {
