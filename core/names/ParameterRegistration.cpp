@@ -179,17 +179,15 @@ namespace {
 
 using namespace N4VNames;
 
-bool listed(const TableParam* list, std::size_t count, const char* table, int param)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        if (list[i].param == param && std::strcmp(list[i].table, table) == 0)
-            return true;
-    return false;
-}
+enum Flag : std::uint8_t { IndexUsed = 1, ForceUpdate = 2, Type = 4, Host = 8 };
 
-template <std::size_t N> bool listed(const TableParam (&list)[N], const TableEntry& table, int param)
+// The flags of a table's parameters, by parameter number.
+template <std::size_t N>
+void mark(std::uint8_t (&flags)[256], const TableParam (&list)[N], const TableEntry& table, Flag flag)
 {
-    return listed(list, N, table.name, param);
+    for (const TableParam& entry : list)
+        if (entry.param >= 0 && entry.param < 256 && std::strcmp(entry.table, table.name) == 0)
+            flags[entry.param] |= flag;
 }
 
 // One table over its instances and channels, with the flags, effect types
@@ -200,6 +198,11 @@ void registerTable(ModelServiceIMemAPI* mem, CMA::Assistant& engine, const Table
     const int firstInstance = indexed ? table.firstInstance : 0;
     const int lastInstance = indexed ? table.lastInstance : 0;
     const std::string_view node = table.node;
+    std::uint8_t flags[256] = {};
+    mark(flags, kIndexUsed, table, IndexUsed);
+    mark(flags, kForceUpdate, table, ForceUpdate);
+    mark(flags, kTypeParams, table, Type);
+    mark(flags, kHostParams, table, Host);
     for (int instance = firstInstance; instance <= lastInstance; ++instance) {
         const int block = table.block + instance;
         for (int channel = table.firstChannel; channel <= table.lastChannel; ++channel) {
@@ -209,7 +212,8 @@ void registerTable(ModelServiceIMemAPI* mem, CMA::Assistant& engine, const Table
                 ModelSrv::ModelPart* part = node == "voice.common" ? nodeOf(engine, node, channel, 0, p.param) : values;
                 if (part == nullptr)
                     continue;
-                const bool type = listed(kTypeParams, table, p.param);
+                const std::uint8_t f = p.param >= 0 && p.param < 256 ? flags[p.param] : 0;
+                const bool type = (f & Type) != 0;
                 if (indexed && type)
                     addAssistantTypeMapEx(mem, table.name, p.name, table.block, p.param, instance, channel, leaf(part),
                                           p.valueIndex);
@@ -220,11 +224,11 @@ void registerTable(ModelServiceIMemAPI* mem, CMA::Assistant& engine, const Table
                     addAssistantTypeMap(mem, table.name, p.name, block, p.param, channel, leaf(part), p.valueIndex);
                 else
                     addAssistantMap(mem, table.name, p.name, block, p.param, channel, leaf(part), p.valueIndex);
-                if (listed(kIndexUsed, table, p.param))
+                if (f & IndexUsed)
                     addIndexUsedMap(mem, block, p.param, channel);
-                if (listed(kForceUpdate, table, p.param))
+                if (f & ForceUpdate)
                     addForceUpdateMap(mem, block, p.param, channel);
-                if (listed(kHostParams, table, p.param))
+                if (f & Host)
                     addVSTAssistantMap(mem, block, p.param, channel, leaf(part), p.valueIndex);
             }
         }
@@ -239,6 +243,11 @@ void registerParameterMaps(ModelServiceAssistant* bridge, CMA::Assistant* engine
     if (mem == nullptr || engine == nullptr)
         return;
     nameNodes(*engine);
+    qsizetype addresses = 0;
+    for (const TableEntry& table : kTables)
+        addresses += qsizetype(table.count) * (table.lastChannel - table.firstChannel + 1) *
+                     (table.indexed() ? table.lastInstance - table.firstInstance + 1 : 1);
+    mem->reserveAddresses(addresses);
     for (const TableEntry& table : kTables)
         registerTable(mem, *engine, table);
     for (const InsideEntry& inside : kInsides)
