@@ -12,6 +12,7 @@
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "platform/memapi/TMemProxyBasic.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,14 @@ const TableEntry* tableNamed(const char* name)
             return &t;
     return nullptr;
 }
+
+// Counts the notifications of the addresses it watches.
+class Counter final : public TMemProxyBasic {
+public:
+    ~Counter() override { unregisterEverywhere(); }
+    void process(const Q_UINT8*, int, Q_UINT32) override { ++calls; }
+    int calls = 0;
+};
 
 class Registered : public ::testing::Test {
 protected:
@@ -316,6 +325,25 @@ TEST_F(Registered, PublishesTheHostParametersAndFlags)
         const auto c = static_cast<std::int16_t>(f.address.channel);
         EXPECT_EQ(memory->isIndexUsed(b, p, c), f.indexUsed) << f.address;
         EXPECT_EQ(memory->isForceUpdate(b, p, c), f.forceUpdate) << f.address;
+    }
+}
+
+TEST_F(Registered, AWriteOfTheCurrentValueReachesTheModelOnlyWhereForced)
+{
+    const struct {
+        Address address;
+        int calls;
+    } cases[] = {{{35, 1, 0}, 1}, {{44, 6, 7}, 1}, {{199, 1, 2}, 1}, {{37, 12, 0}, 0}, {{43, 1, 7}, 0}};
+    for (const auto& c : cases) {
+        const auto b = static_cast<std::int16_t>(c.address.block);
+        const auto p = static_cast<std::int16_t>(c.address.param);
+        const auto ch = static_cast<std::int16_t>(c.address.channel);
+        Counter counter;
+        memory->MAPI_registerObserver(&counter, IMemAPI::observerKey(b, p, ch));
+        counter.calls = 0;
+        const int current = memory->MAPI_getIndParam(b, p, ch);
+        ASSERT_EQ(memory->MAPI_setIndParam(b, p, ch, current, 0, IMemAPI::ePostNotify), 0) << c.address;
+        EXPECT_EQ(counter.calls, c.calls) << c.address;
     }
 }
 
