@@ -1,8 +1,13 @@
+// Before any Qt header: the instrument has a member named emit.
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
+
 #include "core/midi/MidiPortNameManager.h"
 
 #include "platform/winmm/tests/FakeSequencer.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/SettingsSandbox.h"
 #include "transport/MIDIPortAccessor.h"
+#include "transport/TWinMIDI.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,8 @@ public:
     {
     }
     ~SystemProxy() override { system->Release(); }
+
+    IMIDIPortAccessor* accessor() { return system; }
 
     // Waits (up to 10 s) until the layer has seen the devices change, then
     // rescans.
@@ -138,4 +145,46 @@ TEST_F(PortNameManagerOnTheSequencer, DetectsInstrumentsAndFollowsUnplugAndReplu
     EXPECT_EQ(manager.instrumentNames(), list({"TIRN6/TIRN8", "TIRN6/TIRN8 2"}));
     EXPECT_EQ(manager.resolvePortId(secondOut, QStringLiteral("Corvel TIRN6/TIRN8 2 Port4"), true), secondOut);
     EXPECT_EQ(manager.portId(manager.instrumentPort4Out(2), true), secondOut);
+}
+
+// Two virtual instruments behind loopback devices: the identities the
+// manager gives for the second one open the second one's devices.
+TEST(PortNameManagerOnLoopbacks, TheChosenInstrumentsIdentitiesOpenItsDevices)
+{
+    using namespace std::chrono_literals;
+    SettingsSandbox sandbox;
+    vi::VirtualInstrument first;
+    vi::VirtualInstrument second;
+    first.attach();
+    second.attach();
+    {
+        SystemProxy proxy;
+        StandAloneManager manager(&proxy);
+        manager.refresh();
+        ASSERT_EQ(manager.instrumentNames(), list({"TIRN6/TIRN8", "TIRN6/TIRN8 2"}));
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_GT(manager.instrumentPort1In(i), 0);
+            EXPECT_GT(manager.instrumentPort4In(i), 0);
+            EXPECT_GT(manager.instrumentPort1Out(i), 0);
+            EXPECT_GT(manager.instrumentPort4Out(i), 0);
+        }
+        const QUuid editorOut = manager.portId(manager.instrumentPort4Out(2), true);
+        ASSERT_FALSE(editorOut.isNull());
+
+        TMIDITransport& transport = MIDITransportInstance(proxy.accessor());
+        const int device = transport.getOutDescriptorPort(editorOut);
+        ASSERT_NE(transport.openOutput(device), nullptr);
+        const TestSupport::Bytes request = TestSupport::fromHex("F0 43 30 7F 1C 00 70 00 06 F7");
+        ASSERT_TRUE(transport.outputData(static_cast<int>(request.size()), request.data()));
+        EXPECT_TRUE(second.waitFor(
+            [&](const vi::Entry& entry) {
+                return entry.dir == vi::Direction::In && TestSupport::Bytes(entry.bytes) == request;
+            },
+            5s));
+        EXPECT_EQ(first.count(vi::Kind::ParameterRequest), 0u);
+        transport.closeOutput();
+        transport.Release();
+    }
+    second.detach();
+    first.detach();
 }
