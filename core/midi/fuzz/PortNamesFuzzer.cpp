@@ -11,8 +11,8 @@
 // or is -1; queries at any index answer without reading outside a list.
 
 #include "core/midi/MidiPortNameManager.h"
+#include "core/midi/tests/StubMidiProxy.h"
 #include "tests/support/FuzzRequire.h"
-#include "transport/MIDIPortAccessor.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,30 +22,13 @@ using FuzzSupport::require;
 
 namespace {
 
-class FuzzProxy : public TMIDIProxyInOut, public IMIDIPortAccessor {
-public:
-    int read(int, const void*, bool, bool) override { return 0; }
-    bool write(int, const void*) override { return false; }
-    QUuid portIdentity(int) override { return {}; }
-    bool openPorts(const QUuid&, const QUuid&) override { return false; }
-    void setNormalPort(bool) override {}
-    void closePorts() override {}
-    void Release() override {}
-    QUuid portIdentity(const QString&, bool) const override { return {}; }
-    QString portName(const QUuid&) const override { return {}; }
-    int numberOfPlugs(bool direction) const override { return static_cast<int>(maps[direction].size()); }
-    const TSystemMIDIMap& plugs(bool direction) const override { return maps[direction]; }
-
-    TSystemMIDIMap maps[2];
-};
-
 class FuzzManager : public CMidiPortNameManager {
 public:
     FuzzManager()
         : CMidiPortNameManager(nullptr)
     {
     }
-    FuzzProxy proxy;
+    StubPortProxy proxy;
     int mode = 1;
     QList<HostPort> host;
 

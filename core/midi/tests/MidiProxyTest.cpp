@@ -1,3 +1,4 @@
+#include "core/midi/tests/StubMidiProxy.h"
 #include "core/midi/tests/TestMidiProxy.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,6 @@ TEST(MidiProxy, AProxyOfAnotherLibraryCrossCastsToItsPortAccessor)
     proxy->closePorts();
     EXPECT_TRUE(proxy->portIdentity(0).isNull());
     // A proxy without an accessor gives none.
-    struct Plain : TMIDIProxyInOut {
-        int read(int, const void*, bool, bool) override { return 0; }
-        bool write(int, const void*) override { return false; }
-        QUuid portIdentity(int) override { return {}; }
-        bool openPorts(const QUuid&, const QUuid&) override { return false; }
-        void setNormalPort(bool) override {}
-        void closePorts() override {}
-    } plain;
+    StubMidiProxy plain;
     EXPECT_EQ(dynamic_cast<IMIDIPortAccessor*>(static_cast<TMIDIProxyInOut*>(&plain)), nullptr);
 }

@@ -3,6 +3,8 @@
 
 #include "core/midi/MidiPortNameManager.h"
 
+#include "core/midi/tests/StubMidiProxy.h"
+
 #include "platform/winmm/tests/FakeSequencer.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/SettingsSandbox.h"
@@ -21,7 +23,7 @@ namespace {
 
 // The normal-port proxy as the generic editor makes it: its accessor is the
 // transport's own over the system's devices.
-class SystemProxy : public TMIDIProxyInOut, public IMIDIPortAccessor {
+class SystemProxy : public StubMidiProxy, public IMIDIPortAccessor {
 public:
     SystemProxy()
         : system(static_cast<WinIMIDIPortAccessor*>(
@@ -46,13 +48,7 @@ public:
         return true;
     }
 
-    int read(int, const void*, bool, bool) override { return 0; }
-    bool write(int, const void*) override { return false; }
-    QUuid portIdentity(int) override { return {}; }
-    bool openPorts(const QUuid&, const QUuid&) override { return false; }
-    void setNormalPort(bool) override {}
-    void closePorts() override {}
-
+    using StubMidiProxy::portIdentity;
     void Release() override {}
     QUuid portIdentity(const QString& name, bool direction) const override
     {
