@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/memapi/IMemAPI.h"
 #include "modelservice/modelservice_export.h"
+#include "platform/memapi/IMemAPI.h"
 
 #include <QString>
 

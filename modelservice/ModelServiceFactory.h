@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/com/IUnknown.h"
 #include "modelservice/modelservice_export.h"
+#include "platform/com/IUnknown.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "platform/memapi/TMemProxyBasic.h"
 #include "modelservice/ModelServiceAssistant.h"
 #include "modelservice/ModelServiceIMemAPI.h"
+#include "platform/memapi/TMemProxyBasic.h"
 
 #include "parammodel/CustomModelRoot.h"
 #include "parammodel/ModelParams.h"

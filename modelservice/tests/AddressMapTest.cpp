@@ -1,6 +1,6 @@
+#include "modelservice/ModelServiceIMemAPI.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/TMemProxyBasic.h"
-#include "modelservice/ModelServiceIMemAPI.h"
 
 #include "tests/support/SettingsSandbox.h"
 

@@ -1,9 +1,9 @@
-#include "platform/memapi/TMemProxy.h"
-#include "platform/memapi/TMemProxyBasic.h"
 #include "modelservice/ModelServiceAssistant.h"
 #include "modelservice/ModelServiceFactory.h"
 #include "modelservice/ModelServiceIMemAPI.h"
 #include "modelservice/ModelServiceQObject.h"
+#include "platform/memapi/TMemProxy.h"
+#include "platform/memapi/TMemProxyBasic.h"
 #include "platform/qtoptserver/CAppServer.h"
 #include "platform/qtoptserver/TMarshallEvent.h"
 
