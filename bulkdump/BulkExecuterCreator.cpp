@@ -1,8 +1,10 @@
 #include "bulkdump/BulkExecuterCreator.h"
 
+#include "bulkdump/BulkExecuterHeaderFooter.h"
 #include "bulkdump/ExecuterTable.h"
 #include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/SystemExecuters.h"
+#include "parammodel/jobs/JobTools.h"
 
 namespace BDA {
 
@@ -25,6 +27,10 @@ template <class Executer> std::unique_ptr<BulkExecuter> make(const detail::Execu
 std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const Arguments& a)
 {
     switch (row.kind) {
+    case ExecuterKind::Header:
+        return make<BulkExecuterHeader>(row, a);
+    case ExecuterKind::Footer:
+        return make<BulkExecuterFooter>(row, a);
     case ExecuterKind::MasterCommon:
         return make<BulkExecuterMasterCommon>(row, a);
     case ExecuterKind::MasterZone:
@@ -68,6 +74,10 @@ BulkExecuterCreator::BulkExecuterCreator(EvtSrv::EventPortManager* manager, JobH
     for (const detail::ExecuterRow& row : detail::kExecuterRows)
         if (row.kind != ExecuterKind::Favorite)
             executers[row.index] = makeExecuter(row, arguments);
+    for (const detail::FavoriteRow& favorite : detail::kFavoriteRows)
+        favoriteRanges[favorite.index] = {
+            CMA::JobTools::getVoiceContentNumber(favorite.bank, 0),
+            CMA::JobTools::getVoiceContentNumber(favorite.bank, static_cast<std::uint8_t>(favorite.count))};
     for (const detail::FavoriteRow& favorite : detail::kFavoriteRows)
         executers[favorite.index] = makeExecuter(detail::kExecuterRows[favorite.index - 1], arguments);
 }
