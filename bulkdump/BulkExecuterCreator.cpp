@@ -1,7 +1,9 @@
 #include "bulkdump/BulkExecuterCreator.h"
 
 #include "bulkdump/BulkExecuterHeaderFooter.h"
+#include "bulkdump/EditorExecuters.h"
 #include "bulkdump/ExecuterTable.h"
+#include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 #include "parammodel/jobs/JobTools.h"
@@ -17,6 +19,7 @@ struct Arguments {
     CMA::JobTools* jobTools;
     CMA::TemporaryCoreModel* temporaryModel;
     ExecuterState* state;
+    ContSrv::Work* work;
 };
 
 template <class Executer> std::unique_ptr<BulkExecuter> make(const detail::ExecuterRow& row, const Arguments& a)
@@ -55,6 +58,15 @@ std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const
         return make<BulkExecuterSystemSeq>(row, a);
     case ExecuterKind::SystemRemote:
         return make<BulkExecuterSystemRemote>(row, a);
+    case ExecuterKind::EditorWaveName:
+        return make<BulkExecuterEditorWaveName>(row, a);
+    case ExecuterKind::EditorArpName:
+        return make<BulkExecuterEditorArpName>(row, a);
+    case ExecuterKind::EditorMultiName:
+        return make<BulkExecuterEditorMultiName>(row, a);
+    case ExecuterKind::FileDump:
+        return std::make_unique<BulkExecuterFileDump>(a.jobHolder, a.jobTools, a.temporaryModel, a.state,
+                                                      row.dataLength, a.work);
     default:
         return make<BulkExecuter>(row, a);
     }
@@ -66,11 +78,9 @@ BulkExecuterCreator::BulkExecuterCreator(EvtSrv::EventPortManager* manager, JobH
                                          CMA::JobTools* jobTools, CMA::TemporaryCoreModel* temporaryModel,
                                          ContSrv::Work* work)
 {
-    // The file dump and favourite executers will take these.
     (void)manager;
-    (void)work;
     state = ExecuterState{};
-    const Arguments arguments{jobHolder, jobTools, temporaryModel, &state};
+    const Arguments arguments{jobHolder, jobTools, temporaryModel, &state, work};
     for (const detail::ExecuterRow& row : detail::kExecuterRows)
         if (row.kind != ExecuterKind::Favorite)
             executers[row.index] = makeExecuter(row, arguments);
@@ -78,8 +88,12 @@ BulkExecuterCreator::BulkExecuterCreator(EvtSrv::EventPortManager* manager, JobH
         favoriteRanges[favorite.index] = {
             CMA::JobTools::getVoiceContentNumber(favorite.bank, 0),
             CMA::JobTools::getVoiceContentNumber(favorite.bank, static_cast<std::uint8_t>(favorite.count))};
-    for (const detail::FavoriteRow& favorite : detail::kFavoriteRows)
-        executers[favorite.index] = makeExecuter(detail::kExecuterRows[favorite.index - 1], arguments);
+    for (const detail::FavoriteRow& favorite : detail::kFavoriteRows) {
+        const FavoriteRange& range = favoriteRanges[favorite.index];
+        executers[favorite.index] = std::make_unique<BulkExecuterFavorite>(
+            jobHolder, jobTools, temporaryModel, &state, detail::kExecuterRows[favorite.index - 1].dataLength, work,
+            range.first, range.end);
+    }
 }
 
 BulkExecuterCreator::~BulkExecuterCreator()
