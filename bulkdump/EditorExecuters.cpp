@@ -155,7 +155,9 @@ std::uint32_t BulkExecuterFavorite::execBulkBlockForBulkDump(const unsigned char
 {
     static constexpr const char* function = "BDA::BulkExecuterFavorite::execBulkBlockForBulkDump";
     const std::uint32_t first = address.getLo() + firstContent;
-    if (first >= endContent || work == nullptr) {
+    // The whole block must lie in the bank: voices past its end belong to
+    // no bank of this block.
+    if (first >= endContent || length > endContent - first || work == nullptr) {
         BDA_DUMP_ERROR(function, "error : invalid lo address ! [ lo = %d ]\n", address.getLo());
         return Result_Error;
     }
@@ -177,7 +179,9 @@ std::uint32_t BulkExecuterFavorite::execBulkBlockForBulkReq(unsigned char* data,
 {
     static constexpr const char* function = "BDA::BulkExecuterFavorite::execBulkBlockForBulkReq";
     const std::uint32_t first = address.getLo() + firstContent;
-    if (first >= endContent || work == nullptr) {
+    // The whole block must lie in the bank: voices past its end belong to
+    // no bank of this block.
+    if (first >= endContent || length > endContent - first || work == nullptr) {
         BDA_DUMP_ERROR(function, "error : wrong lo address ! [ lo = %d ]\n", address.getLo());
         return Result_Error;
     }

@@ -1,4 +1,6 @@
 #include "bulkdump/BulkExecuterCreator.h"
+#include "bulkdump/EditorExecuters.h"
+#include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 #include "bulkdump/tests/SystemSettings.h"
@@ -71,13 +73,19 @@ TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
         {54, typeid(BulkExecuterSystemUserQuickSetup)},
         {55, typeid(BulkExecuterSystemSeq)},
         {56, typeid(BulkExecuterSystemRemote)},
+        {57, typeid(BulkExecuterEditorWaveName)},
+        {58, typeid(BulkExecuterEditorArpName)},
+        {59, typeid(BulkExecuterEditorMultiName)},
+        {60, typeid(BulkExecuterFileDump)},
     };
     for (const auto& b : built) {
         BulkExecuter* executer = creator.getExecuter(b.index);
         EXPECT_EQ(typeid(*executer), b.type) << b.index;
     }
-    for (std::uint32_t i = 3; i <= 77; ++i) {
-        if (i >= 44 && i <= 56)
+    for (std::uint32_t i = 62; i <= 77; ++i)
+        EXPECT_EQ(typeid(*creator.getExecuter(i)), typeid(BulkExecuterFavorite)) << i;
+    for (std::uint32_t i = 3; i <= 61; ++i) {
+        if ((i >= 44 && i <= 60))
             continue;
         BulkExecuter* executer = creator.getExecuter(i);
         EXPECT_EQ(typeid(*executer), typeid(BulkExecuter)) << i;
