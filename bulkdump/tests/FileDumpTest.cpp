@@ -107,7 +107,8 @@ TEST(FileDumpCodec, LengthsAndMixingVoices)
 
 // One engine with its content server and creator.
 struct Side {
-    Side()
+    explicit Side(const ContSrv::Interface::Capacities& capacities = ContentTest::ProductCapacities)
+        : engine(capacities)
     {
         engine.useDeviceZero();
         work = tools->getWork();
@@ -186,7 +187,7 @@ struct Side {
         return fileDump().setBulkDumpMessage(nullptr, 0);
     }
 
-    CMA::Testing::Engine engine{ContentTest::ProductCapacities};
+    CMA::Testing::Engine engine;
     CMA::JobTools* tools = engine.assistant.getJobTools();
     CMA::TemporaryCoreModel* temporary = tools->createTemporaryModel();
     JobHolder jobs;
@@ -356,6 +357,37 @@ TEST(FileDump, AMalformedFileLeavesEveryContentAsItWas)
         EXPECT_FALSE(side.fileOf(ContSrv::ContType_System, 0));
         EXPECT_EQ(side.nameOf(ContSrv::ContType_Voice, mixing), "Mixing") << "the mixing voices stay";
     }
+}
+
+TEST(FileDump, MixingVoicesWithinTheirCapacity)
+{
+    // Four mixing voices at most: template 0 parts 0-3 hold them all.
+    Side side(ContentTest::SmallCapacities);
+    auto mixing = [&](std::uint32_t owner, std::uint32_t part) {
+        return side.work->getMixingVoiceNumber(ContSrv::ContType_Template, owner, part);
+    };
+    for (std::uint32_t part = 0; part < 4; ++part) {
+        side.addContent(ContSrv::ContType_Voice, mixing(0, part), "Mix " + std::to_string(part));
+        side.putFile(ContSrv::ContType_Voice, mixing(0, part), {1});
+    }
+    side.addContent(ContSrv::ContType_Template, 2, "Two");
+    const Buffer file = {0x00, 0x00, 0x00, 0x03, 0x00, 0x07, 0x08};
+    const std::uint32_t mixingId = BulkExecuterFileDump::BlockId_Am10To1F;
+    EXPECT_EQ(side.receive(Address(0x0C, 0x10, 0x00), mixingId, 0, file), Result_FileDumpPart) << "an update";
+    EXPECT_EQ(side.receive(Address(0x0C, 0x10, 0x01), mixingId, 0, file), Result_FileDumpPart) << "a new one";
+    EXPECT_EQ(side.receive(Address(0x0C, 0x50, 0x02), TemplateId, 0, file), Result_FileDumpPart);
+    EXPECT_EQ(side.end(0), Result_FileDumpDone | Result_TooManyMixingVoices);
+    EXPECT_EQ(side.fileOf(ContSrv::ContType_Voice, mixing(0, 0)), (Buffer{0x07, 0x08}));
+    EXPECT_FALSE(side.fileOf(ContSrv::ContType_Voice, mixing(1, 0)));
+    EXPECT_EQ(side.fileOf(ContSrv::ContType_Template, 2), (Buffer{0x07, 0x08})) << "the rest of the set is written";
+
+    // An empty mixing voice goes at once; then a new one fits.
+    EXPECT_EQ(side.receive(Address(0x0C, 0x13, 0x00), mixingId, 3, Buffer(4, 0)), Result_FileDumpPart);
+    EXPECT_EQ(side.receive(Address(0x0C, 0x10, 0x01), mixingId, 0, file), Result_FileDumpPart);
+    EXPECT_EQ(side.end(0), Result_FileDumpDone);
+    std::string name;
+    EXPECT_EQ(side.work->getContentName(ContSrv::ContType_Voice, mixing(0, 3), name), ContSrv::ContRes_EmptyContent);
+    EXPECT_EQ(side.fileOf(ContSrv::ContType_Voice, mixing(1, 0)), (Buffer{0x07, 0x08}));
 }
 
 } // namespace
