@@ -357,6 +357,12 @@ TEST(FileDump, AMalformedFileLeavesEveryContentAsItWas)
         EXPECT_FALSE(side.fileOf(ContSrv::ContType_System, 0));
         EXPECT_EQ(side.nameOf(ContSrv::ContType_Voice, mixing), "Mixing") << "the mixing voices stay";
     }
+    // A whole set ending in 11 01 00 removes them and writes its files.
+    EXPECT_EQ(side.receive(TemplateRow, TemplateId, 0, good), Result_FileDumpPart);
+    EXPECT_EQ(side.end(1), Result_FileDumpDone);
+    std::string name;
+    EXPECT_EQ(side.work->getContentName(ContSrv::ContType_Voice, mixing, name), ContSrv::ContRes_EmptyContent);
+    EXPECT_EQ(side.fileOf(ContSrv::ContType_Template, 3), (Buffer{0x05, 0x06}));
 }
 
 TEST(FileDump, MixingVoicesWithinTheirCapacity)
