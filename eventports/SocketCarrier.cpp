@@ -322,8 +322,8 @@ bool SocketCarrierManager::getAddress(const char* name, std::string& address, st
 bool SocketCarrierManager::addAddress(const char* name, char* address, unsigned short portNumber)
 {
     const std::string suffix = name != nullptr ? name : "";
-    ::setenv(("EVTSRV_SOCKET_ADDRESS_" + suffix).c_str(), address != nullptr ? address : "", 1);
-    ::setenv(("EVTSRV_SOCKET_PORT_" + suffix).c_str(), std::to_string(portNumber).c_str(), 1);
+    Win32::setSetting("EVTSRV_SOCKET_ADDRESS_" + suffix, address != nullptr ? address : "");
+    Win32::setSetting("EVTSRV_SOCKET_PORT_" + suffix, std::to_string(portNumber));
     return true;
 }
 

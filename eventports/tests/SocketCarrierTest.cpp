@@ -8,6 +8,7 @@
 #include "eventports/tests/PeerExchange.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
+#include "platform/win32/Process.h"
 #include "platform/win32/Waitable.h"
 #include "platform/winsock/WinSock.h"
 #include "tests/support/RecordingPort.h"
@@ -252,8 +253,9 @@ TEST(SocketCarrier, AddressesComeFromTheEnvironment)
     std::uint32_t scope = 0;
     EXPECT_TRUE(sockets.getAddress("Baz", address, port, scope));
     EXPECT_EQ(port, 4321);
-    ::unsetenv("EVTSRV_SOCKET_ADDRESS_Baz");
-    ::unsetenv("EVTSRV_SOCKET_PORT_Baz");
+    EXPECT_EQ(std::getenv("EVTSRV_SOCKET_ADDRESS_Baz"), nullptr); // the process environment stays as it was
+    Win32::removeSetting("EVTSRV_SOCKET_ADDRESS_Baz");
+    Win32::removeSetting("EVTSRV_SOCKET_PORT_Baz");
 }
 
 TEST(SocketCarrier, SwitchesPortsAndListeningAddresses)
