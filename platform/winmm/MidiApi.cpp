@@ -652,9 +652,20 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, std::uint32_t message)
         length = 2;
     const std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>(message >> 8),
                                    static_cast<std::uint8_t>(message >> 16)};
-    if (!handle->link->alive() || !handle->link->sendShort(bytes, length))
+    if (!handle->link->alive())
         return MMSYSERR_NODRIVER;
+    if (!handle->link->sendShort(bytes, length))
+        return handle->link->alive() ? MIDIERR_NOTREADY : MMSYSERR_NODRIVER;
     return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutSetBytesPerSecond(HMIDIOUT handle, std::uint32_t bytesPerSecond)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (bytesPerSecond == 0 || bytesPerSecond > 1000000)
+        return MMSYSERR_INVALPARAM;
+    return handle->link->setBytesPerSecond(bytesPerSecond) ? MMSYSERR_NOERROR : MMSYSERR_NOTSUPPORTED;
 }
 
 MMRESULT midiOutReset(HMIDIOUT handle)
