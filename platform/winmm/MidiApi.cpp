@@ -1,5 +1,6 @@
 #include "platform/winmm/MidiApi.h"
 
+#include "platform/win32/Clock.h"
 #include "platform/winmm/MidiBackend.h"
 #include "platform/winmm/MidiLoopback.h"
 
@@ -391,8 +392,7 @@ std::uint32_t midiDeviceChangeCount()
 
 std::uint32_t timeGetTime()
 {
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+    return static_cast<std::uint32_t>(Win32::getTickCount());
 }
 
 std::uint32_t midiInGetNumDevs()
