@@ -148,20 +148,22 @@ bool findOwner(int family, int protocol, const std::function<bool(const inet_dia
             const ssize_t got = ::recv(link, buffer, sizeof buffer, 0);
             if (got <= 0)
                 break;
-            int left = static_cast<int>(got);
-            for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
-                 message = NLMSG_NEXT(message, left)) {
-                if (message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR) {
+            const auto length = static_cast<std::size_t>(got);
+            for (std::size_t offset = 0; offset + sizeof(nlmsghdr) <= length;) {
+                const auto* message = reinterpret_cast<const nlmsghdr*>(buffer + offset);
+                if (message->nlmsg_len < sizeof(nlmsghdr) || message->nlmsg_len > length - offset ||
+                    message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR) {
                     done = true;
                     break;
                 }
-                if (found || message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
-                    continue;
-                const auto* entry = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
-                if (match(*entry)) {
-                    uid = entry->idiag_uid;
-                    found = true;
+                if (!found && message->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+                    const auto* entry = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+                    if (match(*entry)) {
+                        uid = entry->idiag_uid;
+                        found = true;
+                    }
                 }
+                offset += NLMSG_ALIGN(message->nlmsg_len);
             }
         }
     }
