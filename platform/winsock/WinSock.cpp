@@ -77,7 +77,6 @@ struct SocketEnd {
     int family = AF_UNSPEC;
     std::array<unsigned char, 16> address{};
     std::uint16_t port = 0;
-    bool any = false; // the wildcard address matches every address
 };
 
 bool endOf(const sockaddr_storage& storage, SocketEnd& end)

@@ -82,6 +82,54 @@ struct LongMessage {
     MIDIHDR header{};
 };
 
+// An open and started input with one 64-byte buffer that records its
+// notices: short messages as their three bytes, fragments as their bytes.
+struct InputNotices {
+    ~InputNotices()
+    {
+        if (in == nullptr)
+            return;
+        midiInReset(in);
+        midiInUnprepareHeader(in, &buffer.header, sizeof(MIDIHDR));
+        EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    }
+    ::testing::AssertionResult open(std::uint32_t id)
+    {
+        if (midiInOpen(&in, id, &callback, reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR ||
+            midiInPrepareHeader(in, &buffer.header, sizeof(MIDIHDR)) != MMSYSERR_NOERROR ||
+            midiInAddBuffer(in, &buffer.header, sizeof(MIDIHDR)) != MMSYSERR_NOERROR ||
+            midiInStart(in) != MMSYSERR_NOERROR)
+            return ::testing::AssertionFailure() << "input " << id << " does not open and start";
+        return ::testing::AssertionSuccess();
+    }
+    static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+    {
+        auto* self = reinterpret_cast<InputNotices*>(instance);
+        Bytes bytes;
+        if (message == MIM_DATA)
+            bytes = {static_cast<std::uint8_t>(param1), static_cast<std::uint8_t>(param1 >> 8),
+                     static_cast<std::uint8_t>(param1 >> 16)};
+        else if (message == MIM_LONGDATA) {
+            const auto* header = reinterpret_cast<MIDIHDR*>(param1);
+            bytes.assign(header->lpData, header->lpData + header->dwBytesRecorded);
+        } else {
+            return;
+        }
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->notices.emplace_back(message, bytes);
+    }
+    std::size_t size()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return notices.size();
+    }
+
+    HMIDIIN in = nullptr;
+    LongMessage buffer{Bytes(64)};
+    std::mutex lock;
+    std::vector<std::pair<std::uint32_t, Bytes>> notices;
+};
+
 class Sequencer : public ::testing::Test {
 protected:
     Sequencer() { WinMM::setSequencerDriver(fake); }
@@ -373,45 +421,12 @@ TEST_F(Sequencer, PlugAndUnplugRaiseNoticesAndGoneInputsFail)
 TEST_F(Sequencer, InputFromTheDeviceArrivesAsShortMessagesAndFragments)
 {
     fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
-    struct Input {
-        std::mutex lock;
-        std::vector<std::pair<std::uint32_t, Bytes>> notices;
-        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
-        {
-            auto* self = reinterpret_cast<Input*>(instance);
-            Bytes bytes;
-            if (message == MIM_DATA)
-                bytes = {static_cast<std::uint8_t>(param1), static_cast<std::uint8_t>(param1 >> 8),
-                         static_cast<std::uint8_t>(param1 >> 16)};
-            else if (message == MIM_LONGDATA) {
-                const auto* header = reinterpret_cast<MIDIHDR*>(param1);
-                bytes.assign(header->lpData, header->lpData + header->dwBytesRecorded);
-            } else {
-                return;
-            }
-            std::lock_guard<std::mutex> guard(self->lock);
-            self->notices.emplace_back(message, bytes);
-        }
-        std::size_t size()
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            return notices.size();
-        }
-    } input;
-    HMIDIIN in = nullptr;
-    ASSERT_EQ(midiInOpen(&in, 0, &Input::callback, reinterpret_cast<DWORD_PTR>(&input), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
-    LongMessage buffer(Bytes(64));
-    ASSERT_EQ(midiInPrepareHeader(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiInAddBuffer(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    InputNotices input;
+    ASSERT_TRUE(input.open(0));
     fake->sendFromDevice(20, 0, {0x90, 0x3C, 0x64, 0xF0, 0x43, 0x10, 0x7E, 0xF7});
     ASSERT_TRUE(eventually([&] { return input.size() >= 2; }));
     EXPECT_EQ(input.notices[0], (std::pair<std::uint32_t, Bytes>{MIM_DATA, {0x90, 0x3C, 0x64}}));
     EXPECT_EQ(input.notices[1], (std::pair<std::uint32_t, Bytes>{MIM_LONGDATA, {0xF0, 0x43, 0x10, 0x7E, 0xF7}}));
-    midiInReset(in);
-    midiInUnprepareHeader(in, &buffer.header, sizeof(MIDIHDR));
-    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
 }
 
 TEST_F(Sequencer, ASystemExclusiveEventThatPointsElsewhereIsDropped)
@@ -419,27 +434,8 @@ TEST_F(Sequencer, ASystemExclusiveEventThatPointsElsewhereIsDropped)
     // Another client may send a system-exclusive event whose data pointer is
     // its own (not variable length): reading it would fault.
     fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
-    std::atomic<int> longData{0};
-    std::atomic<std::uint32_t> lastShort{0};
-    struct Input {
-        std::atomic<int>* longData;
-        std::atomic<std::uint32_t>* lastShort;
-        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
-        {
-            auto* self = reinterpret_cast<Input*>(instance);
-            if (message == MIM_LONGDATA && reinterpret_cast<MIDIHDR*>(param1)->dwBytesRecorded > 0)
-                ++*self->longData;
-            else if (message == MIM_DATA)
-                *self->lastShort = static_cast<std::uint32_t>(param1);
-        }
-    } input{&longData, &lastShort};
-    HMIDIIN in = nullptr;
-    ASSERT_EQ(midiInOpen(&in, 0, &Input::callback, reinterpret_cast<DWORD_PTR>(&input), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
-    LongMessage buffer(Bytes(64));
-    ASSERT_EQ(midiInPrepareHeader(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiInAddBuffer(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    InputNotices input;
+    ASSERT_TRUE(input.open(0));
     for (const unsigned lengthType : {SND_SEQ_EVENT_LENGTH_VARUSR, SND_SEQ_EVENT_LENGTH_FIXED}) {
         snd_seq_event_t crafted;
         snd_seq_ev_clear(&crafted);
@@ -450,11 +446,8 @@ TEST_F(Sequencer, ASystemExclusiveEventThatPointsElsewhereIsDropped)
         fake->sendEventFromDevice(20, 0, crafted);
     }
     fake->sendFromDevice(20, 0, {0x90, 0x3C, 0x64});
-    ASSERT_TRUE(eventually([&] { return lastShort == 0x643C90u; }));
-    EXPECT_EQ(longData, 0);
-    midiInReset(in);
-    midiInUnprepareHeader(in, &buffer.header, sizeof(MIDIHDR));
-    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    ASSERT_TRUE(eventually([&] { return input.size() >= 1; }));
+    EXPECT_EQ(input.notices, (std::vector<std::pair<std::uint32_t, Bytes>>{{MIM_DATA, {0x90, 0x3C, 0x64}}}));
 }
 
 TEST_F(Sequencer, AnInputCallbackMaySendMidi)
