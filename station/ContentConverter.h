@@ -342,6 +342,34 @@ public:
     static void fillADInsertionBlocksFromRecord(CMA::ADInsertionNode& node, const unsigned char* record,
                                                 std::size_t offset);
 
+    // ---- voice fills
+
+    // The voice arpeggio common and part 0 from an older voice record's
+    // arpeggio settings: the common switched on with the record's tempo,
+    // the part switched by byte 22; the slot rule of fillArpeggioCommon
+    // (record is the caller's private copy).
+    static void fillVoiceArpeggioCommon(CMA::ArpeggioParameterModel::CommonNode& node, unsigned char* record);
+    static void fillVoiceArpeggioPart(CMA::ArpeggioParameterModel::PartNode& node, const unsigned char* record);
+    // The voice common from an older normal or drum voice record (name,
+    // category, settings, controller sets, the normal voice's LFO).
+    static void fillVoiceCommon(CMA::VoiceParameterModel::CommonNode& common, const unsigned char* record, bool drum);
+    // One older element (SarvoYOZ 159 bytes, LudoYOZ 161) at its position,
+    // and one older drum key (50 bytes), into a freshly initialised node.
+    void fillElement(CMA::VoiceParameterModel::ElementNode& element, const unsigned char* older, std::uint8_t position,
+                     bool ludo) const;
+    void fillDrumKey(CMA::VoiceParameterModel::ElementNode& key, const unsigned char* older) const;
+    // The voice insertion: the connect type byte, type and category index 0
+    // (forced), the two blocks converted from private copies.
+    static void fillVoiceInsertion(CMA::VoiceParameterModel::InsertionNode& node, const unsigned char* record,
+                                   std::size_t connectByte, std::size_t blockA, std::size_t blockB);
+    // The SarvoWUQ records: the common (answers whether the voice is a drum
+    // voice: byte 50 above 8), the insertion, one element.
+    static bool fillVoiceCommonFromRecord(CMA::VoiceParameterModel::CommonNode& common, const unsigned char* record);
+    static void fillVoiceInsertionFromRecord(CMA::VoiceParameterModel::InsertionNode& node,
+                                             const unsigned char* record);
+    void fillElementFromRecord(CMA::VoiceParameterModel::ElementNode& element, const unsigned char* record,
+                               bool drum) const;
+
     // ---- the scratch models (use them under hold())
 
     CMA::MultiParameterModel& multiModel() { return *multi; }
@@ -361,6 +389,9 @@ protected:
     virtual bool canUseUserWaveform() const;
 
 private:
+    enum class VoiceForm : std::uint8_t { SarvoYOZ, LudoYOZ, Drum };
+    // An older voice record whole.
+    std::uint32_t writeVoiceContent(const unsigned char* record, std::size_t size, Data& out, VoiceForm form);
     // An older performance or SarvoYOZ/LudoYOZ template record whole.
     std::uint32_t writeTemplateContent(const unsigned char* record, std::size_t size, Data& out, MultiForm form);
     // Reads the first image of data into common, sets its name and writes

@@ -14,10 +14,6 @@ namespace ContSrv {
         return ContRes_DoNothing;                                                                                      \
     }
 
-STATION_NOT_CONVERTED_YET(convertVoiceFromSarvoYOZ)
-STATION_NOT_CONVERTED_YET(convertVoiceFromLudoYOZ)
-STATION_NOT_CONVERTED_YET(convertVoiceFromSarvoWUQ)
-STATION_NOT_CONVERTED_YET(convertDrumVoiceFromSarvoYOZ)
 STATION_NOT_CONVERTED_YET(convertMasterFromSarvoYOZ)
 STATION_NOT_CONVERTED_YET(convertMasterFromLudoYOZ)
 STATION_NOT_CONVERTED_YET(convertMasterFromSarvoWUQ)

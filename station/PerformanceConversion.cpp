@@ -405,27 +405,71 @@ void ContentConverter::fillAudioInputPartFromRecord(Multi::AudioInputPartNode& n
         put<std::uint8_t>(node.param8, i, sourced(wuqAudioInputTable[i], record));
 }
 
-void ContentConverter::fillArpeggioCommon(Arpeggio::CommonNode& node, unsigned char* record, MultiForm form)
+namespace {
+
+// The slot rule: the selection of the current type, which the first slot
+// takes where no slot holds it.
+std::uint8_t selectCurrentSlot(unsigned char* record)
 {
     const std::uint16_t current = value14(record, Arp_CurrentType);
-    std::uint8_t select = 0;
-    bool found = false;
-    for (std::uint8_t k = 0; k < arpSlotSum && !found; ++k)
-        if (value14(record, Arp_FirstSlot + 2 * k) == current) {
-            select = k;
-            found = true;
-        }
-    if (!found) {
-        record[Arp_FirstSlot] = record[Arp_CurrentType];
-        record[Arp_FirstSlot + 1] = record[Arp_CurrentType + 1];
-    }
-    put<std::uint8_t>(node.param8, ArpCommon_Select, select);
-    put<std::uint8_t>(node.param8, ArpCommon_Switch, record[Arp_Switch]);
+    for (std::uint8_t k = 0; k < arpSlotSum; ++k)
+        if (value14(record, Arp_FirstSlot + 2 * k) == current)
+            return k;
+    record[Arp_FirstSlot] = record[Arp_CurrentType];
+    record[Arp_FirstSlot + 1] = record[Arp_CurrentType + 1];
+    return 0;
+}
+
+void fillArpeggioCommonFrom(Arpeggio::CommonNode& node, unsigned char* record, std::uint8_t arpSwitch,
+                            std::uint16_t tempo)
+{
+    put<std::uint8_t>(node.param8, ArpCommon_Select, selectCurrentSlot(record));
+    put<std::uint8_t>(node.param8, ArpCommon_Switch, arpSwitch);
     put<std::uint8_t>(node.param8, ArpCommon_SynchroQuantize, 0);
     for (std::uint16_t i = ArpCommon_SynchroQuantize + 1; i < ArpCommon_Select; ++i)
         put<std::uint8_t>(node.param8, i, static_cast<std::uint8_t>(offsetNeutral));
-    put<std::uint16_t>(node.param16, ArpCommon_Tempo,
-                       form == MultiForm::SarvoYOZTemplate ? sarvoYOZTemplateTempo : value14(record, Arp_Tempo));
+    put<std::uint16_t>(node.param16, ArpCommon_Tempo, tempo);
+}
+
+// An arpeggio part from the older settings; the first three parameters
+// (switch, MIDI out switch and channel) are the caller's.
+void fillArpeggioPartFrom(Arpeggio::PartNode& node, const unsigned char* record, const std::uint8_t (&head)[3])
+{
+    for (std::uint16_t i = 0; i < std::size(arpPartFromCommonTable); ++i) {
+        const ArpRow& row = arpPartFromCommonTable[i];
+        std::uint8_t value = row.value;
+        if (i < std::size(head))
+            value = head[i];
+        else if (row.kind == ArpRow::Byte)
+            value = record[row.value];
+        else if (row.kind == ArpRow::PlusOne)
+            value = static_cast<std::uint8_t>(record[row.value] + 1);
+        else if (row.kind == ArpRow::Wide)
+            value = static_cast<std::uint8_t>(value14(record, row.value));
+        put<std::uint8_t>(node.param8, i, value);
+    }
+    for (std::uint16_t k = 0; k < arpSlotSum; ++k)
+        put<std::uint16_t>(node.param16, k,
+                           ContentConverter::convertArpeggioNumber(value14(record, Arp_FirstSlot + 2 * k)));
+    put<std::uint16_t>(node.param16, static_cast<std::uint16_t>(arpTypeSum - 1), 0);
+}
+
+} // namespace
+
+void ContentConverter::fillVoiceArpeggioCommon(Arpeggio::CommonNode& node, unsigned char* record)
+{
+    fillArpeggioCommonFrom(node, record, 1, value14(record, Arp_Tempo));
+}
+
+void ContentConverter::fillVoiceArpeggioPart(Arpeggio::PartNode& node, const unsigned char* record)
+{
+    fillArpeggioPartFrom(node, record, {record[Arp_Switch], 0, 0});
+}
+
+void ContentConverter::fillArpeggioCommon(Arpeggio::CommonNode& node, unsigned char* record, MultiForm form)
+{
+    fillArpeggioCommonFrom(node, record, record[Arp_Switch],
+                           form == MultiForm::SarvoYOZTemplate ? sarvoYOZTemplateTempo : value14(record, Arp_Tempo));
 }
 
 void ContentConverter::fillArpeggioCommonFromRecord(Arpeggio::CommonNode& node, const unsigned char* record)
@@ -449,20 +493,7 @@ void ContentConverter::fillArpeggioPartFromRecord(Arpeggio::PartNode& node, cons
 
 void ContentConverter::fillArpeggioPartFromCommon(Arpeggio::PartNode& node, const unsigned char* record)
 {
-    for (std::uint16_t i = 0; i < std::size(arpPartFromCommonTable); ++i) {
-        const ArpRow& row = arpPartFromCommonTable[i];
-        std::uint8_t value = row.value;
-        if (row.kind == ArpRow::Byte)
-            value = record[row.value];
-        else if (row.kind == ArpRow::PlusOne)
-            value = static_cast<std::uint8_t>(record[row.value] + 1);
-        else if (row.kind == ArpRow::Wide)
-            value = static_cast<std::uint8_t>(value14(record, row.value));
-        put<std::uint8_t>(node.param8, i, value);
-    }
-    for (std::uint16_t k = 0; k < arpSlotSum; ++k)
-        put<std::uint16_t>(node.param16, k, convertArpeggioNumber(value14(record, Arp_FirstSlot + 2 * k)));
-    put<std::uint16_t>(node.param16, static_cast<std::uint16_t>(arpTypeSum - 1), 0);
+    fillArpeggioPartFrom(node, record, {1, record[18], record[17]});
 }
 
 void ContentConverter::fillADInsertionBlocks(CMA::ADInsertionNode& node, const unsigned char* record)

@@ -99,10 +99,6 @@ TEST(Routines, NotConvertedYetWriteNothing)
 {
     TestConverter converter;
     const ContentConverter::Routine routines[] = {
-        &ContentConverter::convertVoiceFromSarvoYOZ,
-        &ContentConverter::convertVoiceFromLudoYOZ,
-        &ContentConverter::convertVoiceFromSarvoWUQ,
-        &ContentConverter::convertDrumVoiceFromSarvoYOZ,
         &ContentConverter::convertMasterFromSarvoYOZ,
         &ContentConverter::convertMasterFromLudoYOZ,
         &ContentConverter::convertMasterFromSarvoWUQ,
