@@ -390,6 +390,7 @@ protected:
 
 private:
     enum class VoiceForm : std::uint8_t { SarvoYOZ, LudoYOZ, Drum };
+    void initializeVoice(bool drum);
     // An older voice record whole.
     std::uint32_t writeVoiceContent(const unsigned char* record, std::size_t size, Data& out, VoiceForm form);
     // An older performance or SarvoYOZ/LudoYOZ template record whole.

@@ -461,6 +461,15 @@ void flattenFilterSegments(Voice::ElementNode& element, const unsigned char* rec
 
 // ---- older voice fills
 
+void ContentConverter::initializeVoice(bool drum)
+{
+    // Always the normal values first: the rows a drum voice does not have
+    // then hold the same values whatever was converted before.
+    voice->initialize(Voice::VoiceType_Normal, true);
+    if (drum)
+        voice->initialize(Voice::VoiceType_Drum, true);
+}
+
 void ContentConverter::fillVoiceCommon(Voice::CommonNode& common, const unsigned char* record, bool drum)
 {
     setVoiceNameFromRecord(common, record);
@@ -534,7 +543,7 @@ std::uint32_t ContentConverter::writeVoiceContent(const unsigned char* bytes, st
     unsigned char* record = copy.data();
     const bool drum = form == VoiceForm::Drum;
 
-    voice->initialize(drum ? Voice::VoiceType_Drum : Voice::VoiceType_Normal, true);
+    initializeVoice(drum);
     multi->initialize(true);
     arpeggio->initialize(false, true, false);
 
@@ -676,8 +685,7 @@ std::uint32_t ContentConverter::convertVoiceFromSarvoWUQ(Data& in, Data& out)
     if ((record = readRecord<WuqCommonSize>(&in, &result)) == nullptr)
         return result;
     const bool drum = record[WuqCommon_ElementSum] > drumElementSumAbove;
-    if (drum)
-        voice->initialize(Voice::VoiceType_Drum, true);
+    initializeVoice(drum);
     fillVoiceCommonFromRecord(voice->common, record);
     if ((result = writeNodeImage(voice->common, out)) != ContRes_Success)
         return result;
