@@ -47,7 +47,7 @@ TEST(PrioritySwitch, TheThreadIsWhereItWasAfterTheScope)
     }
 }
 
-TEST(PrioritySwitch, AsOrdinaryUserARefusedLoweringIsNoFailureAndSaidOnce)
+TEST(PrioritySwitch, OrdinaryUserGivesUpLoweringAfterOneRefusal)
 {
     const TestSupport::ChildResult child =
         TestSupport::runTestInChild("PrioritySwitch.DISABLED_AsOrdinaryUserARefusedLoweringIsNoFailureAndSaidOnce");
