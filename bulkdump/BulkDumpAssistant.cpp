@@ -45,8 +45,8 @@ enum MessageId : std::uint16_t {
     Msg_MixingVoiceFull = 46,
 };
 
-constexpr std::uint8_t kHeaderHi = 0x0E;
-constexpr std::uint8_t kFooterHi = 0x0F;
+constexpr std::uint8_t kHeaderHi = BulkTable::HeaderHi;
+constexpr std::uint8_t kFooterHi = BulkTable::FooterHi;
 constexpr std::uint8_t kFileDumpEndHi = 0x11;
 constexpr std::uint8_t kMixingVoice = 0x31;
 // Bit 6 of AL marks an empty mixing voice.

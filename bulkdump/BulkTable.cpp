@@ -16,8 +16,8 @@ namespace {
 
 using detail::Holder;
 
-constexpr std::uint8_t kHeaderHi = 0x0E;
-constexpr std::uint8_t kFooterHi = 0x0F;
+constexpr std::uint8_t kHeaderHi = BulkTable::HeaderHi;
+constexpr std::uint8_t kFooterHi = BulkTable::FooterHi;
 constexpr std::uint32_t kHeaderExecuter = 1;
 constexpr std::uint32_t kFooterExecuter = 2;
 constexpr std::uint32_t kPartHeaderId = 9;

@@ -43,6 +43,10 @@ public:
         BankType_Sample = 4,      // bank 3F 32: nothing to send
     };
 
+    // The high address bytes of header and footer blocks.
+    static constexpr std::uint8_t HeaderHi = 0x0E;
+    static constexpr std::uint8_t FooterHi = 0x0F;
+
     BulkTable(BulkExecuterCreator* creator, MessageModelInterfaceWrapper* messages, CMA::JobTools* jobTools);
     virtual ~BulkTable();
 

@@ -12,13 +12,9 @@ namespace BDA {
 
 namespace {
 
+using detail::byteAt;
 using detail::FieldForm;
 using detail::LayoutField;
-
-constexpr LayoutField byteAt(std::uint8_t position, std::uint16_t parameter)
-{
-    return {position, parameter, FieldForm::Byte};
-}
 
 // Master common (32 bytes): name of 20, reserved 20-24, then parameters
 // 0-4, the two knob functions as a nibble pair (30), parameter 7.

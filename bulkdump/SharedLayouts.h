@@ -26,6 +26,11 @@ struct LayoutField {
     FieldForm form;
 };
 
+constexpr LayoutField byteAt(std::uint8_t position, std::uint16_t parameter)
+{
+    return {position, parameter, FieldForm::Byte};
+}
+
 constexpr std::size_t widthOf(FieldForm form)
 {
     return form == FieldForm::Pair ? 2 : form == FieldForm::FourNibbles ? 4 : 1;

@@ -10,13 +10,9 @@ namespace BDA {
 
 namespace {
 
+using detail::byteAt;
 using detail::FieldForm;
 using detail::LayoutField;
-
-constexpr LayoutField byteAt(std::uint8_t position, std::uint16_t parameter)
-{
-    return {position, parameter, FieldForm::Byte};
-}
 
 // System common (68 bytes): node "system"; "Master Tune" (param16 0) in four
 // nibbles at 2-5, every other field a byte of param8.

@@ -3,6 +3,7 @@
 #include "bulkdump/BulkResults.h"
 #include "bulkdump/BulkTable.h"
 #include "bulkdump/Utility.h"
+#include "bulkdump/tests/BulkFrames.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
@@ -24,20 +25,9 @@ using namespace BDA;
 using TestSupport::Bytes;
 using TestSupport::hex;
 
-Bytes block(Bytes address, Bytes data = {})
+Bytes block(const Bytes& address, const Bytes& data = {})
 {
-    const std::size_t count = data.size() + 4;
-    Bytes m = {
-        0xF0, 0x43, 0x00, 0x7F, 0x1C, static_cast<unsigned char>(count >> 7), static_cast<unsigned char>(count & 0x7F),
-        0x00};
-    m.insert(m.end(), address.begin(), address.end());
-    m.insert(m.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (std::size_t i = 7; i < m.size(); ++i)
-        sum += m[i];
-    m.push_back(static_cast<unsigned char>((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
+    return BulkTest::dump(0, address, data);
 }
 
 struct Assistant : ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "bulkdump/BulkDumpAssistant.h"
 #include "bulkdump/Utility.h"
+#include "bulkdump/tests/BulkFrames.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "platform/cvljstd/JDebug.h"
@@ -21,20 +22,9 @@ namespace {
 
 using namespace BDA;
 
-std::vector<unsigned char> block(std::vector<unsigned char> address, std::size_t dataLength)
+std::vector<unsigned char> block(const TestSupport::Bytes& address, std::size_t dataLength)
 {
-    const std::size_t count = dataLength + 4;
-    std::vector<unsigned char> m = {
-        0xF0, 0x43, 0x00, 0x7F, 0x1C, static_cast<unsigned char>(count >> 7), static_cast<unsigned char>(count & 0x7F),
-        0x00};
-    m.insert(m.end(), address.begin(), address.end());
-    m.insert(m.end(), dataLength, 0x01);
-    unsigned sum = 0;
-    for (std::size_t i = 7; i < m.size(); ++i)
-        sum += m[i];
-    m.push_back(static_cast<unsigned char>((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
+    return BulkTest::dump(0, address, TestSupport::Bytes(dataLength, 0x01));
 }
 
 TEST(BulkThreads, DumpsAndBulkJobsUnderTheEditorLock)

@@ -1,5 +1,6 @@
 #include "bulkdump/MessageCheck.h"
 #include "bulkdump/Utility.h"
+#include "bulkdump/tests/BulkFrames.h"
 #include "bulkdump/tests/SystemSettings.h"
 #include "platform/cvljstd/JDebug.h"
 #include "tests/support/Bytes.h"
@@ -16,35 +17,8 @@ using namespace BDA;
 using TestSupport::Bytes;
 using TestSupport::hex;
 
-// The checksum written out here, apart from the library: the low seven bits
-// of the sum of bytes 7 up to the one before the checksum, negated.
-unsigned char checkSumOf(const Bytes& message)
-{
-    unsigned sum = 0;
-    for (std::size_t i = 7; i + 2 < message.size(); ++i)
-        sum += message[i];
-    return static_cast<unsigned char>((128 - sum % 128) % 128);
-}
-
-// F0 43 0n 7F 1C BH BL id AH AM AL data CS F7 with a correct checksum.
-Bytes dump(int nibble, Bytes address, Bytes data = {}, unsigned char id = 0x00)
-{
-    const std::size_t count = data.size() + 4;
-    Bytes m = {0xF0,
-               0x43,
-               static_cast<unsigned char>(nibble),
-               0x7F,
-               0x1C,
-               static_cast<unsigned char>(count >> 7),
-               static_cast<unsigned char>(count & 0x7F),
-               id};
-    m.insert(m.end(), address.begin(), address.end());
-    m.insert(m.end(), data.begin(), data.end());
-    m.push_back(0x00);
-    m.push_back(0xF7);
-    m[m.size() - 2] = checkSumOf(m);
-    return m;
-}
+using BulkTest::checkSumOf;
+using BulkTest::dump;
 
 Bytes request(int nibble, unsigned char id = 0x00)
 {
