@@ -151,13 +151,18 @@ std::uint32_t BulkExecuterFavorite::execBulkBlock(unsigned char* data, std::uint
     return Result_EditorDone;
 }
 
+bool BulkExecuterFavorite::blockInBank(std::uint32_t first, std::uint32_t length) const
+{
+    // The whole block must lie in the bank: voices past its end belong to
+    // no bank of this block.
+    return work != nullptr && first < endContent && length <= endContent - first;
+}
+
 std::uint32_t BulkExecuterFavorite::execBulkBlockForBulkDump(const unsigned char* data, std::uint32_t length)
 {
     static constexpr const char* function = "BDA::BulkExecuterFavorite::execBulkBlockForBulkDump";
     const std::uint32_t first = address.getLo() + firstContent;
-    // The whole block must lie in the bank: voices past its end belong to
-    // no bank of this block.
-    if (first >= endContent || length > endContent - first || work == nullptr) {
+    if (!blockInBank(first, length)) {
         BDA_DUMP_ERROR(function, "error : invalid lo address ! [ lo = %d ]\n", address.getLo());
         return Result_Error;
     }
@@ -179,9 +184,7 @@ std::uint32_t BulkExecuterFavorite::execBulkBlockForBulkReq(unsigned char* data,
 {
     static constexpr const char* function = "BDA::BulkExecuterFavorite::execBulkBlockForBulkReq";
     const std::uint32_t first = address.getLo() + firstContent;
-    // The whole block must lie in the bank: voices past its end belong to
-    // no bank of this block.
-    if (first >= endContent || length > endContent - first || work == nullptr) {
+    if (!blockInBank(first, length)) {
         BDA_DUMP_ERROR(function, "error : wrong lo address ! [ lo = %d ]\n", address.getLo());
         return Result_Error;
     }

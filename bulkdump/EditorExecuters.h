@@ -65,6 +65,8 @@ public:
     std::uint32_t execBulkBlockForBulkReq(unsigned char* data, std::uint32_t length);
 
 private:
+    bool blockInBank(std::uint32_t first, std::uint32_t length) const;
+
     ContSrv::Work* work;
     std::uint32_t contentType;
     std::uint32_t firstContent;

@@ -1,6 +1,7 @@
 #include "bulkdump/BulkExecuterCreator.h"
 #include "bulkdump/BulkResults.h"
 #include "bulkdump/EditorExecuters.h"
+#include "bulkdump/tests/ContentEntries.h"
 #include "content/ContentTypes.h"
 #include "content/Work.h"
 #include "parammodel/jobs/JobResults.h"
@@ -36,12 +37,7 @@ struct EditorBlocks : ::testing::Test {
 
     void addContent(std::uint32_t type, std::uint32_t number, const std::string& name)
     {
-        ContSrv::_ContentInfo info;
-        info.number = number;
-        info.name = name;
-        std::uint32_t result = 0;
-        engine.contentServer->addContentInformation(type, info, result);
-        ASSERT_EQ(result, ContSrv::ContRes_Success) << type << " " << number;
+        BulkTest::addContent(*engine.contentServer, type, number, name);
     }
 
     // The data bytes of the answer to a request for the block.

@@ -2,6 +2,7 @@
 #include "bulkdump/BulkResults.h"
 #include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/Utility.h"
+#include "bulkdump/tests/ContentEntries.h"
 #include "content/ContentTypes.h"
 #include "content/Data.h"
 #include "content/File.h"
@@ -119,12 +120,7 @@ struct Side {
 
     void addContent(std::uint32_t type, std::uint32_t number, const std::string& name)
     {
-        ContSrv::_ContentInfo info;
-        info.number = number;
-        info.name = name;
-        std::uint32_t result = 0;
-        engine.contentServer->addContentInformation(type, info, result);
-        ASSERT_EQ(result, ContSrv::ContRes_Success) << type << " " << std::hex << number;
+        BulkTest::addContent(*engine.contentServer, type, number, name);
     }
 
     void putFile(std::uint32_t type, std::uint32_t number, const Buffer& bytes)
