@@ -354,19 +354,18 @@ TEST_F(ServerStorage, PasswordsNeverTravelOrStay)
     // ... but no request, holder or diagnostic line holds it.
     for (const ScriptedServer::Received& received : server->requests())
         EXPECT_EQ(received.bytes.find(password), std::string::npos) << received.type;
-    CredentialHolder* holder = CredentialHolder::find(&manager);
-    ASSERT_NE(holder, nullptr);
-    EXPECT_TRUE(holder->isEmpty());
+    EXPECT_TRUE(CredentialHolder::isEmptyWith(&manager));
     EXPECT_EQ(capture.text().find(password), std::string::npos);
 
     // A key that is unknown, used twice, or given for another user is no
     // login.
-    const std::string key = holder->deposit("nas", "me", password);
+    std::string key;
+    ASSERT_TRUE(CredentialHolder::depositWith(&manager, "nas", "me", password, key));
     ClientPort raw(&manager, "Port_Raw");
     EvtSrv::MemoryHolder request;
     Request::encode(request, Request::MountSharedDirectory{"nas", "music", "you", key});
     locked([&] { return raw.sendServerPort(EvtTyp_MountSharedDirectory, &request, nullptr, EvtSrv::EvtBehave_Void); });
     ASSERT_EQ(raw.eventsOf(EvtTyp_MountFinished).size(), 1u);
     EXPECT_EQ(raw.eventsOf(EvtTyp_MountFinished)[0].words, std::vector<std::uint32_t>{ContRes_LoginFailure});
-    EXPECT_TRUE(holder->isEmpty());
+    EXPECT_TRUE(CredentialHolder::isEmptyWith(&manager));
 }
