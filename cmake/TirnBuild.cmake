@@ -166,14 +166,16 @@ function(tirn_add_gtest target)
 endfunction()
 
 # tirn_add_benchmark(<target> SOURCES ... LIBS ...)
-# A Google Benchmark program, built only with TIRN_BUILD_BENCHMARKS.
+# A Google Benchmark program, built only with TIRN_BUILD_BENCHMARKS. Its main
+# (tests/support/BenchmarkMain.cpp) exits non-zero when a benchmark reports
+# an error, so a figure that could not be taken fails the program.
 function(tirn_add_benchmark target)
   if(NOT TIRN_BUILD_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/BenchmarkMain.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
   set_property(GLOBAL APPEND PROPERTY TIRN_BENCHMARKS ${target})
