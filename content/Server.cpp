@@ -1,4 +1,5 @@
 #include "content/Server.h"
+#include "content/StoragePath.h"
 #include "content/ServerHandling.h"
 
 #include "content/Configuration.h"
@@ -129,6 +130,7 @@ Server::Server(EvtSrv::EventPortManager* manager, const Capacities& capacities, 
         removeSampleVoiceContent();
     }
     storageDevices = std::make_unique<StorageDeviceManager>(m_storageDirectory.c_str());
+    StoragePath::registerArea(this, m_storageDirectory, storageDevices->getMountPoints());
     credentials = std::make_unique<CredentialHolder>(manager);
     worker = std::make_unique<UtilSrv::Thread>(&Server::saveLoadThread, this);
     readFirmwareVersion();
@@ -153,6 +155,7 @@ Server::~Server()
         worker->join(nullptr);
         worker.reset();
     }
+    StoragePath::unregisterArea(this);
 }
 
 // ---------------------------------------------------------------------------

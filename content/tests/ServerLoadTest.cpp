@@ -34,7 +34,7 @@ public:
     using WaveMemoryServer::WaveMemoryServer;
     void runJob(Parameter& job) override
     {
-        if (job.isLoadProject() && gate.valid())
+        if ((job.isLoadProject() || gateEveryJob) && gate.valid())
             gate.wait();
         WaveMemoryServer::runJob(job);
     }
@@ -54,6 +54,7 @@ public:
                                    std::uint32_t& result) override;
 
     std::shared_future<void> gate;
+    bool gateEveryJob = false;
     std::atomic<bool> failVoices{false};
     bool performancesUseUserVoices = false;
     std::vector<std::uint32_t> registered;
@@ -517,6 +518,63 @@ TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
     ASSERT_EQ(destination.load(again, LoadType_SongUnchecked, 1, 2), ContRes_Success);
     EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, again).back()[3], ContRes_Success);
     EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
+}
+
+// A save is checked when it arrives and written when the worker comes to
+// it: a folder of its path swapped for a link in between leads the bundle
+// nowhere outside the storage directory.
+TEST_F(ServerLoad, ASaveFollowsNoLinkSwappedInAfterItsCheck)
+{
+    namespace fs = std::filesystem;
+    Side side(Wide, "swap");
+    side.addContent(ContType_Arpeggio, 1, "Arp One", "arp-bytes");
+    fs::create_directories(side.storage() + "songs");
+    const std::string outside = side.root + "/outside";
+    fs::create_directories(outside);
+    std::promise<void> open;
+    side.server->gateEveryJob = true;
+    side.server->gate = open.get_future().share();
+    const Request::ResultAndProjectId saved = side.save(side.storage() + "songs/swapped.Q6A", SaveType_All);
+    ASSERT_EQ(saved.result, ContRes_Success);
+    fs::rename(side.storage() + "songs", side.storage() + "moved");
+    fs::create_directory_symlink(outside, side.storage() + "songs");
+    open.set_value();
+    EXPECT_EQ(side.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_ErrorEnd);
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_empty(side.storage() + "moved"));
+}
+
+// A wave image whose count of waves differs from the records its directory
+// entry lists is refused before the load removes a single waveform.
+TEST_F(ServerLoad, AWaveImageCountingOtherWavesChangesNothing)
+{
+    Side source(Wide, "image-source");
+    source.addWaveform(2, "256:Strings", "WAVEDATA");
+    const Request::ResultAndProjectId saved = source.save(source.storage() + "waves.Q6A", SaveType_All);
+    ASSERT_EQ(saved.result, ContRes_Success);
+    ASSERT_EQ(source.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_End);
+    std::ifstream in(source.storage() + "waves.Q6A", std::ios::binary);
+    std::string bundle{std::istreambuf_iterator<char>(in), {}};
+    // The image's data: the count of waves, then each wave's size and bytes.
+    const std::size_t wave = bundle.find("WAVEDATA");
+    ASSERT_NE(wave, std::string::npos);
+    ASSERT_EQ(bundle.compare(wave - 8, 8, std::string("\0\0\0\x01\0\0\0\x08", 8)), 0);
+    // No waves at all: the walk over them alone would pass.
+    bundle[wave - 5] = 0;
+
+    Side destination(Wide, "image-destination");
+    destination.addWaveform(5, "256:Kept", "KEEPWAVE");
+    const std::string path = destination.storage() + "waves.Q6A";
+    std::ofstream(path, std::ios::binary) << bundle;
+    const std::uint32_t id = destination.open(path);
+    ASSERT_NE(id, ProjectId_Void);
+    ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
+    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
+    EXPECT_EQ(progress.back()[3], ContRes_BadFileFormat);
+    EXPECT_EQ(destination.name(ContType_Waveform, 5), "256:Kept");
+    EXPECT_EQ(destination.name(ContType_Waveform, 2), "(none)");
+    EXPECT_EQ(destination.server->waveCount(), 1u);
 }
 
 TEST_F(ServerLoad, ADamagedEntryOfALaterKindChangesNothing)
