@@ -5,8 +5,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -81,6 +83,9 @@ int createReplacement(const std::string& target, std::string& tempPath)
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;
+    // Held while the file is written: a server starting meanwhile sees a
+    // live writer and leaves the file alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     tempPath = name.data();
     const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
@@ -409,6 +414,7 @@ std::uint32_t Utility::createTemporary(const char* path, std::string& tempPath, 
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return ContRes_OpenError;
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // The name the caller keeps is the plain one: each later use pins it
     // again.
     tempPath = directoryOf(path) + "/" + baseNameOf(name.data());
@@ -507,6 +513,90 @@ bool Utility::isFileOf(int handle, const char* path)
     const Pinned pinned(path);
     return path != nullptr && pinned.isUsable() && ::fstat(handle, &open) == 0 &&
            ::lstat(pinned.c_str(), &named) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+namespace {
+
+constexpr std::size_t TemporarySuffix = 7; // "." and six letters or digits
+constexpr const char* KeptSuffix = ".old";
+
+// The file at path is open under a writer's lock.
+bool hasLiveWriter(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool live = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return live;
+}
+
+void removeLeftoversIn(const std::string& folder, int depth)
+{
+    ::DIR* dir = depth < 32 ? ::opendir(folder.c_str()) : nullptr;
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (struct ::dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            removeLeftoversIn(path, depth + 1);
+            continue;
+        }
+        if (!S_ISREG(status.st_mode) || !Utility::isTemporaryName(name.c_str()))
+            continue;
+        const std::size_t keptLength = std::strlen(KeptSuffix);
+        const bool kept =
+            name.size() > keptLength && name.compare(name.size() - keptLength, keptLength, KeptSuffix) == 0;
+        if (!kept) {
+            if (!hasLiveWriter(path))
+                ::unlink(path.c_str());
+            continue;
+        }
+        // ".<name>.XXXXXX.old": the file that stood at <name>.
+        const std::string target = folder + "/" + name.substr(1, name.size() - 1 - TemporarySuffix - keptLength);
+        struct stat standing {};
+        if (::lstat(target.c_str(), &standing) != 0) {
+            ::rename(path.c_str(), target.c_str());
+        } else if (!hasLiveWriter(target)) {
+            // The path holds the new file (the commit finished) or still
+            // this one under its own name: the second name goes either way.
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+} // namespace
+
+bool Utility::isTemporaryName(const char* name)
+{
+    if (name == nullptr || name[0] != '.')
+        return false;
+    std::string text = name;
+    const std::size_t keptLength = std::strlen(KeptSuffix);
+    if (text.size() > keptLength && text.compare(text.size() - keptLength, keptLength, KeptSuffix) == 0)
+        text.resize(text.size() - keptLength);
+    // At least one character of the replaced name between the dots.
+    if (text.size() < 2 + TemporarySuffix || text[text.size() - TemporarySuffix] != '.')
+        return false;
+    for (std::size_t i = text.size() - TemporarySuffix + 1; i < text.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+void Utility::removeLeftovers(const char* folder)
+{
+    const std::string root = withoutTrailingSlash(folder);
+    if (!root.empty())
+        removeLeftoversIn(root, 0);
 }
 
 // ---------------------------------------------------------------------------

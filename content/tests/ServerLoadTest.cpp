@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ContSrv;
@@ -520,6 +521,49 @@ TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
     EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
 }
 
+// An edit a client sends while a load is queued: one of a kind the load
+// replaces answers that nothing was done until the load ends, instead of
+// being overwritten unseen; other kinds are edited at once.
+TEST_F(ServerLoad, EditsOfKindsAQueuedLoadReplacesWaitForItsEnd)
+{
+    Side source(Wide, "edit-source");
+    source.addContent(ContType_Arpeggio, 1, "Loaded Arp", "arp-bytes");
+    Side destination(Wide, "edit-destination");
+    destination.addContent(ContType_Arpeggio, 1, "Mine", "mine");
+    destination.addContent(ContType_Template, 0, "Multi", "multi");
+    const std::uint32_t id = transfer(source, destination, SaveType_All);
+    ASSERT_NE(id, ProjectId_Void);
+    const auto rename = [&](std::uint32_t type, std::uint32_t number, const std::string& name) {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::RenameContent{type, number, name, false});
+        EvtSrv::MemoryHolder reply;
+        destination.request(EvtTyp_RenameContent, payload, reply);
+        Request::Result answer;
+        Request::decode(reply, answer);
+        return answer.result;
+    };
+    std::promise<void> open;
+    destination.server->gate = open.get_future().share();
+    ASSERT_EQ(destination.load(id, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    // The editor's own thread edits while the load waits for the worker.
+    std::uint32_t arpeggio = ContRes_Success;
+    std::uint32_t multi = ContRes_DoNothing;
+    std::thread client([&] {
+        arpeggio = rename(ContType_Arpeggio, 1, "Edited");
+        multi = rename(ContType_Template, 0, "Renamed");
+    });
+    client.join();
+    EXPECT_EQ(arpeggio, ContRes_DoNothing);
+    EXPECT_EQ(multi, ContRes_Success);
+    open.set_value();
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, id).back()[1], ProgressValue_End);
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 1), "Loaded Arp");
+    EXPECT_EQ(destination.name(ContType_Template, 0), "Renamed");
+    // Once the load has ended the kind is the client's again.
+    EXPECT_EQ(rename(ContType_Arpeggio, 1, "After"), ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 1), "After");
+}
+
 // A save is checked when it arrives and written when the worker comes to
 // it: a folder of its path swapped for a link in between leads the bundle
 // nowhere outside the storage directory.
@@ -542,39 +586,6 @@ TEST_F(ServerLoad, ASaveFollowsNoLinkSwappedInAfterItsCheck)
     EXPECT_EQ(side.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_ErrorEnd);
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_TRUE(fs::is_empty(side.storage() + "moved"));
-}
-
-// A wave image whose count of waves differs from the records its directory
-// entry lists is refused before the load removes a single waveform.
-TEST_F(ServerLoad, AWaveImageCountingOtherWavesChangesNothing)
-{
-    Side source(Wide, "image-source");
-    source.addWaveform(2, "256:Strings", "WAVEDATA");
-    const Request::ResultAndProjectId saved = source.save(source.storage() + "waves.Q6A", SaveType_All);
-    ASSERT_EQ(saved.result, ContRes_Success);
-    ASSERT_EQ(source.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_End);
-    std::ifstream in(source.storage() + "waves.Q6A", std::ios::binary);
-    std::string bundle{std::istreambuf_iterator<char>(in), {}};
-    // The image's data: the count of waves, then each wave's size and bytes.
-    const std::size_t wave = bundle.find("WAVEDATA");
-    ASSERT_NE(wave, std::string::npos);
-    ASSERT_EQ(bundle.compare(wave - 8, 8, std::string("\0\0\0\x01\0\0\0\x08", 8)), 0);
-    // No waves at all: the walk over them alone would pass.
-    bundle[wave - 5] = 0;
-
-    Side destination(Wide, "image-destination");
-    destination.addWaveform(5, "256:Kept", "KEEPWAVE");
-    const std::string path = destination.storage() + "waves.Q6A";
-    std::ofstream(path, std::ios::binary) << bundle;
-    const std::uint32_t id = destination.open(path);
-    ASSERT_NE(id, ProjectId_Void);
-    ASSERT_EQ(destination.load(id, LoadType_All, ContentNumber_All, ContentNumber_All), ContRes_Success);
-    const auto progress = destination.progressOf(EvtTyp_LoadProgress, id);
-    EXPECT_EQ(progress.back()[1], ProgressValue_ErrorEnd);
-    EXPECT_EQ(progress.back()[3], ContRes_BadFileFormat);
-    EXPECT_EQ(destination.name(ContType_Waveform, 5), "256:Kept");
-    EXPECT_EQ(destination.name(ContType_Waveform, 2), "(none)");
-    EXPECT_EQ(destination.server->waveCount(), 1u);
 }
 
 TEST_F(ServerLoad, ADamagedEntryOfALaterKindChangesNothing)

@@ -648,12 +648,16 @@ TEST_F(ReceivedTest, PartEqAnswersKeepTheEditedValue)
                 auto& block = multi().parts[area.part].eq.param8;
                 const int low = block.getSpec()->getMin(eq);
                 const int high = block.getSpec()->getMax(eq);
-                // A value the offset does not push out of what goes out.
                 const int shift = area.offset ? offset : 0;
+                std::vector<int> values{low, (low + high) / 2, high};
+                // And one the offset leaves inside what goes out, where
+                // there is one.
                 const int from = std::max(low, -shift);
                 const int to = std::min(high, sendMaxima[eq] - shift);
-                ASSERT_LE(from, to);
-                for (const int edited : {from, (from + to) / 2, to}) {
+                if (from <= to)
+                    values.push_back((from + to) / 2);
+                for (const int edited : values) {
+                    SCOPED_TRACE(edited);
                     const auto value = static_cast<std::uint8_t>(edited);
                     engine.bridge.commonMessages.clear();
                     block.writeValue(&value, eq, true);
@@ -662,9 +666,15 @@ TEST_F(ReceivedTest, PartEqAnswersKeepTheEditedValue)
                         if (message.bytes.size() >= 11 && message.bytes[6] == area.high)
                             sent.push_back(message.bytes);
                     ASSERT_EQ(sent.size(), 1u);
-                    // The instrument answers with what it was sent.
+                    // The instrument answers with what it was sent. Only a
+                    // value the offset pushed past what goes out comes back
+                    // as the nearest one that does.
                     EXPECT_EQ(change(Bytes(sent[0].begin() + 6, sent[0].end())), JOB::Result_Success);
-                    EXPECT_EQ(read8(block, eq), static_cast<unsigned>(edited));
+                    const int out = std::clamp(edited + shift, 0, sendMaxima[eq]);
+                    EXPECT_EQ(read8(block, eq), static_cast<unsigned>(std::clamp(out - shift, low, high)));
+                    if (out == edited + shift) {
+                        EXPECT_EQ(read8(block, eq), static_cast<unsigned>(edited));
+                    }
                 }
             }
         }
@@ -1187,6 +1197,11 @@ TEST_F(ReceivedTest, DataBytesBecomeValues)
          [&] { return read8(multi().reverb.param8, 0); },
          3},
     };
+    // Neutral common EQ offsets: a part's EQ value is stored as it came.
+    for (std::uint16_t eq = 0; eq < 7; ++eq) {
+        const std::uint8_t neutral = 64;
+        multi().common.param8.writeValue(&neutral, static_cast<std::uint16_t>(14 + eq), true);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.enterState(c.state);
