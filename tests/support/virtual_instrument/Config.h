@@ -3,10 +3,8 @@
 // How a virtual instrument behaves. Every field starts at the instrument's
 // ordinary behaviour; tests change one to provoke the editor.
 //
-// Not acted on yet, because the instrument answers at once and takes no
-// bulk dumps so far: bulkReceive, bulkInterval, replyLatency,
-// ackEmptyMixingVoice, multiBlockOrder, answerUpperWaveformNames and
-// checkEditBufferMode keep their values for when it does.
+// Not acted on yet, because the instrument answers at once so far:
+// bulkInterval and replyLatency keep their values for when it does not.
 
 #include "tests/support/virtual_instrument/Address.h"
 

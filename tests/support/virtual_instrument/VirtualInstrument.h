@@ -11,8 +11,10 @@
 // thread whose call produced them. Answers leave at once, in order, before
 // fromEditor returns (or before the loopback receiver returns).
 
+#include "tests/support/virtual_instrument/BlockTable.h"
 #include "tests/support/virtual_instrument/Codec.h"
 #include "tests/support/virtual_instrument/Config.h"
+#include "tests/support/virtual_instrument/Fault.h"
 #include "tests/support/virtual_instrument/Journal.h"
 #include "tests/support/virtual_instrument/Memory.h"
 
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -123,9 +126,21 @@ public:
     void sendHeartBeat(bool alternateAddress = false);
     bool sendFavouriteFlag(std::uint8_t bankCode, std::uint8_t slot, std::uint8_t flag);
     void requestParameter(Address address);
+    // Sends, unasked, the dump that answers a bulk request for address (a
+    // header, a system, name or favourite block), without the mode check;
+    // false when that request would be refused.
+    bool sendDump(Address request);
+    // The voice of multi part pp as a dump, 0E 30 pp ... 0F 30 pp.
+    bool sendPartVoiceDump(std::uint8_t part);
+    // A bulk request to the editor (2n).
+    void requestBulk(Address address);
     void playNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity);
     void sendUniversal(std::span<const std::uint8_t> bytes);
     void sendRaw(std::span<const std::uint8_t> bytes, int port = kEditorPort);
+
+    // Faults (see Fault.h), matched in the order injected.
+    void inject(FaultRule rule);
+    void clearFaults();
 
     // The journal.
     std::vector<Entry> journal() const;
@@ -145,8 +160,33 @@ private:
     struct Resolution;
     enum class Origin { Editor, Panel };
 
+    // A dump from the editor being received: the header's target and a
+    // copy of its image that the data blocks change until the footer
+    // commits it.
+    struct Staging {
+        Address header;
+        Target target;
+        DumpKind kind = DumpKind::NormalVoice;
+        Blocks image;
+    };
+
     // All of these run under m_lock.
     void handle(std::span<const std::uint8_t> bytes, int port, Outbox& out);
+    void handleBulkRequest(const Parsed& parsed, Entry& entry, Outbox& out);
+    void handleBulkDump(const Parsed& parsed, Entry& entry, Outbox& out);
+    void receiveHeader(const Parsed& parsed, Entry& entry);
+    void receiveFooter(const Parsed& parsed, Entry& entry, Outbox& out);
+    void receiveStandalone(const Parsed& parsed, Entry& entry, Outbox& out);
+    void commit(const Staging& staging, std::string& note);
+    void reloadChangedParts(const Blocks& before);
+    void abortStaging(Entry& entry, const std::string& why);
+    std::string modeProblem(const Target& target, DumpKind kind) const;
+    std::optional<DumpKind> dumpKindOf(const Target& target) const;
+    Blocks imageOf(const Target& target, DumpKind kind) const;
+    std::vector<std::uint8_t> standaloneData(Address block) const;
+    bool answerBulk(Address request, std::string& note, Outbox& out);
+    void acknowledge(Outbox& out);
+    bool fires(std::size_t rule, const Parsed& parsed, Direction dir);
     void handleParameter(const Parsed& parsed, Entry& entry, Outbox& out);
     Resolution resolve(Address address) const;
     bool applyRegister(const Resolution& where, Address address, std::span<const std::uint8_t> data, std::string& note);
@@ -197,6 +237,10 @@ private:
     std::uint8_t m_bypass = 0;
     std::array<std::uint8_t, Memory::kParts> m_assignable{};
     std::uint8_t m_remoteTemplate = 0;
+
+    std::optional<Staging> m_staging;
+    std::vector<FaultRule> m_faults;
+    std::vector<unsigned> m_faultHits;
 
     // Unfinished system-exclusive messages from the editor, per port.
     std::array<std::vector<std::uint8_t>, 2> m_pending;
