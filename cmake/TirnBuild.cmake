@@ -33,6 +33,12 @@ if(TIRN_BUILD_FUZZERS)
     message(FATAL_ERROR "TIRN_BUILD_FUZZERS works with TIRN_SANITIZE empty or 'address'")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # Each configure names the seed folders of the fuzz programs it builds
+  # anew; a program no longer built keeps none.
+  file(GLOB stale_seeds "${CMAKE_BINARY_DIR}/bin/*.seeds")
+  if(stale_seeds)
+    file(REMOVE ${stale_seeds})
+  endif()
 endif()
 
 # In the ThreadSanitizer build only the suites marked THREADED are built and
