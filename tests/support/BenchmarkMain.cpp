@@ -52,7 +52,11 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         failures = reporter.failures;
     } else if (format == "csv") {
+        // Deprecated by the library, still offered by its own main.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         ErrorWatch<benchmark::CSVReporter> reporter;
+#pragma GCC diagnostic pop
         benchmark::RunSpecifiedBenchmarks(&reporter);
         failures = reporter.failures;
     } else {
