@@ -13,6 +13,26 @@ bool isBulkDump(const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
+FaultRule silence(Answer answer)
+{
+    constexpr Address heartBeat{0x70, 0x00, 0x06};
+    switch (answer) {
+    case Answer::HeartBeat:
+        return {{Direction::Out, Kind::ParameterChange, heartBeat, heartBeat}, fault::Silence{}};
+    case Answer::Identity:
+        return {{Direction::Out, Kind::IdentityReply}, fault::Silence{}};
+    case Answer::ParameterRequest:
+        return {{Direction::In, Kind::ParameterRequest}, fault::Silence{}};
+    case Answer::BulkRequest:
+        return {{Direction::In, Kind::BulkRequest}, fault::Silence{}};
+    case Answer::Acknowledge:
+        return {{Direction::Out, Kind::Acknowledge}, fault::Silence{}};
+    case Answer::Echo:
+        return {{Direction::In}, fault::SilenceEcho{}};
+    }
+    return {};
+}
+
 std::string describe(const FaultAction& action)
 {
     struct Name {
@@ -27,7 +47,27 @@ std::string describe(const FaultAction& action)
         std::string operator()(const fault::SwapFooter&) const { return "swapped footer"; }
         std::string operator()(const fault::Reorder&) const { return "reordered blocks"; }
         std::string operator()(const fault::Duplicate&) const { return "duplicate"; }
+        std::string operator()(const fault::SilenceEcho&) const { return "no echo"; }
         std::string operator()(const fault::InsertAfter&) const { return "inserted message"; }
+        std::string operator()(const fault::Delay& delay) const
+        {
+            return "delayed " + std::to_string(delay.by.count()) + " ms";
+        }
+        std::string operator()(const fault::RefuseMode&) const { return "mode change refused"; }
+        std::string operator()(const fault::ReportMode& report) const
+        {
+            return "mode reported as " + std::to_string(report.mode);
+        }
+        std::string operator()(const fault::WrongDevice& device) const
+        {
+            return "device " + std::to_string(device.device);
+        }
+        std::string operator()(const fault::StrayAck&) const { return "stray acknowledge"; }
+        std::string operator()(const fault::CutBeforeF7&) const { return "cut before F7"; }
+        std::string operator()(const fault::DetachAfter& detach) const
+        {
+            return "unplugged after " + std::to_string(detach.bytes) + " bytes";
+        }
     };
     return "fault: " + std::visit(Name{}, action);
 }
@@ -64,6 +104,23 @@ std::vector<std::vector<std::uint8_t>> applyFault(const FaultAction& action, std
             bytes[10] = static_cast<std::uint8_t>(swap->lo & 0x7F);
             Codec::reseal(bytes);
         }
+    } else if (const auto* report = std::get_if<fault::ReportMode>(&action)) {
+        const bool modeReport = bytes.size() == 11 && bytes[1] == 0x43 && (bytes[2] & 0xF0) == 0x10 &&
+                                ((bytes[6] == 0x0A && bytes[7] == 0x00 && bytes[8] == 0x01) ||
+                                 (bytes[6] == 0x70 && bytes[7] == 0x06 && bytes[8] == 0x00));
+        if (modeReport)
+            bytes[9] = static_cast<std::uint8_t>(report->mode & 0x7F);
+    } else if (const auto* device = std::get_if<fault::WrongDevice>(&action)) {
+        if (bytes.size() > 2 && bytes[0] == 0xF0 && bytes[1] == 0x43)
+            bytes[2] = static_cast<std::uint8_t>((bytes[2] & 0xF0) | (device->device & 0x0F));
+    } else if (std::holds_alternative<fault::StrayAck>(action)) {
+        const std::uint8_t nibble = bytes.size() > 2 && bytes[1] == 0x43 ? bytes[2] & 0x0F : 0;
+        out.push_back(std::move(bytes));
+        out.push_back(Codec::acknowledge(nibble));
+        return out;
+    } else if (std::holds_alternative<fault::CutBeforeF7>(action)) {
+        if (!bytes.empty() && bytes.back() == 0xF7)
+            bytes.pop_back();
     } else if (std::holds_alternative<fault::Duplicate>(action)) {
         out.push_back(bytes);
     } else if (const auto* insert = std::get_if<fault::InsertAfter>(&action)) {

@@ -10,6 +10,7 @@
 #include "tests/support/virtual_instrument/Journal.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,27 +56,64 @@ struct SwapFooter {
 struct Reorder {};
 // The message goes out twice.
 struct Duplicate {};
+// An incoming change (request) is made, but no echo or mode report of it
+// leaves.
+struct SilenceEcho {};
 // Another message follows the matched one (a stray footer, a block of
 // another kind, a second header, an acknowledge).
 struct InsertAfter {
     std::vector<std::uint8_t> bytes;
 };
 
+// The message leaves this much later, and all after it with it.
+struct Delay {
+    std::chrono::milliseconds by{0};
+};
+// A change of the mode (incoming) is not made; the report still follows.
+struct RefuseMode {};
+// Every mode report (outgoing 0A 00 01 or 70 06 00) says this mode.
+struct ReportMode {
+    std::uint8_t mode = 1;
+};
+// The message carries another device nibble.
+struct WrongDevice {
+    std::uint8_t device = 1;
+};
+// An acknowledge follows the message.
+struct StrayAck {};
+// The message leaves without its final F7.
+struct CutBeforeF7 {};
+// Only the first `bytes` bytes of the message leave; then the instrument is
+// unplugged (its ports vanish, nothing more is sent).
+struct DetachAfter {
+    std::size_t bytes = 0;
+};
+
 } // namespace fault
 
 using FaultAction = std::variant<fault::Silence, fault::CorruptChecksum, fault::TruncateData, fault::WrongModelId,
-                                 fault::SwapFooter, fault::Reorder, fault::Duplicate, fault::InsertAfter>;
+                                 fault::SwapFooter, fault::Reorder, fault::Duplicate, fault::InsertAfter, fault::Delay,
+                                 fault::RefuseMode, fault::ReportMode, fault::WrongDevice, fault::StrayAck,
+                                 fault::CutBeforeF7, fault::DetachAfter, fault::SilenceEcho>;
 
 struct FaultRule {
     FaultMatch match;
     FaultAction action;
 };
 
+// The answers an instrument can keep back, and the rule that does it: the
+// heart-beat answer, the identity reply and the acknowledge are dropped as
+// they leave; parameter and bulk requests are ignored as they come; an echo
+// is not sent although its change is made.
+enum class Answer : std::uint8_t { HeartBeat, Identity, ParameterRequest, BulkRequest, Acknowledge, Echo };
+FaultRule silence(Answer answer);
+
 // What an action is called in the journal's notes.
 std::string describe(const FaultAction& action);
 
-// Applies an action other than Silence and Reorder to one outgoing message;
-// returns what goes out in its place.
+// Applies an action that changes or adds messages to one outgoing message
+// (not Silence, Reorder, Delay, RefuseMode or DetachAfter); returns what
+// goes out in its place.
 std::vector<std::vector<std::uint8_t>> applyFault(const FaultAction& action, std::vector<std::uint8_t> bytes);
 
 } // namespace vi

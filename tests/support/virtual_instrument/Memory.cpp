@@ -381,16 +381,17 @@ std::optional<Blocks> Memory::stored(Area area, std::size_t slot) const
         return found->second;
     // Made up: blank, with the slot's name in the name characters.
     Blocks image = blankArea(area);
-    char text[24];
+    char text[32];
+    const unsigned number = static_cast<unsigned>(slot) + 1; // slot is below 256
     std::uint16_t nameBlock = key(0x30, 0x00);
     std::size_t nameLength = 20;
     if (area == Area::Performance) {
-        std::snprintf(text, sizeof text, "Perf %03zu", slot + 1);
+        std::snprintf(text, sizeof text, "Perf %03u", number);
     } else if (area == Area::Master) {
-        std::snprintf(text, sizeof text, "Master %03zu", slot + 1);
+        std::snprintf(text, sizeof text, "Master %03u", number);
         nameBlock = key(0x33, 0x00);
     } else {
-        std::snprintf(text, sizeof text, "Remote %02zu", slot + 1);
+        std::snprintf(text, sizeof text, "Remote %02u", number);
         nameBlock = key(0x01, 0x00);
         nameLength = 13;
     }

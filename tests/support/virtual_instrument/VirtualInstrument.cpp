@@ -3,6 +3,8 @@
 #include "platform/winmm/MidiLoopback.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace vi {
@@ -47,10 +49,19 @@ VirtualInstrument::VirtualInstrument(Config config)
     , m_memory(Memory::initial())
     , m_mode(static_cast<std::uint8_t>(m_config.mode))
 {
+    m_heartBeatInterval = m_config.heartBeatInterval;
+    m_nextHeartBeat = Clock::now() + m_heartBeatInterval;
+    m_worker = std::thread([this] { work(); });
 }
 
 VirtualInstrument::~VirtualInstrument()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_stop = true;
+    }
+    m_queueChanged.notify_all();
+    m_worker.join();
     detach();
 }
 
@@ -58,8 +69,12 @@ VirtualInstrument::~VirtualInstrument()
 
 void VirtualInstrument::connect(ToEditor toEditor)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_toEditor = std::move(toEditor);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_toEditor = std::move(toEditor);
+    }
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_unplugged = false;
 }
 
 void VirtualInstrument::fromEditor(std::span<const std::uint8_t> bytes, int port)
@@ -69,7 +84,7 @@ void VirtualInstrument::fromEditor(std::span<const std::uint8_t> bytes, int port
         std::lock_guard<std::mutex> guard(m_lock);
         handle(bytes, port, out);
     }
-    emit(out);
+    emit(out, true);
 }
 
 void VirtualInstrument::attach()
@@ -92,23 +107,22 @@ void VirtualInstrument::attach(const PortNames& names)
     };
     port1->setReceiver(receiver(kNormalPort));
     port4->setReceiver(receiver(kEditorPort));
-    std::lock_guard<std::mutex> guard(m_outLock);
-    m_port1 = std::move(port1);
-    m_port4 = std::move(port4);
+    {
+        std::lock_guard<std::mutex> guard(m_outLock);
+        m_port1 = std::move(port1);
+        m_port4 = std::move(port4);
+    }
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_unplugged = false;
 }
 
 void VirtualInstrument::detach()
 {
-    std::unique_ptr<WinMM::LoopbackDevice> port1, port4;
+    unplug();
     {
-        std::lock_guard<std::mutex> guard(m_outLock);
-        port1 = std::move(m_port1);
-        port4 = std::move(m_port4);
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_queue.clear();
     }
-    // Unplugging waits for deliveries in progress; they may need m_outLock
-    // or m_lock, so neither is held here.
-    port1.reset();
-    port4.reset();
     std::lock_guard<std::mutex> guard(m_lock);
     for (auto& pending : m_pending)
         pending.clear();
@@ -120,27 +134,104 @@ bool VirtualInstrument::attached() const
     return m_port4 != nullptr;
 }
 
-void VirtualInstrument::emit(Outbox& out)
+void VirtualInstrument::emit(Outbox& out, bool answer)
 {
     if (out.empty())
+        return;
+    Clock::duration latency{};
+    if (answer) {
+        std::lock_guard<std::mutex> state(m_lock);
+        latency = m_config.replyLatency;
+    }
+    std::unique_lock<std::mutex> guard(m_queueLock);
+    if (m_unplugged)
+        return;
+    Clock::time_point due = Clock::now() + latency;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i > 0)
+            due += out[i].gap;
+        // In order: never before the message queued ahead of it.
+        const Clock::time_point at = std::max(due + out[i].delay, m_lastDue);
+        m_queue.push_back({std::move(out[i]), at});
+        m_lastDue = at;
+    }
+    // This thread delivers what is due unless another one is delivering;
+    // the worker takes what is due later.
+    const bool mine = !m_delivering;
+    m_delivering = true;
+    if (mine)
+        deliverFromQueue(guard, false, SIZE_MAX);
+    else
+        guard.unlock();
+    m_queueChanged.notify_all();
+}
+
+std::size_t VirtualInstrument::drain(bool force, std::size_t limit)
+{
+    std::unique_lock<std::mutex> guard(m_queueLock);
+    if (force)
+        m_queueChanged.wait(guard, [this] { return !m_delivering; });
+    else if (m_delivering)
+        return 0;
+    m_delivering = true;
+    const std::size_t delivered = deliverFromQueue(guard, force, limit);
+    m_queueChanged.notify_all();
+    return delivered;
+}
+
+std::size_t VirtualInstrument::deliverFromQueue(std::unique_lock<std::mutex>& guard, bool force, std::size_t limit)
+{
+    std::size_t delivered = 0;
+    while (delivered < limit && !m_queue.empty() && !m_unplugged &&
+           (force || (!m_stepMode && readyAt(m_queue.front()) <= Clock::now()))) {
+        const Outgoing message = std::move(m_queue.front().message);
+        m_queue.pop_front();
+        guard.unlock();
+        deliver(message);
+        ++delivered;
+        guard.lock();
+        m_lastDelivered = Clock::now();
+        if (message.detachAfter) {
+            // Unplugged in the middle of the message: nothing more leaves,
+            // and the worker takes the ports away.
+            m_queue.clear();
+            m_unplugged = true;
+            m_unplugDue = true;
+        }
+    }
+    m_delivering = false;
+    guard.unlock();
+    return delivered;
+}
+
+VirtualInstrument::Clock::time_point VirtualInstrument::readyAt(const Scheduled& scheduled) const
+{
+    // A block of a dump keeps its gap to the one before, however late that
+    // one left.
+    if (scheduled.message.gap > Clock::duration::zero())
+        return std::max(scheduled.due, m_lastDelivered + scheduled.message.gap);
+    return scheduled.due;
+}
+
+void VirtualInstrument::deliver(const Outgoing& outgoing)
+{
+    std::vector<std::uint8_t> bytes = outgoing.bytes;
+    if (outgoing.detachAfter)
+        bytes.resize(std::min(bytes.size(), *outgoing.detachAfter));
+    if (bytes.empty())
         return;
     {
         std::lock_guard<std::mutex> guard(m_outLock);
         if (m_port4) {
-            for (const Outgoing& message : out) {
-                WinMM::LoopbackDevice& device = message.port == kNormalPort ? *m_port1 : *m_port4;
-                if (message.bytes.empty())
-                    continue;
-                if (message.bytes.front() != kStart) {
-                    device.sendShort(message.bytes);
-                    continue;
-                }
-                for (std::size_t at = 0; at < message.bytes.size(); at += kChunk) {
-                    const auto first = message.bytes.begin() + static_cast<std::ptrdiff_t>(at);
-                    const auto last = message.bytes.begin() +
-                                      static_cast<std::ptrdiff_t>(std::min(message.bytes.size(), at + kChunk));
-                    device.sendSysex({first, last});
-                }
+            WinMM::LoopbackDevice& device = outgoing.port == kNormalPort ? *m_port1 : *m_port4;
+            if (bytes.front() != kStart) {
+                device.sendShort(bytes);
+                return;
+            }
+            for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+                const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+                const auto last = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + kChunk));
+                device.sendSysex({first, last});
             }
             return;
         }
@@ -150,10 +241,89 @@ void VirtualInstrument::emit(Outbox& out)
         std::lock_guard<std::mutex> guard(m_lock);
         toEditor = m_toEditor;
     }
-    if (!toEditor)
-        return;
-    for (const Outgoing& message : out)
-        toEditor(message.bytes, message.port);
+    if (toEditor)
+        toEditor(bytes, outgoing.port);
+}
+
+void VirtualInstrument::unplug()
+{
+    std::unique_ptr<WinMM::LoopbackDevice> port1, port4;
+    {
+        std::lock_guard<std::mutex> guard(m_outLock);
+        port1 = std::move(m_port1);
+        port4 = std::move(m_port4);
+    }
+    // Unplugging waits for deliveries in progress; they may need m_outLock
+    // or m_lock, so neither is held here.
+    port1.reset();
+    port4.reset();
+}
+
+void VirtualInstrument::work()
+{
+    std::unique_lock<std::mutex> guard(m_queueLock);
+    while (!m_stop) {
+        if (m_unplugDue) {
+            m_unplugDue = false;
+            guard.unlock();
+            unplug();
+            guard.lock();
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        const bool beats = m_heartBeatInterval > Clock::duration::zero();
+        if (beats && m_nextHeartBeat <= now) {
+            guard.unlock();
+            sendHeartBeat(true);
+            guard.lock();
+            // The interval runs from when the beat went out.
+            m_nextHeartBeat = Clock::now() + m_heartBeatInterval;
+            continue;
+        }
+        const bool waiting = !m_queue.empty() && !m_stepMode && !m_delivering && !m_unplugged;
+        if (waiting && readyAt(m_queue.front()) <= now) {
+            guard.unlock();
+            drain(false, SIZE_MAX);
+            guard.lock();
+            continue;
+        }
+        Clock::time_point wake = Clock::time_point::max();
+        if (waiting)
+            wake = readyAt(m_queue.front());
+        if (beats)
+            wake = std::min(wake, m_nextHeartBeat);
+        if (wake == Clock::time_point::max())
+            m_queueChanged.wait(guard);
+        else
+            m_queueChanged.wait_until(guard, wake);
+    }
+}
+
+void VirtualInstrument::setStepMode(bool on)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_stepMode = on;
+    }
+    m_queueChanged.notify_all();
+    if (!on)
+        drain(false, SIZE_MAX);
+}
+
+void VirtualInstrument::flush()
+{
+    drain(true, SIZE_MAX);
+}
+
+std::size_t VirtualInstrument::releaseNext(std::size_t count)
+{
+    return drain(true, count);
+}
+
+std::size_t VirtualInstrument::queued() const
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.size();
 }
 
 void VirtualInstrument::fromEditorChunk(std::span<const std::uint8_t> chunk, int port)
@@ -163,7 +333,7 @@ void VirtualInstrument::fromEditorChunk(std::span<const std::uint8_t> chunk, int
         std::lock_guard<std::mutex> guard(m_lock);
         joinChunk(chunk, port, out);
     }
-    emit(out);
+    emit(out, true);
 }
 
 void VirtualInstrument::joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out)
@@ -238,8 +408,19 @@ Config VirtualInstrument::config() const
 
 void VirtualInstrument::configure(const std::function<void(Config&)>& change)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    change(m_config);
+    Clock::duration interval;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        change(m_config);
+        interval = m_config.heartBeatInterval;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        if (interval != m_heartBeatInterval)
+            m_nextHeartBeat = Clock::now() + interval;
+        m_heartBeatInterval = interval;
+    }
+    m_queueChanged.notify_all();
 }
 
 void VirtualInstrument::withMemory(const std::function<void(Memory&)>& use)
@@ -433,33 +614,45 @@ bool VirtualInstrument::fires(std::size_t rule, const Parsed& parsed, Direction 
     return match.nth == 0 || hit == match.nth;
 }
 
-void VirtualInstrument::send(std::vector<std::uint8_t> bytes, int port, Outbox& out)
+void VirtualInstrument::send(std::vector<std::uint8_t> bytes, int port, Outbox& out, Clock::duration gap)
 {
     const Parsed original = Codec::classify(bytes);
+    // Echoes and mode reports of a change are what a change sends back.
+    if (m_silenceEcho && original.kind == Kind::ParameterChange)
+        return;
     std::vector<std::vector<std::uint8_t>> messages{std::move(bytes)};
     std::string note;
+    Clock::duration delay{};
+    std::optional<std::size_t> detachAfter;
     for (std::size_t rule = 0; rule < m_faults.size(); ++rule) {
         const FaultAction& action = m_faults[rule].action;
-        if (std::holds_alternative<fault::Reorder>(action) || !fires(rule, original, Direction::Out))
+        if (std::holds_alternative<fault::Reorder>(action) || std::holds_alternative<fault::RefuseMode>(action) ||
+            std::holds_alternative<fault::SilenceEcho>(action) || !fires(rule, original, Direction::Out))
             continue;
         if (std::holds_alternative<fault::Silence>(action))
             return;
         note += (note.empty() ? "" : "; ") + describe(action);
+        if (const auto* late = std::get_if<fault::Delay>(&action)) {
+            delay += late->by;
+            continue;
+        }
+        if (const auto* cut = std::get_if<fault::DetachAfter>(&action)) {
+            detachAfter = cut->bytes;
+            continue;
+        }
         // Later rules act on the message itself, not on what was added.
         auto changed = applyFault(action, std::move(messages.front()));
         messages.erase(messages.begin());
         messages.insert(messages.begin(), changed.begin(), changed.end());
     }
-    for (auto& message : messages) {
-        Entry entry{std::chrono::steady_clock::now(),
-                    port,
-                    Direction::Out,
-                    message,
-                    Codec::classify(message),
-                    Outcome::Sent,
-                    note};
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        auto& message = messages[i];
+        Entry entry{Clock::now(), port, Direction::Out, message, Codec::classify(message), Outcome::Sent, note};
         m_journal.add(std::move(entry));
-        out.push_back({std::move(message), port});
+        // What a fault added follows its message at once.
+        const bool first = i == 0;
+        out.push_back({std::move(message), port, first ? gap : Clock::duration{}, first ? delay : Clock::duration{},
+                       first ? detachAfter : std::nullopt});
     }
     m_changed.notify_all();
 }
@@ -511,9 +704,20 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
     const std::size_t index = m_journal.add(entry);
 
     bool ignored = false;
-    for (std::size_t rule = 0; rule < m_faults.size() && !ignored; ++rule)
-        if (std::holds_alternative<fault::Silence>(m_faults[rule].action) && fires(rule, parsed, Direction::In))
-            ignored = true;
+    m_refuseMode = false;
+    m_silenceEcho = false;
+    for (std::size_t rule = 0; rule < m_faults.size() && !ignored; ++rule) {
+        const FaultAction& action = m_faults[rule].action;
+        const bool silence = std::holds_alternative<fault::Silence>(action);
+        const bool refuse = std::holds_alternative<fault::RefuseMode>(action);
+        const bool noEcho = std::holds_alternative<fault::SilenceEcho>(action) &&
+                            (parsed.kind == Kind::ParameterChange || parsed.kind == Kind::ChangeRequest);
+        if ((silence || refuse || noEcho) && fires(rule, parsed, Direction::In)) {
+            ignored = silence;
+            m_refuseMode = m_refuseMode || refuse;
+            m_silenceEcho = m_silenceEcho || noEcho;
+        }
+    }
 
     if (ignored) {
         entry.outcome = Outcome::Refused;
@@ -583,6 +787,8 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
         }
     }
     m_journal.settle(index, entry.outcome, std::move(entry.note));
+    m_refuseMode = false;
+    m_silenceEcho = false;
     m_changed.notify_all();
 }
 
@@ -827,7 +1033,9 @@ bool VirtualInstrument::applyRegister(const Resolution& where, Address address, 
     switch (where.reg->id) {
     case Register::Mode:
     case Register::ModeOperate:
-        if (m_config.modeNumbering == Config::ModeNumbering::Engine) {
+        if (m_refuseMode) {
+            note = describe(fault::RefuseMode{});
+        } else if (m_config.modeNumbering == Config::ModeNumbering::Engine) {
             if (d0 == 0 || d0 == 5)
                 m_mode = d0 == 0 ? 0 : 3;
         } else if (d0 == 0 || d0 == 2 || d0 == 3) {
@@ -1172,6 +1380,18 @@ bool VirtualInstrument::sendFavouriteFlag(std::uint8_t bankCode, std::uint8_t sl
     return done;
 }
 
+void VirtualInstrument::sendBurst(std::uint8_t part, std::span<const std::uint8_t> values)
+{
+    event([&](Outbox& out) {
+        const Address volume{0x37, static_cast<std::uint8_t>(part & 0x0F), 0x0E};
+        for (std::uint8_t value : values) {
+            const std::uint8_t data[] = {static_cast<std::uint8_t>(value & 0x7F)};
+            m_memory.write(volume, data);
+            sendChange(volume, data, out);
+        }
+    });
+}
+
 void VirtualInstrument::requestParameter(Address address)
 {
     event([&](Outbox& out) {
@@ -1355,8 +1575,10 @@ bool VirtualInstrument::answerBulk(Address request, std::string& note, Outbox& o
     } else {
         messages.push_back(Codec::bulkDump(n, request, standaloneData(request)));
     }
-    for (auto& message : messages)
-        send(std::move(message), kEditorPort, out);
+    // The instrument leaves its Bulk Interval between the blocks of a dump.
+    const Clock::duration interval = m_config.bulkInterval;
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        send(std::move(messages[i]), kEditorPort, out, i == 0 ? Clock::duration{} : interval);
     return true;
 }
 

@@ -53,9 +53,10 @@ struct Rig {
         return {};
     }
 
-    vi::VirtualInstrument instrument;
+    // Declared first so that they outlive the instrument's worker.
     std::vector<TestSupport::Bytes> sent;
     std::vector<int> ports;
+    vi::VirtualInstrument instrument;
 };
 
 inline std::vector<TestSupport::Bytes> hexList(std::initializer_list<const char*> list)
