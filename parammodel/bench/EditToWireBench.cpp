@@ -4,6 +4,7 @@
 
 #include "eventports/EventPortManager.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/assistant/SendMessageBridge.h"
 
 #include <benchmark/benchmark.h>
 
