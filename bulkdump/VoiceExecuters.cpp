@@ -296,6 +296,23 @@ std::uint32_t BulkExecuterVoiceBase::checkLength(std::uint32_t length, const cha
     return failure;
 }
 
+std::uint32_t BulkExecuterVoiceBase::takeElement(std::uint32_t length, const char* function, const char* what,
+                                                 std::uint8_t index, CMA::VoiceParameterModel::ElementNode*& element)
+{
+    CMA::VoiceParameterModel* voice = voiceModel();
+    if (voice == nullptr)
+        return modelMissing(function);
+    const std::uint32_t checked = checkLength(length, function, what, Result_WrongLength);
+    if (checked != Result_Success)
+        return checked;
+    if (index >= voice->elements.getElementCount()) {
+        BDA_DUMP_ERROR(function, "error : no element %u !\n", index);
+        return Result_Error;
+    }
+    element = &voice->elements[index];
+    return Result_Success;
+}
+
 std::uint32_t BulkExecuterVoiceCommon::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterVoiceCommon::execBulkBlock";
@@ -437,19 +454,12 @@ std::uint8_t BulkExecuterNormalVoiceElmOsc::getSubNumber()
 
 std::uint32_t BulkExecuterNormalVoiceElmOsc::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
-    constexpr const char* function = "BDA::BulkExecuterNormalVoiceElmOsc::execBulkBlock";
-    CMA::VoiceParameterModel* voice = voiceModel();
-    if (voice == nullptr)
-        return modelMissing(function);
-    const std::uint32_t checked = checkLength(length, function, "normal Voice Elm Osc", Result_WrongLength);
+    CMA::VoiceParameterModel::ElementNode* taken = nullptr;
+    const std::uint32_t checked = takeElement(length, "BDA::BulkExecuterNormalVoiceElmOsc::execBulkBlock",
+                                              "normal Voice Elm Osc", getSubNumber(), taken);
     if (checked != Result_Success)
         return checked;
-    const std::uint8_t index = getSubNumber();
-    if (index >= voice->elements.getElementCount()) {
-        BDA_DUMP_ERROR(function, "error : no element %u !\n", index);
-        return Result_Error;
-    }
-    auto& element = voice->elements[index];
+    auto& element = *taken;
     const CorrectionOff off(element.param8);
     BDA::exchange(kOscillator, element.param8, data, mode);
     readWriteParamAsPair(element.param16, 0, data + kWaveNumber, mode);
@@ -467,19 +477,12 @@ std::uint8_t BulkExecuterNormalVoiceElmFilter::getSubNumber()
 
 std::uint32_t BulkExecuterNormalVoiceElmFilter::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
-    constexpr const char* function = "BDA::BulkExecuterNormalVoiceElmFilter::execBulkBlock";
-    CMA::VoiceParameterModel* voice = voiceModel();
-    if (voice == nullptr)
-        return modelMissing(function);
-    const std::uint32_t checked = checkLength(length, function, "normal Voice Elm Filter", Result_WrongLength);
+    CMA::VoiceParameterModel::ElementNode* taken = nullptr;
+    const std::uint32_t checked = takeElement(length, "BDA::BulkExecuterNormalVoiceElmFilter::execBulkBlock",
+                                              "normal Voice Elm Filter", getSubNumber(), taken);
     if (checked != Result_Success)
         return checked;
-    const std::uint8_t index = getSubNumber();
-    if (index >= voice->elements.getElementCount()) {
-        BDA_DUMP_ERROR(function, "error : no element %u !\n", index);
-        return Result_Error;
-    }
-    auto& element = voice->elements[index];
+    auto& element = *taken;
     const CorrectionOff off(element.param8);
     BDA::exchange(kFilter, element.param8, data, mode);
     return Result_Success;
@@ -492,19 +495,12 @@ std::uint8_t BulkExecuterDrumVoiceKey::getSubNumber()
 
 std::uint32_t BulkExecuterDrumVoiceKey::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
-    constexpr const char* function = "BDA::BulkExecuterDrumVoiceKey::execBulkBlock";
-    CMA::VoiceParameterModel* voice = voiceModel();
-    if (voice == nullptr)
-        return modelMissing(function);
-    const std::uint32_t checked = checkLength(length, function, "Drum Voice Key", Result_WrongLength);
+    CMA::VoiceParameterModel::ElementNode* taken = nullptr;
+    const std::uint32_t checked =
+        takeElement(length, "BDA::BulkExecuterDrumVoiceKey::execBulkBlock", "Drum Voice Key", getSubNumber(), taken);
     if (checked != Result_Success)
         return checked;
-    const std::uint8_t key = getSubNumber();
-    if (key >= voice->elements.getElementCount()) {
-        BDA_DUMP_ERROR(function, "error : no drum key %u !\n", key);
-        return Result_Error;
-    }
-    auto& element = voice->elements[key];
+    auto& element = *taken;
     BDA::exchange(kDrumKey, element.param8, data, mode);
     readWriteParamAsPair(element.param16, 0, data + kWaveNumber, mode);
     return Result_Success;

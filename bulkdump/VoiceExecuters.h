@@ -26,6 +26,7 @@
 
 #include "bulkdump/BulkExecuter.h"
 #include "bulkdump/cvlbda_export.h"
+#include "parammodel/VoiceParameterModel.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,6 @@
 namespace CMA {
 class ArpeggioParameterModel;
 class MultiParameterModel;
-class VoiceParameterModel;
 } // namespace CMA
 
 namespace BDA {
@@ -49,6 +49,11 @@ protected:
     // Result_Success when length is the block's, else failure (Result_Error
     // or Result_WrongLength) with the log line "Wrong data length. (what)".
     std::uint32_t checkLength(std::uint32_t length, const char* function, const char* what, std::uint32_t failure);
+    // The checks of the element and drum key blocks: the voice model, the
+    // length and the element (or key) index; on success element is the
+    // block's element.
+    std::uint32_t takeElement(std::uint32_t length, const char* function, const char* what, std::uint8_t index,
+                              CMA::VoiceParameterModel::ElementNode*& element);
 };
 
 class CVLBDA_API BulkExecuterVoiceCommon : public BulkExecuterVoiceBase {

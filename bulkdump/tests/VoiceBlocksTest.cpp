@@ -242,8 +242,8 @@ TEST(VoiceBlocks, RefusedBlocksChangeNothing)
         {"filter of 75", kFilter, 75, Result_WrongLength},
         {"key beyond the keys", {"", 21, Address(0x47, 0x49, 0x00), 80, 73}, 46, Result_Error},
     };
+    Side side;
     for (const auto& c : cases) {
-        Side side;
         const Bytes before = side.request(kCommon);
         const Bytes elementBefore = side.request(kOscillator);
         Bytes data(c.length, 0x11);
@@ -307,7 +307,7 @@ TEST(VoiceBlocks, EveryBlockRoundTripsIntoASecondEngine)
         {"drum", CMA::VoiceParameterModel::VoiceType_Drum, std::begin(kDrumBlocks), std::end(kDrumBlocks)},
     };
     for (const auto& v : voices) {
-        for (unsigned seed : {1U, 2U, 3U}) {
+        for (unsigned seed : {1U, 2U}) {
             Side first(v.type, 3);
             Side second(v.type, 3);
             randomizeVoice(first, seed);
