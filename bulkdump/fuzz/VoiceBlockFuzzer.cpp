@@ -29,12 +29,14 @@ struct Block {
     std::uint32_t index;
     std::uint8_t hi, mid;
     std::uint32_t id;
+    bool numbered; // the number is the address's middle byte, as in the block table
 };
 
 constexpr Block kBlocks[] = {
-    {3, 0x40, 0x00, 61},  {6, 0x40, 0x03, 64},  {7, 0x40, 0x04, 65},  {8, 0x40, 0x05, 66},  {9, 0x40, 0x06, 67},
-    {10, 0x40, 0x30, 68}, {11, 0x41, 0x00, 69}, {12, 0x42, 0x00, 70}, {13, 0x46, 0x00, 72}, {16, 0x46, 0x03, 75},
-    {17, 0x46, 0x04, 76}, {18, 0x46, 0x05, 77}, {19, 0x46, 0x08, 78}, {20, 0x46, 0x30, 79}, {21, 0x47, 0x00, 80},
+    {3, 0x40, 0x00, 61, false},  {6, 0x40, 0x03, 64, false},  {7, 0x40, 0x04, 65, false},  {8, 0x40, 0x05, 66, false},
+    {9, 0x40, 0x06, 67, false},  {10, 0x40, 0x30, 68, false}, {11, 0x41, 0x00, 69, true},  {12, 0x42, 0x00, 70, true},
+    {13, 0x46, 0x00, 72, false}, {16, 0x46, 0x03, 75, false}, {17, 0x46, 0x04, 76, false}, {18, 0x46, 0x05, 77, false},
+    {19, 0x46, 0x08, 78, false}, {20, 0x46, 0x30, 79, false}, {21, 0x47, 0x00, 80, true},
 };
 
 struct Rig {
@@ -72,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BDA::BulkExecuter& executer = *rig.creator.getExecuter(block.index);
     executer.setPartNumber(part);
     executer.setUseEditBuffer(editBuffer);
-    executer.setBlockInfo(BDA::Address(block.hi, static_cast<std::uint8_t>(block.mid + number), 0x00), block.id,
-                          number);
+    const auto mid = static_cast<std::uint8_t>(block.numbered ? number : block.mid);
+    executer.setBlockInfo(BDA::Address(block.hi, mid, 0x00), block.id, number);
     const std::uint32_t result = executer.setBulkDumpMessage(length > 0 ? bytes.get() : nullptr, length);
     if (length != executer.getDataLength())
         require(BDA::isFailure(result), "a block of another length is refused");
