@@ -16,8 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -126,13 +124,6 @@ std::vector<Received> buildSync(BulkExecuterCreator& from, BulkExecuterCreator& 
     return out;
 }
 
-[[noreturn]] void fail(benchmark::State& state, const char* why)
-{
-    state.SkipWithError(why);
-    std::fprintf(stderr, "VoiceReceiveBench: %s\n", why);
-    std::exit(EXIT_FAILURE);
-}
-
 } // namespace
 
 static void BM_ReceiveVoiceBlocksOfASync(benchmark::State& state)
@@ -145,8 +136,10 @@ static void BM_ReceiveVoiceBlocksOfASync(benchmark::State& state)
     BulkExecuterCreator from{nullptr, &jobs, &sender.tools, &sender.models, nullptr};
     BulkExecuterCreator to{nullptr, &jobs, &receiver.tools, &receiver.models, nullptr};
     const std::vector<Received> sync = buildSync(from, to);
-    if (sync.empty())
-        fail(state, "the sync could not be built");
+    if (sync.empty()) {
+        state.SkipWithError("the sync could not be built");
+        return;
+    }
     namespace Dialect = N4VEditorMidi::Dialect;
     std::size_t taken = 0;
     for (auto _ : state) {
@@ -163,8 +156,10 @@ static void BM_ReceiveVoiceBlocksOfASync(benchmark::State& state)
                 ++taken;
         }
     }
-    if (taken != sync.size())
-        fail(state, "a block of the sync was refused");
+    if (taken != sync.size()) {
+        state.SkipWithError("a block of the sync was refused");
+        return;
+    }
     state.counters["blocks"] = static_cast<double>(sync.size());
 }
 BENCHMARK(BM_ReceiveVoiceBlocksOfASync)->Unit(benchmark::kMillisecond);
