@@ -6,6 +6,7 @@
 #include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/SystemExecuters.h"
+#include "bulkdump/VoiceExecuters.h"
 #include "parammodel/jobs/JobTools.h"
 
 namespace BDA {
@@ -34,6 +35,26 @@ std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const
         return make<BulkExecuterHeader>(row, a);
     case ExecuterKind::Footer:
         return make<BulkExecuterFooter>(row, a);
+    case ExecuterKind::VoiceCommon:
+        return make<BulkExecuterVoiceCommon>(row, a);
+    case ExecuterKind::VoiceCommonInsAB:
+        return make<BulkExecuterVoiceCommonInsAB>(row, a);
+    case ExecuterKind::VoiceCommonInsL:
+        return make<BulkExecuterVoiceCommonInsL>(row, a);
+    case ExecuterKind::VoiceCommonCtrl:
+        return make<BulkExecuterVoiceCommonCtrl>(row, a);
+    case ExecuterKind::VoiceCommonArp:
+        return make<BulkExecuterVoiceCommonArp>(row, a);
+    case ExecuterKind::NormalVoiceElmOsc:
+        return make<BulkExecuterNormalVoiceElmOsc>(row, a);
+    case ExecuterKind::NormalVoiceElmFilter:
+        return make<BulkExecuterNormalVoiceElmFilter>(row, a);
+    case ExecuterKind::DrumVoiceCommonArp:
+        return make<BulkExecuterDrumVoiceCommonArp>(row, a);
+    case ExecuterKind::DrumVoiceKey:
+        return make<BulkExecuterDrumVoiceKey>(row, a);
+    case ExecuterKind::ScreenCap:
+        return make<BulkExecuterScreenCap>(row, a);
     case ExecuterKind::MasterCommon:
         return make<BulkExecuterMasterCommon>(row, a);
     case ExecuterKind::MasterZone:
