@@ -4,14 +4,22 @@
 #include "core/midi/TimerThreads.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QMutexLocker>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
 constexpr std::int16_t kEditorStateBlock = 202;
 constexpr std::int16_t kOnlineParam = 3;
 constexpr int kOnline = 2;
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadlineIn(int ms)
+{
+    return Clock::now() + std::chrono::milliseconds(ms);
+}
 
 bool onGuiThread()
 {
@@ -31,6 +39,8 @@ CSynchronousBulkSender::CSynchronousBulkSender(N4VIMemAPI* memory)
 CSynchronousBulkSender::~CSynchronousBulkSender()
 {
     wait();
+    // The thread's last unlock, seen by thread checkers (QThread::wait is not).
+    std::lock_guard<std::mutex> joined(m_lock);
 }
 
 bool CSynchronousBulkSender::online() const
@@ -41,16 +51,16 @@ bool CSynchronousBulkSender::online() const
 bool CSynchronousBulkSender::queueBulk(int kind, int number)
 {
     const CoreTiming& timing = m_memApi->timing();
-    const QDeadlineTimer limit = CoreTiming::deadline(timing.bulkSenderLimitMs);
+    const Clock::time_point limit = deadlineIn(timing.bulkSenderLimitMs);
     while (!m_memApi->beginBulk()) {
-        if (limit.hasExpired())
+        if (Clock::now() >= limit)
             return false;
         if (onGuiThread())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(static_cast<unsigned long>(timing.bulkSenderPollMs));
     }
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         m_pending.append({kind, number});
     }
     // The bracket was taken only to wait for a quiet moment.
@@ -62,7 +72,7 @@ void CSynchronousBulkSender::sendAndWait()
 {
     // The memory's mutex is never taken under m_lock.
     const bool isOnline = online();
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     if (!isOnline) {
         m_pending.clear();
         return;
@@ -73,50 +83,47 @@ void CSynchronousBulkSender::sendAndWait()
     if (!isRunning())
         start();
     const CoreTiming& timing = m_memApi->timing();
-    const QDeadlineTimer limit = CoreTiming::deadline(timing.bulkSenderLimitMs);
-    const bool gui = onGuiThread();
-    while (!m_batchDone && !limit.hasExpired()) {
-        if (!gui) {
-            m_finishedCondition.wait(&m_lock, limit);
-            continue;
-        }
+    const Clock::time_point limit = deadlineIn(timing.bulkSenderLimitMs);
+    if (!onGuiThread()) {
+        m_finishedCondition.wait_until(lock, limit, [&] { return m_batchDone; });
+        return;
+    }
+    while (!m_batchDone && Clock::now() < limit) {
         // A bulk end marshalled to this thread must still reach us.
-        QDeadlineTimer slice = CoreTiming::deadline(timing.guiWaitSliceMs);
-        if (limit.deadline() < slice.deadline())
-            slice = limit;
-        m_finishedCondition.wait(&m_lock, slice);
+        const Clock::time_point slice = std::min(limit, deadlineIn(timing.guiWaitSliceMs));
+        m_finishedCondition.wait_until(lock, slice, [&] { return m_batchDone; });
         lock.unlock();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        lock.relock();
+        lock.lock();
     }
 }
 
 int CSynchronousBulkSender::pendingCount() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     return static_cast<int>(m_pending.size());
 }
 
 void CSynchronousBulkSender::finishBatch()
 {
     m_batchDone = true;
-    m_finishedCondition.wakeAll();
+    m_finishedCondition.notify_all();
 }
 
 void CSynchronousBulkSender::run()
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         if (m_pending.isEmpty()) {
             finishBatch();
             return;
         }
     }
     const CoreTiming& timing = m_memApi->timing();
-    const QDeadlineTimer limit = CoreTiming::deadline(timing.bulkSenderLimitMs);
+    const Clock::time_point limit = deadlineIn(timing.bulkSenderLimitMs);
     while (!m_memApi->beginBulk()) {
-        if (limit.hasExpired()) {
-            QMutexLocker lock(&m_lock);
+        if (Clock::now() >= limit) {
+            std::unique_lock<std::mutex> lock(m_lock);
             m_pending.clear();
             finishBatch();
             return;
@@ -125,22 +132,22 @@ void CSynchronousBulkSender::run()
     }
     if (!online()) {
         {
-            QMutexLocker lock(&m_lock);
+            std::unique_lock<std::mutex> lock(m_lock);
             m_pending.clear();
         }
         m_memApi->endBulk();
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         finishBatch();
         return;
     }
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         m_running = true;
     }
     for (;;) {
         Job job{};
         {
-            QMutexLocker lock(&m_lock);
+            std::unique_lock<std::mutex> lock(m_lock);
             if (m_pending.isEmpty())
                 break;
             job = m_pending.takeFirst();
@@ -149,12 +156,14 @@ void CSynchronousBulkSender::run()
     }
     // The instrument's acknowledges drive the following blocks.
     m_memApi->transmitNextBulkBlock();
+    // Ends under the lock, for the destructor's join.
+    std::lock_guard<std::mutex> done(m_lock);
 }
 
 void CSynchronousBulkSender::bulkEnded(bool ok)
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         if (!m_running)
             return;
         m_running = false;
@@ -165,7 +174,7 @@ void CSynchronousBulkSender::bulkEnded(bool ok)
     m_memApi->waitReceiveIdle();
     m_memApi->cancelBulk();
     m_memApi->endBulk();
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     finishBatch();
 }
 
@@ -190,7 +199,7 @@ CIdentityRequest::~CIdentityRequest()
 
 int CIdentityRequest::machineVersion() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     return m_machineVersion;
 }
 
@@ -257,7 +266,7 @@ bool CIdentityRequest::takeReply(int length, const unsigned char* bytes)
         return false;
     }
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         m_machineVersion = bytes[10];
     }
     m_identityTimer->stopTimer();

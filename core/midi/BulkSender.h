@@ -4,13 +4,13 @@
 #include "core/midi/BulkError.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class CTimerThread;
 class N4VIMemAPI;
@@ -52,9 +52,9 @@ private:
     void finishBatch();
     bool online() const;
 
-    N4VIMemAPI* m_memApi;  // not owned
-    mutable QMutex m_lock; // guards every member below
-    QWaitCondition m_finishedCondition;
+    N4VIMemAPI* m_memApi;      // not owned
+    mutable std::mutex m_lock; // guards every member below
+    std::condition_variable m_finishedCondition;
     bool m_running = false;
     bool m_batchDone = true;
     QList<Job> m_pending;
@@ -99,7 +99,7 @@ private:
     N4VIMemAPI* m_memApi; // not owned
     CTimerThread* m_identityTimer;
     CTimerThread* m_activeSenseTimer;
-    mutable QMutex m_lock; // guards m_machineVersion
+    mutable std::mutex m_lock; // guards m_machineVersion
     int m_machineVersion = -1;
     // Each written by one step of the sequence, read by others.
     std::atomic<bool> m_activeSenseWaiting{false};

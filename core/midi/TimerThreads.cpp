@@ -5,10 +5,20 @@
 #include "platform/memapi/IEditorHost.h"
 #include "platform/memapi/IPrefsQuery.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QVariant>
 #include <QWidget>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ms from now on the monotonic clock; none (forever) for ms < 0.
+Clock::time_point deadlineIn(int ms)
+{
+    return ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(ms);
+}
+
+} // namespace
 
 // --- CTimerThread ------------------------------------------------------------
 
@@ -21,23 +31,25 @@ CTimerThread::CTimerThread(int intervalMs, QObject* parent)
 CTimerThread::~CTimerThread()
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_stopRequested = true;
-        m_workCondition.wakeAll();
     }
+    m_workCondition.notify_all();
     wait();
+    // The thread's last unlock, seen by thread checkers (QThread::wait is not).
+    std::lock_guard<std::mutex> joined(m_lock);
 }
 
 void CTimerThread::startTimer()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_active = true;
     m_kicked = true;
 }
 
 void CTimerThread::stopTimer()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_active = false;
 }
 
@@ -45,19 +57,18 @@ void CTimerThread::run()
 {
     // The stop flag is not cleared here: a destructor that ran before this
     // thread got going must still end it.
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stopRequested) {
         m_kicked = false;
         // A whole period: kicks do not end it, a spurious wake-up neither.
-        const QDeadlineTimer period = CoreTiming::deadline(m_interval);
-        while (!m_stopRequested && !period.hasExpired())
-            m_workCondition.wait(&m_lock, period);
+        const Clock::time_point period = deadlineIn(m_interval);
+        m_workCondition.wait_until(lock, period, [&] { return m_stopRequested; });
         if (m_stopRequested || !m_active || m_kicked)
             continue;
         m_active = false;
         lock.unlock();
         emit timeOut();
-        lock.relock();
+        lock.lock();
     }
 }
 
@@ -72,36 +83,39 @@ ActiveSenseRequest::ActiveSenseRequest(N4VIMemAPI* memory)
 ActiveSenseRequest::~ActiveSenseRequest()
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_stopRequested = true;
         m_woken = true;
-        m_condition.wakeAll();
     }
+    m_condition.notify_all();
     wait();
+    // The thread's last unlock, seen by thread checkers (QThread::wait is not).
+    std::lock_guard<std::mutex> joined(m_lock);
 }
 
 void ActiveSenseRequest::restart()
 {
-    QMutexLocker lock(&m_lock);
-    m_woken = true;
-    m_condition.wakeAll();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_woken = true;
+    }
+    m_condition.notify_all();
 }
 
 void ActiveSenseRequest::run()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stopRequested) {
         m_woken = false;
-        const QDeadlineTimer period = CoreTiming::deadline(m_memApi->timing().activeSenseMs);
-        while (!m_woken && !period.hasExpired())
-            m_condition.wait(&m_lock, period);
+        const Clock::time_point period = deadlineIn(m_memApi->timing().activeSenseMs);
+        m_condition.wait_until(lock, period, [&] { return m_woken; });
         if (m_woken)
             continue;
         // The memory's mutex is never taken while this lock is held: a
         // caller holding the memory's mutex may call restart().
         lock.unlock();
         sendRequest();
-        lock.relock();
+        lock.lock();
     }
 }
 
@@ -136,51 +150,54 @@ CTimer::CTimer(QObject* parent, QThread::Priority priority)
 CTimer::~CTimer()
 {
     {
-        QMutexLocker settings(&m_settingsLock);
+        std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
         m_stopRequested = true;
     }
     {
-        QMutexLocker lock(&m_waitLock);
+        std::lock_guard<std::mutex> lock(m_waitLock);
         m_woken = true;
-        m_condition.wakeAll();
     }
+    m_condition.notify_all();
     wait();
+    // The thread's last unlocks, seen by thread checkers (QThread::wait is not).
+    std::lock_guard<std::recursive_mutex> joined(m_settingsLock);
+    std::lock_guard<std::mutex> joinedWait(m_waitLock);
 }
 
 void CTimer::setInterval(int ms)
 {
-    QMutexLocker settings(&m_settingsLock);
+    std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
     m_interval = ms;
 }
 
 void CTimer::setSingleShot(bool singleShot)
 {
-    QMutexLocker settings(&m_settingsLock);
+    std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
     m_singleShot = singleShot;
 }
 
 void CTimer::setTimeoutCallback(Callback callback, QObject* argument)
 {
-    QMutexLocker settings(&m_settingsLock);
+    std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
     m_callback = callback;
     m_callbackArgument = argument;
 }
 
 int CTimer::interval() const
 {
-    QMutexLocker settings(&m_settingsLock);
+    std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
     return m_interval;
 }
 
 bool CTimer::isActive() const
 {
-    QMutexLocker settings(&m_settingsLock);
+    std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
     return m_active;
 }
 
 bool CTimer::isSingleShot() const
 {
-    QMutexLocker settings(&m_settingsLock);
+    std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
     return m_singleShot;
 }
 
@@ -188,21 +205,23 @@ template <class Change> void CTimer::command(Change change)
 {
     if (QThread::currentThread() == this) {
         // From the callback or a slot the timer runs: processed right after.
-        QMutexLocker settings(&m_settingsLock);
+        std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
         if (change())
             m_commandPending = true;
         return;
     }
     bool wake = false;
     {
-        QMutexLocker settings(&m_settingsLock);
+        std::lock_guard<std::recursive_mutex> settings(m_settingsLock);
         wake = change();
     }
     if (!wake)
         return;
-    QMutexLocker lock(&m_waitLock);
-    m_woken = true;
-    m_condition.wakeAll();
+    {
+        std::lock_guard<std::mutex> lock(m_waitLock);
+        m_woken = true;
+    }
+    m_condition.notify_all();
 }
 
 void CTimer::start(int msec)
@@ -266,18 +285,20 @@ bool CTimer::process()
 
 void CTimer::run()
 {
-    QMutexLocker settings(&m_settingsLock);
+    std::unique_lock<std::recursive_mutex> settings(m_settingsLock);
     while (!m_stopRequested) {
         if (m_state == Running || m_state == Idle) {
-            const QDeadlineTimer until = CoreTiming::deadline(m_state == Running ? m_interval : -1);
+            const Clock::time_point until = deadlineIn(m_state == Running ? m_interval : -1);
             settings.unlock();
             {
-                QMutexLocker lock(&m_waitLock);
-                while (!m_woken && !until.hasExpired())
-                    m_condition.wait(&m_waitLock, until);
+                std::unique_lock<std::mutex> lock(m_waitLock);
+                if (until == Clock::time_point::max())
+                    m_condition.wait(lock, [&] { return m_woken; });
+                else
+                    m_condition.wait_until(lock, until, [&] { return m_woken; });
                 m_woken = false;
             }
-            settings.relock();
+            settings.lock();
         }
         if (m_stopRequested)
             break;

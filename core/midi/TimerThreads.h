@@ -2,14 +2,19 @@
 
 #include "core/console_export.h"
 
-#include <QMutex>
-#include <QRecursiveMutex>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 class IEditorHost;
 class N4VIMemAPI;
 class QWidget;
+
+// The locks are the standard library's, which thread checkers see through.
+// Waits run to a deadline of the monotonic clock, so a spurious wake-up
+// never ends a period early.
 
 // A watchdog on a thread of its own: each startTimer kicks it; when one of
 // its periods passes without a kick, it emits timeOut() once (on its own
@@ -35,8 +40,8 @@ protected:
     void run() override;
 
 private:
-    QWaitCondition m_workCondition;
-    QMutex m_lock; // guards the three flags
+    std::condition_variable m_workCondition;
+    std::mutex m_lock; // guards the three flags
     bool m_stopRequested = false;
     bool m_active = false;
     bool m_kicked = false;
@@ -64,8 +69,8 @@ private:
     void sendRequest();
 
     N4VIMemAPI* m_memApi; // not owned
-    QWaitCondition m_condition;
-    QMutex m_lock; // guards the two flags
+    std::condition_variable m_condition;
+    std::mutex m_lock; // guards the two flags
     bool m_stopRequested = false;
     // Set by restart (and the destructor): the wait ended by a wake-up, not
     // by its time.
@@ -113,9 +118,9 @@ private:
     // One round of processing after a wait; false ends it.
     bool process();
 
-    mutable QRecursiveMutex m_settingsLock; // guards every field below but m_woken
-    QMutex m_waitLock;                      // guards m_woken, the condition's lock
-    QWaitCondition m_condition;
+    mutable std::recursive_mutex m_settingsLock; // guards every field below but m_woken
+    std::mutex m_waitLock;                       // guards m_woken, the condition's lock
+    std::condition_variable m_condition;
     bool m_woken = false;
     int m_state = Idle;
     bool m_commandPending = false;
