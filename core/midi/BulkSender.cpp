@@ -14,12 +14,7 @@ constexpr std::int16_t kEditorStateBlock = 202;
 constexpr std::int16_t kOnlineParam = 3;
 constexpr int kOnline = 2;
 
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point deadlineIn(int ms)
-{
-    return Clock::now() + std::chrono::milliseconds(ms);
-}
+using Clock = CoreTiming::Clock;
 
 bool onGuiThread()
 {
@@ -51,7 +46,7 @@ bool CSynchronousBulkSender::online() const
 bool CSynchronousBulkSender::queueBulk(int kind, int number)
 {
     const CoreTiming& timing = m_memApi->timing();
-    const Clock::time_point limit = deadlineIn(timing.bulkSenderLimitMs);
+    const Clock::time_point limit = CoreTiming::deadline(timing.bulkSenderLimitMs);
     while (!m_memApi->beginBulk()) {
         if (Clock::now() >= limit)
             return false;
@@ -83,14 +78,14 @@ void CSynchronousBulkSender::sendAndWait()
     if (!isRunning())
         start();
     const CoreTiming& timing = m_memApi->timing();
-    const Clock::time_point limit = deadlineIn(timing.bulkSenderLimitMs);
+    const Clock::time_point limit = CoreTiming::deadline(timing.bulkSenderLimitMs);
     if (!onGuiThread()) {
         m_finishedCondition.wait_until(lock, limit, [&] { return m_batchDone; });
         return;
     }
     while (!m_batchDone && Clock::now() < limit) {
         // A bulk end marshalled to this thread must still reach us.
-        const Clock::time_point slice = std::min(limit, deadlineIn(timing.guiWaitSliceMs));
+        const Clock::time_point slice = std::min(limit, CoreTiming::deadline(timing.guiWaitSliceMs));
         m_finishedCondition.wait_until(lock, slice, [&] { return m_batchDone; });
         lock.unlock();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -120,7 +115,7 @@ void CSynchronousBulkSender::run()
         }
     }
     const CoreTiming& timing = m_memApi->timing();
-    const Clock::time_point limit = deadlineIn(timing.bulkSenderLimitMs);
+    const Clock::time_point limit = CoreTiming::deadline(timing.bulkSenderLimitMs);
     while (!m_memApi->beginBulk()) {
         if (Clock::now() >= limit) {
             std::unique_lock<std::mutex> lock(m_lock);

@@ -8,17 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// ms from now on the monotonic clock; none (forever) for ms < 0.
-Clock::time_point deadlineIn(int ms)
-{
-    return ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(ms);
-}
-
-} // namespace
+using Clock = CoreTiming::Clock;
 
 // --- CTimerThread ------------------------------------------------------------
 
@@ -61,7 +51,7 @@ void CTimerThread::run()
     while (!m_stopRequested) {
         m_kicked = false;
         // A whole period: kicks do not end it, a spurious wake-up neither.
-        const Clock::time_point period = deadlineIn(m_interval);
+        const Clock::time_point period = CoreTiming::deadline(m_interval);
         m_workCondition.wait_until(lock, period, [&] { return m_stopRequested; });
         if (m_stopRequested || !m_active || m_kicked)
             continue;
@@ -107,7 +97,7 @@ void ActiveSenseRequest::run()
     std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stopRequested) {
         m_woken = false;
-        const Clock::time_point period = deadlineIn(m_memApi->timing().activeSenseMs);
+        const Clock::time_point period = CoreTiming::deadline(m_memApi->timing().activeSenseMs);
         m_condition.wait_until(lock, period, [&] { return m_woken; });
         if (m_woken)
             continue;
@@ -288,7 +278,7 @@ void CTimer::run()
     std::unique_lock<std::recursive_mutex> settings(m_settingsLock);
     while (!m_stopRequested) {
         if (m_state == Running || m_state == Idle) {
-            const Clock::time_point until = deadlineIn(m_state == Running ? m_interval : -1);
+            const Clock::time_point until = CoreTiming::deadline(m_state == Running ? m_interval : -1);
             settings.unlock();
             {
                 std::unique_lock<std::mutex> lock(m_waitLock);
