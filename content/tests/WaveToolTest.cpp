@@ -1,5 +1,5 @@
 // Sample files checked against outside tools, on disk: the files that
-// tests/fixtures/make-sox-fixtures.sh makes with sox are read here with the
+// tests/support/make-sox-fixtures.sh makes with sox are read here with the
 // right format and samples, and files written here are read by soxi and
 // sndfile-info with our values. A missing tool fails the test, naming its
 // package.
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(WaveTools, SoxFilesReadWithTheirValuesAndSamples)
 {
-    ASSERT_EQ(std::system(("bash " CONTENT_FIXTURE_DIR "/make-sox-fixtures.sh " + m_dir).c_str()), 0);
+    ASSERT_EQ(std::system(("bash " TIRN_SUPPORT_DIR "/make-sox-fixtures.sh " + m_dir).c_str()), 0);
     for (bool aiff : {false, true})
         for (std::uint16_t channels : {1, 2})
             for (std::uint32_t rate : {11025u, 22050u, 44100u, 96000u}) {
@@ -108,7 +108,7 @@ TEST_F(WaveTools, SoxFilesReadWithTheirValuesAndSamples)
 
 TEST_F(WaveTools, AListChunkFromLibsndfileIsSkipped)
 {
-    ASSERT_EQ(std::system(("bash " CONTENT_FIXTURE_DIR "/make-sox-fixtures.sh " + m_dir).c_str()), 0);
+    ASSERT_EQ(std::system(("bash " TIRN_SUPPORT_DIR "/make-sox-fixtures.sh " + m_dir).c_str()), 0);
     ASSERT_NE(run("sndfile-info " + m_dir + "/tagged.wav").find("LIST"), std::string::npos);
     WavFile file((m_dir + "/tagged.wav").c_str(), OpenMode_Read, 0, FileStore::Disk);
     EXPECT_TRUE(file.isLoadableFormat());

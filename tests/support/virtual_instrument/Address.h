@@ -23,6 +23,11 @@ std::string toString(Address address);
 // are kept as raw numbers.
 enum class Mode : std::uint8_t { Voice = 0, Pattern = 2, Song = 3 };
 
+// The raw modes that stand for the performance and the master edit
+// buffers, whichever numbering the mode reports use.
+inline constexpr std::uint8_t kPerformanceMode = 1;
+inline constexpr std::uint8_t kMasterMode = 4;
+
 inline bool isMultiMode(std::uint8_t mode)
 {
     return mode == 2 || mode == 3;

@@ -78,7 +78,8 @@ void classifyModel(std::span<const std::uint8_t> bytes, std::size_t frameEnd, Pa
         parsed.kind = Kind::BulkDump;
         if (!hasModel(bytes, 3, false) || bytes.size() < 8 || bytes[7] != 0x00)
             parsed.problems |= WrongModel;
-        if (frameEnd < 11) {
+        // At least the ID byte, the address and the checksum.
+        if (frameEnd < 12) {
             parsed.problems |= WrongLength;
             parsed.address = addressAt(bytes, 8);
             return;
@@ -213,6 +214,47 @@ std::vector<std::uint8_t> Codec::bulkRequest(std::uint8_t device, Address addres
 std::vector<std::uint8_t> Codec::acknowledge(std::uint8_t device)
 {
     return {kStart, kMaker, static_cast<std::uint8_t>(0x60 | (device & 0x0F)), 0x02, kEnd};
+}
+
+std::vector<std::uint8_t> Codec::bulkDump(std::uint8_t device, Address address, std::span<const std::uint8_t> data)
+{
+    if (data.size() > kMaxBulkData)
+        return {};
+    std::vector<std::uint8_t> bytes{kStart,      kMaker,    static_cast<std::uint8_t>(device & 0x0F),
+                                    kModel[0],   kModel[1], 0,
+                                    0,           kModel[2], address.hi,
+                                    address.mid, address.lo};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    bytes.push_back(0);
+    bytes.push_back(kEnd);
+    reseal(bytes);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Codec::endBlock(std::uint8_t device, bool eraseMixingVoices)
+{
+    return bulkDump(device, {0x11, static_cast<std::uint8_t>(eraseMixingVoices ? 0x01 : 0x00), 0x00}, {});
+}
+
+std::vector<std::vector<std::uint8_t>> Codec::emptyPair(std::uint8_t device, std::uint8_t slot)
+{
+    const std::uint8_t empty = static_cast<std::uint8_t>((slot & 0x0F) | 0x40);
+    return {bulkDump(device, {0x0E, 0x31, empty}, {}), bulkDump(device, {0x0F, 0x31, empty}, {})};
+}
+
+bool Codec::reseal(std::vector<std::uint8_t>& dump)
+{
+    // F0 43 0n 7F 1C BH BL ID ah am al ... CS F7
+    if (dump.size() < 13)
+        return false;
+    const std::size_t count = dump.size() - 9;
+    if (count > 0x3FFF)
+        return false;
+    dump[5] = static_cast<std::uint8_t>(count >> 7);
+    dump[6] = static_cast<std::uint8_t>(count & 0x7F);
+    const std::span<const std::uint8_t> summed(dump.data() + 7, count);
+    dump[dump.size() - 2] = checksum(summed);
+    return true;
 }
 
 std::vector<std::uint8_t> Codec::identityRequest(std::uint8_t deviceId)

@@ -71,6 +71,16 @@ public:
                                                    std::span<const std::uint8_t> data);
     static std::vector<std::uint8_t> bulkRequest(std::uint8_t device, Address address);
     static std::vector<std::uint8_t> acknowledge(std::uint8_t device);
+    // One bulk block with its byte count and checksum; empty when the data
+    // is too long for a count of 14 bits.
+    static std::vector<std::uint8_t> bulkDump(std::uint8_t device, Address address, std::span<const std::uint8_t> data);
+    // The end block 11 00 00, or 11 01 00 that first deletes the mixing voices.
+    static std::vector<std::uint8_t> endBlock(std::uint8_t device, bool eraseMixingVoices = false);
+    // The header and footer 0E 31 (s|40), 0F 31 (s|40) of an empty mixing voice.
+    static std::vector<std::vector<std::uint8_t>> emptyPair(std::uint8_t device, std::uint8_t slot);
+    // Sets a bulk block's byte count and checksum to fit what it now holds;
+    // false for a message too short to be a bulk block.
+    static bool reseal(std::vector<std::uint8_t>& dump);
     static std::vector<std::uint8_t> identityRequest(std::uint8_t deviceId = 0);
     static std::vector<std::uint8_t> identityReply(const Config& config);
     static std::vector<std::uint8_t> gmOn();
@@ -78,6 +88,9 @@ public:
 
     // (0 - the sum of bytes) & 7F.
     static std::uint8_t checksum(std::span<const std::uint8_t> bytes);
+
+    // The largest data a bulk block carries.
+    static constexpr std::size_t kMaxBulkData = 0x3FFF - 4;
 
     // Reads only inside bytes, whatever they hold.
     static Parsed classify(std::span<const std::uint8_t> bytes);

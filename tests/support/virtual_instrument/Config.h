@@ -2,11 +2,6 @@
 
 // How a virtual instrument behaves. Every field starts at the instrument's
 // ordinary behaviour; tests change one to provoke the editor.
-//
-// Not acted on yet, because the instrument answers at once and takes no
-// bulk dumps so far: bulkReceive, bulkInterval, replyLatency,
-// ackEmptyMixingVoice, multiBlockOrder, answerUpperWaveformNames and
-// checkEditBufferMode keep their values for when it does.
 
 #include "tests/support/virtual_instrument/Address.h"
 
@@ -38,6 +33,8 @@ struct Config {
     std::chrono::milliseconds bulkInterval{0};
     // Time before an answer leaves.
     std::chrono::milliseconds replyLatency{0};
+    // Unsolicited heart beats (70 01 00) at this interval; 0 sends none.
+    std::chrono::milliseconds heartBeatInterval{0};
 
     // The data byte of the heart-beat answer at 70 00 06; the editor does
     // not read it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace vi {
 
@@ -9,7 +10,7 @@ namespace {
 
 std::uint16_t key(std::uint8_t hi, std::uint8_t mid)
 {
-    return static_cast<std::uint16_t>(hi << 8 | mid);
+    return blockKey(hi, mid);
 }
 
 std::uint32_t slotKey(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program)
@@ -36,7 +37,7 @@ constexpr BankStem kBankStems[] = {
 };
 static_assert(std::size(kBankStems) == 17);
 
-void setName(VoiceImage& image, const std::string& text)
+void nameVoice(VoiceImage& image, const std::string& text)
 {
     const std::uint8_t hi = image.type == VoiceType::Drum ? 0x46 : 0x40;
     auto& common = image.blocks.at(key(hi, 0x00));
@@ -59,7 +60,7 @@ VoiceImage VoiceImage::blank(VoiceType type)
         for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
             image.blocks[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
     }
-    setName(image, "Init Voice");
+    nameVoice(image, "Init Voice");
     return image;
 }
 
@@ -93,6 +94,8 @@ Memory Memory::initial()
     for (std::uint8_t code :
          {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x20, 0x21, 0x28})
         memory.m_favourites[code].assign(favouriteBankSize(code), 0);
+    for (NameList list : {NameList::Waveform, NameList::Arpeggio, NameList::Multi})
+        memory.m_names[static_cast<std::size_t>(list)].resize(nameCount(list));
     return memory;
 }
 
@@ -241,7 +244,7 @@ VoiceImage Memory::preset(std::uint8_t msb, std::uint8_t lsb, std::uint8_t progr
             stem = entry.stem;
     char text[24];
     std::snprintf(text, sizeof text, "%s %03u", stem, program + 1u);
-    setName(image, text);
+    nameVoice(image, text);
     // A wave number that differs from voice to voice: element 0 (key 0 of
     // a drum voice), offset 02, two 7-bit groups.
     const unsigned wave = (program * 13u + lsb * 7u + msb) % 0x800u;
@@ -313,6 +316,160 @@ bool Memory::setFavourite(std::uint8_t bankCode, std::uint8_t slot, std::uint8_t
     if (found == m_favourites.end() || slot >= found->second.size() || flag > 3)
         return false;
     found->second[slot] = flag;
+    return true;
+}
+
+void Memory::eraseAllMixingVoices()
+{
+    for (std::uint8_t slot = 0; slot < bankSize(0x3F, 0x3C); ++slot)
+        eraseMixingVoice(slot);
+}
+
+Blocks Memory::blankArea(Area area)
+{
+    Blocks image;
+    for (const BlockSpec& spec : MemoryMap::blocks()) {
+        if (spec.area != area)
+            continue;
+        for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
+            image[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
+    }
+    return image;
+}
+
+Blocks Memory::editBuffer(Area area) const
+{
+    Blocks image;
+    for (const auto& [blockKey, bytes] : blankArea(area))
+        image[blockKey] = m_blocks.at(blockKey);
+    return image;
+}
+
+bool Memory::setEditBuffer(Area area, const Blocks& image)
+{
+    const Blocks blank = blankArea(area);
+    for (const auto& [blockKey, bytes] : image) {
+        const auto found = blank.find(blockKey);
+        if (found == blank.end() || found->second.size() != bytes.size())
+            return false;
+    }
+    for (const auto& [blockKey, bytes] : image)
+        m_blocks.at(blockKey) = bytes;
+    return true;
+}
+
+std::size_t Memory::storedSlots(Area area)
+{
+    switch (area) {
+    case Area::Performance:
+        return 256;
+    case Area::Master:
+        return 128;
+    case Area::Remote:
+        return 50;
+    default:
+        return 0;
+    }
+}
+
+std::optional<Blocks> Memory::stored(Area area, std::size_t slot) const
+{
+    if (slot >= storedSlots(area))
+        return std::nullopt;
+    const auto found = m_storedAreas.find(static_cast<std::uint32_t>(area) << 16 | static_cast<std::uint32_t>(slot));
+    if (found != m_storedAreas.end())
+        return found->second;
+    // Made up: blank, with the slot's name in the name characters.
+    Blocks image = blankArea(area);
+    char text[32];
+    const unsigned number = static_cast<unsigned>(slot) + 1; // slot is below 256
+    std::uint16_t nameBlock = key(0x30, 0x00);
+    std::size_t nameLength = 20;
+    if (area == Area::Performance) {
+        std::snprintf(text, sizeof text, "Perf %03u", number);
+    } else if (area == Area::Master) {
+        std::snprintf(text, sizeof text, "Master %03u", number);
+        nameBlock = key(0x33, 0x00);
+    } else {
+        std::snprintf(text, sizeof text, "Remote %02u", number);
+        nameBlock = key(0x01, 0x00);
+        nameLength = 13;
+    }
+    auto& bytes = image.at(nameBlock);
+    for (std::size_t i = 0; i < nameLength; ++i)
+        bytes[i] = i < std::strlen(text) ? static_cast<std::uint8_t>(text[i]) : ' ';
+    return image;
+}
+
+bool Memory::setStored(Area area, std::size_t slot, const Blocks& image)
+{
+    auto current = stored(area, slot);
+    if (!current)
+        return false;
+    for (const auto& [blockKey, bytes] : image) {
+        const auto found = current->find(blockKey);
+        if (found == current->end() || found->second.size() != bytes.size())
+            return false;
+        found->second = bytes;
+    }
+    m_storedAreas[static_cast<std::uint32_t>(area) << 16 | static_cast<std::uint32_t>(slot)] = std::move(*current);
+    return true;
+}
+
+std::size_t Memory::firstName(NameList list)
+{
+    return list == NameList::Waveform ? 1 : 0;
+}
+
+std::size_t Memory::nameCount(NameList list)
+{
+    switch (list) {
+    case NameList::Waveform:
+        return 2048;
+    case NameList::Arpeggio:
+        return 256;
+    case NameList::Multi:
+        return 128;
+    }
+    return 0;
+}
+
+std::size_t Memory::nameLength(NameList list)
+{
+    return list == NameList::Multi ? 20 : 28;
+}
+
+std::string Memory::name(NameList list, std::size_t number) const
+{
+    const auto& names = m_names[static_cast<std::size_t>(list)];
+    const std::size_t index = number - firstName(list);
+    return number >= firstName(list) && index < names.size() ? names[index] : std::string{};
+}
+
+bool Memory::setName(NameList list, std::size_t number, std::string_view text)
+{
+    auto& names = m_names[static_cast<std::size_t>(list)];
+    const std::size_t index = number - firstName(list);
+    if (number < firstName(list) || index >= names.size() || text.size() > nameLength(list) ||
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }))
+        return false;
+    names[index] = std::string(text);
+    return true;
+}
+
+std::vector<std::uint8_t> Memory::favourites(std::uint8_t bankCode) const
+{
+    const auto found = m_favourites.find(bankCode);
+    return found == m_favourites.end() ? std::vector<std::uint8_t>{} : found->second;
+}
+
+bool Memory::setFavourites(std::uint8_t bankCode, std::span<const std::uint8_t> flags)
+{
+    const auto found = m_favourites.find(bankCode);
+    if (found == m_favourites.end() || flags.size() != found->second.size() ||
+        std::any_of(flags.begin(), flags.end(), [](std::uint8_t flag) { return flag > 3; }))
+        return false;
+    found->second.assign(flags.begin(), flags.end());
     return true;
 }
 

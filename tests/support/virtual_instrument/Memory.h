@@ -14,17 +14,26 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vi {
 
 enum class VoiceType : std::uint8_t { None, Normal, Drum };
 
+// Blocks keyed by their high and mid byte (blockKey).
+using Blocks = std::map<std::uint16_t, std::vector<std::uint8_t>>;
+
+inline std::uint16_t blockKey(std::uint8_t hi, std::uint8_t mid)
+{
+    return static_cast<std::uint16_t>(hi << 8 | mid);
+}
+
 // One voice: the blocks of its type (40-42 for a normal voice, 46-47 for a
-// drum voice), keyed by high and mid byte; none for VoiceType::None.
+// drum voice); none for VoiceType::None.
 struct VoiceImage {
     VoiceType type = VoiceType::None;
-    std::map<std::uint16_t, std::vector<std::uint8_t>> blocks;
+    Blocks blocks;
 
     static VoiceImage blank(VoiceType type);
     std::string name() const; // the 20 name characters
@@ -94,6 +103,38 @@ public:
     std::optional<std::uint8_t> favourite(std::uint8_t bankCode, std::uint8_t slot) const;
     bool setFavourite(std::uint8_t bankCode, std::uint8_t slot, std::uint8_t flag);
 
+    // Mixing voices deleted all at once, as the end block 11 01 00 asks.
+    void eraseAllMixingVoices();
+
+    // The edit buffer of an area (Multi, Performance, Master, Remote) as one
+    // image, and written back at once: every block of the image must exist
+    // with its length, or nothing is written.
+    static Blocks blankArea(Area area);
+    Blocks editBuffer(Area area) const;
+    bool setEditBuffer(Area area, const Blocks& image);
+
+    // Stored performances (0-255), masters (0-127) and remote templates
+    // (0-49). A slot never written holds a made-up image named after it.
+    static std::size_t storedSlots(Area area);
+    std::optional<Blocks> stored(Area area, std::size_t slot) const;
+    bool setStored(Area area, std::size_t slot, const Blocks& image);
+
+    // The name lists, numbered as the name blocks number them: user
+    // waveforms 1-2048 and user arpeggios 0-255 (28 characters each), multis
+    // 0-127 (20 characters). A fresh instrument holds no names.
+    enum class NameList : std::uint8_t { Waveform, Arpeggio, Multi };
+    static std::size_t firstName(NameList list);
+    static std::size_t nameCount(NameList list);
+    static std::size_t nameLength(NameList list);
+    std::string name(NameList list, std::size_t number) const;
+    // False for a number out of range, a name too long or a character above 7F.
+    bool setName(NameList list, std::size_t number, std::string_view text);
+
+    // All flags of a favourite bank, and all of them set at once (each 0-3;
+    // the length must be the bank's).
+    std::vector<std::uint8_t> favourites(std::uint8_t bankCode) const;
+    bool setFavourites(std::uint8_t bankCode, std::span<const std::uint8_t> flags);
+
 private:
     static VoiceImage preset(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program);
     VoiceImage* voiceFor(Context context);
@@ -107,6 +148,8 @@ private:
     std::map<std::uint32_t, VoiceImage> m_stored; // user slots written since the start
     std::map<std::uint32_t, bool> m_erased;       // mixing voices deleted
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_favourites;
+    std::map<std::uint32_t, Blocks> m_storedAreas; // area << 16 | slot, written since the start
+    std::array<std::vector<std::string>, 3> m_names;
 };
 
 } // namespace vi

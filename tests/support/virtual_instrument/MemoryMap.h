@@ -21,6 +21,9 @@ enum class Area : std::uint8_t {
     Multi,       // the multi edit buffer: open in the multi modes
     NormalVoice, // the voice being edited, when it is a normal voice
     DrumVoice,   // the voice being edited, when it is a drum voice
+    Remote,      // the remote template being edited: always open
+    Performance, // the performance edit buffer: open in performance mode
+    Master,      // the master edit buffer: always open
 };
 
 struct BlockSpec {

@@ -3,6 +3,8 @@
 #include "platform/winmm/MidiLoopback.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace vi {
@@ -47,10 +49,19 @@ VirtualInstrument::VirtualInstrument(Config config)
     , m_memory(Memory::initial())
     , m_mode(static_cast<std::uint8_t>(m_config.mode))
 {
+    m_heartBeatInterval = m_config.heartBeatInterval;
+    m_nextHeartBeat = Clock::now() + m_heartBeatInterval;
+    m_worker = std::thread([this] { work(); });
 }
 
 VirtualInstrument::~VirtualInstrument()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_stop = true;
+    }
+    m_queueChanged.notify_all();
+    m_worker.join();
     detach();
 }
 
@@ -58,8 +69,12 @@ VirtualInstrument::~VirtualInstrument()
 
 void VirtualInstrument::connect(ToEditor toEditor)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_toEditor = std::move(toEditor);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_toEditor = std::move(toEditor);
+    }
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_unplugged = false;
 }
 
 void VirtualInstrument::fromEditor(std::span<const std::uint8_t> bytes, int port)
@@ -69,7 +84,7 @@ void VirtualInstrument::fromEditor(std::span<const std::uint8_t> bytes, int port
         std::lock_guard<std::mutex> guard(m_lock);
         handle(bytes, port, out);
     }
-    emit(out);
+    emit(out, true);
 }
 
 void VirtualInstrument::attach()
@@ -92,23 +107,22 @@ void VirtualInstrument::attach(const PortNames& names)
     };
     port1->setReceiver(receiver(kNormalPort));
     port4->setReceiver(receiver(kEditorPort));
-    std::lock_guard<std::mutex> guard(m_outLock);
-    m_port1 = std::move(port1);
-    m_port4 = std::move(port4);
+    {
+        std::lock_guard<std::mutex> guard(m_outLock);
+        m_port1 = std::move(port1);
+        m_port4 = std::move(port4);
+    }
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_unplugged = false;
 }
 
 void VirtualInstrument::detach()
 {
-    std::unique_ptr<WinMM::LoopbackDevice> port1, port4;
+    unplug();
     {
-        std::lock_guard<std::mutex> guard(m_outLock);
-        port1 = std::move(m_port1);
-        port4 = std::move(m_port4);
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_queue.clear();
     }
-    // Unplugging waits for deliveries in progress; they may need m_outLock
-    // or m_lock, so neither is held here.
-    port1.reset();
-    port4.reset();
     std::lock_guard<std::mutex> guard(m_lock);
     for (auto& pending : m_pending)
         pending.clear();
@@ -120,27 +134,104 @@ bool VirtualInstrument::attached() const
     return m_port4 != nullptr;
 }
 
-void VirtualInstrument::emit(Outbox& out)
+void VirtualInstrument::emit(Outbox& out, bool answer)
 {
     if (out.empty())
+        return;
+    Clock::duration latency{};
+    if (answer) {
+        std::lock_guard<std::mutex> state(m_lock);
+        latency = m_config.replyLatency;
+    }
+    std::unique_lock<std::mutex> guard(m_queueLock);
+    if (m_unplugged)
+        return;
+    Clock::time_point due = Clock::now() + latency;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i > 0)
+            due += out[i].gap;
+        // In order: never before the message queued ahead of it.
+        const Clock::time_point at = std::max(due + out[i].delay, m_lastDue);
+        m_queue.push_back({std::move(out[i]), at});
+        m_lastDue = at;
+    }
+    // This thread delivers what is due unless another one is delivering;
+    // the worker takes what is due later.
+    const bool mine = !m_delivering;
+    m_delivering = true;
+    if (mine)
+        deliverFromQueue(guard, false, SIZE_MAX);
+    else
+        guard.unlock();
+    m_queueChanged.notify_all();
+}
+
+std::size_t VirtualInstrument::drain(bool force, std::size_t limit)
+{
+    std::unique_lock<std::mutex> guard(m_queueLock);
+    if (force)
+        m_queueChanged.wait(guard, [this] { return !m_delivering; });
+    else if (m_delivering)
+        return 0;
+    m_delivering = true;
+    const std::size_t delivered = deliverFromQueue(guard, force, limit);
+    m_queueChanged.notify_all();
+    return delivered;
+}
+
+std::size_t VirtualInstrument::deliverFromQueue(std::unique_lock<std::mutex>& guard, bool force, std::size_t limit)
+{
+    std::size_t delivered = 0;
+    while (delivered < limit && !m_queue.empty() && !m_unplugged &&
+           (force || (!m_stepMode && readyAt(m_queue.front()) <= Clock::now()))) {
+        const Outgoing message = std::move(m_queue.front().message);
+        m_queue.pop_front();
+        guard.unlock();
+        deliver(message);
+        ++delivered;
+        guard.lock();
+        m_lastDelivered = Clock::now();
+        if (message.detachAfter) {
+            // Unplugged in the middle of the message: nothing more leaves,
+            // and the worker takes the ports away.
+            m_queue.clear();
+            m_unplugged = true;
+            m_unplugDue = true;
+        }
+    }
+    m_delivering = false;
+    guard.unlock();
+    return delivered;
+}
+
+VirtualInstrument::Clock::time_point VirtualInstrument::readyAt(const Scheduled& scheduled) const
+{
+    // A block of a dump keeps its gap to the one before, however late that
+    // one left.
+    if (scheduled.message.gap > Clock::duration::zero())
+        return std::max(scheduled.due, m_lastDelivered + scheduled.message.gap);
+    return scheduled.due;
+}
+
+void VirtualInstrument::deliver(const Outgoing& outgoing)
+{
+    std::vector<std::uint8_t> bytes = outgoing.bytes;
+    if (outgoing.detachAfter)
+        bytes.resize(std::min(bytes.size(), *outgoing.detachAfter));
+    if (bytes.empty())
         return;
     {
         std::lock_guard<std::mutex> guard(m_outLock);
         if (m_port4) {
-            for (const Outgoing& message : out) {
-                WinMM::LoopbackDevice& device = message.port == kNormalPort ? *m_port1 : *m_port4;
-                if (message.bytes.empty())
-                    continue;
-                if (message.bytes.front() != kStart) {
-                    device.sendShort(message.bytes);
-                    continue;
-                }
-                for (std::size_t at = 0; at < message.bytes.size(); at += kChunk) {
-                    const auto first = message.bytes.begin() + static_cast<std::ptrdiff_t>(at);
-                    const auto last = message.bytes.begin() +
-                                      static_cast<std::ptrdiff_t>(std::min(message.bytes.size(), at + kChunk));
-                    device.sendSysex({first, last});
-                }
+            WinMM::LoopbackDevice& device = outgoing.port == kNormalPort ? *m_port1 : *m_port4;
+            if (bytes.front() != kStart) {
+                device.sendShort(bytes);
+                return;
+            }
+            for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+                const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+                const auto last = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + kChunk));
+                device.sendSysex({first, last});
             }
             return;
         }
@@ -150,10 +241,89 @@ void VirtualInstrument::emit(Outbox& out)
         std::lock_guard<std::mutex> guard(m_lock);
         toEditor = m_toEditor;
     }
-    if (!toEditor)
-        return;
-    for (const Outgoing& message : out)
-        toEditor(message.bytes, message.port);
+    if (toEditor)
+        toEditor(bytes, outgoing.port);
+}
+
+void VirtualInstrument::unplug()
+{
+    std::unique_ptr<WinMM::LoopbackDevice> port1, port4;
+    {
+        std::lock_guard<std::mutex> guard(m_outLock);
+        port1 = std::move(m_port1);
+        port4 = std::move(m_port4);
+    }
+    // Unplugging waits for deliveries in progress; they may need m_outLock
+    // or m_lock, so neither is held here.
+    port1.reset();
+    port4.reset();
+}
+
+void VirtualInstrument::work()
+{
+    std::unique_lock<std::mutex> guard(m_queueLock);
+    while (!m_stop) {
+        if (m_unplugDue) {
+            m_unplugDue = false;
+            guard.unlock();
+            unplug();
+            guard.lock();
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        const bool beats = m_heartBeatInterval > Clock::duration::zero();
+        if (beats && m_nextHeartBeat <= now) {
+            guard.unlock();
+            sendHeartBeat(true);
+            guard.lock();
+            // The interval runs from when the beat went out.
+            m_nextHeartBeat = Clock::now() + m_heartBeatInterval;
+            continue;
+        }
+        const bool waiting = !m_queue.empty() && !m_stepMode && !m_delivering && !m_unplugged;
+        if (waiting && readyAt(m_queue.front()) <= now) {
+            guard.unlock();
+            drain(false, SIZE_MAX);
+            guard.lock();
+            continue;
+        }
+        Clock::time_point wake = Clock::time_point::max();
+        if (waiting)
+            wake = readyAt(m_queue.front());
+        if (beats)
+            wake = std::min(wake, m_nextHeartBeat);
+        if (wake == Clock::time_point::max())
+            m_queueChanged.wait(guard);
+        else
+            m_queueChanged.wait_until(guard, wake);
+    }
+}
+
+void VirtualInstrument::setStepMode(bool on)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_stepMode = on;
+    }
+    m_queueChanged.notify_all();
+    if (!on)
+        drain(false, SIZE_MAX);
+}
+
+void VirtualInstrument::flush()
+{
+    drain(true, SIZE_MAX);
+}
+
+std::size_t VirtualInstrument::releaseNext(std::size_t count)
+{
+    return drain(true, count);
+}
+
+std::size_t VirtualInstrument::queued() const
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.size();
 }
 
 void VirtualInstrument::fromEditorChunk(std::span<const std::uint8_t> chunk, int port)
@@ -163,7 +333,7 @@ void VirtualInstrument::fromEditorChunk(std::span<const std::uint8_t> chunk, int
         std::lock_guard<std::mutex> guard(m_lock);
         joinChunk(chunk, port, out);
     }
-    emit(out);
+    emit(out, true);
 }
 
 void VirtualInstrument::joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out)
@@ -238,8 +408,19 @@ Config VirtualInstrument::config() const
 
 void VirtualInstrument::configure(const std::function<void(Config&)>& change)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    change(m_config);
+    Clock::duration interval;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        change(m_config);
+        interval = m_config.heartBeatInterval;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        if (interval != m_heartBeatInterval)
+            m_nextHeartBeat = Clock::now() + interval;
+        m_heartBeatInterval = interval;
+    }
+    m_queueChanged.notify_all();
 }
 
 void VirtualInstrument::withMemory(const std::function<void(Memory&)>& use)
@@ -338,6 +519,22 @@ void VirtualInstrument::setCompareSilently(bool on)
     m_compare = on;
 }
 
+// ---- faults ----------------------------------------------------------------
+
+void VirtualInstrument::inject(FaultRule rule)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_faults.push_back(std::move(rule));
+    m_faultHits.push_back(0);
+}
+
+void VirtualInstrument::clearFaults()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_faults.clear();
+    m_faultHits.clear();
+}
+
 // ---- the journal -----------------------------------------------------------
 
 std::vector<Entry> VirtualInstrument::journal() const
@@ -407,13 +604,63 @@ Context VirtualInstrument::voiceContext() const
 
 // ---- sending ---------------------------------------------------------------
 
-void VirtualInstrument::send(std::vector<std::uint8_t> bytes, int port, Outbox& out)
+bool VirtualInstrument::fires(std::size_t rule, const Parsed& parsed, Direction dir)
 {
-    Entry entry{
-        std::chrono::steady_clock::now(), port, Direction::Out, bytes, Codec::classify(bytes), Outcome::Sent, {}};
-    m_journal.add(std::move(entry));
+    const FaultMatch& match = m_faults[rule].match;
+    if (match.dir != dir || (match.kind && *match.kind != parsed.kind) || parsed.address < match.first ||
+        match.last < parsed.address)
+        return false;
+    const unsigned hit = ++m_faultHits[rule];
+    return match.nth == 0 || hit == match.nth;
+}
+
+void VirtualInstrument::send(std::vector<std::uint8_t> bytes, int port, Outbox& out, Clock::duration gap)
+{
+    const Parsed original = Codec::classify(bytes);
+    // Echoes and mode reports of a change are what a change sends back.
+    if (m_silenceEcho && original.kind == Kind::ParameterChange)
+        return;
+    std::vector<std::vector<std::uint8_t>> messages{std::move(bytes)};
+    std::string note;
+    Clock::duration delay{};
+    std::optional<std::size_t> detachAfter;
+    for (std::size_t rule = 0; rule < m_faults.size(); ++rule) {
+        const FaultAction& action = m_faults[rule].action;
+        if (std::holds_alternative<fault::Reorder>(action) || std::holds_alternative<fault::RefuseMode>(action) ||
+            std::holds_alternative<fault::SilenceEcho>(action) || !fires(rule, original, Direction::Out))
+            continue;
+        if (std::holds_alternative<fault::Silence>(action))
+            return;
+        note += (note.empty() ? "" : "; ") + describe(action);
+        if (const auto* late = std::get_if<fault::Delay>(&action)) {
+            delay += late->by;
+            continue;
+        }
+        if (const auto* cut = std::get_if<fault::DetachAfter>(&action)) {
+            detachAfter = cut->bytes;
+            continue;
+        }
+        // Later rules act on the message itself, not on what was added.
+        auto changed = applyFault(action, std::move(messages.front()));
+        messages.erase(messages.begin());
+        messages.insert(messages.begin(), changed.begin(), changed.end());
+    }
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        auto& message = messages[i];
+        Entry entry{Clock::now(), port, Direction::Out, message, Codec::classify(message), Outcome::Sent, note};
+        m_journal.add(std::move(entry));
+        // What a fault added follows its message at once.
+        const bool first = i == 0;
+        out.push_back({std::move(message), port, first ? gap : Clock::duration{}, first ? delay : Clock::duration{},
+                       first ? detachAfter : std::nullopt});
+    }
     m_changed.notify_all();
-    out.push_back({std::move(bytes), port});
+}
+
+void VirtualInstrument::acknowledge(Outbox& out)
+{
+    if (!sendsNothing())
+        send(Codec::acknowledge(sendNibble()), kEditorPort, out);
 }
 
 void VirtualInstrument::sendChange(Address address, std::span<const std::uint8_t> data, Outbox& out)
@@ -456,9 +703,31 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
     // follows once known.
     const std::size_t index = m_journal.add(entry);
 
-    if (parsed.malformed()) {
+    bool ignored = false;
+    m_refuseMode = false;
+    m_silenceEcho = false;
+    for (std::size_t rule = 0; rule < m_faults.size() && !ignored; ++rule) {
+        const FaultAction& action = m_faults[rule].action;
+        const bool silence = std::holds_alternative<fault::Silence>(action);
+        const bool refuse = std::holds_alternative<fault::RefuseMode>(action);
+        const bool noEcho = std::holds_alternative<fault::SilenceEcho>(action) &&
+                            (parsed.kind == Kind::ParameterChange || parsed.kind == Kind::ChangeRequest);
+        if ((silence || refuse || noEcho) && fires(rule, parsed, Direction::In)) {
+            ignored = silence;
+            m_refuseMode = m_refuseMode || refuse;
+            m_silenceEcho = m_silenceEcho || noEcho;
+        }
+    }
+
+    if (ignored) {
+        entry.outcome = Outcome::Refused;
+        entry.note = describe(fault::Silence{});
+    } else if (parsed.malformed()) {
         entry.outcome = Outcome::Malformed;
         entry.note = describeProblems(parsed.problems);
+        // A broken block breaks the dump it belongs to.
+        if (parsed.kind == Kind::BulkDump && m_staging)
+            abortStaging(entry, entry.note);
     } else {
         switch (parsed.kind) {
         case Kind::ParameterChange:
@@ -495,8 +764,20 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
             break;
         case Kind::BulkDump:
         case Kind::BulkRequest:
+            if (!deviceAccepts(parsed.device)) {
+                entry.outcome = Outcome::Refused;
+                entry.note = "device number";
+            } else if (!m_config.bulkReceive) {
+                entry.outcome = Outcome::Refused;
+                entry.note = "bulk receive protect";
+            } else if (parsed.kind == Kind::BulkRequest) {
+                handleBulkRequest(parsed, entry, out);
+            } else {
+                handleBulkDump(parsed, entry, out);
+            }
+            break;
         case Kind::Acknowledge:
-            entry.note = "bulk is not taken yet";
+            entry.note = "the instrument waits for no acknowledge";
             break;
         case Kind::Channel:
             entry.note = "channel message";
@@ -506,6 +787,8 @@ void VirtualInstrument::handle(std::span<const std::uint8_t> bytes, int port, Ou
         }
     }
     m_journal.settle(index, entry.outcome, std::move(entry.note));
+    m_refuseMode = false;
+    m_silenceEcho = false;
     m_changed.notify_all();
 }
 
@@ -558,9 +841,12 @@ VirtualInstrument::Resolution VirtualInstrument::resolve(Address address) const
     const bool multi = isMultiMode(m_mode);
     switch (block->area) {
     case Area::System:
+    case Area::Remote:
+    case Area::Master:
         return where;
     case Area::Multi:
-        if (!multi && strict) {
+    case Area::Performance:
+        if (strict && (block->area == Area::Multi ? !multi : m_mode != kPerformanceMode)) {
             where.failure = Outcome::Refused;
             where.note = modeNote(m_mode);
         }
@@ -747,7 +1033,9 @@ bool VirtualInstrument::applyRegister(const Resolution& where, Address address, 
     switch (where.reg->id) {
     case Register::Mode:
     case Register::ModeOperate:
-        if (m_config.modeNumbering == Config::ModeNumbering::Engine) {
+        if (m_refuseMode) {
+            note = describe(fault::RefuseMode{});
+        } else if (m_config.modeNumbering == Config::ModeNumbering::Engine) {
             if (d0 == 0 || d0 == 5)
                 m_mode = d0 == 0 ? 0 : 3;
         } else if (d0 == 0 || d0 == 2 || d0 == 3) {
@@ -1092,11 +1380,46 @@ bool VirtualInstrument::sendFavouriteFlag(std::uint8_t bankCode, std::uint8_t sl
     return done;
 }
 
+void VirtualInstrument::sendBurst(std::uint8_t part, std::span<const std::uint8_t> values)
+{
+    event([&](Outbox& out) {
+        const Address volume{0x37, static_cast<std::uint8_t>(part & 0x0F), 0x0E};
+        for (std::uint8_t value : values) {
+            const std::uint8_t data[] = {static_cast<std::uint8_t>(value & 0x7F)};
+            m_memory.write(volume, data);
+            sendChange(volume, data, out);
+        }
+    });
+}
+
 void VirtualInstrument::requestParameter(Address address)
 {
     event([&](Outbox& out) {
         if (!sendsNothing())
             send(Codec::parameterRequest(sendNibble(), address), kEditorPort, out);
+    });
+}
+
+bool VirtualInstrument::sendDump(Address request)
+{
+    bool sent = false;
+    event([&](Outbox& out) {
+        std::string note;
+        sent = answerBulk(request, note, out);
+    });
+    return sent;
+}
+
+bool VirtualInstrument::sendPartVoiceDump(std::uint8_t part)
+{
+    return sendDump({0x0E, 0x30, static_cast<std::uint8_t>(part & 0x0F)});
+}
+
+void VirtualInstrument::requestBulk(Address address)
+{
+    event([&](Outbox& out) {
+        if (!sendsNothing())
+            send(Codec::bulkRequest(sendNibble(), address), kEditorPort, out);
     });
 }
 
@@ -1117,6 +1440,380 @@ void VirtualInstrument::sendUniversal(std::span<const std::uint8_t> bytes)
 void VirtualInstrument::sendRaw(std::span<const std::uint8_t> bytes, int port)
 {
     event([&](Outbox& out) { send({bytes.begin(), bytes.end()}, port, out); });
+}
+
+// ---- bulk --------------------------------------------------------------------
+
+std::optional<DumpKind> VirtualInstrument::dumpKindOf(const Target& target) const
+{
+    if (target.kind == Target::Kind::PartVoice)
+        return BlockTable::partKind(m_memory, static_cast<std::uint8_t>(target.slot));
+    return target.dump;
+}
+
+std::string VirtualInstrument::modeProblem(const Target& target, DumpKind kind) const
+{
+    if (!m_config.checkEditBufferMode)
+        return {};
+    const bool multi = isMultiMode(m_mode);
+    switch (target.kind) {
+    case Target::Kind::VoiceEdit: {
+        if (m_mode != 0)
+            return modeNote(m_mode);
+        const VoiceType wanted = kind == DumpKind::DrumVoice ? VoiceType::Drum : VoiceType::Normal;
+        return m_memory.voiceModeVoice().type == wanted ? std::string{} : "the voice is of another type";
+    }
+    case Target::Kind::PartVoice:
+    case Target::Kind::EmptyMixingVoice:
+    case Target::Kind::MultiEdit:
+        return multi ? std::string{} : modeNote(m_mode);
+    case Target::Kind::StoredVoice:
+        return !target.isMixingVoice() || multi ? std::string{} : modeNote(m_mode);
+    case Target::Kind::PerformanceEdit:
+        return m_mode == kPerformanceMode ? std::string{} : modeNote(m_mode);
+    case Target::Kind::MasterEdit:
+        return m_mode == kMasterMode ? std::string{} : modeNote(m_mode);
+    default:
+        return {};
+    }
+}
+
+Blocks VirtualInstrument::imageOf(const Target& target, DumpKind kind) const
+{
+    const bool voice = kind == DumpKind::NormalVoice || kind == DumpKind::DrumVoice;
+    const VoiceType type = kind == DumpKind::DrumVoice ? VoiceType::Drum : VoiceType::Normal;
+    std::optional<VoiceImage> image;
+    Blocks blocks;
+    switch (target.kind) {
+    case Target::Kind::VoiceEdit:
+        image = m_memory.voiceModeVoice();
+        break;
+    case Target::Kind::PartVoice:
+        image = m_memory.partVoice(target.slot);
+        break;
+    case Target::Kind::StoredVoice:
+        image = m_memory.voice(target.msb, target.lsb, static_cast<std::uint8_t>(target.slot));
+        break;
+    case Target::Kind::EmptyMixingVoice:
+        return {};
+    case Target::Kind::MultiEdit:
+    case Target::Kind::PerformanceEdit:
+    case Target::Kind::MasterEdit:
+    case Target::Kind::RemoteEdit:
+        blocks = m_memory.editBuffer(BlockTable::areaOf(kind));
+        break;
+    case Target::Kind::StoredPerformance:
+    case Target::Kind::StoredMaster:
+    case Target::Kind::StoredRemote:
+        blocks = m_memory.stored(BlockTable::areaOf(kind), target.slot).value_or(Blocks{});
+        break;
+    }
+    if (voice)
+        blocks = image && image->type == type ? image->blocks : VoiceImage::blank(type).blocks;
+    // Every block the dump carries is there, blank where the image had none.
+    for (Address block : BlockTable::order(kind, Config::MultiBlockOrder::Table)) {
+        auto& bytes = blocks[blockKey(block.hi, block.mid)];
+        bytes.resize(BlockTable::lengthOf(block).value_or(0), 0);
+    }
+    return blocks;
+}
+
+std::vector<std::uint8_t> VirtualInstrument::standaloneData(Address block) const
+{
+    if (BlockTable::isFavouriteBlock(block))
+        return m_memory.favourites(block.mid);
+    if (!BlockTable::isNameBlock(block)) {
+        const auto bytes = m_memory.block(block);
+        return {bytes.begin(), bytes.end()};
+    }
+    using List = Memory::NameList;
+    const List list = block.mid == 0x20 ? List::Waveform : block.mid == 0x10 ? List::Arpeggio : List::Multi;
+    const std::size_t count = list == List::Multi ? Memory::nameCount(list) : 16;
+    const std::size_t first = Memory::firstName(list) + (list == List::Multi ? 0 : 16u * block.lo);
+    const std::size_t field = Memory::nameLength(list);
+    std::vector<std::uint8_t> data(count * field, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string text = m_memory.name(list, first + i);
+        std::copy(text.begin(), text.end(), data.begin() + static_cast<std::ptrdiff_t>(i * field));
+    }
+    return data;
+}
+
+bool VirtualInstrument::answerBulk(Address request, std::string& note, Outbox& out)
+{
+    const BlockTable::Answer answer = BlockTable::answer(request, m_memory, m_config);
+    if (!answer.refused.empty()) {
+        note = answer.refused;
+        return false;
+    }
+    if (answer.blocks.empty()) {
+        note = "the part's bank has no voice blocks";
+        return true;
+    }
+    if (sendsNothing()) {
+        note = "device number off";
+        return false;
+    }
+    const std::uint8_t n = sendNibble();
+    std::vector<std::vector<std::uint8_t>> messages;
+    if (request.hi == 0x0E) {
+        const Target target = *BlockTable::target(request.mid, request.lo);
+        const auto kind = dumpKindOf(target).value_or(target.dump);
+        const Blocks image = imageOf(target, kind);
+        for (Address block : answer.blocks) {
+            if (block.hi == 0x0E || block.hi == 0x0F)
+                messages.push_back(Codec::bulkDump(n, block, {}));
+            else
+                messages.push_back(Codec::bulkDump(n, block, image.at(blockKey(block.hi, block.mid))));
+        }
+        // A dump sent with its data blocks the other way round.
+        const Parsed header = Codec::classify(messages.front());
+        for (std::size_t rule = 0; rule < m_faults.size(); ++rule)
+            if (std::holds_alternative<fault::Reorder>(m_faults[rule].action) && messages.size() > 3 &&
+                fires(rule, header, Direction::Out))
+                std::reverse(messages.begin() + 1, messages.end() - 1);
+    } else {
+        messages.push_back(Codec::bulkDump(n, request, standaloneData(request)));
+    }
+    // The instrument leaves its Bulk Interval between the blocks of a dump.
+    const Clock::duration interval = m_config.bulkInterval;
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        send(std::move(messages[i]), kEditorPort, out, i == 0 ? Clock::duration{} : interval);
+    return true;
+}
+
+void VirtualInstrument::handleBulkRequest(const Parsed& parsed, Entry& entry, Outbox& out)
+{
+    const Address address = parsed.address;
+    if (address.hi == 0x0E) {
+        const auto target = BlockTable::target(address.mid, address.lo);
+        const auto kind = target ? dumpKindOf(*target) : std::nullopt;
+        if (kind) {
+            const std::string problem = modeProblem(*target, *kind);
+            if (!problem.empty()) {
+                entry.outcome = Outcome::Refused;
+                entry.note = problem;
+                return;
+            }
+        }
+    }
+    std::string note;
+    entry.outcome = answerBulk(address, note, out) ? Outcome::Answered : Outcome::Refused;
+    entry.note = note;
+}
+
+void VirtualInstrument::abortStaging(Entry& entry, const std::string& why)
+{
+    entry.note = why + "; the dump opened by " + toString(m_staging->header) + " is dropped";
+    m_staging.reset();
+}
+
+void VirtualInstrument::handleBulkDump(const Parsed& parsed, Entry& entry, Outbox& out)
+{
+    const Address address = parsed.address;
+    switch (address.hi) {
+    case 0x0E:
+        receiveHeader(parsed, entry);
+        return;
+    case 0x0F:
+        receiveFooter(parsed, entry, out);
+        return;
+    case 0x00:
+    case 0x0C:
+    case 0x11:
+    case 0x70:
+    case 0x71:
+        receiveStandalone(parsed, entry, out);
+        return;
+    default:
+        break;
+    }
+    const auto kind = BlockTable::kindOf(address);
+    if (!kind) {
+        entry.outcome = Outcome::Unknown;
+        entry.note = "no such block";
+        return;
+    }
+    if (!m_staging) {
+        entry.outcome = Outcome::Refused;
+        entry.note = "no dump open";
+        return;
+    }
+    entry.outcome = Outcome::Refused;
+    if (*kind != m_staging->kind) {
+        abortStaging(entry, std::string("a ") + toString(*kind) + " block in a " + toString(m_staging->kind) + " dump");
+        return;
+    }
+    const std::size_t length = BlockTable::lengthOf(address).value_or(0);
+    if (parsed.data.size() != length) {
+        abortStaging(entry, widthNote(length, parsed.data.size()));
+        return;
+    }
+    m_staging->image[blockKey(address.hi, address.mid)] = parsed.data;
+    entry.outcome = Outcome::Applied;
+}
+
+void VirtualInstrument::receiveHeader(const Parsed& parsed, Entry& entry)
+{
+    const Address address = parsed.address;
+    // Any header ends a dump left unfinished.
+    const std::string replaced =
+        m_staging ? "; drops the unfinished dump opened by " + toString(m_staging->header) : std::string{};
+    m_staging.reset();
+    entry.outcome = Outcome::Refused;
+    const auto target = BlockTable::target(address.mid, address.lo);
+    if (!target) {
+        entry.note = "no such dump" + replaced;
+        return;
+    }
+    const auto kind = dumpKindOf(*target);
+    if (!kind) {
+        entry.note = "part " + std::to_string(target->slot) + " has no voice blocks" + replaced;
+        return;
+    }
+    const std::string problem = modeProblem(*target, *kind);
+    if (!problem.empty()) {
+        entry.note = problem + replaced;
+        return;
+    }
+    m_staging = Staging{address, *target, *kind, imageOf(*target, *kind)};
+    entry.outcome = Outcome::Applied;
+    entry.note =
+        (target->kind == Target::Kind::EmptyMixingVoice ? std::string("opens an empty mixing voice")
+                                                        : std::string("opens a ") + toString(*kind) + " dump") +
+        replaced;
+}
+
+void VirtualInstrument::receiveFooter(const Parsed& parsed, Entry& entry, Outbox& out)
+{
+    const Address address = parsed.address;
+    entry.outcome = Outcome::Refused;
+    if (!m_staging) {
+        entry.note = "no dump open";
+        return;
+    }
+    if (address.mid != m_staging->header.mid || address.lo != m_staging->header.lo) {
+        abortStaging(entry, "the footer does not match its header");
+        return;
+    }
+    const Staging staging = std::move(*m_staging);
+    m_staging.reset();
+    commit(staging, entry.note);
+    if (staging.target.kind == Target::Kind::EmptyMixingVoice && !m_config.ackEmptyMixingVoice) {
+        entry.outcome = Outcome::Applied;
+        return;
+    }
+    acknowledge(out);
+    entry.outcome = Outcome::Acked;
+}
+
+void VirtualInstrument::reloadChangedParts(const Blocks& before)
+{
+    for (std::uint8_t part = 0; part < Memory::kParts; ++part) {
+        const auto now = m_memory.read({0x37, part, 0x01}, 3);
+        const auto& old = before.at(blockKey(0x37, part));
+        const VoiceType type = Memory::bankType(now[0], now[1]);
+        if (!std::equal(now.begin(), now.end(), old.begin() + 1) || m_memory.partVoice(part).type != type)
+            loadPartVoice(part);
+    }
+}
+
+void VirtualInstrument::commit(const Staging& staging, std::string& note)
+{
+    const Target& target = staging.target;
+    const VoiceImage voice{staging.kind == DumpKind::DrumVoice ? VoiceType::Drum : VoiceType::Normal, staging.image};
+    const Area area = BlockTable::areaOf(staging.kind);
+    switch (target.kind) {
+    case Target::Kind::VoiceEdit:
+        m_memory.voiceModeVoice() = voice;
+        note = "the voice of voice mode";
+        return;
+    case Target::Kind::PartVoice:
+        m_memory.partVoice(target.slot) = voice;
+        note = "the voice of part " + std::to_string(target.slot);
+        return;
+    case Target::Kind::StoredVoice:
+        if (!Memory::isUserBank(target.msb, target.lsb)) {
+            note = "a preset voice is not written";
+            return;
+        }
+        m_memory.setVoice(target.msb, target.lsb, static_cast<std::uint8_t>(target.slot), voice);
+        note = "stored into " + toString({target.msb, target.lsb, static_cast<std::uint8_t>(target.slot)});
+        return;
+    case Target::Kind::EmptyMixingVoice:
+        m_memory.eraseMixingVoice(static_cast<std::uint8_t>(target.slot));
+        note = "mixing voice " + std::to_string(target.slot) + " erased";
+        return;
+    case Target::Kind::MultiEdit: {
+        const Blocks before = m_memory.editBuffer(area);
+        m_memory.setEditBuffer(area, staging.image);
+        reloadChangedParts(before);
+        note = "the multi";
+        return;
+    }
+    case Target::Kind::PerformanceEdit:
+    case Target::Kind::MasterEdit:
+    case Target::Kind::RemoteEdit:
+        m_memory.setEditBuffer(area, staging.image);
+        note = std::string("the ") + toString(staging.kind) + " edit buffer";
+        return;
+    case Target::Kind::StoredPerformance:
+    case Target::Kind::StoredMaster:
+    case Target::Kind::StoredRemote:
+        m_memory.setStored(area, target.slot, staging.image);
+        note = std::string("stored ") + toString(staging.kind) + " " + std::to_string(target.slot);
+        return;
+    }
+}
+
+void VirtualInstrument::receiveStandalone(const Parsed& parsed, Entry& entry, Outbox& out)
+{
+    const Address address = parsed.address;
+    entry.outcome = Outcome::Refused;
+    if (address.hi == 0x11) {
+        if (address.lo != 0 || address.mid > 1 || !parsed.data.empty()) {
+            entry.outcome = Outcome::Unknown;
+            entry.note = "no such end block";
+            return;
+        }
+        if (address.mid == 1)
+            m_memory.eraseAllMixingVoices();
+        entry.note = address.mid == 1 ? "end; mixing voices erased" : "end";
+    } else if (address.hi == 0x0C) {
+        entry.note = "a file dump is taken but not kept";
+    } else {
+        const auto length = BlockTable::lengthOf(address);
+        if (!length || !(BlockTable::isSystemBlock(address) || BlockTable::isNameBlock(address) ||
+                         BlockTable::isFavouriteBlock(address))) {
+            entry.outcome = Outcome::Unknown;
+            entry.note = "no such block";
+            return;
+        }
+        if (parsed.data.size() != *length) {
+            entry.note = widthNote(*length, parsed.data.size());
+            return;
+        }
+        if (BlockTable::isFavouriteBlock(address)) {
+            if (!m_memory.setFavourites(address.mid, parsed.data)) {
+                entry.note = "a favourite flag above 3";
+                return;
+            }
+        } else if (BlockTable::isNameBlock(address)) {
+            using List = Memory::NameList;
+            const List list = address.mid == 0x20 ? List::Waveform : address.mid == 0x10 ? List::Arpeggio : List::Multi;
+            const std::size_t field = Memory::nameLength(list);
+            const std::size_t first = Memory::firstName(list) + (list == List::Multi ? 0 : 16u * address.lo);
+            for (std::size_t i = 0; i * field < parsed.data.size(); ++i) {
+                const auto begin = parsed.data.begin() + static_cast<std::ptrdiff_t>(i * field);
+                const auto end = std::find(begin, begin + static_cast<std::ptrdiff_t>(field), 0);
+                m_memory.setName(list, first + i, std::string(begin, end));
+            }
+        } else {
+            m_memory.setBlock(address, parsed.data);
+        }
+    }
+    acknowledge(out);
+    entry.outcome = Outcome::Acked;
 }
 
 } // namespace vi

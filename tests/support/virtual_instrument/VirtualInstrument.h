@@ -7,12 +7,20 @@
 // devices of the multimedia-MIDI layer (attach).
 //
 // Threading: every call may come from any thread. One lock guards the
-// state and the journal; messages to the editor leave outside it, on the
-// thread whose call produced them. Answers leave at once, in order, before
-// fromEditor returns (or before the loopback receiver returns).
+// state and the journal; messages to the editor leave outside it, in
+// order, from one queue. Each has a due time: an answer replyLatency after
+// the message that caused it, each further block of a dump bulkInterval
+// after the one before, an event of the instrument's own at once (a Delay
+// fault adds to it). What is due leaves on the thread that queued it, what
+// is not yet due on the instrument's worker thread, which also sends the
+// unsolicited heart beats. With both delays 0 and step mode off an answer
+// leaves before fromEditor returns, unless another thread is delivering at
+// that moment (then it leaves right after, from that thread).
 
+#include "tests/support/virtual_instrument/BlockTable.h"
 #include "tests/support/virtual_instrument/Codec.h"
 #include "tests/support/virtual_instrument/Config.h"
+#include "tests/support/virtual_instrument/Fault.h"
 #include "tests/support/virtual_instrument/Journal.h"
 #include "tests/support/virtual_instrument/Memory.h"
 
@@ -20,11 +28,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace WinMM {
@@ -48,6 +59,15 @@ public:
         std::string client = "Corvel TIRN6/TIRN8";
         std::string port1 = "Corvel TIRN6/TIRN8 Port1";
         std::string port4 = "Corvel TIRN6/TIRN8 Port4";
+
+        // The Mac driver's names, listed as they stand; a second instrument
+        // of the client's name is listed "Corvel TIRN6/TIRN8 2 Port4".
+        static PortNames mac() { return {}; }
+        // Ports whose names do not begin with their client's, listed
+        // "client: port" ("Corvel TIRN6/TIRN8: Port4").
+        static PortNames clientAndPort() { return {"Corvel TIRN6/TIRN8", "Port1", "Port4"}; }
+        // The Windows driver's names "Corvel TIRN6/TIRN8-1" and "-4".
+        static PortNames wdm() { return {"Corvel TIRN6/TIRN8", "Corvel TIRN6/TIRN8-1", "Corvel TIRN6/TIRN8-4"}; }
     };
 
     explicit VirtualInstrument(Config config = {});
@@ -72,6 +92,16 @@ public:
     void attach(const PortNames& names);
     void detach();
     bool attached() const;
+
+    // Step mode holds every outgoing message, due or not, until flush (all
+    // of them) or releaseNext (the next count; returns how many left).
+    // Released messages leave on the calling thread, which must not be
+    // inside a delivery of this instrument (flush waits for one to end).
+    void setStepMode(bool on);
+    void flush();
+    std::size_t releaseNext(std::size_t count);
+    // Messages waiting to leave.
+    std::size_t queued() const;
 
     // Configuration and memory. memory() is for tests that hold no traffic;
     // withMemory runs under the instrument's lock.
@@ -122,10 +152,24 @@ public:
     void setTempoSource(std::uint8_t source);
     void sendHeartBeat(bool alternateAddress = false);
     bool sendFavouriteFlag(std::uint8_t bankCode, std::uint8_t slot, std::uint8_t flag);
+    // A part parameter turned fast: 37 pp 0E v for each value, with no gap.
+    void sendBurst(std::uint8_t part, std::span<const std::uint8_t> values);
     void requestParameter(Address address);
+    // Sends, unasked, the dump that answers a bulk request for address (a
+    // header, a system, name or favourite block), without the mode check;
+    // false when that request would be refused.
+    bool sendDump(Address request);
+    // The voice of multi part pp as a dump, 0E 30 pp ... 0F 30 pp.
+    bool sendPartVoiceDump(std::uint8_t part);
+    // A bulk request to the editor (2n).
+    void requestBulk(Address address);
     void playNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity);
     void sendUniversal(std::span<const std::uint8_t> bytes);
     void sendRaw(std::span<const std::uint8_t> bytes, int port = kEditorPort);
+
+    // Faults (see Fault.h), matched in the order injected.
+    void inject(FaultRule rule);
+    void clearFaults();
 
     // The journal.
     std::vector<Entry> journal() const;
@@ -137,16 +181,49 @@ public:
     std::size_t count(Outcome outcome) const;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Outgoing {
         std::vector<std::uint8_t> bytes;
         int port;
+        Clock::duration gap{};   // after the message before it in its outbox
+        Clock::duration delay{}; // added by a fault
+        std::optional<std::size_t> detachAfter;
     };
     using Outbox = std::vector<Outgoing>;
+    struct Scheduled {
+        Outgoing message;
+        Clock::time_point due;
+    };
     struct Resolution;
     enum class Origin { Editor, Panel };
 
+    // A dump from the editor being received: the header's target and a
+    // copy of its image that the data blocks change until the footer
+    // commits it.
+    struct Staging {
+        Address header;
+        Target target;
+        DumpKind kind = DumpKind::NormalVoice;
+        Blocks image;
+    };
+
     // All of these run under m_lock.
     void handle(std::span<const std::uint8_t> bytes, int port, Outbox& out);
+    void handleBulkRequest(const Parsed& parsed, Entry& entry, Outbox& out);
+    void handleBulkDump(const Parsed& parsed, Entry& entry, Outbox& out);
+    void receiveHeader(const Parsed& parsed, Entry& entry);
+    void receiveFooter(const Parsed& parsed, Entry& entry, Outbox& out);
+    void receiveStandalone(const Parsed& parsed, Entry& entry, Outbox& out);
+    void commit(const Staging& staging, std::string& note);
+    void reloadChangedParts(const Blocks& before);
+    void abortStaging(Entry& entry, const std::string& why);
+    std::string modeProblem(const Target& target, DumpKind kind) const;
+    std::optional<DumpKind> dumpKindOf(const Target& target) const;
+    Blocks imageOf(const Target& target, DumpKind kind) const;
+    std::vector<std::uint8_t> standaloneData(Address block) const;
+    bool answerBulk(Address request, std::string& note, Outbox& out);
+    void acknowledge(Outbox& out);
+    bool fires(std::size_t rule, const Parsed& parsed, Direction dir);
     void handleParameter(const Parsed& parsed, Entry& entry, Outbox& out);
     Resolution resolve(Address address) const;
     bool applyRegister(const Resolution& where, Address address, std::span<const std::uint8_t> data, std::string& note);
@@ -158,14 +235,25 @@ private:
     void sendModeReport(Outbox& out);
     void sendChange(Address address, std::span<const std::uint8_t> data, Outbox& out);
     void sendVoiceSelection(Address first, std::span<const std::uint8_t, 3> values, Outbox& out);
-    void send(std::vector<std::uint8_t> bytes, int port, Outbox& out);
+    void send(std::vector<std::uint8_t> bytes, int port, Outbox& out, Clock::duration gap = {});
     bool deviceAccepts(std::uint8_t nibble) const;
     bool sendsNothing() const;
     std::uint8_t sendNibble() const;
     Context voiceContext() const;
 
-    // Outside m_lock.
-    void emit(Outbox& out);
+    // Outside m_lock. emit queues an outbox (answer: replyLatency first)
+    // and delivers what is due; drain delivers from the queue's front unless
+    // another thread is delivering (force: whatever is due or not, step mode
+    // or not, up to limit messages).
+    void emit(Outbox& out, bool answer = false);
+    std::size_t drain(bool force, std::size_t limit);
+    // With m_queueLock held and m_delivering set by the caller; returns
+    // with the lock released and m_delivering cleared.
+    std::size_t deliverFromQueue(std::unique_lock<std::mutex>& guard, bool force, std::size_t limit);
+    void deliver(const Outgoing& message);
+    Clock::time_point readyAt(const Scheduled& scheduled) const; // m_queueLock held
+    void work();
+    void unplug();
     void joinChunk(std::span<const std::uint8_t> bytes, int port, Outbox& out);
     template <typename Change> void event(Change change);
     void sendCommand(Address address, std::uint8_t value);
@@ -198,6 +286,10 @@ private:
     std::array<std::uint8_t, Memory::kParts> m_assignable{};
     std::uint8_t m_remoteTemplate = 0;
 
+    std::optional<Staging> m_staging;
+    std::vector<FaultRule> m_faults;
+    std::vector<unsigned> m_faultHits;
+
     // Unfinished system-exclusive messages from the editor, per port.
     std::array<std::vector<std::uint8_t>, 2> m_pending;
 
@@ -205,6 +297,27 @@ private:
     mutable std::mutex m_outLock;
     std::unique_ptr<WinMM::LoopbackDevice> m_port1;
     std::unique_ptr<WinMM::LoopbackDevice> m_port4;
+
+    // A mode change refused, or its echo kept back, by a fault, while its
+    // message is handled.
+    bool m_refuseMode = false;
+    bool m_silenceEcho = false;
+
+    // The outgoing queue and the worker; m_queueLock is never held while
+    // m_lock is taken, nor during a delivery.
+    mutable std::mutex m_queueLock;
+    std::condition_variable m_queueChanged;
+    std::deque<Scheduled> m_queue;
+    Clock::time_point m_lastDue{};
+    Clock::time_point m_lastDelivered{}; // when the last delivery ended
+    bool m_delivering = false;
+    bool m_stepMode = false;
+    bool m_unplugged = false; // cut off by a fault: nothing more leaves
+    bool m_unplugDue = false; // the worker is to take the ports away
+    bool m_stop = false;
+    Clock::duration m_heartBeatInterval{};
+    Clock::time_point m_nextHeartBeat{};
+    std::thread m_worker;
 };
 
 } // namespace vi

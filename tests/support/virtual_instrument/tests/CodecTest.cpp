@@ -86,6 +86,8 @@ TEST(ViCodec, ClassifiesEachKindAndItsProblems)
         {"F0 43 00 7F 1C 00 05 00 00 05 00 41 3A F7", Kind::BulkDump, 0, {0x00, 0x05, 0x00}, "41", 0},
         {"F0 43 00 7F 1C 00 04 00 0E 00 00 71 F7", Kind::BulkDump, 0, {0x0E, 0x00, 0x00}, "", BadChecksum},
         {"F0 43 00 7F 1C 00 05 00 0E 00 00 72 F7", Kind::BulkDump, 0, {0x0E, 0x00, 0x00}, "", BadCount},
+        // Too short to hold an address and a checksum, whatever its count says.
+        {"F0 43 00 7F 1C 00 03 00 0E 00 72 F7", Kind::BulkDump, 0, {0x0E, 0x00, 0x72}, "", WrongLength},
         {"F0 43 60 02 F7", Kind::Acknowledge, 0, {}, "", 0},
         {"F0 7E 00 06 01 F7", Kind::IdentityRequest, 0, {}, "", 0},
         {"F0 7E 7F 06 02 43 00 41 4D 06 02 00 00 7F F7",
@@ -139,4 +141,54 @@ TEST(ViCodec, EveryTruncationIsMalformedAndReadsNothingPastItsEnd)
             EXPECT_TRUE(parsed.malformed()) << text << " cut to " << length;
         }
     }
+}
+
+TEST(ViCodec, BuildsBulkBlocksWithTheirCountAndChecksum)
+{
+    // Data-less blocks: the checksum over the ID byte and the address alone.
+    struct Case {
+        Address address;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {{0x0E, 0x00, 0x00}, "F0 43 00 7F 1C 00 04 00 0E 00 00 72 F7"},
+        {{0x0F, 0x0F, 0x00}, "F0 43 00 7F 1C 00 04 00 0F 0F 00 62 F7"},
+        {{0x0E, 0x2F, 0x00}, "F0 43 00 7F 1C 00 04 00 0E 2F 00 43 F7"},
+        {{0x0F, 0x5F, 0x00}, "F0 43 00 7F 1C 00 04 00 0F 5F 00 12 F7"},
+        {{0x0E, 0x30, 0x03}, "F0 43 00 7F 1C 00 04 00 0E 30 03 3F F7"},
+        {{0x0F, 0x31, 0x45}, "F0 43 00 7F 1C 00 04 00 0F 31 45 7B F7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bytes(Codec::bulkDump(0, c.address, {})), fromHex(c.bytes)) << toString(c.address);
+    EXPECT_EQ(Bytes(Codec::endBlock(0)), fromHex("F0 43 00 7F 1C 00 04 00 11 00 00 6F F7"));
+    EXPECT_EQ(Bytes(Codec::endBlock(5, true)), fromHex("F0 43 05 7F 1C 00 04 00 11 01 00 6E F7"));
+    const auto pair = Codec::emptyPair(0, 0x05);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(Bytes(pair[0]), fromHex("F0 43 00 7F 1C 00 04 00 0E 31 45 7C F7"));
+    EXPECT_EQ(Bytes(pair[1]), fromHex("F0 43 00 7F 1C 00 04 00 0F 31 45 7B F7"));
+
+    // 448 data bytes: count 452 = 03 44, 461 bytes in all.
+    const std::vector<std::uint8_t> names(448, 0x41);
+    const auto block = Codec::bulkDump(2, {0x70, 0x20, 0x00}, names);
+    ASSERT_EQ(block.size(), 461u);
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + 11), fromHex("F0 43 02 7F 1C 03 44 00 70 20 00"));
+    const Parsed parsed = Codec::classify(block);
+    EXPECT_EQ(parsed.problems, 0u) << describeProblems(parsed.problems);
+    EXPECT_EQ(parsed.data.size(), 448u);
+
+    // The largest block still has a count of 14 bits; a larger one is not built.
+    EXPECT_EQ(Codec::bulkDump(0, {0x70, 0x30, 0x00}, std::vector<std::uint8_t>(Codec::kMaxBulkData, 1)).size(),
+              Codec::kMaxBulkData + 13);
+    EXPECT_TRUE(Codec::bulkDump(0, {0x70, 0x30, 0x00}, std::vector<std::uint8_t>(Codec::kMaxBulkData + 1, 1)).empty());
+
+    // Every cut of a block is flagged; a whole block with one byte changed
+    // fails its checksum.
+    const Bytes whole(Codec::bulkDump(0, {0x00, 0x06, 0x00}, fromHex("01 02 03 04 05")));
+    for (std::size_t length = 1; length < whole.size(); ++length) {
+        const Parsed cut = Codec::classify({whole.data(), length});
+        EXPECT_NE(cut.problems & (NoEnd | BadCount | WrongLength), 0u) << length;
+    }
+    Bytes changed = whole;
+    changed[12] = 0x06;
+    EXPECT_EQ(Codec::classify(changed).problems, std::uint32_t{BadChecksum});
 }

@@ -213,3 +213,42 @@ TEST(ViLoopback, DetachWhileMessagesFlowIsSafe)
     ASSERT_EQ(again.send(kHeartBeatRequest), MMSYSERR_NOERROR);
     EXPECT_TRUE(again.waitForBytes(kHeartBeat.size()));
 }
+
+TEST(ViLoopback, PortNamesAreListedInTheFormsOfTheLayer)
+{
+    VirtualInstrument first;
+    VirtualInstrument second;
+    first.attach(VirtualInstrument::PortNames::mac());
+    second.attach(VirtualInstrument::PortNames::mac());
+    EXPECT_NE(inputNamed(u"Corvel TIRN6/TIRN8 Port4"), ~0u);
+    EXPECT_NE(outputNamed(u"Corvel TIRN6/TIRN8 Port1"), ~0u);
+    EXPECT_NE(inputNamed(u"Corvel TIRN6/TIRN8 2 Port4"), ~0u);
+    EXPECT_NE(outputNamed(u"Corvel TIRN6/TIRN8 2 Port1"), ~0u);
+    second.detach();
+    EXPECT_EQ(outputNamed(u"Corvel TIRN6/TIRN8 2 Port4"), ~0u);
+
+    VirtualInstrument clientAndPort;
+    clientAndPort.attach(VirtualInstrument::PortNames::clientAndPort());
+    EXPECT_NE(inputNamed(u"Corvel TIRN6/TIRN8 2: Port4"), ~0u);
+    VirtualInstrument windows;
+    windows.attach(VirtualInstrument::PortNames::wdm());
+    EXPECT_NE(outputNamed(u"Corvel TIRN6/TIRN8 3-4"), ~0u);
+}
+
+TEST(ViLoopback, UnpluggedInTheMiddleOfAMessageItsPortsVanish)
+{
+    VirtualInstrument instrument;
+    instrument.attach();
+    instrument.inject({FaultMatch{Direction::Out, Kind::ParameterChange}, fault::DetachAfter{6}});
+    {
+        EditorPort editor;
+        ASSERT_EQ(editor.send(kHeartBeatRequest), MMSYSERR_NOERROR);
+        ASSERT_TRUE(editor.waitForBytes(6));
+        EXPECT_EQ(editor.received(), fromHex("F0 43 10 7F 1C 00"));
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (instrument.attached() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_FALSE(instrument.attached());
+    EXPECT_EQ(inputNamed(u"Corvel TIRN6/TIRN8 Port4"), ~0u);
+}

@@ -1,4 +1,4 @@
-#include "tests/support/virtual_instrument/VirtualInstrument.h"
+#include "tests/support/virtual_instrument/tests/Rig.h"
 
 #include "tests/support/Bytes.h"
 
@@ -12,48 +12,10 @@ using TestSupport::fromHex;
 using namespace vi;
 using namespace std::chrono_literals;
 
+using ViTest::hexList;
+using ViTest::Rig;
+
 namespace {
-
-// A virtual instrument used directly: what it sends is collected.
-struct Rig {
-    explicit Rig(Config config = {})
-        : instrument(std::move(config))
-    {
-        instrument.connect([this](std::span<const std::uint8_t> bytes, int port) {
-            sent.emplace_back(bytes.begin(), bytes.end());
-            ports.push_back(port);
-        });
-    }
-
-    // Feeds one message; returns what went out for it, in order.
-    std::vector<Bytes> feed(const std::string& hex)
-    {
-        sent.clear();
-        instrument.fromEditor(fromHex(hex));
-        return sent;
-    }
-
-    Entry lastIn() const
-    {
-        const auto journal = instrument.journal();
-        for (auto it = journal.rbegin(); it != journal.rend(); ++it)
-            if (it->dir == Direction::In)
-                return *it;
-        return {};
-    }
-
-    VirtualInstrument instrument;
-    std::vector<Bytes> sent;
-    std::vector<int> ports;
-};
-
-std::vector<Bytes> hexList(std::initializer_list<const char*> list)
-{
-    std::vector<Bytes> bytes;
-    for (const char* text : list)
-        bytes.push_back(fromHex(text));
-    return bytes;
-}
 
 std::string change(const char* addressAndData)
 {
@@ -122,7 +84,7 @@ TEST(ViRules, AnswersAndSilencesAsTheInstrumentDoes)
          hexList({"F0 7E 7F 06 02 43 00 41 4D 06 02 00 00 7F F7"})},
         {"identity request to all", 3, "F0 7E 7F 06 01 F7", Outcome::Refused, {}},
         {"GM on is recorded", 3, "F0 7E 7F 09 01 F7", Outcome::Applied, {}},
-        {"bulk waits for a later phase", 3, "F0 43 20 7F 1C 00 0E 5F 00 F7", Outcome::NotHandled, {}},
+        {"an acknowledge from the editor", 3, "F0 43 60 02 F7", Outcome::NotHandled, {}},
         {"a note", 3, "90 3C 64", Outcome::NotHandled, {}},
     };
     for (const Case& c : cases) {
@@ -411,10 +373,7 @@ TEST(ViRules, SwitchesChangeTheOpenPoints)
          Outcome::Answered, hexList({"F0 7E 7F 06 02 F7"})},
     };
     for (const Case& c : cases) {
-        Config config;
-        c.configure(config);
-        Rig rig(config);
-        rig.instrument.setModeSilently(c.mode);
+        Rig rig(c.configure, c.mode);
         const auto out = rig.feed(c.in);
         EXPECT_EQ(rig.lastIn().outcome, c.outcome) << c.what << ": " << rig.lastIn().note;
         EXPECT_EQ(out, c.out) << c.what;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/memapi/IMemAPI.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+
+#include <cstdint>
+
+class QObject;
+
+namespace N4VMemory {
+
+inline constexpr int kParts = 16;
+
+// A note monitor: called with its receiver and the note's three values.
+using NoteCallback = void (*)(QObject* receiver, int channel, int note, int velocity);
+
+// The multi mode's edit, kept while the editor is in voice mode.
+struct SavedMultiModeState {
+    QByteArray multi;
+    QByteArray arpeggio;
+    QByteArray partVoices[kParts];
+    bool saved = false;
+};
+
+// The voice mode's edit, kept while the editor is in multi mode.
+struct SavedVoiceModeState {
+    QByteArray multi;
+    QByteArray arpeggio;
+    QByteArray voice;
+    bool saved = false;
+};
+
+// Working copies of the compare and part-data operations.
+struct WorkingBlocks {
+    QByteArray pair[2];
+    QByteArray perPart[3][kParts];
+    QByteArray further[6];
+    // Working values of the saved-state operations.
+    std::int64_t words[8] = {};
+    std::int32_t word = 0;
+};
+
+// The MIDI and sync objects the memory owns. Each is held as the QObject it
+// is until its class joins the core; the teardown deletes them in its
+// steps 4, 5 and 7.
+struct OwnedObjects {
+    QObject* midiReceive = nullptr;
+    QObject* receiveThread = nullptr;
+    QObject* preReceiveThread = nullptr;
+    QObject* bulkSender = nullptr;
+    QObject* portNameManager = nullptr;
+    QObject* identityRequest = nullptr;
+    QObject* autoSyncManager = nullptr;
+    QObject* dataSyncManager = nullptr;
+    QObject* totalRecall = nullptr;
+};
+
+// A receiver slot told before an effect type changes.
+struct TypeChangeWatcher {
+    QPointer<QObject> receiver;
+    QByteArray slot;
+};
+
+// The memory's nine lookup tables: the host-parameter publication tables,
+// the effect-type tables, the voice-mode twins and the type-change
+// watchers. Host-parameter numbers and packed addresses are the keys.
+struct LookupTables {
+    // Host-parameter number -> model value, and -> inside-value address.
+    QHash<std::uint32_t, TMemLeaf> hostModels;
+    QHash<std::uint32_t, IMemAPI::TSingleBaseAddress> hostInsides;
+    // Host-parameter numbers presented as value positions, and written
+    // even when unchanged.
+    QHash<std::uint32_t, bool> hostIndexUsed;
+    QHash<std::uint32_t, bool> hostForceUpdate;
+    // Leaf -> the leaf holding its effect type; and the type leaves.
+    QHash<void*, void*> typeOfLeaf;
+    QHash<void*, int> typeLeaves;
+    // Multi-side leaf -> voice-side twin.
+    QHash<void*, void*> voiceTwins;
+    // Voice-side leaf -> multi-side twin (null when none). Also lists every
+    // leaf the memory handed to the model bridge's addUpdater: the teardown
+    // takes those updaters off again.
+    QHash<void*, void*> multiTwins;
+    // Proxy key -> receivers told before its effect type changes.
+    QHash<quint64, QList<TypeChangeWatcher>> typeChangeWatchers;
+};
+
+} // namespace N4VMemory

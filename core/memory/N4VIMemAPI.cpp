@@ -1,0 +1,240 @@
+#include "core/memory/N4VIMemAPI.h"
+
+#include "content/File.h"
+#include "modelservice/ModelServiceAssistant.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTranslator>
+
+#include <chrono>
+#include <new>
+
+namespace {
+
+// Deletes obj where it may be deleted: at once on its own thread (or one
+// that has ended), else by its thread's event loop.
+void deleteOwned(QObject*& obj)
+{
+    QObject* doomed = obj;
+    obj = nullptr;
+    if (doomed == nullptr)
+        return;
+    QThread* home = doomed->thread();
+    if (home == nullptr || home == QThread::currentThread() || !home->isRunning())
+        delete doomed;
+    else
+        doomed->deleteLater();
+}
+
+} // namespace
+
+void N4VIMemAPI::dropTranslator()
+{
+    if (m_translator == nullptr)
+        return;
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::removeTranslator(m_translator);
+    QObject* translator = m_translator;
+    m_translator = nullptr;
+    deleteOwned(translator);
+}
+
+std::int64_t CoreTiming::nowMs() const
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count() +
+           m_offsetMs.load(std::memory_order_relaxed);
+}
+
+// --- construction ----------------------------------------------------------
+
+N4VIMemAPI::N4VIMemAPI(IUnknown* outer)
+    : m_outer(outer)
+{
+}
+
+N4VIMemAPI* N4VIMemAPI::create(IUnknown* outer)
+{
+    N4VIMemAPI* memory = new (std::nothrow) N4VIMemAPI(outer);
+    if (memory != nullptr)
+        finishConstruction(memory);
+    return memory;
+}
+
+void N4VIMemAPI::finishConstruction(N4VIMemAPI* memory)
+{
+    // The initialisation's result is not reported to the creator.
+    static_cast<void>(memory->initialize());
+}
+
+N4VIMemAPI::~N4VIMemAPI()
+{
+    // After a teardown these are empty; a memory deleted without one
+    // still frees what it owns.
+    for (QList<QBuffer*>& stack : m_undoStacks) {
+        qDeleteAll(stack);
+        stack.clear();
+    }
+    for (QObject** owned : {&m_owned.receiveThread, &m_owned.preReceiveThread, &m_owned.totalRecall,
+                            &m_owned.autoSyncManager, &m_owned.dataSyncManager, &m_owned.midiReceive,
+                            &m_owned.bulkSender, &m_owned.identityRequest, &m_owned.portNameManager})
+        deleteOwned(*owned);
+    dropTranslator();
+}
+
+std::int32_t N4VIMemAPI::initialize()
+{
+    return ModelServiceIMemAPI::initialize();
+}
+
+QString N4VIMemAPI::rootFolder() const
+{
+    QMutexLocker lock(&memoryMutex());
+    return m_rootFolder;
+}
+
+// --- identity --------------------------------------------------------------
+
+HRESULT N4VIMemAPI::QueryInterface(const GUID& iid, void** out)
+{
+    if (m_outer != nullptr)
+        return m_outer->QueryInterface(iid, out);
+    return ownQueryInterface(iid, out);
+}
+
+std::uint32_t N4VIMemAPI::AddRef()
+{
+    if (m_outer != nullptr)
+        return m_outer->AddRef();
+    return ownAddRef();
+}
+
+std::uint32_t N4VIMemAPI::Release()
+{
+    if (m_outer != nullptr)
+        return m_outer->Release();
+    return ownRelease();
+}
+
+HRESULT N4VIMemAPI::ownQueryInterface(const GUID& iid, void** out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IMemAPI) {
+        *out = static_cast<IMemAPI*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t N4VIMemAPI::ownAddRef()
+{
+    return m_refCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint32_t N4VIMemAPI::ownRelease()
+{
+    const std::uint32_t left = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) {
+        teardown();
+        delete this;
+    }
+    return left;
+}
+
+// --- teardown --------------------------------------------------------------
+
+void N4VIMemAPI::teardown()
+{
+    // Receive and send refuse work from here on.
+    MAPI_closingDown(true);
+
+    // 1. This document's MIDI ports go back.
+    releaseMidiPorts();
+
+    // 2. The translation.
+    dropTranslator();
+
+    // 3. The undo and redo stacks.
+    MAPI_clearUndoRedo();
+
+    // 4. The receive threads, outside the mutex: they may need it to finish.
+    deleteOwned(m_owned.receiveThread);
+    deleteOwned(m_owned.preReceiveThread);
+
+    // 5. No sending or undo work runs while the MIDI and sync objects go.
+    {
+        QMutexLocker lock(&memoryMutex());
+        deleteOwned(m_owned.totalRecall);
+        deleteOwned(m_owned.autoSyncManager);
+        deleteOwned(m_owned.dataSyncManager);
+        deleteOwned(m_owned.midiReceive);
+        deleteOwned(m_owned.bulkSender);
+        deleteOwned(m_owned.identityRequest);
+    }
+
+    // 6. This memory's files in the in-memory file table. Without a folder
+    // there is nothing of ours: "/*" alone would take every memory's files.
+    const QString folder = rootFolder();
+    if (!folder.isEmpty())
+        ContSrv::File::remove((folder + QStringLiteral("/*")).toUtf8().constData());
+
+    // 7. The port-name manager.
+    deleteOwned(m_owned.portNameManager);
+
+    // 8. The updaters the memory put on the model's leaves.
+    if (ModelServiceAssistant* bridge = ModelServiceIMemAPI::assistant()) {
+        QList<void*> leaves;
+        {
+            QMutexLocker lock(&memoryMutex());
+            leaves = m_tables.multiTwins.keys();
+            m_tables.multiTwins.clear();
+        }
+        for (void* leaf : std::as_const(leaves))
+            bridge->deleteUpdater(leaf);
+    }
+
+    // 9. What the base holds: the model bridge and the facade.
+    terminate();
+}
+
+void N4VIMemAPI::addLeafUpdater(void* leaf)
+{
+    ModelServiceAssistant* bridge = ModelServiceIMemAPI::assistant();
+    if (bridge == nullptr || leaf == nullptr)
+        return;
+    {
+        QMutexLocker lock(&memoryMutex());
+        if (m_tables.multiTwins.contains(leaf))
+            return;
+        m_tables.multiTwins.insert(leaf, nullptr);
+    }
+    bridge->addUpdater(leaf);
+}
+
+// --- hooks of the base (the core's bodies are pending) ---------------------
+
+void N4VIMemAPI::updateLeaf(void* leaf, int index)
+{
+    ModelServiceIMemAPI::updateLeaf(leaf, index);
+}
+
+void N4VIMemAPI::updateInside(std::int16_t block, std::int16_t param, std::int16_t channel)
+{
+    ModelServiceIMemAPI::updateInside(block, param, channel);
+}
+
+void N4VIMemAPI::updateTypeLeaf(void* leaf)
+{
+    ModelServiceIMemAPI::updateTypeLeaf(leaf);
+}
+
+TMemLeaf N4VIMemAPI::leafFromAddress(std::int16_t block, std::int16_t param, std::int16_t channel)
+{
+    return ModelServiceIMemAPI::leafFromAddress(block, param, channel);
+}

@@ -1,0 +1,402 @@
+#pragma once
+
+#include "core/console_export.h"
+#include "core/memory/CoreTiming.h"
+#include "core/memory/MemoryMembers.h"
+#include "core/memory/VstIVstConnect.h"
+#include "modelservice/ModelServiceIMemAPI.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <cstdint>
+
+class CAutoSyncManager;
+class CDataSyncManager;
+class CIdentityRequest;
+class CMidiPortNameManager;
+class N4VAssistant;
+class QBuffer;
+class QThread;
+class QTranslator;
+class TMemProxy;
+
+namespace N4VEditorMidi {
+class Address;
+}
+
+// The instrument's parameter memory: one per editor document, made by
+// N4VFactory and torn down on its last Release.
+//
+// The order of the virtual operations is a contract with the add-ons, the
+// widget set and the editor bridge, which call them through the table:
+// first the inherited interface (IUnknown, IMemAPI, StdIMemAPI,
+// ModelServiceIMemAPI), overridden in place, then the memory's own
+// operations below, in their fixed order. Never insert, remove or reorder
+// an operation, and never add an overload or alias of one: every later
+// place would shift. New operations go after the last one.
+//
+// Operations whose behaviour has not joined the core yet answer their
+// failure result (E_NOTIMPL, false, null, 0 or nothing); overridden
+// inherited ones keep the base's behaviour till then. They are marked
+// "(pending)" below.
+//
+// Locks, in the order they may be taken: the memory's mutex
+// (memoryMutex(), recursive) -> the observer registry -> the process-wide
+// port mutex. The per-part wait mutex and the send lock are taken only
+// after the memory's mutex or with no lock held, and no memory lock is
+// taken while either is held. Nothing waits, and no bulk transfer runs,
+// while the send lock is held.
+class CONSOLE_API N4VIMemAPI : public ModelServiceIMemAPI {
+public:
+    // Makes and initialises a memory (construction steps 1 to 3); null
+    // when it cannot be allocated. outer: the aggregating object that
+    // IUnknown forwards to, if any.
+    static N4VIMemAPI* create(IUnknown* outer = nullptr);
+
+    // IUnknown. With an outer object all three forward to it; otherwise
+    // they are the memory's own (ownQueryInterface, ownAddRef, ownRelease).
+    HRESULT QueryInterface(const GUID& iid, void** out) override;
+    std::uint32_t AddRef() override;
+    // The last Release runs the teardown and deletes the memory.
+    std::uint32_t Release() override;
+
+    // The memory's own identity, which an aggregating outer object uses.
+    // Accepts IID_IUnknown and IID_IMemAPI.
+    HRESULT ownQueryInterface(const GUID& iid, void** out);
+    std::uint32_t ownAddRef();
+    std::uint32_t ownRelease();
+
+    // 10 (pending)
+    std::int32_t MAPI_undoRedo(bool undo) override;
+    std::int32_t MAPI_addUndoSnapshot(TMemProxy* widget) override;
+    std::int32_t MAPI_addUndoBuffer(QBuffer* record) override;
+    std::int32_t MAPI_clearUndoRedo() override;
+    std::int32_t MAPI_startTotalRecall(int, int, int, ITotalRecallCallback* callback) override;
+    std::int32_t MAPI_totalRecallSettings(int* port, char16_t** text, int*, bool*, int*) override;
+    void MAPI_abortTotalRecall() override;
+    // 51 (pending)
+    std::int32_t MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length) override;
+    std::int32_t MAPI_setMIDIProxy(TMIDIProxyInOut* proxy, void* context, int which, void* owner) override;
+    TMIDIProxyInOut* MAPI_getMIDIProxy(int which) override;
+    int MAPI_midiProxyCount() override;
+    // 64 (pending)
+    std::int32_t MAPI_getDisplayStringForValue(std::int16_t channel, int tableId, QString* text, QPixmap* picture,
+                                               int value, int extra, std::int16_t block, std::int16_t param) override;
+    std::int32_t MAPI_saveDataStream(QDataStream& out) override;
+    std::int32_t MAPI_loadDataStream(QDataStream* in) override;
+    std::int32_t MAPI_receiveMIDI(int port, const std::uint8_t* bytes, int length, bool prependF0,
+                                  bool fromHost) override;
+    std::int32_t MAPI_applyMidiPorts() override;
+    // 93 (pending)
+    bool MAPI_knobGuide() override;
+    int MAPI_knobMouseControl() override;
+    int MAPI_sliderMouseControl() override;
+    int MAPI_incDecAction() override;
+    // 97
+    ~N4VIMemAPI() override;
+    // 99: runs the base's initialisation only (pending: the rest).
+    std::int32_t initialize() override;
+
+    // 117: the memory's own operations, in their fixed order (all pending).
+    virtual std::int32_t applyColorHuePreference();
+    virtual std::int32_t applyMidiPorts(bool exclusive);
+    virtual N4VAssistant* assistant();
+    virtual CMidiPortNameManager* portNameManager();
+    virtual std::int32_t applyModePreference();
+    // 122
+    virtual std::uint32_t hostParameterNumber(std::int16_t block, std::int16_t param, std::int16_t channel,
+                                              int* status);
+    virtual IMemAPI::TSingleBaseAddress addressFromHostParameterNumber(std::uint32_t number, int* status);
+    virtual int getHostParameterDefault(std::uint32_t number, int* status);
+    virtual int getHostParameterMinimum(std::uint32_t number, int* status);
+    virtual int getHostParameterMaximum(std::uint32_t number, int* status);
+    virtual int getHostParameterValue(std::uint32_t number, int* status);
+    virtual std::int32_t setHostParameter(std::uint32_t number, int value);
+    virtual std::int32_t getHostParameterText(std::uint32_t number, QString* text, int value);
+    // 130
+    virtual int effectCategoryOfType(std::int16_t block, std::int16_t param, std::int16_t channel, int type);
+    virtual std::int32_t bankIndexFromBankSelect(int msb, std::uint32_t lsb, int* bank);
+    virtual std::int32_t bankSelectFromBankIndex(std::uint32_t bank, int* msb, int* lsb);
+    virtual std::int32_t bankName(std::uint32_t bank, QString* name);
+    virtual std::int32_t bankShortName(std::uint32_t bank, QString* name);
+    virtual std::int32_t currentVoiceNameText(std::uint32_t part, QString* text);
+    virtual std::int32_t voiceName(std::uint32_t bank, int program, QString* name);
+    virtual std::int32_t getVoiceNames(QMap<int, QMap<int, QString>>* names);
+    virtual std::int32_t isFavoriteVoice(std::uint32_t bank, int program, bool* favourite);
+    virtual std::int32_t setFavoriteVoice(std::uint32_t bank, int program, bool favourite);
+    // 140
+    virtual std::int32_t clearFavoriteVoices();
+    virtual std::int32_t voiceCategoryName(std::uint32_t category, QString* name);
+    virtual std::int32_t voiceSubCategoryName(std::uint32_t category, std::uint32_t sub, QString* name);
+    virtual std::int32_t voiceCategoryShortName(std::uint32_t category, QString* name);
+    virtual std::int32_t voiceCategoryCode(std::uint32_t category, QString* code);
+    virtual std::int32_t arpeggioBankName(std::uint32_t bank, QString* name);
+    virtual std::int32_t arpeggioName(int number, QString* name);
+    virtual std::int32_t getArpeggioNames(QMap<int, QString>* names);
+    virtual std::int32_t arpeggioCategoryName(std::uint32_t category, QString* name);
+    virtual std::int32_t arpeggioSubCategoryName(std::uint32_t category, std::uint32_t sub, QString* name);
+    // 150
+    virtual std::int32_t waveformBankName(std::uint32_t bank, QString* name);
+    virtual std::int32_t waveformName(std::uint32_t bank, int number, QString* name);
+    virtual std::int32_t getWaveformNames(QMap<int, QMap<int, QString>>* names);
+    virtual std::int32_t waveformCategoryName(std::uint32_t category, QString* name);
+    virtual std::int32_t getContentKind24Names(QMap<int, QString>* names);
+    virtual std::int32_t getMultiData(QByteArray* out);
+    virtual std::int32_t setMultiData(const QByteArray& bytes);
+    virtual std::int32_t getMultiPartData(QByteArray* out, int part);
+    virtual std::int32_t setMultiPartData(const QByteArray& bytes, int part);
+    virtual std::int32_t getPartVoiceSettings(QByteArray* out, std::uint32_t part);
+    // 160
+    virtual std::int32_t setPartVoiceSettings(const QByteArray& bytes, std::uint32_t part);
+    virtual std::int32_t getArpeggioData(QByteArray* out);
+    virtual std::int32_t setArpeggioData(const QByteArray& bytes);
+    virtual std::int32_t getArpeggioPartData(QByteArray* out, int part);
+    virtual std::int32_t setArpeggioPartData(const QByteArray& bytes, int part);
+    virtual std::int32_t getArpeggioPartFlagData(QByteArray* out, int part);
+    virtual std::int32_t setArpeggioPartFlagData(const QByteArray& bytes, int part);
+    virtual std::int32_t getPartVoiceData(QByteArray* out, int part);
+    virtual std::int32_t setPartVoiceData(const QByteArray& bytes, int part);
+    virtual std::int32_t readVoice(QByteArray* bytes, QByteArray* relatedFiles, int bank, int program);
+    // 170
+    virtual std::int32_t storeVoice(const char* name, QByteArray* bytes, QByteArray* relatedFiles, std::uint32_t bank,
+                                    std::uint32_t program);
+    virtual bool isDrumBank(int bank);
+    virtual bool isUserBank(int bank);
+    virtual std::int32_t captureCompareBaselines();
+    virtual std::int32_t capturePartCompareBaseline(int part);
+    virtual std::int32_t multiCompare(bool on);
+    virtual std::int32_t voiceCompare(std::uint32_t part, bool on);
+    virtual std::int32_t dropVoiceCompare(int part);
+    virtual std::int32_t getVoiceCompareBaseline(int part, QByteArray* out);
+    virtual std::int32_t setVoiceCompareBaseline(int part, const QByteArray& bytes);
+    // 180
+    virtual std::int32_t getVoiceModeCompareMulti(QByteArray* out);
+    virtual std::int32_t setVoiceModeCompareMulti(const QByteArray& bytes);
+    virtual std::int32_t getVoiceModeCompareArpeggio(QByteArray* out);
+    virtual std::int32_t setVoiceModeCompareArpeggio(const QByteArray& bytes);
+    virtual std::int32_t resetParameter(std::int16_t block, std::int16_t param, std::int16_t channel);
+    virtual std::int32_t resetControllerAssignments();
+    virtual std::int32_t rebindProxy(TMemProxy* proxy, std::int16_t blockOffset, std::int16_t paramOffset,
+                                     std::int16_t channel);
+    virtual std::int32_t bindWidgetTree(QObject* root, int channel, int blockOffset, int paramOffset);
+    virtual std::int32_t bindWidgetTreeBlock(QObject* root, int blockOffset);
+    virtual std::int32_t bindWidgetTreePart(QObject* root, int channel);
+    // 190
+    virtual std::int32_t bindWidgetTreePartBlock(QObject* root, int channel, int blockOffset);
+    virtual std::int32_t bindWidgetTreePartElement(QObject* root, int channel, int blockOffset);
+    virtual std::int32_t MAPI_canUndoRedo(bool undo);
+    virtual std::int32_t connectPerformedUndoRedo(QObject* receiver, const char* member);
+    virtual std::int32_t connectUpdateUndoRedoStatus(QObject* receiver, const char* member);
+    virtual std::int32_t addTypeChangeWatcher(quint64 proxyKey, QObject* receiver, const char* slot);
+    virtual std::int32_t removeTypeChangeWatchers(quint64 proxyKey);
+    virtual std::int32_t sendCommand7();
+    virtual std::int32_t sendCommand8();
+    virtual std::int32_t storeAndSelectPartVoice(std::uint32_t part, std::uint32_t bank, int number);
+    // 200
+    virtual std::int32_t storeAndSelectVoice(std::uint32_t bank, int number);
+    virtual bool chooseInstrumentPorts();
+    virtual std::int32_t loadUserData(QByteArray* bytes, int mixing);
+    virtual std::int32_t listProjectEntries(QByteArray* projectFile, QStringList* entries);
+    virtual std::int32_t listDocumentVoices(QString* path, QMap<int, QString>* voices);
+    virtual std::int32_t importPartFromDocument(QString path, int contentNumber, QByteArray* out);
+    // partMask: 16 bytes, audioMask: 2 bytes; non-zero = chosen.
+    virtual std::int32_t initializeMixing(bool allParts, bool option1, bool option2, const char* partMask,
+                                          const char* audioMask, bool fromTemplate, int templateNumber);
+    // elementMask: 8 bytes; keyMask: 73 bytes.
+    virtual std::int32_t initializeNormalVoice(std::uint32_t part, int, int, int, const char* elementMask);
+    virtual std::int32_t initializeDrumVoice(std::uint32_t part, int, int, int, const char* keyMask);
+    virtual std::int32_t reinitialize();
+    // 210
+    virtual bool beginBulk();
+    virtual void endBulk();
+    virtual void setSyncAfterBulk();
+    virtual std::int32_t offerSync(bool automatic, bool skipChecks, bool force);
+    virtual void setPreventSyncDialog(bool prevent);
+    virtual CAutoSyncManager* autoSyncManager();
+    virtual CDataSyncManager* dataSyncManager();
+    virtual CIdentityRequest* identityRequest();
+    virtual void sendQueuedBulks();
+    virtual std::int32_t arpeggioTypeAddress(std::uint32_t subFunction, std::int16_t* block, std::int16_t* param);
+    // 220
+    virtual std::int32_t selectPartVoice(int part, int msb, int lsb, int program, bool wait, bool force);
+    virtual std::int32_t selectArpeggioType(std::uint32_t part, std::uint32_t subFunction, std::uint32_t type);
+    virtual std::int32_t sendEditorMode();
+    virtual std::int32_t requestMode();
+    virtual std::int32_t sendQuickSetup(int setup);
+    virtual std::int32_t requestAudioConnectionMode();
+    virtual std::int32_t sendEditorBulk();
+    virtual std::int32_t queueBulkBlock(int type, int number);
+    virtual std::int32_t queueBulk(int type);
+    virtual std::int32_t transmitNextBulkBlock();
+    // 230
+    virtual std::int32_t requestNextBulkBlock();
+    virtual std::int32_t cancelBulk();
+    virtual void waitUntilBulkIdle();
+    virtual void waitReceiveIdle();
+    virtual void setBulkEditBracket(bool open);
+    virtual std::int32_t answerParameterRequest(const N4VEditorMidi::Address& address);
+    virtual std::int32_t sendAllSoundOff(int channel);
+    virtual std::int32_t receiveSystemExclusive(int length, const char* bytes);
+    virtual std::int32_t receiveBulkDump(int length, const char* bytes);
+    virtual std::int32_t emitCancelCompare();
+    // 240
+    virtual std::int32_t emitCancelLibrary();
+    virtual std::int32_t setElementCorrectType(int part, int element, int type);
+    virtual void resetMenuBarLock();
+    virtual void lockMenuBar(bool lock);
+    virtual bool isMenuBarLocked();
+    virtual bool isVoiceMode();
+    virtual bool otherModeSaved();
+    virtual std::int32_t getOtherModeMultiData(QByteArray* out);
+    virtual std::int32_t setOtherModeMultiData(const QByteArray& bytes);
+    virtual std::int32_t getOtherModeArpeggioData(QByteArray* out);
+    // 250
+    virtual std::int32_t setOtherModeArpeggioData(const QByteArray& bytes);
+    virtual std::int32_t getOtherModePartVoiceData(QByteArray* out, int part);
+    virtual std::int32_t setOtherModePartVoiceData(const QByteArray& bytes, int part);
+    virtual std::int32_t setNoteOnCallback(N4VMemory::NoteCallback callback, QObject* receiver);
+    virtual std::int32_t setNoteOffCallback(N4VMemory::NoteCallback callback, QObject* receiver);
+    virtual std::int32_t clearNoteOnCallback();
+    virtual std::int32_t clearNoteOffCallback();
+    virtual std::int32_t leaveCompareAndAudition();
+    virtual bool pushUndoRecord(QBuffer* record, bool toUndo, bool clearRedo);
+    virtual bool getDocumentData(QByteArray& out);
+    // 260
+    virtual bool setDocumentData(const QByteArray& bytes);
+    virtual void suspendNoteForwarding(bool suspend);
+    virtual void releaseMidiPorts();
+    virtual bool abortSync();
+    virtual int hostKind();
+    virtual void waitBulk(bool on);
+    virtual void restartHostComponent();
+    virtual void setHostConnection(VstIVstConnect* connection);
+    virtual bool setEditorMode(int mode);
+    virtual HostPortList* hostAudioInputList();
+    // 270
+    virtual HostPortList* sortedHostAudioInputs(HostPortList* out, const HostPortList* inputs);
+    // pairs: four entries.
+    virtual std::int32_t proposePortPairs(HostPortList ports, HostPortEntry* pairs);
+    // ids: four identifiers, as VstIVstConnect::setAudioInputPorts takes them.
+    virtual void setHostAudioInputs(const char* const* ids);
+    virtual HostPortList* hostMidiPortList();
+    virtual void setHostMidiPort(const char* id);
+    virtual void selectHostPart(int part);
+    virtual void rescanMidiPorts(bool automatic);
+    virtual std::int32_t autoSyncAtStart();
+    virtual void saveVstPreset(int bank, int number);
+    virtual std::int32_t loadUserVoiceToCurrentPart(std::uint32_t bank, int, const void* bytes, int count, bool wait);
+    // 280
+    virtual bool hostAudioInputsConfigured();
+    virtual bool isInstrumentPortName(const char* name);
+    virtual bool portsAssigned();
+    virtual TMemLeaf hostParameterLeaf(std::uint32_t number);
+
+    // Not operations of the table.
+
+    // The intervals and the clock of this memory.
+    CoreTiming& timing() { return m_timing; }
+    const CoreTiming& timing() const { return m_timing; }
+    // Serialises every write to the MIDI proxies; taken by the send path
+    // only, never while waiting or during a bulk transmission.
+    QMutex& sendLock() const { return m_sendLock; }
+    // The folder of this memory in the in-memory file table (empty until
+    // the initialisation names it).
+    QString rootFolder() const;
+
+protected:
+    explicit N4VIMemAPI(IUnknown* outer = nullptr);
+
+    // Construction step 3 for a memory made by new: initialize through the
+    // table, result dropped.
+    static void finishConstruction(N4VIMemAPI* memory);
+
+    // 110 (pending: the base's hooks)
+    void updateLeaf(void* leaf, int index) override;
+    void updateInside(std::int16_t block, std::int16_t param, std::int16_t channel) override;
+    void updateTypeLeaf(void* leaf) override;
+    TMemLeaf leafFromAddress(std::int16_t block, std::int16_t param, std::int16_t channel) override;
+
+    // Hands leaf to the model bridge's addUpdater and remembers it, so the
+    // teardown takes the updater off again. Without a bridge nothing.
+    void addLeafUpdater(void* leaf);
+
+    // Steps 1 to 9 of the teardown; the last Release then deletes.
+    void teardown();
+    // Takes the installed translation out of the application and deletes it.
+    void dropTranslator();
+
+    // Members, in the order they are constructed (see the constructor).
+    // Guarded by the memory's mutex unless said otherwise.
+    QList<QBuffer*> m_undoStacks[2]; // [0] undo, [1] redo
+    bool m_undoAvailable = false;
+    bool m_redoAvailable = false;
+    // True while the editor works on a single voice (voice mode).
+    bool m_voiceMode = false;
+    bool m_workFlags[2] = {true, true};
+    TMIDIProxyInOut* m_editorProxy = nullptr;
+    VstIVstConnect* m_hostConnection = nullptr;
+    bool m_selfCompare = false;
+    bool m_selfAudition = false;
+    bool m_compareFlag = false;
+    bool m_operationFlag = false;
+    bool m_restoringState = false;
+    bool m_switchingMode = false;
+    bool m_reinitializing = false;
+    QByteArray m_compareMulti;
+    QByteArray m_compareArpeggio;
+    QByteArray m_compareVoices[N4VMemory::kParts];
+    N4VMemory::SavedMultiModeState m_savedMultiMode;
+    N4VMemory::SavedVoiceModeState m_savedVoiceMode;
+    N4VMemory::WorkingBlocks m_working;
+    // Per-part voice changes: the pending flags and their conditions are
+    // guarded by m_partWaitMutex (a plain mutex: Qt waits on no recursive
+    // one); a timer that is not valid is not running.
+    mutable QMutex m_partWaitMutex;
+    QWaitCondition m_partWaits[N4VMemory::kParts];
+    bool m_partPending[N4VMemory::kParts] = {};
+    QElapsedTimer m_partTimers[N4VMemory::kParts];
+    N4VMemory::LookupTables m_tables;
+    QString m_rootFolder;
+    QList<int> m_workLists[2];
+    QUuid m_portIds[4];
+    N4VMemory::NoteCallback m_noteOnCallback = nullptr;
+    N4VMemory::NoteCallback m_noteOffCallback = nullptr;
+    QPointer<QObject> m_noteOnReceiver;
+    QPointer<QObject> m_noteOffReceiver;
+    std::atomic<bool> m_noteOutputSuppressed{false};
+    // False while a bulk transfer runs.
+    std::atomic<bool> m_bulkIdle{true};
+    // While set, the send operation answers 1 without sending.
+    std::atomic<bool> m_sendSuppressed{false};
+    bool m_preventSyncDialog = true;
+    bool m_pendingSyncOffer = false;
+    std::int32_t m_menuBarLocks = 0;
+    std::int32_t m_workCounter = 0;
+    std::int64_t m_listPosition = 0;
+    std::int32_t m_listIndex = 0;
+    // The thread writing a host parameter, and the last host-parameter
+    // look-up.
+    std::atomic<QThread*> m_hostWriter{nullptr};
+    std::uint32_t m_hostCacheNumber = 0;
+    TMemLeaf m_hostCacheLeaf{nullptr, -1};
+    // Installed by the GUI-thread part of the initialisation.
+    QTranslator* m_translator = nullptr;
+    N4VMemory::OwnedObjects m_owned;
+    CoreTiming m_timing;
+    mutable QMutex m_sendLock;
+
+private:
+    // Identity: the count starts at 1; the outer object is fixed at
+    // construction.
+    std::atomic<std::uint32_t> m_refCount{1};
+    IUnknown* const m_outer;
+};

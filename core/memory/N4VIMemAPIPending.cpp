@@ -1,0 +1,945 @@
+#include "core/memory/N4VIMemAPI.h"
+
+// The memory's own operations whose behaviour has not joined the core yet:
+// each answers its failure result (E_NOTIMPL, false, null, 0 or nothing),
+// and the overridden inherited ones keep the base's behaviour. Each moves
+// to the file of its aspect when its behaviour lands.
+
+namespace {
+
+// The status of a host-parameter operation: not published.
+void notPublished(int* status)
+{
+    if (status != nullptr)
+        *status = E_FAIL;
+}
+
+} // namespace
+
+std::int32_t N4VIMemAPI::applyColorHuePreference()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::applyMidiPorts(bool)
+{
+    return E_NOTIMPL;
+}
+
+N4VAssistant* N4VIMemAPI::assistant()
+{
+    return nullptr;
+}
+
+CMidiPortNameManager* N4VIMemAPI::portNameManager()
+{
+    return nullptr;
+}
+
+std::int32_t N4VIMemAPI::applyModePreference()
+{
+    return E_NOTIMPL;
+}
+
+std::uint32_t N4VIMemAPI::hostParameterNumber(std::int16_t, std::int16_t, std::int16_t, int* status)
+{
+    notPublished(status);
+    return 0;
+}
+
+IMemAPI::TSingleBaseAddress N4VIMemAPI::addressFromHostParameterNumber(std::uint32_t, int* status)
+{
+    notPublished(status);
+    return {-1, -1, -1};
+}
+
+int N4VIMemAPI::getHostParameterDefault(std::uint32_t, int* status)
+{
+    notPublished(status);
+    return 0;
+}
+
+int N4VIMemAPI::getHostParameterMinimum(std::uint32_t, int* status)
+{
+    notPublished(status);
+    return 0;
+}
+
+int N4VIMemAPI::getHostParameterMaximum(std::uint32_t, int* status)
+{
+    notPublished(status);
+    return 0;
+}
+
+int N4VIMemAPI::getHostParameterValue(std::uint32_t, int* status)
+{
+    notPublished(status);
+    return 0;
+}
+
+std::int32_t N4VIMemAPI::setHostParameter(std::uint32_t, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getHostParameterText(std::uint32_t, QString*, int)
+{
+    return E_NOTIMPL;
+}
+
+int N4VIMemAPI::effectCategoryOfType(std::int16_t, std::int16_t, std::int16_t, int)
+{
+    return 0;
+}
+
+std::int32_t N4VIMemAPI::bankIndexFromBankSelect(int, std::uint32_t, int*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bankSelectFromBankIndex(std::uint32_t, int*, int*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bankName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bankShortName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::currentVoiceNameText(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::voiceName(std::uint32_t, int, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getVoiceNames(QMap<int, QMap<int, QString>>*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::isFavoriteVoice(std::uint32_t, int, bool*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setFavoriteVoice(std::uint32_t, int, bool)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::clearFavoriteVoices()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::voiceCategoryName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::voiceSubCategoryName(std::uint32_t, std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::voiceCategoryShortName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::voiceCategoryCode(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::arpeggioBankName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::arpeggioName(int, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getArpeggioNames(QMap<int, QString>*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::arpeggioCategoryName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::arpeggioSubCategoryName(std::uint32_t, std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::waveformBankName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::waveformName(std::uint32_t, int, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getWaveformNames(QMap<int, QMap<int, QString>>*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::waveformCategoryName(std::uint32_t, QString*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getContentKind24Names(QMap<int, QString>*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getMultiData(QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setMultiData(const QByteArray&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getMultiPartData(QByteArray*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setMultiPartData(const QByteArray&, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getPartVoiceSettings(QByteArray*, std::uint32_t)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setPartVoiceSettings(const QByteArray&, std::uint32_t)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getArpeggioData(QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setArpeggioData(const QByteArray&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getArpeggioPartData(QByteArray*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setArpeggioPartData(const QByteArray&, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getArpeggioPartFlagData(QByteArray*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setArpeggioPartFlagData(const QByteArray&, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getPartVoiceData(QByteArray*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setPartVoiceData(const QByteArray&, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::readVoice(QByteArray*, QByteArray*, int, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::storeVoice(const char*, QByteArray*, QByteArray*, std::uint32_t, std::uint32_t)
+{
+    return E_NOTIMPL;
+}
+
+bool N4VIMemAPI::isDrumBank(int)
+{
+    return false;
+}
+
+bool N4VIMemAPI::isUserBank(int)
+{
+    return false;
+}
+
+std::int32_t N4VIMemAPI::captureCompareBaselines()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::capturePartCompareBaseline(int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::multiCompare(bool)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::voiceCompare(std::uint32_t, bool)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::dropVoiceCompare(int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getVoiceCompareBaseline(int, QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setVoiceCompareBaseline(int, const QByteArray&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getVoiceModeCompareMulti(QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setVoiceModeCompareMulti(const QByteArray&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getVoiceModeCompareArpeggio(QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setVoiceModeCompareArpeggio(const QByteArray&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::resetParameter(std::int16_t, std::int16_t, std::int16_t)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::resetControllerAssignments()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::rebindProxy(TMemProxy*, std::int16_t, std::int16_t, std::int16_t)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bindWidgetTree(QObject*, int, int, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bindWidgetTreeBlock(QObject*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bindWidgetTreePart(QObject*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bindWidgetTreePartBlock(QObject*, int, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::bindWidgetTreePartElement(QObject*, int, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::MAPI_canUndoRedo(bool)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::connectPerformedUndoRedo(QObject*, const char*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::connectUpdateUndoRedoStatus(QObject*, const char*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::addTypeChangeWatcher(quint64, QObject*, const char*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::removeTypeChangeWatchers(quint64)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::sendCommand7()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::sendCommand8()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::storeAndSelectPartVoice(std::uint32_t, std::uint32_t, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::storeAndSelectVoice(std::uint32_t, int)
+{
+    return E_NOTIMPL;
+}
+
+bool N4VIMemAPI::chooseInstrumentPorts()
+{
+    return false;
+}
+
+std::int32_t N4VIMemAPI::loadUserData(QByteArray*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::listProjectEntries(QByteArray*, QStringList*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::listDocumentVoices(QString*, QMap<int, QString>*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::importPartFromDocument(QString, int, QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::initializeMixing(bool, bool, bool, const char*, const char*, bool, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::initializeNormalVoice(std::uint32_t, int, int, int, const char*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::initializeDrumVoice(std::uint32_t, int, int, int, const char*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::reinitialize()
+{
+    return E_NOTIMPL;
+}
+
+bool N4VIMemAPI::beginBulk()
+{
+    return false;
+}
+
+void N4VIMemAPI::endBulk()
+{
+}
+
+void N4VIMemAPI::setSyncAfterBulk()
+{
+}
+
+std::int32_t N4VIMemAPI::offerSync(bool, bool, bool)
+{
+    return E_NOTIMPL;
+}
+
+void N4VIMemAPI::setPreventSyncDialog(bool)
+{
+}
+
+CAutoSyncManager* N4VIMemAPI::autoSyncManager()
+{
+    return nullptr;
+}
+
+CDataSyncManager* N4VIMemAPI::dataSyncManager()
+{
+    return nullptr;
+}
+
+CIdentityRequest* N4VIMemAPI::identityRequest()
+{
+    return nullptr;
+}
+
+void N4VIMemAPI::sendQueuedBulks()
+{
+}
+
+std::int32_t N4VIMemAPI::arpeggioTypeAddress(std::uint32_t, std::int16_t*, std::int16_t*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::selectPartVoice(int, int, int, int, bool, bool)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::selectArpeggioType(std::uint32_t, std::uint32_t, std::uint32_t)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::sendEditorMode()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::requestMode()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::sendQuickSetup(int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::requestAudioConnectionMode()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::sendEditorBulk()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::queueBulkBlock(int, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::queueBulk(int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::transmitNextBulkBlock()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::requestNextBulkBlock()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::cancelBulk()
+{
+    return E_NOTIMPL;
+}
+
+void N4VIMemAPI::waitUntilBulkIdle()
+{
+}
+
+void N4VIMemAPI::waitReceiveIdle()
+{
+}
+
+void N4VIMemAPI::setBulkEditBracket(bool)
+{
+}
+
+std::int32_t N4VIMemAPI::answerParameterRequest(const N4VEditorMidi::Address&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::sendAllSoundOff(int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::receiveSystemExclusive(int, const char*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::receiveBulkDump(int, const char*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::emitCancelCompare()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::emitCancelLibrary()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setElementCorrectType(int, int, int)
+{
+    return E_NOTIMPL;
+}
+
+void N4VIMemAPI::resetMenuBarLock()
+{
+}
+
+void N4VIMemAPI::lockMenuBar(bool)
+{
+}
+
+bool N4VIMemAPI::isMenuBarLocked()
+{
+    return false;
+}
+
+bool N4VIMemAPI::isVoiceMode()
+{
+    return false;
+}
+
+bool N4VIMemAPI::otherModeSaved()
+{
+    return false;
+}
+
+std::int32_t N4VIMemAPI::getOtherModeMultiData(QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setOtherModeMultiData(const QByteArray&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getOtherModeArpeggioData(QByteArray*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setOtherModeArpeggioData(const QByteArray&)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::getOtherModePartVoiceData(QByteArray*, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setOtherModePartVoiceData(const QByteArray&, int)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setNoteOnCallback(N4VMemory::NoteCallback, QObject*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::setNoteOffCallback(N4VMemory::NoteCallback, QObject*)
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::clearNoteOnCallback()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::clearNoteOffCallback()
+{
+    return E_NOTIMPL;
+}
+
+std::int32_t N4VIMemAPI::leaveCompareAndAudition()
+{
+    return E_NOTIMPL;
+}
+
+bool N4VIMemAPI::pushUndoRecord(QBuffer*, bool, bool)
+{
+    return false;
+}
+
+bool N4VIMemAPI::getDocumentData(QByteArray&)
+{
+    return false;
+}
+
+bool N4VIMemAPI::setDocumentData(const QByteArray&)
+{
+    return false;
+}
+
+void N4VIMemAPI::suspendNoteForwarding(bool)
+{
+}
+
+void N4VIMemAPI::releaseMidiPorts()
+{
+}
+
+bool N4VIMemAPI::abortSync()
+{
+    return false;
+}
+
+int N4VIMemAPI::hostKind()
+{
+    return 2; // no host connection
+}
+
+void N4VIMemAPI::waitBulk(bool)
+{
+}
+
+void N4VIMemAPI::restartHostComponent()
+{
+}
+
+void N4VIMemAPI::setHostConnection(VstIVstConnect*)
+{
+}
+
+bool N4VIMemAPI::setEditorMode(int)
+{
+    return false;
+}
+
+HostPortList* N4VIMemAPI::hostAudioInputList()
+{
+    return nullptr;
+}
+
+HostPortList* N4VIMemAPI::sortedHostAudioInputs(HostPortList*, const HostPortList*)
+{
+    return nullptr;
+}
+
+std::int32_t N4VIMemAPI::proposePortPairs(HostPortList, HostPortEntry*)
+{
+    return E_NOTIMPL;
+}
+
+void N4VIMemAPI::setHostAudioInputs(const char* const*)
+{
+}
+
+HostPortList* N4VIMemAPI::hostMidiPortList()
+{
+    return nullptr;
+}
+
+void N4VIMemAPI::setHostMidiPort(const char*)
+{
+}
+
+void N4VIMemAPI::selectHostPart(int)
+{
+}
+
+void N4VIMemAPI::rescanMidiPorts(bool)
+{
+}
+
+std::int32_t N4VIMemAPI::autoSyncAtStart()
+{
+    return E_NOTIMPL;
+}
+
+void N4VIMemAPI::saveVstPreset(int, int)
+{
+}
+
+std::int32_t N4VIMemAPI::loadUserVoiceToCurrentPart(std::uint32_t, int, const void*, int, bool)
+{
+    return E_NOTIMPL;
+}
+
+bool N4VIMemAPI::hostAudioInputsConfigured()
+{
+    return false;
+}
+
+bool N4VIMemAPI::isInstrumentPortName(const char*)
+{
+    return false;
+}
+
+bool N4VIMemAPI::portsAssigned()
+{
+    return false;
+}
+
+TMemLeaf N4VIMemAPI::hostParameterLeaf(std::uint32_t)
+{
+    return {nullptr, -1};
+}
+
+// --- inherited operations the core overrides (the base's behaviour till then)
+
+std::int32_t N4VIMemAPI::MAPI_undoRedo(bool undo)
+{
+    return ModelServiceIMemAPI::MAPI_undoRedo(undo);
+}
+
+std::int32_t N4VIMemAPI::MAPI_addUndoSnapshot(TMemProxy* widget)
+{
+    return ModelServiceIMemAPI::MAPI_addUndoSnapshot(widget);
+}
+
+std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
+{
+    return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
+}
+
+std::int32_t N4VIMemAPI::MAPI_clearUndoRedo()
+{
+    return ModelServiceIMemAPI::MAPI_clearUndoRedo();
+}
+
+std::int32_t N4VIMemAPI::MAPI_startTotalRecall(int a, int b, int c, ITotalRecallCallback* callback)
+{
+    return ModelServiceIMemAPI::MAPI_startTotalRecall(a, b, c, callback);
+}
+
+std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
+{
+    return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
+}
+
+void N4VIMemAPI::MAPI_abortTotalRecall()
+{
+    ModelServiceIMemAPI::MAPI_abortTotalRecall();
+}
+
+std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
+{
+    return ModelServiceIMemAPI::MAPI_sendMIDI(bytes, length);
+}
+
+std::int32_t N4VIMemAPI::MAPI_setMIDIProxy(TMIDIProxyInOut* proxy, void* context, int which, void* owner)
+{
+    return ModelServiceIMemAPI::MAPI_setMIDIProxy(proxy, context, which, owner);
+}
+
+TMIDIProxyInOut* N4VIMemAPI::MAPI_getMIDIProxy(int which)
+{
+    return ModelServiceIMemAPI::MAPI_getMIDIProxy(which);
+}
+
+int N4VIMemAPI::MAPI_midiProxyCount()
+{
+    return ModelServiceIMemAPI::MAPI_midiProxyCount();
+}
+
+std::int32_t N4VIMemAPI::MAPI_getDisplayStringForValue(std::int16_t channel, int tableId, QString* text,
+                                                       QPixmap* picture, int value, int extra, std::int16_t block,
+                                                       std::int16_t param)
+{
+    return ModelServiceIMemAPI::MAPI_getDisplayStringForValue(channel, tableId, text, picture, value, extra, block,
+                                                              param);
+}
+
+std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
+{
+    return ModelServiceIMemAPI::MAPI_saveDataStream(out);
+}
+
+std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
+{
+    return ModelServiceIMemAPI::MAPI_loadDataStream(in);
+}
+
+std::int32_t N4VIMemAPI::MAPI_receiveMIDI(int port, const std::uint8_t* bytes, int length, bool prependF0,
+                                          bool fromHost)
+{
+    return ModelServiceIMemAPI::MAPI_receiveMIDI(port, bytes, length, prependF0, fromHost);
+}
+
+std::int32_t N4VIMemAPI::MAPI_applyMidiPorts()
+{
+    return ModelServiceIMemAPI::MAPI_applyMidiPorts();
+}
+
+bool N4VIMemAPI::MAPI_knobGuide()
+{
+    return ModelServiceIMemAPI::MAPI_knobGuide();
+}
+
+int N4VIMemAPI::MAPI_knobMouseControl()
+{
+    return ModelServiceIMemAPI::MAPI_knobMouseControl();
+}
+
+int N4VIMemAPI::MAPI_sliderMouseControl()
+{
+    return ModelServiceIMemAPI::MAPI_sliderMouseControl();
+}
+
+int N4VIMemAPI::MAPI_incDecAction()
+{
+    return ModelServiceIMemAPI::MAPI_incDecAction();
+}

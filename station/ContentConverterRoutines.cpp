@@ -1,0 +1,40 @@
+#include "station/ContentConverter.h"
+
+// The conversion routines of the older series. Each is reached through the
+// station server's dispatch tables; one not converted yet answers
+// ContRes_DoNothing and writes nothing, as a content type the series does
+// not convert.
+
+namespace ContSrv {
+
+#define STATION_NOT_CONVERTED_YET(routine)                                                                             \
+    std::uint32_t ContentConverter::routine(Data&, Data&)                                                              \
+    {                                                                                                                  \
+        const auto guard = hold();                                                                                     \
+        return ContRes_DoNothing;                                                                                      \
+    }
+
+STATION_NOT_CONVERTED_YET(convertVoiceFromSarvoYOZ)
+STATION_NOT_CONVERTED_YET(convertVoiceFromLudoYOZ)
+STATION_NOT_CONVERTED_YET(convertVoiceFromSarvoWUQ)
+STATION_NOT_CONVERTED_YET(convertDrumVoiceFromSarvoYOZ)
+STATION_NOT_CONVERTED_YET(convertSampleVoice)
+STATION_NOT_CONVERTED_YET(convertPerformanceFromSarvoYOZ)
+STATION_NOT_CONVERTED_YET(convertPerformanceFromSarvoWUQ)
+STATION_NOT_CONVERTED_YET(convertTemplateFromSarvoYOZ)
+STATION_NOT_CONVERTED_YET(convertTemplateFromLudoYOZ)
+STATION_NOT_CONVERTED_YET(convertTemplateFromSarvoWUQ)
+STATION_NOT_CONVERTED_YET(convertMasterFromSarvoYOZ)
+STATION_NOT_CONVERTED_YET(convertMasterFromLudoYOZ)
+STATION_NOT_CONVERTED_YET(convertMasterFromSarvoWUQ)
+STATION_NOT_CONVERTED_YET(convertSystemFromSarvoYOZ)
+STATION_NOT_CONVERTED_YET(convertSystemFromSarvoGYX)
+STATION_NOT_CONVERTED_YET(convertSystemFromLudoYOZ)
+STATION_NOT_CONVERTED_YET(convertSystemFromSarvoWUQ)
+STATION_NOT_CONVERTED_YET(convertArpeggio)
+STATION_NOT_CONVERTED_YET(convertPattern)
+STATION_NOT_CONVERTED_YET(convertSong)
+
+#undef STATION_NOT_CONVERTED_YET
+
+} // namespace ContSrv
