@@ -485,6 +485,23 @@ public:
     void deserializeDataToMultiAudioInputPartNode(ContSrv::Data* data, std::uint16_t index);
     void deserializeDataToVoiceInsertionNode(ContSrv::Data* data, std::uint16_t part);
     void deserializeDataToArpeggioPartNode(ContSrv::Data* data, std::uint16_t part);
+    // Skip-to: step over one item (data may be null) and send the live
+    // node's present values again, storing nothing.
+    void skipDataToMultiReverbNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToMultiChorusNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToVoiceCommonNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToVoiceInsertionNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToVoiceElementNode(ContSrv::Data* data, std::uint16_t part, std::uint16_t element);
+
+    // Initialisers of one live node, forced, then its tone-generator flush.
+    void initializeDataToMultiReverbNode(std::uint16_t part);
+    void initializeDataToMultiChorusNode(std::uint16_t part);
+    void initializeDataToVoiceCommonNode(std::uint16_t part, std::uint8_t voiceType);
+    void initializeDataToVoiceInsertionNode(std::uint16_t part);
+    // Parameter 1 and the wave number keep their values unless waveform is
+    // set.
+    void initializeDataToVoiceElementNode(std::uint16_t part, std::uint16_t element, bool waveform);
+
     // The arpeggio's "Reflect" flag on, resp. off, around arpeggio reads.
     void startDeserializeDataToArpeggio();
     void finishDeserializeDataToArpeggio();

@@ -390,6 +390,172 @@ void JobTools::finishDeserializeDataToArpeggio()
     setReflect(*getArpeggioModel(), 0);
 }
 
+// ---- skip-to: the present values again
+
+namespace {
+
+// Runs the updaters of every parameter of block in [first, last] that its
+// description publishes (all of them with every), with the stored value.
+template <class T> void renotify(ModelParams<T>& block, std::uint16_t first, std::uint16_t last, bool every = false)
+{
+    for (std::uint32_t i = first; i <= last && i < block.getElementSum(); ++i) {
+        const auto index = static_cast<std::uint16_t>(i);
+        if (!every && block.getSpec() != nullptr && !block.getSpec()->isPublished(index))
+            continue;
+        block.setCurrentIndex(index);
+        block.notifyUpdaters(true);
+    }
+}
+
+constexpr std::uint16_t effectLast = 20;      // type header and 16 parameters
+constexpr std::uint16_t insertionLLast = 36;  // 37 parameters
+constexpr std::uint16_t voiceCommonLast = 92; // 93 parameters
+constexpr std::uint16_t elementLast = 136;    // 137 parameters
+constexpr std::uint16_t elementKeptParam = 1; // kept unless the waveform is set
+
+} // namespace
+
+void JobTools::skipDataToMultiReverbNode(ContSrv::Data* data, std::uint16_t part)
+{
+    if (data != nullptr)
+        skipData(data);
+    ReverbNode& reverb = getMultiModel()->reverb;
+    {
+        TypeLinkOff link({&reverb.param16});
+        renotify(reverb.param16, 0, effectLast);
+    }
+    renotify(reverb.param8, 0, 1, true);
+    messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::skipDataToMultiChorusNode(ContSrv::Data* data, std::uint16_t part)
+{
+    if (data != nullptr)
+        skipData(data);
+    ChorusNode& chorus = getMultiModel()->chorus;
+    {
+        TypeLinkOff link({&chorus.param16});
+        renotify(chorus.param16, 0, effectLast);
+    }
+    renotify(chorus.param8, 0, 2, true);
+    messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::skipDataToVoiceCommonNode(ContSrv::Data* data, std::uint16_t part)
+{
+    if (data != nullptr)
+        skipData(data);
+    VoiceParameterModel* voice = getVoiceModel(part);
+    if (voice == nullptr)
+        return;
+    coreModel->enableVoiceTypeChangeUpdater(false);
+    renotify(voice->common.param8, 0, voiceCommonLast);
+    coreModel->enableVoiceTypeChangeUpdater(true);
+    messageTools->sendTgiBulkVoice(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::skipDataToVoiceInsertionNode(ContSrv::Data* data, std::uint16_t part)
+{
+    if (data != nullptr)
+        skipData(data);
+    VoiceParameterModel* voice = getVoiceModel(part);
+    if (voice == nullptr)
+        return;
+    VoiceParameterModel::InsertionNode& insertion = voice->insertion;
+    renotify(insertion.param8, 0, 0, true);
+    {
+        TypeLinkOff link({&insertion.param16});
+        renotify(insertion.param16, 0, insertionLLast);
+    }
+    for (std::uint16_t b = 0; b < insertion.blocks.getElementCount() && b < 2; ++b) {
+        TypeLinkOff link({&insertion.blocks[b].param16});
+        renotify(insertion.blocks[b].param16, 0, effectLast);
+    }
+    messageTools->sendTgiBulkInsertion(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::skipDataToVoiceElementNode(ContSrv::Data* data, std::uint16_t part, std::uint16_t element)
+{
+    if (data != nullptr)
+        skipData(data);
+    VoiceParameterModel* voice = getVoiceModel(part);
+    if (voice == nullptr || element >= voice->elements.getElementCount())
+        return;
+    VoiceParameterModel::ElementNode& node = voice->elements[element];
+    node.param8.changeCorrectType(false);
+    enableWaveformChangeFromParamUpdate(part, element, false);
+    renotify(node.param8, 0, elementLast, true);
+    renotify(node.param16, 0, 0, true);
+    enableWaveformChangeFromParamUpdate(part, element, true);
+    node.param8.changeCorrectType(true);
+    messageTools->sendTgiBulkVoice(static_cast<std::uint8_t>(part));
+}
+
+// ---- initialisers
+
+void JobTools::initializeDataToMultiReverbNode(std::uint16_t part)
+{
+    getMultiModel()->reverb.initialize(true);
+    messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::initializeDataToMultiChorusNode(std::uint16_t part)
+{
+    getMultiModel()->chorus.initialize(true);
+    messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::initializeDataToVoiceCommonNode(std::uint16_t part, std::uint8_t voiceType)
+{
+    VoiceParameterModel* voice = getVoiceModel(part);
+    if (voice == nullptr)
+        return;
+    coreModel->enableVoiceTypeChangeUpdater(false);
+    voice->common.initialize(voiceType, true);
+    coreModel->enableVoiceTypeChangeUpdater(true);
+    messageTools->sendTgiBulkVoice(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::initializeDataToVoiceInsertionNode(std::uint16_t part)
+{
+    VoiceParameterModel* voice = getVoiceModel(part);
+    if (voice == nullptr)
+        return;
+    voice->insertion.initialize(true);
+    messageTools->sendTgiBulkInsertion(static_cast<std::uint8_t>(part));
+}
+
+void JobTools::initializeDataToVoiceElementNode(std::uint16_t part, std::uint16_t element, bool waveform)
+{
+    VoiceParameterModel* voice = getVoiceModel(part);
+    if (voice == nullptr || element >= voice->elements.getElementCount())
+        return;
+    VoiceParameterModel::ElementNode& node = voice->elements[element];
+    node.param8.changeCorrectType(false);
+    enableWaveformChangeFromParamUpdate(part, element, false);
+    for (std::uint16_t i = 0; i <= elementLast && i < node.param8.getElementSum(); ++i) {
+        std::uint8_t value = 0;
+        if (i == elementKeptParam && !waveform) {
+            node.param8.readValue(&value, i, false);
+        } else {
+            node.param8.setCurrentIndex(i);
+            value = node.param8.getCurrentDefault();
+        }
+        node.param8.writeValue(&value, i, true);
+    }
+    std::uint16_t wave = 0;
+    if (waveform) {
+        node.param16.setCurrentIndex(0);
+        wave = node.param16.getCurrentDefault();
+    } else {
+        node.param16.readValue(&wave, 0, false);
+    }
+    node.param16.writeValue(&wave, 0, true);
+    enableWaveformChangeFromParamUpdate(part, element, true);
+    node.param8.changeCorrectType(true);
+    messageTools->sendTgiBulkVoice(static_cast<std::uint8_t>(part));
+}
+
 // ---- whole layouts and temporary sets
 
 std::uint32_t JobTools::serializeMultiDataFromTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data,

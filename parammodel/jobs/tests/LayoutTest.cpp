@@ -254,3 +254,84 @@ TEST_F(LayoutTest, CountsFromFilesAreBoundedByTheModel)
 }
 
 } // namespace
+
+namespace {
+
+using JobTest::SwitchCall;
+using JobTest::ValueLog;
+
+TEST_F(LayoutTest, ReadersSwitchOffAndBackOnWhatTheirItemNeeds)
+{
+    JobTest::RecordingCoreModel& set = bench.set;
+    ContSrv::Data data;
+    tools.serializeDataFromVoiceCommonNode(&data, 3);
+    tools.serializeDataFromVoiceElementNode(&data, 3, 2);
+    tools.serializeDataFromMultiMasterEqNode(&data);
+    data.rewind();
+    set.calls.clear();
+    tools.deserializeDataToVoiceCommonNode(&data, 3);
+    EXPECT_EQ(set.calls, (std::vector<SwitchCall>{{20, false}, {20, true}}));
+    set.calls.clear();
+    tools.deserializeDataToVoiceElementNode(&data, 3, 2);
+    EXPECT_EQ(set.calls, (std::vector<SwitchCall>{{19, false}, {25, false}, {19, true}, {25, true}}));
+    EXPECT_TRUE(set.getVoiceModel(3)->elements[2].param8.isCorrectType());
+    tools.deserializeDataToMultiMasterEqNode(&data);
+    EXPECT_FALSE(data.hasReadError());
+    EXPECT_TRUE(data.isEnd());
+
+    // The arpeggio's "Reflect" flag brackets arpeggio reads.
+    ValueLog flags;
+    JobTest::logUpdates(set.getArpeggioModel()->commonFlag.param8, flags);
+    tools.startDeserializeDataToArpeggio();
+    tools.finishDeserializeDataToArpeggio();
+    EXPECT_EQ(flags, (ValueLog{{0, 1}, {0, 0}}));
+}
+
+TEST_F(LayoutTest, SkipToSendsThePresentValuesAgainAndStoresNothing)
+{
+    VoiceParameterModel::ElementNode& element = bench.set.getVoiceModel(3)->elements[1];
+    ValueLog log;
+    JobTest::logUpdates(element.param8, log);
+    ContSrv::Data data;
+    tools.serializeDataFromVoiceElementNode(&data, 3, 0); // some other element's image
+    data.rewind();
+    tools.skipDataToVoiceElementNode(&data, 3, 1);
+    EXPECT_TRUE(data.isEnd());
+    ASSERT_EQ(log.size(), 137u);
+    for (const auto& [index, value] : log)
+        EXPECT_EQ(value, read8(element.param8, index)) << index;
+    EXPECT_EQ(read8(element.param8, 0), 0); // element 1 stays off: nothing stored
+
+    // The reverb: only the parameters its type publishes, then its two own.
+    ValueLog reverb;
+    JobTest::logUpdates(bench.set.getMultiModel()->reverb.param8, reverb);
+    tools.skipDataToMultiReverbNode(nullptr, 0);
+    EXPECT_EQ(reverb.size(), 2u);
+}
+
+TEST_F(LayoutTest, ElementInitialiserKeepsTheWaveUnlessAsked)
+{
+    VoiceParameterModel::ElementNode& element = bench.set.getVoiceModel(3)->elements[0];
+    write8(element.param8, 1, 1);
+    const std::uint16_t wave = 77;
+    element.param16.writeValue(&wave, 0, false);
+    write8(element.param8, 2, 5);
+    element.param8.setCurrentIndex(2);
+    const std::uint8_t default2 = element.param8.getCurrentDefault();
+
+    tools.initializeDataToVoiceElementNode(3, 0, false);
+    EXPECT_EQ(read8(element.param8, 1), 1);
+    std::uint16_t stored = 0;
+    element.param16.readValue(&stored, 0, false);
+    EXPECT_EQ(stored, wave);
+    EXPECT_EQ(read8(element.param8, 2), default2);
+
+    tools.initializeDataToVoiceElementNode(3, 0, true);
+    element.param16.setCurrentIndex(0);
+    element.param16.readValue(&stored, 0, false);
+    EXPECT_EQ(stored, element.param16.getCurrentDefault());
+    element.param8.setCurrentIndex(1);
+    EXPECT_EQ(read8(element.param8, 1), element.param8.getCurrentDefault());
+}
+
+} // namespace
