@@ -5,6 +5,8 @@
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/tests/ToolBench.h"
+#include "parammodel/messaging/tools/SendMessageTools.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +334,57 @@ TEST_F(LayoutTest, ElementInitialiserKeepsTheWaveUnlessAsked)
     EXPECT_EQ(stored, element.param16.getCurrentDefault());
     element.param8.setCurrentIndex(1);
     EXPECT_EQ(read8(element.param8, 1), element.param8.getCurrentDefault());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayoutOnTheEngine, ReadersFlushOnceAndLoadAnotherEffectTypeWhole)
+{
+    Testing::EngineIn engine(StmcSrv::StateTyp_GeneralMulti);
+    JobTools& tools = *engine.assistant.getJobTools();
+    VoiceParameterModel* voice = engine.assistant.getVoiceModel(3);
+
+    // A voice common image with other values, read under tone-generator
+    // collection: one bulk command for the part.
+    ContSrv::Data data;
+    write8(voice->common.param8, 5, 10);
+    tools.serializeDataFromVoiceCommonNode(&data, 3);
+    write8(voice->common.param8, 5, 90);
+    data.rewind();
+    tools.changeStatusSendTgiType(true);
+    engine.clear();
+    tools.deserializeDataToVoiceCommonNode(&data, 3);
+    tools.changeStatusSendTgiType(false);
+    std::size_t bulks = 0;
+    for (const auto& command : engine.bridge.tgCommands)
+        if ((command.command & 0xFF00FFFFu) == (SendMessageTools::TgCmd_BulkVoice | 3u))
+            ++bulks;
+    EXPECT_EQ(bulks, 1u);
+    EXPECT_EQ(read8(voice->common.param8, 5), 10);
+
+    // A reverb of another type with a parameter away from that type's
+    // default: the type and the parameter arrive as stored.
+    ModelParams<std::uint16_t>& reverb = engine.assistant.getMultiModel()->reverb.param16;
+    std::uint16_t type = 0;
+    reverb.readValue(&type, 2, false);
+    const std::uint16_t otherType = type == 1 ? 2 : 1;
+    reverb.writeValue(&otherType, 2, false);
+    std::uint16_t value = 0;
+    reverb.readValue(&value, 5, false);
+    const std::uint16_t changed = value == 0 ? 1 : value - 1;
+    reverb.writeValue(&changed, 5, false);
+    ContSrv::Data effect;
+    tools.serializeDataFromMultiReverbNode(&effect);
+    reverb.writeValue(&type, 2, false); // back to the first type: its defaults
+    effect.rewind();
+    tools.deserializeDataToMultiReverbNode(&effect, 0);
+    std::uint16_t loaded = 0;
+    reverb.readValue(&loaded, 2, false);
+    EXPECT_EQ(loaded, otherType);
+    reverb.readValue(&loaded, 5, false);
+    EXPECT_EQ(loaded, changed);
 }
 
 } // namespace
