@@ -1,7 +1,7 @@
 #include "core/midi/MidiPortNameManager.h"
 
 #include "core/memory/N4VIMemAPI.h"
-#include "transport/MIDIPortAccessor.h"
+#include "core/midi/tests/StubMidiProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ QUuid idOf(const QString& name, bool output)
     return QUuid::createUuidV5(QUuid(), (output ? QStringLiteral("out:") : QStringLiteral("in:")) + name);
 }
 
-// The normal-port proxy with its port accessor: the transport's ports of
-// both directions, keyed "<n>;<name>" as the transport keys them.
-class FakePortProxy : public TMIDIProxyInOut, public IMIDIPortAccessor {
+// The transport's ports of both directions, keyed "<n>;<name>" as the
+// transport keys them.
+class FakePortProxy : public StubPortProxy {
 public:
     void setPorts(std::initializer_list<const char*> inputs, std::initializer_list<const char*> outputs)
     {
@@ -34,34 +34,6 @@ public:
             add(true, QString::number(++n) + u';' + QString::fromUtf8(name), idOf(QString::fromUtf8(name), true));
     }
     void add(bool output, const QString& key, const QUuid& id) { maps[output].insert(id, key); }
-
-    // TMIDIProxyInOut
-    int read(int, const void*, bool, bool) override { return 0; }
-    bool write(int, const void*) override { return false; }
-    QUuid portIdentity(int) override { return {}; }
-    bool openPorts(const QUuid&, const QUuid&) override { return false; }
-    void setNormalPort(bool) override {}
-    void closePorts() override {}
-    // IMIDIPortAccessor
-    void Release() override {}
-    QUuid portIdentity(const QString&, bool) const override { return {}; }
-    QString portName(const QUuid&) const override { return {}; }
-    int numberOfPlugs(bool direction) const override { return static_cast<int>(maps[direction].size()); }
-    const TSystemMIDIMap& plugs(bool direction) const override { return maps[direction]; }
-
-private:
-    TSystemMIDIMap maps[2];
-};
-
-// A proxy without a port accessor.
-class PlainProxy : public TMIDIProxyInOut {
-public:
-    int read(int, const void*, bool, bool) override { return 0; }
-    bool write(int, const void*) override { return false; }
-    QUuid portIdentity(int) override { return {}; }
-    bool openPorts(const QUuid&, const QUuid&) override { return false; }
-    void setNormalPort(bool) override {}
-    void closePorts() override {}
 };
 
 // The manager with the editor core's answers set by the test.
@@ -126,7 +98,7 @@ TEST_F(PortNameManager, ARefreshWithoutAPortAccessorChangesNothing)
     ASSERT_EQ(before, list({"Corvel TIRN6/TIRN8 Port1"}));
 
     ports.setPorts({}, {});
-    PlainProxy plain;
+    StubMidiProxy plain;
     manager.proxy = &plain;
     manager.refresh();
     EXPECT_EQ(manager.portNames(false), before);
