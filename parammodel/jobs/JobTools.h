@@ -537,6 +537,7 @@ private:
     // Reads count items into the first fit nodes (forced) and steps over
     // the rest; false on a read error.
     template <class NodeAt> bool readItems(ContSrv::Data* data, std::uint32_t count, std::uint32_t fit, NodeAt nodeAt);
+    template <class Node> void readEffectRecord(ContSrv::Data* data, Node& node);
     void writeCount(ContSrv::Data* data, std::uint32_t count);
     bool readCount(ContSrv::Data* data, std::uint32_t& count);
     void flushWaveform(std::uint16_t part);

@@ -132,6 +132,16 @@ std::uint32_t elementSum(VoiceParameterModel& voice)
 
 } // namespace
 
+// ---- effect records
+
+// Reads an effect node's record with its block's type link off, so that the
+// stored type keeps its stored parameters.
+template <class Node> void JobTools::readEffectRecord(ContSrv::Data* data, Node& node)
+{
+    TypeLinkOff link({&node.param16});
+    applyRecord(data, node, true);
+}
+
 // ---- searches
 
 bool JobTools::searchLayout(ContSrv::Data* data, const LayoutItem* items, std::size_t itemSum, SearchPos position,
@@ -283,21 +293,13 @@ void JobTools::deserializeDataToMultiCommonNode(ContSrv::Data* data)
 
 void JobTools::deserializeDataToMultiReverbNode(ContSrv::Data* data, std::uint16_t part)
 {
-    MultiParameterModel* multi = getMultiModel();
-    {
-        TypeLinkOff link({&multi->reverb.param16});
-        applyRecord(data, multi->reverb, true);
-    }
+    readEffectRecord(data, getMultiModel()->reverb);
     messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
 }
 
 void JobTools::deserializeDataToMultiChorusNode(ContSrv::Data* data, std::uint16_t part)
 {
-    MultiParameterModel* multi = getMultiModel();
-    {
-        TypeLinkOff link({&multi->chorus.param16});
-        applyRecord(data, multi->chorus, true);
-    }
+    readEffectRecord(data, getMultiModel()->chorus);
     messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
 }
 
@@ -323,9 +325,7 @@ void JobTools::deserializeDataToMultiMasterEqNode(ContSrv::Data* data)
 
 void JobTools::deserializeDataToMultiMasterEffectNode(ContSrv::Data* data)
 {
-    MultiParameterModel* multi = getMultiModel();
-    TypeLinkOff link({&multi->masterEffect.param16});
-    applyRecord(data, multi->masterEffect, true);
+    readEffectRecord(data, getMultiModel()->masterEffect);
 }
 
 void JobTools::deserializeDataToMultiPartNode(ContSrv::Data* data, std::uint16_t part)
@@ -415,16 +415,22 @@ constexpr std::uint16_t elementKeptParam = 1; // kept unless the waveform is set
 
 } // namespace
 
+// A multi effect's present values again: the effect block with its type
+// link off, then the node's own few parameters.
+template <class Node> static void renotifyEffect(Node& node, std::uint16_t ownLast)
+{
+    {
+        TypeLinkOff link({&node.param16});
+        renotify(node.param16, 0, effectLast);
+    }
+    renotify(node.param8, 0, ownLast, true);
+}
+
 void JobTools::skipDataToMultiReverbNode(ContSrv::Data* data, std::uint16_t part)
 {
     if (data != nullptr)
         skipData(data);
-    ReverbNode& reverb = getMultiModel()->reverb;
-    {
-        TypeLinkOff link({&reverb.param16});
-        renotify(reverb.param16, 0, effectLast);
-    }
-    renotify(reverb.param8, 0, 1, true);
+    renotifyEffect(getMultiModel()->reverb, 1); // return, pan
     messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
 }
 
@@ -432,12 +438,7 @@ void JobTools::skipDataToMultiChorusNode(ContSrv::Data* data, std::uint16_t part
 {
     if (data != nullptr)
         skipData(data);
-    ChorusNode& chorus = getMultiModel()->chorus;
-    {
-        TypeLinkOff link({&chorus.param16});
-        renotify(chorus.param16, 0, effectLast);
-    }
-    renotify(chorus.param8, 0, 2, true);
+    renotifyEffect(getMultiModel()->chorus, 2); // return, pan, chorus to reverb
     messageTools->sendTgiBulkMultiEffect(static_cast<std::uint8_t>(part));
 }
 
@@ -661,14 +662,8 @@ std::uint32_t JobTools::deserializeMultiDataToTemporaryModel(TemporaryCoreModel*
     MultiParameterModel& multi = *model->getMultiModel();
     ArpeggioParameterModel& arpeggio = *model->getArpeggioModel();
     applyRecord(data, multi.common, true);
-    {
-        TypeLinkOff link({&multi.reverb.param16});
-        applyRecord(data, multi.reverb, true);
-    }
-    {
-        TypeLinkOff link({&multi.chorus.param16});
-        applyRecord(data, multi.chorus, true);
-    }
+    readEffectRecord(data, multi.reverb);
+    readEffectRecord(data, multi.chorus);
     {
         TypeLinkOff link(multi.adInsertion.blocks.getElementCount() >= 2
                              ? TypeLinkOff({&multi.adInsertion.blocks[0].param16, &multi.adInsertion.blocks[1].param16})
@@ -678,10 +673,7 @@ std::uint32_t JobTools::deserializeMultiDataToTemporaryModel(TemporaryCoreModel*
     multi.masterEq.param8.changeCorrectType(false);
     applyRecord(data, multi.masterEq, true);
     multi.masterEq.param8.changeCorrectType(true);
-    {
-        TypeLinkOff link({&multi.masterEffect.param16});
-        applyRecord(data, multi.masterEffect, true);
-    }
+    readEffectRecord(data, multi.masterEffect);
     std::uint32_t count = 0;
     if (data->hasReadError() || !readCount(data, count))
         return JOB::Result_OpenContentsError;
