@@ -67,6 +67,9 @@ public:
         std::uint8_t favorite = 0;
         // After reading: the absolute offset of the entry's data record.
         std::uint32_t dataOffset = 0;
+        // Older bundles: the word that ties the entry to its data record
+        // (or what the reader keeps there for entries made from tables).
+        std::uint32_t linkWord = 0;
         std::string fileName;
         std::vector<std::string> relatedFiles;
         std::vector<_WaveInfo> waveInfos; // filled for wave-image entries
