@@ -1,0 +1,369 @@
+#include "station/WuqProjectFile.h"
+#include "station/YozProjectFile.h"
+#include "station/YozWaveformFile.h"
+#include "station/tests/OlderFileWriter.h"
+#include "station/tests/StationTestSupport.h"
+
+#include "content/File.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ContSrv;
+using namespace OlderFiles;
+using namespace StationTest;
+
+namespace {
+
+// A station server whose conversions of older contents are recorded and
+// answer a mark followed by the input, so the readers' hand-over shows.
+class RecordingStation : public TestStation {
+public:
+    using TestStation::TestStation;
+
+    struct Call {
+        std::string hook;
+        std::uint32_t type;
+        Bytes input;
+    };
+    std::vector<Call> calls;
+    std::vector<std::uint32_t> recordedEntries; // setEntryInformation's types
+    std::uint32_t answer = ContRes_Success;
+    int userVoiceQuestions = 0;
+    bool userVoice = false;
+
+    std::uint32_t convertFromSarvoYOZ(std::uint32_t type, Data& in, Data& out) override
+    {
+        return record("YOZ", type, in, out);
+    }
+    std::uint32_t convertFromSarvoGYX(std::uint32_t type, Data& in, Data& out) override
+    {
+        return record("GYX", type, in, out);
+    }
+    std::uint32_t convertFromLudoYOZ(std::uint32_t type, Data& in, Data& out) override
+    {
+        return record("Ludo", type, in, out);
+    }
+    std::uint32_t convertFromSarvoWUQV100(std::uint32_t type, Data& in, Data& out) override
+    {
+        return record("WUQ", type, in, out);
+    }
+    std::uint32_t convertFromSarvoRackWUQ(std::uint32_t type, Data& in, Data& out) override
+    {
+        return record("Rack", type, in, out);
+    }
+    bool isUserVoiceInPerformance(Data&) override
+    {
+        ++userVoiceQuestions;
+        return userVoice;
+    }
+    std::uint32_t exchangeMultiName(Data& data, const char* name) override
+    {
+        // The stub's contents hold no template image to rename.
+        (void)data;
+        calls.push_back({"name", 0, Bytes(name, name + std::strlen(name))});
+        return ContRes_Success;
+    }
+    std::uint32_t setEntryInformation(std::uint32_t type, ProjectFile::EntryElement& entry) override
+    {
+        recordedEntries.push_back(type);
+        return TestStation::setEntryInformation(type, entry);
+    }
+
+private:
+    std::uint32_t record(const char* hook, std::uint32_t type, Data& in, Data& out)
+    {
+        Bytes input(in.getData(), in.getData() + in.getSize());
+        calls.push_back({hook, type, input});
+        if (answer != ContRes_Success)
+            return answer;
+        const unsigned char mark[2] = {'C', static_cast<unsigned char>(type)};
+        out.write(mark, 2);
+        if (!input.empty())
+            out.write(input.data(), input.size());
+        out.rewind();
+        return ContRes_Success;
+    }
+};
+
+class OlderReaders : public StationFixture {
+protected:
+    RecordingStation& station()
+    {
+        if (!recording)
+            recording = std::make_unique<RecordingStation>(&manager, root);
+        return *recording;
+    }
+    ~OlderReaders() override { recording.reset(); }
+
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = station().getStorageDirectoryPath() + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::unique_ptr<ProjectFile> open(const std::string& path, std::uint32_t& result)
+    {
+        return std::unique_ptr<ProjectFile>(station().createProjectFile(path, OpenMode_Read, 1, result));
+    }
+    std::unique_ptr<ProjectFile> open(const std::string& name, const Bytes& bytes)
+    {
+        std::uint32_t result = ContRes_Void;
+        auto file = open(write(name, bytes), result);
+        EXPECT_EQ(result, ContRes_Success);
+        return file;
+    }
+    static std::vector<ProjectFile::EntryElement> list(ProjectFile& file, std::uint32_t type)
+    {
+        std::vector<ProjectFile::EntryElement> entries;
+        file.getEntryList(entries, type, ContentNumber_All);
+        return entries;
+    }
+    // Files the loads wrote into the work directory.
+    std::vector<std::string> workFiles()
+    {
+        std::vector<std::string> files;
+        const std::string work = station().getWorkDirectoryPath();
+        if (std::filesystem::exists(work)) {
+            for (const auto& item : std::filesystem::recursive_directory_iterator(work)) {
+                if (item.is_regular_file())
+                    files.push_back(item.path().string());
+            }
+        }
+        return files;
+    }
+
+    std::unique_ptr<RecordingStation> recording;
+};
+
+Bytes content(std::initializer_list<unsigned char> head, std::size_t size)
+{
+    Bytes b(head);
+    b.resize(size, 0x5A);
+    return b;
+}
+
+// A voice whose category bytes (offset 12, 13) are main 1, sub 0.
+Bytes voiceContent()
+{
+    Bytes b(20, 0);
+    b[12] = 1;
+    return b;
+}
+
+// ---------------------------------------------------------------------------
+// Bundles: framing and directory
+
+TEST_F(OlderReaders, StationServerCreatesEachReaderForItsExtensions)
+{
+    const Bytes yoz = bundle("A0745", {});
+    for (const char* name : {"a.H1A", "b.h1v", "c.V1A", "d.D1C", "e.d1e"}) {
+        SCOPED_TRACE(name);
+        auto file = open(name, yoz);
+        EXPECT_NE(dynamic_cast<YozProjectFile*>(file.get()), nullptr);
+    }
+    // Not for writing: the content server's own bundles only.
+    std::uint32_t result = ContRes_Void;
+    EXPECT_EQ(station().createProjectFile(write("w.H1A", yoz), OpenMode_Write, 1, result), nullptr);
+    // A missing file and a file that is not a bundle are refused.
+    EXPECT_EQ(open(station().getStorageDirectoryPath() + "missing.H1A", result), nullptr);
+    EXPECT_NE(result, ContRes_Success);
+    EXPECT_EQ(open(write("junk.H1A", Bytes(100, 1)), result), nullptr);
+    EXPECT_NE(result, ContRes_Success);
+}
+
+TEST_F(OlderReaders, DirectoryEndingAtItsFirstSlotGivesOnlyTheWaveformKinds)
+{
+    auto file = open("empty.H1A", bundle("A0745", {}));
+    ASSERT_TRUE(file);
+    for (std::uint32_t type : {1u, 2u, 3u, 4u, 5u, 6u, 14u, 21u, 25u}) {
+        std::vector<ProjectFile::EntryElement> entries;
+        EXPECT_EQ(file->getEntryList(entries, type, ContentNumber_All), ContRes_Success);
+        EXPECT_TRUE(entries.empty());
+    }
+}
+
+TEST_F(OlderReaders, ModelCodes)
+{
+    const struct {
+        const char* code;
+        std::uint32_t result;
+        std::uint32_t model;
+    } cases[] = {
+        {"A0636", ContRes_Success, 0}, {"A0745", ContRes_Success, 1},       {" 8E57", ContRes_Success, 2},
+        {" 8E24", ContRes_Success, 3}, {"8E24 ", ContRes_BadFileFormat, 0}, {"A0746", ContRes_BadFileFormat, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Bytes b = bundle(c.code, {});
+        Data data(OpenMode_Read, b.size());
+        std::memcpy(data.getData(), b.data(), b.size());
+        std::uint32_t result = ContRes_Void;
+        YozProjectFile file(&data, OpenMode_Read, &station(), 1, result);
+        EXPECT_EQ(result, c.result);
+        if (result == ContRes_Success)
+            EXPECT_EQ(file.getModelType(), c.model);
+    }
+}
+
+TEST_F(OlderReaders, EntryRecordsNamesAndNumbers)
+{
+    std::vector<Chunk> chunks;
+    addKind(chunks, "PTN", {{"Lead/Pad:1", 3, 1, content({1}, 8), {}}, {"", 4, 2, content({2}, 8), {}}});
+    addKind(chunks, "NVC", {{"Bass", 0x080005, 7, voiceContent(), {}}, {"Pad", 0x090005, 8, voiceContent(), {}}});
+    addKind(chunks, "PFM", {{"Perf", 0x410003, 9, content({}, 16), {}}, {"Low", 0x400003, 10, content({}, 16), {}}});
+    auto file = open("names.H1A", bundle("A0745", chunks));
+    ASSERT_TRUE(file);
+    const auto patterns = list(*file, ContType_Pattern);
+    ASSERT_EQ(patterns.size(), 2u);
+    EXPECT_EQ(patterns[0].name, "Lead_Pad_1");
+    EXPECT_EQ(patterns[1].name, ""); // sixteen blanks
+    EXPECT_EQ(patterns[0].linkWord, 1u);
+    EXPECT_EQ(patterns[0].dataSize, 8u);
+    EXPECT_FALSE(patterns[0].fileName.empty());
+
+    const auto voices = list(*file, ContType_Voice);
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_EQ(voices[0].number, 0x3F0905u);
+    EXPECT_EQ(voices[1].number, 0x3F0A05u);
+    EXPECT_NE(voices[0].name.find(":Bass"), std::string::npos); // category prefix first
+    EXPECT_EQ(voices[0].name.find(':'), voices[0].name.size() - 5);
+
+    const auto performances = list(*file, ContType_Performance);
+    ASSERT_EQ(performances.size(), 2u);
+    EXPECT_EQ(performances[0].number, 0x83u);
+    EXPECT_EQ(performances[1].number, 0x03u);
+}
+
+TEST_F(OlderReaders, EntryChunkSizes)
+{
+    const struct {
+        std::uint32_t size;
+        std::size_t entries;
+        std::uint32_t result;
+    } cases[] = {
+        {32, 0, ContRes_Success},       {32 + 40, 1, ContRes_Success}, // the remainder is ignored
+        {31, 0, ContRes_BadFileFormat}, {0, 0, ContRes_BadFileFormat}, {0xFFFFFFF0, 0, ContRes_BadFileFormat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<Chunk> chunks;
+        addKind(chunks, "SNG", {{"Song", 1, 1, content({}, 8), {}}, {"Two", 2, 2, content({}, 8), {}}});
+        chunks[0].bytes.resize(32 + 64 + 8, 0); // room for the remainder
+        put32(chunks[0].bytes, 4, c.size);
+        const Bytes b = bundle("A0745", chunks);
+        Data whole(OpenMode_ReadWrite, b.size());
+        std::memcpy(whole.getData(), b.data(), b.size());
+        std::uint32_t result = ContRes_Void;
+        YozProjectFile file(&whole, OpenMode_Read, &station(), 1, result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(list(file, ContType_Song).size(), c.entries);
+    }
+}
+
+TEST_F(OlderReaders, KindWithOneOfItsChunksIsDropped)
+{
+    std::vector<Chunk> chunks;
+    addKind(chunks, "SNG", {{"Song", 1, 1, content({}, 8), {}}});
+    addKind(chunks, "PTN", {{"Pattern", 1, 1, content({}, 8), {}}});
+    chunks.erase(chunks.begin() + 1); // the song's data chunk
+    chunks.erase(chunks.begin() + 1); // the pattern's entry chunk
+    auto file = open("half.H1A", bundle("A0745", chunks));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(list(*file, ContType_Song).empty());
+    EXPECT_TRUE(list(*file, ContType_Pattern).empty());
+}
+
+TEST_F(OlderReaders, SystemAndTemplatesByModel)
+{
+    const struct {
+        const char* code;
+        std::uint32_t systemSize;
+        bool templates;
+    } cases[] = {{"A0745", 3095, true}, {" 8E57", 2084, true}, {" 8E24", 2132, false}, {"A0636", 2132, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::vector<Chunk> chunks;
+        std::vector<std::string> names;
+        for (int k = 0; k < 32; ++k)
+            names.push_back(c.templates ? "Tmpl " + std::to_string(k) : "");
+        addSystem(chunks, c.systemSize, c.templates ? names : std::vector<std::string>{});
+        auto file = open("system.H1A", bundle(c.code, chunks));
+        ASSERT_TRUE(file);
+        const auto system = list(*file, ContType_System);
+        ASSERT_EQ(system.size(), 1u);
+        EXPECT_EQ(system[0].dataSize, c.systemSize);
+        const auto templates = list(*file, ContType_Template);
+        ASSERT_EQ(templates.size(), c.templates ? 32u : 0u);
+        if (c.templates) {
+            EXPECT_EQ(templates[0].name, "Tmpl 0");
+            EXPECT_EQ(templates[31].name, "Tmpl 31");
+            EXPECT_EQ(templates[31].number, 31u);
+            EXPECT_EQ(templates[31].dataSize, 1507u);
+            EXPECT_EQ(templates[1].dataOffset, system[0].dataOffset + c.systemSize + 1507);
+        }
+    }
+}
+
+TEST_F(OlderReaders, SampleVoiceTables)
+{
+    std::vector<Chunk> chunks;
+    Bytes keys;
+    append16(keys, 0);      // key 0: waveform 1
+    append16(keys, 0xFFFF); // key 1: empty
+    append16(keys, 11);     // key 2: waveform 12
+    while (keys.size() < 256)
+        append16(keys, 0xFFFF);
+    addKind(chunks, "PPT", {{"Table", 1, 0x77, keys, {}}});
+    auto file = open("table.D1A", bundle("A0745", chunks));
+    ASSERT_TRUE(file);
+    std::vector<ProjectFile::EntryElement> voices;
+    file->getEntryList(voices, ContType_Voice, ContentNumber_All);
+    ASSERT_EQ(voices.size(), 3u); // the table's own entry and two voices
+    EXPECT_EQ(voices[1].number, 0x3FC000u + 0 + 256);
+    EXPECT_EQ(voices[1].linkWord, 1u);
+    EXPECT_EQ(voices[1].name, "272:Waveform 0001");
+    EXPECT_EQ(voices[1].dataOffset, YozProjectFile::SampleVoiceMarker);
+    EXPECT_EQ(voices[2].number, 0x3FC000u + 2 + 256);
+    EXPECT_EQ(voices[2].linkWord, 12u);
+}
+
+TEST_F(OlderReaders, CompanionNames)
+{
+    const struct {
+        const char* bundle;
+        const char* companion;
+    } cases[] = {
+        {"/s/a.H1A", "/s/a.H2A"}, {"/s/a.h1a", "/s/a.h2a"}, {"/s/x.H1/a.H1W", "/s/x.H1/a.H2W"},
+        {"/s/x.H1/a.V1A", ""},    {"/s/a.D1A", ""},         {"H1A", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(YozProjectFile::companionName(c.bundle), c.companion) << c.bundle;
+}
+
+TEST_F(OlderReaders, VoiceKinds)
+{
+    const struct {
+        std::uint32_t number;
+        std::uint32_t size;
+        std::uint32_t kind;
+    } cases[] = {
+        {0x3F8080, 1, 26}, {0x3F8000, 1, 28}, {0x3FC080, 1, 26},    {0x3FC000, 1, 27},   {0x3F2800, 1, 25},
+        {0x3F281F, 1, 25}, {0x3F2820, 1, 4},  {0xFFFFFF, 5065, 25}, {0xFFFFFF, 5064, 4}, {0x3F0905, 1, 4},
+    };
+    for (const auto& c : cases) {
+        ProjectFile::EntryElement entry;
+        entry.number = c.number;
+        entry.dataSize = c.size;
+        EXPECT_EQ(YozProjectFile::getVoiceType(entry), c.kind) << std::hex << c.number;
+    }
+}
+
+} // namespace
