@@ -263,4 +263,83 @@ inline Bytes companion(const std::vector<std::vector<Keybank>>& waveforms)
     return b;
 }
 
+// A SarvoWUQ file: the content service's container ("CORVEL-JSFC",
+// version text, directory of entry then data chunks, "Entr" and "Data"
+// records). ids: the kind's four-letter entry id; the data id differs in its
+// first letter.
+struct WuqEntry {
+    std::string name;
+    std::uint32_t number;
+    Bytes content; // empty: data size 0
+};
+struct WuqKind {
+    std::string entryId;
+    std::vector<WuqEntry> entries;
+};
+inline Bytes wuqFile(const std::string& version, const std::vector<WuqKind>& kinds)
+{
+    std::vector<Bytes> entryChunks;
+    std::vector<Bytes> dataChunks;
+    for (const WuqKind& kind : kinds) {
+        Bytes records;
+        Bytes data;
+        for (const WuqEntry& e : kind.entries) {
+            const std::uint32_t relative = static_cast<std::uint32_t>(12 + data.size());
+            appendText(data, "Data", 4);
+            append32(data, static_cast<std::uint32_t>(e.content.size()));
+            data.insert(data.end(), e.content.begin(), e.content.end());
+            const std::string fileName = "file" + std::to_string(e.number);
+            Bytes fields;
+            append16(fields, 1000);
+            append16(fields, 1000);
+            append32(fields, static_cast<std::uint32_t>(e.content.size()));
+            append32(fields, 0);
+            append32(fields, relative);
+            append32(fields, e.number);
+            fields.push_back(0);
+            fields.insert(fields.end(), e.name.begin(), e.name.end());
+            fields.push_back(0);
+            fields.insert(fields.end(), fileName.begin(), fileName.end());
+            fields.push_back(0);
+            appendText(records, "Entr", 4);
+            append32(records, static_cast<std::uint32_t>(fields.size()));
+            records.insert(records.end(), fields.begin(), fields.end());
+        }
+        Bytes entry;
+        appendText(entry, kind.entryId, 4);
+        append32(entry, static_cast<std::uint32_t>(4 + records.size()));
+        append32(entry, static_cast<std::uint32_t>(kind.entries.size()));
+        entry.insert(entry.end(), records.begin(), records.end());
+        Bytes chunk;
+        appendText(chunk, "D" + kind.entryId.substr(1), 4);
+        append32(chunk, static_cast<std::uint32_t>(4 + data.size()));
+        append32(chunk, static_cast<std::uint32_t>(kind.entries.size()));
+        chunk.insert(chunk.end(), data.begin(), data.end());
+        entryChunks.push_back(entry);
+        dataChunks.push_back(chunk);
+    }
+    Bytes b;
+    appendText(b, "CORVEL-JSFC", 16, '\0');
+    appendText(b, version, 16, '\0');
+    const std::uint32_t directorySize = static_cast<std::uint32_t>(16 * kinds.size());
+    append32(b, directorySize);
+    b.insert(b.end(), 28, 0xFF);
+    std::size_t offset = 64 + directorySize;
+    for (const Bytes& c : entryChunks) {
+        b.insert(b.end(), c.begin(), c.begin() + 4);
+        append32(b, static_cast<std::uint32_t>(offset));
+        offset += c.size();
+    }
+    for (const Bytes& c : dataChunks) {
+        b.insert(b.end(), c.begin(), c.begin() + 4);
+        append32(b, static_cast<std::uint32_t>(offset));
+        offset += c.size();
+    }
+    for (const Bytes& c : entryChunks)
+        b.insert(b.end(), c.begin(), c.end());
+    for (const Bytes& c : dataChunks)
+        b.insert(b.end(), c.begin(), c.end());
+    return b;
+}
+
 } // namespace OlderFiles
