@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,97 @@ TEST_F(OlderReaders, VoiceKinds)
         entry.dataSize = c.size;
         EXPECT_EQ(YozProjectFile::getVoiceType(entry), c.kind) << std::hex << c.number;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A bundle of every record layout the reader walks.
+std::vector<Chunk> everyLayout()
+{
+    std::vector<Chunk> chunks;
+    addKind(chunks, "MST", {{"Master", 0, 0x10, content({1}, 24), {}}});
+    addKind(chunks, "NVC", {{"Voice", 1, 0x20, voiceContent(), reference("EMST", 0x10, 0)}});
+    addKind(chunks, "PFM", {{"Perf", 2, 0x30, content({}, 16), {}}});
+    addSystem(chunks, 3095, std::vector<std::string>(32, "T"));
+    Bytes keys;
+    append16(keys, 0);
+    while (keys.size() < 256)
+        append16(keys, 0xFFFF);
+    addKind(chunks, "PPT", {{"Table", 0, 0x40, keys, {}}});
+    Arpeggio a;
+    a.number = 1;
+    a.header = Bytes(53, 0);
+    a.tracks[0] = Bytes(8, 1);
+    a.tracks[1] = Bytes(8, 2);
+    addArpeggios(chunks, {a});
+    return chunks;
+}
+
+TEST_F(OlderReaders, TruncatedAndBentBundlesListNothing)
+{
+    const std::vector<Chunk> chunks = everyLayout();
+    const Bytes good = bundle("A0745", chunks);
+    const auto at = [&](const char* id) { return chunkOffset(chunks, id); };
+    const std::size_t arpTable = at("DARP") + 64 + 20; // record 1
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> bend;
+    } cases[] = {
+        {"empty", [](Bytes& b) { b.clear(); }},
+        {"cut in the header", [](Bytes& b) { b.resize(100); }},
+        {"cut before the first chunk", [](Bytes& b) { b.resize(511); }},
+        {"cut in an entry chunk", [&](Bytes& b) { b.resize(at("EMST") + 40); }},
+        {"last byte cut", [](Bytes& b) { b.pop_back(); }},
+        {"model code", [](Bytes& b) { b[0] = 'B'; }},
+        {"magic", [](Bytes& b) { b[51] = 'D'; }},
+        {"entry chunk id", [&](Bytes& b) { b[at("EMST") + 3] = 'X'; }},
+        {"data chunk id", [&](Bytes& b) { b[at("DMST") + 3] = 'X'; }},
+        {"chunk offset outside", [](Bytes& b) { put32(b, 128 + 4, 0x7FFFFFF0); }},
+        {"entry chunk size below its header", [&](Bytes& b) { put32(b, at("EMST") + 4, 16); }},
+        {"entry chunk size beyond the file", [&](Bytes& b) { put32(b, at("EMST") + 4, 0xFFFFFFE0); }},
+        {"data size beyond the file", [&](Bytes& b) { put32(b, at("EMST") + 52, 0x7FFFFFFF); }},
+        {"record offset outside", [&](Bytes& b) { put32(b, at("DMST") + 40, 0xFFFFFF00); }},
+        {"link word", [&](Bytes& b) { put32(b, at("DMST") + 32, 0x11); }},
+        {"sub-record count", [&](Bytes& b) { put32(b, at("DNVC") + 36, 0x10000000); }},
+        {"performance sub-record count", [&](Bytes& b) { put32(b, at("DPFM") + 36, 0xFFFFFFFF); }},
+        {"system offset outside", [&](Bytes& b) { put32(b, at("DSYS") + 40, 0x7FFFFF00); }},
+        {"system link word", [&](Bytes& b) { put32(b, at("DSYS") + 32, 1); }},
+        {"templates cut",
+         [&](Bytes& b) { put32(b, at("DSYS") + 40, static_cast<std::uint32_t>(b.size() - at("DSYS") - 3095)); }},
+        {"sample-voice keys outside", [&](Bytes& b) { put32(b, at("DPPT") + 40, 0xFFFFFFF0); }},
+        {"arpeggio track after the next",
+         [&](Bytes& b) {
+             const std::uint32_t p0 = get32(b, arpTable);
+             put32(b, arpTable, get32(b, arpTable + 4));
+             put32(b, arpTable + 4, p0);
+         }},
+        {"arpeggio header outside", [&](Bytes& b) { put32(b, arpTable + 16, 0x1000); }},
+        {"arpeggio track outside", [&](Bytes& b) { put32(b, arpTable, 0x10); }},
+    };
+    {
+        auto file = open("good.H1A", good);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(list(*file, ContType_Voice).size(), 3u); // with the table and its voice
+        EXPECT_EQ(list(*file, ContType_Voice)[0].relatedFiles.size(), 1u);
+        EXPECT_EQ(list(*file, ContType_Arpeggio).size(), 1u);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bent = good;
+        c.bend(bent);
+        std::uint32_t result = ContRes_Success;
+        EXPECT_EQ(open(write("bent.H1A", bent), result), nullptr);
+        EXPECT_NE(result, ContRes_Success);
+        Data data(OpenMode_ReadWrite, bent.size());
+        if (!bent.empty())
+            std::memcpy(data.getData(), bent.data(), bent.size());
+        YozProjectFile fromData(&data, OpenMode_Read, &station(), 1, result);
+        EXPECT_NE(result, ContRes_Success);
+        EXPECT_TRUE(list(fromData, ContType_Master).empty());
+    }
+    EXPECT_TRUE(workFiles().empty());
 }
 
 } // namespace
