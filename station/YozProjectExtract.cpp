@@ -78,8 +78,6 @@ Data* YozProjectFile::makeArpeggioData(const EntryElement& entry)
 
 std::uint32_t YozProjectFile::convertEntry(std::uint32_t type, const EntryElement& entry, Data& out)
 {
-    if (m_server == nullptr)
-        return ContRes_InvalidParameter;
     std::uint32_t result = ContRes_Success;
     std::unique_ptr<Data> input;
     if (entry.dataOffset == ArpeggioMarker && type == ContType_Arpeggio) {
@@ -93,6 +91,8 @@ std::uint32_t YozProjectFile::convertEntry(std::uint32_t type, const EntryElemen
     }
     if (!input)
         return result != ContRes_Success ? result : ContRes_ReadError;
+    if (m_server == nullptr)
+        return ContRes_InvalidParameter;
 
     const std::uint32_t kind = type == ContType_Voice || isVoiceKind(type) ? getVoiceType(entry) : type;
     switch (m_modelType) {
