@@ -166,8 +166,14 @@ void ModelServiceIMemAPI::bindAddress(const QString& key, const QString& table, 
         return;
     }
     m_leafByAddress.insert(address, TMemLeaf{node, valueIndex});
-    QList<IMemAPI::TSingleBaseAddress>& addresses = m_addressesByLeaf[qMakePair(node, valueIndex)];
-    addresses.append({block, channel, param});
+    m_addressesByLeaf[qMakePair(node, valueIndex)].append({block, channel, param});
+}
+
+void ModelServiceIMemAPI::reserveAddresses(qsizetype addresses)
+{
+    QMutexLocker lock(&memoryMutex());
+    m_leafByAddress.reserve(addresses);
+    m_addressesByLeaf.reserve(addresses);
 }
 
 void ModelServiceIMemAPI::addNamedAddressMap(QString table, QString paramName, std::int16_t block, std::int16_t param)
@@ -291,7 +297,8 @@ QString ModelServiceIMemAPI::tableName(std::int16_t block) const
 QList<IMemAPI::TSingleBaseAddress> ModelServiceIMemAPI::addressesOf(const TMemLeaf& leaf) const
 {
     QMutexLocker lock(&memoryMutex());
-    return m_addressesByLeaf.value(qMakePair(leaf.leaf, static_cast<int>(leaf.index)));
+    const LeafAddresses addresses = m_addressesByLeaf.value(qMakePair(leaf.leaf, static_cast<int>(leaf.index)));
+    return QList<IMemAPI::TSingleBaseAddress>(addresses.begin(), addresses.end());
 }
 
 std::string (*ModelServiceIMemAPI::insideValueName(std::int16_t block, std::int16_t param) const)(int)
@@ -771,7 +778,7 @@ std::int32_t ModelServiceIMemAPI::MAPI_getRawStringForValue(std::int16_t block, 
 void ModelServiceIMemAPI::updateLeaf(void* leaf, int index)
 {
     QMutexLocker lock(&memoryMutex());
-    const QList<IMemAPI::TSingleBaseAddress> addresses = m_addressesByLeaf.value(qMakePair(leaf, index));
+    const LeafAddresses addresses = m_addressesByLeaf.value(qMakePair(leaf, index));
     for (const IMemAPI::TSingleBaseAddress& a : addresses)
         notifyObservers(IMemAPI::observerKey(a.block, a.param, a.channel));
 }
@@ -832,9 +839,9 @@ TMemLeaf ModelServiceIMemAPI::leafFromAddress(std::int16_t block, std::int16_t p
 IMemAPI::TSingleBaseAddress ModelServiceIMemAPI::addressFromLeaf(TMemLeaf leaf) const
 {
     QMutexLocker lock(&memoryMutex());
-    const QList<IMemAPI::TSingleBaseAddress> addresses =
-        m_addressesByLeaf.value(qMakePair(leaf.leaf, static_cast<int>(leaf.index)));
-    return addresses.isEmpty() ? IMemAPI::TSingleBaseAddress{-1, -1, -1} : addresses.first();
+    const auto found = m_addressesByLeaf.constFind(qMakePair(leaf.leaf, static_cast<int>(leaf.index)));
+    return found == m_addressesByLeaf.cend() || found->isEmpty() ? IMemAPI::TSingleBaseAddress{-1, -1, -1}
+                                                                 : found->front();
 }
 
 void ModelServiceIMemAPI::assignServerChannel(int, QObject*, int)

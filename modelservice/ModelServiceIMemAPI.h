@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <cstdint>
@@ -109,6 +110,9 @@ public:
     void addForceUpdate(std::int16_t block, std::int16_t param, std::int16_t channel);
     void addInsideValName(std::int16_t block, std::int16_t param, std::string (*name)(int));
     void addParamName(std::int16_t block, std::int16_t param, const QString& name);
+    // Makes room for about that many bound addresses before a large
+    // registration (saves the maps' growing steps).
+    void reserveAddresses(qsizetype addresses);
 
     // Lookups (each takes the memory's mutex).
     bool isIndexUsed(std::int16_t block, std::int16_t param, std::int16_t channel) const;
@@ -221,7 +225,9 @@ private:
     QHash<QString, Location> m_keys;          // "table/param" -> block, param
     QHash<QString, Location> m_firstInstance; // unprefixed "table/param" -> instance 0
     QHash<quint64, TMemLeaf> m_leafByAddress;
-    QHash<QPair<void*, int>, QList<IMemAPI::TSingleBaseAddress>> m_addressesByLeaf;
+    // Mostly one address per value: kept inline, no allocation each.
+    using LeafAddresses = QVarLengthArray<IMemAPI::TSingleBaseAddress, 1>;
+    QHash<QPair<void*, int>, LeafAddresses> m_addressesByLeaf;
     QHash<quint64, InsideValue> m_inside;
     QHash<quint32, std::string (*)(int)> m_insideNames;
     QHash<quint32, QString> m_paramNames;

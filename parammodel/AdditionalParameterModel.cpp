@@ -76,9 +76,11 @@ static_assert(std::size(partParam8Spec) == 9);
 const ParamSpec<std::uint8_t> elementParam8Spec[] = {plain("Element Mute Switch", 1)};
 static_assert(std::size(elementParam8Spec) == 1);
 
+// The bank defaults are the first voice bank (3F 00) and the first
+// performance bank (3F 40).
 const ParamSpec<std::uint8_t> voiceParam8Spec[] = {
-    plain("Bank Select MSB", 127),
-    plain("Bank Select LSB", 127),
+    plain("Bank Select MSB", 127, 0x3F),
+    plain("Bank Select LSB", 127, 0x00),
     program("Program Number"),
     program("Current Number"),
     program("MIDI Out Number"),
@@ -88,8 +90,8 @@ const ParamSpec<std::uint8_t> voiceParam8Spec[] = {
 static_assert(std::size(voiceParam8Spec) == 7);
 
 const ParamSpec<std::uint8_t> perfParam8Spec[] = {
-    plain("Bank Select MSB", 127), plain("Bank Select LSB", 127), program("Program Number"),
-    program("Current Number"),     program("MIDI Out Number"),
+    plain("Bank Select MSB", 127, 0x3F), plain("Bank Select LSB", 127, 0x40), program("Program Number"),
+    program("Current Number"),           program("MIDI Out Number"),
 };
 static_assert(std::size(perfParam8Spec) == 5);
 
@@ -110,11 +112,11 @@ const ParamSpec<std::uint8_t> masterParam8Spec[] = {
     program("Program Number"),
     program("Current Number"),
     plain("Mode Edit", 1),
-    plain("Backup : Voice : Bank Select MSB", 127),
-    plain("Backup : Voice : Bank Select LSB", 127),
+    plain("Backup : Voice : Bank Select MSB", 127, 0x3F),
+    plain("Backup : Voice : Bank Select LSB", 127, 0x00),
     plain("Backup : Voice : Program Number", 127),
-    plain("Backup : Performance : Bank Select MSB", 127),
-    plain("Backup : Performance : Bank Select LSB", 127),
+    plain("Backup : Performance : Bank Select MSB", 127, 0x3F),
+    plain("Backup : Performance : Bank Select LSB", 127, 0x40),
     plain("Backup : Performance : Program Number", 127),
     plain("Backup : Multi : Program Number", 127),
 };

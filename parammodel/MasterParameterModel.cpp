@@ -26,8 +26,9 @@ constexpr Row onOff(const char* name, std::uint8_t defaultValue)
 
 const ParamSpec<std::uint8_t> masterCommonParam8Spec[] = {
     {"Mode Change", 4, 3, 0, 0, 0, modeNames},
-    {"Bank MSB for Voice/Perf Mode", 128, 127, 0, 0, 0, nullptr},
-    {"Bank LSB for Voice/Perf Mode", 128, 127, 0, 0, 0, nullptr},
+    // The first voice bank, 3F 00.
+    {"Bank MSB for Voice/Perf Mode", 128, 127, 0, 0, 0x3F, nullptr},
+    {"Bank LSB for Voice/Perf Mode", 128, 127, 0, 0, 0x00, nullptr},
     {"Program Number", 128, 127, 0, 0, 0, programNumberNames},
     onOff("Zone on/off", 0),
     {"Knob Function Select 1", 4, 3, 0, 0, 0, knobFunction1Names},

@@ -266,7 +266,8 @@ VoiceParameterModel* VoiceParameterModelMap::parts(std::uint16_t n)
         return it->second;
     auto* model = new VoiceParameterModel(manager, n, modelSpec);
     models[n] = model;
-    model->start(true);
+    // Like every model of a temporary set: started without a served name.
+    model->start(false);
     return model;
 }
 

@@ -77,15 +77,17 @@ struct LookupTables {
     // even when unchanged.
     QHash<std::uint32_t, bool> hostIndexUsed;
     QHash<std::uint32_t, bool> hostForceUpdate;
-    // Leaf -> the leaf holding its effect type; and the type leaves.
-    QHash<void*, void*> typeOfLeaf;
+    // Packed address (block, param, channel) -> the node holding an effect
+    // type; and each such node -> the value index of its type.
+    QHash<quint64, void*> typeOfAddress;
     QHash<void*, int> typeLeaves;
-    // Multi-side leaf -> voice-side twin.
-    QHash<void*, void*> voiceTwins;
-    // Voice-side leaf -> multi-side twin (null when none). Also lists every
-    // leaf the memory handed to the model bridge's addUpdater: the teardown
-    // takes those updaters off again.
-    QHash<void*, void*> multiTwins;
+    // Voice-mode twins by (node, value index): multi side -> voice side.
+    QHash<QPair<void*, int>, QPair<void*, int>> voiceTwins;
+    // Voice-side node -> (value index -> multi-side twin). Its keys are
+    // also every leaf the memory handed to the model bridge's addUpdater
+    // (with no twins when the leaf has none): the teardown takes those
+    // updaters off again.
+    QHash<void*, QHash<int, QPair<void*, int>>> multiTwins;
     // Proxy key -> receivers told before its effect type changes.
     QHash<quint64, QList<TypeChangeWatcher>> typeChangeWatchers;
 };

@@ -212,7 +212,7 @@ void N4VIMemAPI::addLeafUpdater(void* leaf)
         QMutexLocker lock(&memoryMutex());
         if (m_tables.multiTwins.contains(leaf))
             return;
-        m_tables.multiTwins.insert(leaf, nullptr);
+        m_tables.multiTwins.insert(leaf, {});
     }
     bridge->addUpdater(leaf);
 }

@@ -312,6 +312,34 @@ public:
     // the initialisation names it).
     QString rootFolder() const;
 
+    // The core's maps, filled once by the named-parameter registration
+    // before anything reads them; each takes the memory's mutex.
+    // The node holding the effect type at an address.
+    void addTypeParam(std::int16_t block, std::int16_t param, std::int16_t channel, void* node, int valueIndex);
+    void addHostModel(std::uint32_t number, void* node, int valueIndex);
+    void addHostIndexUsed(std::uint32_t number);
+    void addHostForceUpdate(std::uint32_t number);
+    void addHostInside(std::uint32_t number, IMemAPI::TSingleBaseAddress address);
+    // One voice-mode twin pair, recorded both ways.
+    void addTwin(void* multiNode, int multiIndex, void* voiceNode, int voiceIndex);
+
+    // Reads of the core's maps.
+    // The effect-type node of an address, null when it holds none.
+    void* typeNodeAt(std::int16_t block, std::int16_t param, std::int16_t channel) const;
+    // The value index of a type node's type; -1 when it is none.
+    int typeIndexOf(void* node) const;
+    // The model value a host parameter is bound to ({null, -1} when none).
+    TMemLeaf hostModel(std::uint32_t number) const;
+    bool isHostIndexUsed(std::uint32_t number) const;
+    bool isHostForceUpdate(std::uint32_t number) const;
+    // The inside value a host parameter stands for; false when none.
+    bool hostInside(std::uint32_t number, IMemAPI::TSingleBaseAddress* address) const;
+    // Every published host-parameter number, ascending.
+    QList<std::uint32_t> hostParameterNumbers() const;
+    // The twin of a value on the other side ({null, -1} when none).
+    TMemLeaf voiceTwinOf(TMemLeaf multi) const;
+    TMemLeaf multiTwinOf(TMemLeaf voice) const;
+
 protected:
     explicit N4VIMemAPI(IUnknown* outer = nullptr);
 

@@ -4,7 +4,7 @@
 
 #include "modeltree/StateTypes.h"
 #include "parammodel/messaging/received/SysExHandlerTree.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "modeltree/StateTypes.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/messaging/received/SysExHandlerTree.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>

@@ -27,7 +27,13 @@ class MemoryHolder;
 
 namespace CMA {
 
+class ArpeggioParameterModel;
 class JobTools;
+class MasterParameterModel;
+class MultiParameterModel;
+class RemoteParameterModel;
+class VoiceParameterModel;
+class WaveParameterModel;
 
 class CVLCMA_API JobReceiver : public std::vector<JobReceiver*> {
 public:
@@ -51,6 +57,48 @@ public:
     std::uint32_t eventType() const { return m_eventType; }
     JobTools* getTools() const { return m_tools; }
 
+    // ---- the live models of the toolbox's core model set
+    MultiParameterModel* getMltModel() const;
+    // Part 0 to 15; null for any other part.
+    VoiceParameterModel* getVceModel(std::uint16_t part) const;
+    VoiceParameterModel* getMtrModel() const;
+    WaveParameterModel* getWvfModel() const;
+    ArpeggioParameterModel* getArpModel() const;
+    SystemParameterModel* getSysModel() const;
+    MasterParameterModel* getMstModel() const;
+    RemoteParameterModel* getRmtModel() const;
+    AdditionalParameterModel* getAddModel() const;
+
+    // ---- the modes, as the toolbox reads them
+    std::uint32_t currentState() const;
+    bool isStateVoice() const;
+    bool isStatePerformance() const;
+    bool isStateMulti() const;
+    bool isStateDemo() const;
+    bool isStateMaster() const;
+    bool isStateRemote() const;
+    // The editor state's "Compare State Flag" is not 0.
+    bool isStateCompare() const;
+
+    // ---- the current voice of a part: the editor state's voice node in
+    // Voice, the part's bank and program in Performance, Multi and Demo.
+
+    // Result_ArgumentError when (msb, lsb) names no bank of the mode or the
+    // program is beyond it. Unless keepProgramChange, the part's program
+    // changes are off while the three values are written (forced).
+    std::uint32_t setCurrentVoiceContentNumber(std::uint16_t part, std::uint8_t msb, std::uint8_t lsb,
+                                               std::uint8_t program, bool keepProgramChange);
+    // Result_CurrentStateError, and all three 0, in any other mode.
+    std::uint32_t getCurrentVoiceContentNumber(std::uint16_t part, std::uint8_t& msb, std::uint8_t& lsb,
+                                               std::uint8_t& program) const;
+    // The voice content number of the part's current voice (that of 0/0/0
+    // in any other mode).
+    std::uint32_t getCurrentVoiceContentNumber(std::uint16_t part) const;
+
+    // Switches the updates of the multi, arpeggio and sixteen voice models
+    // and of the editor state's performance and multi nodes.
+    void enableModelUpdates(bool on);
+
 protected:
     // Depth first in list order: each entry's own code first, then its own
     // sub-receivers; the first match wins. This receiver is never compared
@@ -64,6 +112,36 @@ private:
     JobTools* m_tools;
     const std::uint32_t m_eventType;
 };
+
+// The model-information jobs: no request items; the reply gets the counts
+// of one model, each an unsigned 16-bit item. Result_UnknownError without a
+// reply.
+#define CMA_DECLARE_INFO_JOB(Class)                                                                                    \
+    class CVLCMA_API Class : public JobReceiver {                                                                      \
+    public:                                                                                                            \
+        Class(JobTools* tools, std::uint32_t eventType);                                                               \
+        ~Class() override;                                                                                             \
+        std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;                  \
+    };
+
+// multi: parts, audio-input parts, insertion effects.
+CMA_DECLARE_INFO_JOB(GetMultiModelInfo)
+// voice model map: parts, elements, insertion blocks.
+CMA_DECLARE_INFO_JOB(GetVoiceModelInfo)
+// waveform: parts, elements, key banks.
+CMA_DECLARE_INFO_JOB(GetWaveModelInfo)
+// system: audio-input parts, micro tunings, quick setups.
+CMA_DECLARE_INFO_JOB(GetSystemModelInfo)
+// master: zones.
+CMA_DECLARE_INFO_JOB(GetMasterModelInfo)
+// remote: controllers.
+CMA_DECLARE_INFO_JOB(GetRemoteModelInfo)
+// Every insertion switch of the multi off; the request is not read.
+CMA_DECLARE_INFO_JOB(ExecInsEffAllOff)
+// Every arpeggio part switch off; the request is not read.
+CMA_DECLARE_INFO_JOB(ExecArpSwAllOff)
+
+#undef CMA_DECLARE_INFO_JOB
 
 // The reflect bases. Their own operations come with the jobs; here they are
 // receivers bound to the code they are given.

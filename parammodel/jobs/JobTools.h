@@ -25,9 +25,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace ContSrv {
 class Data;
+class DataFile;
+class WaveformData;
+class WaveformFile;
 class Work;
 } // namespace ContSrv
 
@@ -56,6 +61,7 @@ class GeneralStateManagementTool;
 class GroupIdManagementTool;
 class RecevedMidiCtrlManagementTool;
 class SendMessageTools;
+class TemporaryCoreModel;
 
 class CVLCMA_API JobTools {
 public:
@@ -97,11 +103,100 @@ public:
     std::uint8_t getNumberOfUsingInsUnit();
     bool checkNumberOfUsingInsUnit();
 
-    // Switches the waveform change and voice element correcting updaters of
-    // the set (part and element are not used).
-    void enableWaveformChangeFromParamUpdate(std::uint16_t part, std::uint16_t element, bool on);
-    // Sets the editor state's "Compare State Flag" to 1 or 0; true.
-    bool setCompareStateFlag(bool flag);
+    // ==== contents (every operation answers a CMA::JOB::Result_... code
+    // unless it says otherwise; without a work each content operation fails
+    // with Result_UnknownError or null)
+
+    // ReadWrite opens the path directly, any other mode through the work.
+    ContSrv::DataFile* openContentDataFile(const char* path, std::uint32_t mode);
+    // The content's data file in the work directory (also for a content
+    // that has no file yet).
+    ContSrv::DataFile* openContentDataFile(std::uint32_t type, std::uint32_t number, std::uint32_t mode);
+    ContSrv::Data* catchContentData(ContSrv::DataFile* file);
+    // Writes the data back (unless read-only) and frees it.
+    std::uint32_t releaseContentData(ContSrv::DataFile* file, ContSrv::Data* data);
+    std::uint32_t closeContentDataFile(ContSrv::DataFile* file);
+    ContSrv::WaveformFile* openWaveformDataFile(std::uint32_t number, std::uint32_t mode);
+    std::uint32_t closeWaveformDataFile(ContSrv::WaveformFile* file);
+    ContSrv::WaveformData* catchWaveformData(ContSrv::WaveformFile* file);
+    std::uint32_t releaseWaveformData(ContSrv::WaveformFile* file, ContSrv::WaveformData* data);
+
+    // ---- content numbers
+    // Voice: MSB << 16 | LSB << 8 | program.
+    static std::uint32_t getVoiceContentNumber(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program);
+    // By row of voiceBankSelTable (below 17); ContentNumber_Void beyond.
+    static std::uint32_t getVoiceContentNumber(std::uint16_t bank, std::uint8_t program);
+    // Performance: (LSB - 64) * 128 + program for the banks 3F 40 to 3F 43;
+    // ContentNumber_Temporary for any other pair.
+    static std::uint32_t getPerfContentNumber(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program);
+    // By row of multiBankSelTable (below 4).
+    static std::uint32_t getPerfContentNumber(std::uint16_t bank, std::uint8_t program);
+    static std::uint32_t correctUserWaveformContentNumber(std::uint32_t number, bool flag);
+
+    // ---- names: success also for an empty content (its empty name)
+    std::uint32_t getVoiceContentName(std::uint32_t number, std::string& name);
+    // user 1: user waveforms, 0: preset ones; anything else
+    // Result_ArgumentError without asking the server.
+    std::uint32_t getWaveformContentName(std::uint32_t number, std::uint8_t user, std::string& name);
+    std::uint32_t getArpeggioContentName(std::uint32_t number, std::uint8_t user, std::string& name);
+    // Numbers above 8191 are user arpeggios (number - 8192), the others
+    // preset ones.
+    std::uint32_t getArpeggioContentName(std::uint32_t number, std::string& name);
+    // Without a name, name and categories come from the part's voice.
+    std::uint32_t setVoiceContentName(std::uint32_t number, std::uint16_t part, const char* name, std::uint8_t main,
+                                      std::uint8_t sub, std::uint8_t unused1, std::uint8_t unused2);
+    // Without a name, name and categories come from the multi.
+    std::uint32_t setPerformanceContentName(std::uint32_t number, const char* name, std::uint8_t main,
+                                            std::uint8_t sub);
+    std::uint32_t setTemplateName(std::uint32_t number, const char* name);
+    std::uint32_t setMasterContentName(std::uint32_t number, const char* name);
+    // 13 characters of the template name and 12 of the VSTi name (each from
+    // the remote model when null), zero bytes as blanks.
+    std::uint32_t setRemoteContentName(std::uint32_t number, const char* templateName, const char* vstiName);
+
+    // ---- mixing voices and sample voices
+    // Full memory shows bulk message 46 and answers Result_MixingVoiceFullError.
+    std::uint32_t copyMixingVoice(std::uint32_t sourceType, std::uint32_t source, std::uint32_t sourceVoice,
+                                  std::uint32_t destinationType, std::uint32_t destination,
+                                  std::uint32_t destinationVoice);
+    std::uint32_t copyMixingVoiceAll(std::uint32_t sourceType, std::uint32_t source, std::uint32_t destinationType,
+                                     std::uint32_t destination);
+    std::uint32_t removeMixingVoice(std::uint32_t type, std::uint32_t number, std::uint32_t voice);
+    // Room for one more mixing voice; when full, message 46 with showMessage.
+    std::uint32_t checkMixingVoiceStoreSpace(bool showMessage);
+    std::uint32_t checkPresenceOfMixVoiceContent(std::uint32_t number);
+    std::uint32_t setCurrentMultiNumber(std::uint32_t number);
+    std::uint32_t checkCopyVoiceInMultiStore();
+    std::uint32_t getLastSampleVoiceNumber(std::uint32_t& number);
+    std::uint32_t setRelatedWaveformFile(std::uint32_t number, const std::vector<std::uint32_t>& waveforms);
+
+    // ==== modes, output group and status bits
+
+    std::uint32_t currentState() const;
+    bool isStateVoice() const;
+    bool isStatePerformance() const;
+    bool isStateMulti() const;
+    bool isStateDemo() const;
+    bool isStateMaster() const;
+    bool isStateRemote() const;
+
+    std::uint16_t currentGroupId() const;
+    void suspendOutputMidi(std::uint16_t groupId);
+    // Group 39.
+    void suspendOutputMidi();
+    void resumeOutputMidi();
+
+    // Pushes a group for its lifetime.
+    class CVLCMA_API ScopedOutputGroup {
+    public:
+        ScopedOutputGroup(JobTools& tools, std::uint16_t groupId);
+        ~ScopedOutputGroup();
+        ScopedOutputGroup(const ScopedOutputGroup&) = delete;
+        ScopedOutputGroup& operator=(const ScopedOutputGroup&) = delete;
+
+    private:
+        JobTools& tools;
+    };
 
     // The port (and its client index) through which the sequencer client
     // is reached; a null port forgets it.
@@ -111,6 +206,168 @@ public:
         mmsPortIndex = clientIndex;
     }
     bool isConnectMmsEventPort() const { return mmsPort != nullptr; }
+    void sendMmsEventPortStopAllPlay() {}
+    void sendMmsEventPortStopArpeggio() {}
+
+    // Status bits (ActionStateManagementTool). A clear clears: a bit set
+    // twice and cleared once is clear. The TGI forms empty their record
+    // buffers afterwards; the master form keeps the master EQ and system
+    // correcting updaters off while set; the remote form writes the editor
+    // state's remote "Reflect Flag" (forced).
+    void changeStatusSendTgiType(bool on);
+    void changeStatusSendTgiTypeToWaveform(bool on);
+    void changeStatusReflectMasterExecut(bool on);
+    void changeStatusReflectRemoteExecut(bool on);
+    void changeStatusReflectMultiExecut(bool on);
+    void changeStatusReflectVoiceExecut(bool on);
+    void changeStatusReflectWaveformExecut(bool on);
+    bool isStatusSendTgiType() const;
+    bool isStatusSendTgiTypeToWaveform() const;
+    bool isStatusReflectMultiExecut() const;
+    bool isStatusReflectVoiceExecut() const;
+    bool isStatusReflectWaveformExecut() const;
+    bool isStatusReflectMasterExecut() const;
+    // One of the bits above by its value, with the same side effects.
+    void changeStatus(std::uint32_t bit, bool on);
+
+    // Sets a status bit for its lifetime, then puts back what it found (a
+    // bit that was set stays set).
+    class CVLCMA_API ScopedStatus {
+    public:
+        ScopedStatus(JobTools& tools, std::uint32_t bit);
+        ~ScopedStatus();
+        ScopedStatus(const ScopedStatus&) = delete;
+        ScopedStatus& operator=(const ScopedStatus&) = delete;
+
+    private:
+        JobTools& tools;
+        std::uint32_t bit;
+        bool wasSet;
+    };
+
+    // ==== updater switches of the core model set (part and element are
+    // not used)
+    void enableRemoteChangeFromParamUpdate(bool on);
+    void enableMasterProgramChangeFromParamUpdate(bool on);
+    void enablePerfChangeFromParamUpdate(bool on);
+    // Program change rules, then the voice common correction.
+    void enableProgramChangeFromParamUpdate(std::uint16_t part, bool on);
+    // Waveform change rules, then the voice element correction.
+    void enableWaveformChangeFromParamUpdate(std::uint16_t part, std::uint16_t element, bool on);
+    void enableMetronomeChangeFromParamUpdate(bool on);
+    void enableCurrentNumberParamCorrect(bool on);
+    void enableMasterChangeFromParamUpdate(bool) {}
+    void enableMultiChangeFromParamUpdate(bool) {}
+    void enableExecMultiPartVoiceConvertUpdater(bool) {}
+
+    // ==== editor-state flags: a set writes 1 unless it is 1; a clear writes
+    // 0 unless it is 0 (a compare mode 2 steps through 1).
+    void setEditFlagToMulti();
+    void setEditFlagToVoice(std::uint16_t part);
+    void setEditFlagToMaster();
+    void setEditFlagToRemote();
+    void clearEditFlagToMulti();
+    void clearEditFlagToVoice(std::uint16_t part);
+    void clearEditFlagToMaster();
+    void clearEditFlagToRemote();
+    // Sets the editor state's "Compare State Flag" to 1 or 0; true.
+    bool setCompareStateFlag(bool flag);
+
+    // ==== switch-offs (plain sets: only switches that were on run their
+    // updaters)
+    void turnoffAllInsertionSwitch();
+    void turnoffAllArpeggioSwitch();
+    void turnoffMultiMuteSoloSwitch();
+    void turnoffVoiceMuteSoloSwitch(std::uint16_t part);
+    void turnoffAssignableFuncSwitch(std::uint16_t part);
+    // Parts 0 to 4 only.
+    void turnoffAssignableFuncSwitch();
+
+    // ==== general-operate messages (70 00 xx): the stores only while the
+    // editor's group 38 is current, the changes only in their mode.
+    void sendSysExGeneralOperateStoreInformationMessage(std::uint8_t a, std::uint8_t b, std::uint8_t c);
+    void sendSysExGeneralOperateStoreSystem();
+    void sendSysExGeneralOperateStoreMultiCurrent();
+    void sendSysExGeneralOperateStoreMultiNumber(std::uint8_t number);
+    void sendSysExGeneralOperateCopyMixVoice(std::uint8_t number);
+    void sendSysExGeneralOperateChangeVoice();
+    void sendSysExGeneralOperateChangeMulti();
+    void sendSysExGeneralOperateChangePerf() {}
+    void sendSysExGeneralOperateChangeDemo() {}
+    void sendSysExGeneralOperateChangeMaster() {}
+
+    // ==== tone-generator commands
+    void storeTgBulkWaveform(std::uint8_t a, std::uint8_t b);
+    void storeTgPresetWaveform(std::uint8_t a, std::uint8_t b, std::uint8_t c);
+    void storeTgUserWaveform(std::uint8_t a, std::uint8_t b, std::uint8_t unused);
+    void sendTgBulkWaveform(std::uint16_t part);
+    void sendTgBulkUserWaveform(std::uint8_t keybank, std::uint8_t number, const std::uint8_t* bytes);
+    void sendBulkTriggerToNormalVoice(std::uint8_t part);
+    void sendBulkTriggerToDrumVoice(std::uint8_t part);
+
+    // The voice bulk command of the part (type 0 normal, 1 drum), then the
+    // part parameters that follow the new voice and the physical
+    // controllers; for part 16 (the metronome), or when tone-generator
+    // sending is off, the command alone (resp. nothing).
+    void storeTgBulkVoice(std::uint16_t part, std::uint8_t voiceType, bool unused);
+    // With the type of the part's voice.
+    void storeTgBulkVoice(std::uint16_t part, bool unused);
+
+    // ---- part parameters that follow a voice (send: to the node's first
+    // updater, nothing stored; set: a plain model set)
+    void initPartParameterWithNormalVoiceChange(std::uint16_t part);
+    void initPartParameterWithDrumVoiceChange(std::uint16_t part);
+    void copyPartParamWithNormalVoiceChange(std::uint16_t part);
+    void copyPartParamWithDrumVoiceChange(std::uint16_t part);
+    void rewritePartParamWithNormalVoiceChange(std::uint16_t part);
+    void rewritePartParamWithDrumVoiceChange(std::uint16_t part);
+    void copyPartParamWithNormalVoiceStore(std::uint16_t part);
+    void copyPartParamWithDrumVoiceStore(std::uint16_t part);
+    // In Performance the common send scales the part's (x * y / 127).
+    std::uint8_t getPartReverbSendLevel(std::uint16_t part);
+    std::uint8_t getPartChorusSendLevel(std::uint16_t part);
+    void initPhysicalControllerForVoiceMode(std::uint16_t part);
+    void initPhysicalControllerForMultiMode();
+
+    // Controller reset of one part (under group 40) or of all 16 channels.
+    void changeoverControllerReset(std::uint16_t part, bool keep);
+    void changeoverControllerReset(bool keep);
+
+    // ==== temporary model sets
+
+    // A set with the live models' counts; null when it cannot be made.
+    TemporaryCoreModel* createTemporaryModel();
+    static void destroyTemporaryModel(TemporaryCoreModel* model);
+    // Each null for a null set.
+    static MultiParameterModel* getTemporaryMultiModel(TemporaryCoreModel* model);
+    static VoiceParameterModelMap* getTemporaryVoiceModels(TemporaryCoreModel* model);
+    // Parts 0 to 15, 16 the metronome; null above.
+    static VoiceParameterModel* getTemporaryVoiceModel(TemporaryCoreModel* model, std::uint16_t part);
+    static VoiceParameterModel* getTemporaryMetronomeModel(TemporaryCoreModel* model);
+    static WaveParameterModel* getTemporaryWaveformModel(TemporaryCoreModel* model);
+    static ArpeggioParameterModel* getTemporaryArpeggioModel(TemporaryCoreModel* model);
+    static SystemParameterModel* getTemporarySystemModel(TemporaryCoreModel* model);
+    static MasterParameterModel* getTemporaryMasterModel(TemporaryCoreModel* model);
+    static RemoteParameterModel* getTemporaryRemoteModel(TemporaryCoreModel* model);
+    // Initialisers (plain sets); each answers the model, null for a null
+    // set.
+    static VoiceParameterModelMap* initTemporaryVoiceModels(TemporaryCoreModel* model);
+    // Part 0 to 15 as a normal (normal set) or drum voice; null above 15.
+    static VoiceParameterModel* initTemporaryVoiceModel(TemporaryCoreModel* model, std::uint16_t part, bool normal);
+    static VoiceParameterModel* initTemporaryMetronomeModel(TemporaryCoreModel* model);
+    // Also empties its part list.
+    static WaveParameterModel* initTemporaryWaveformModel(TemporaryCoreModel* model);
+    static SystemParameterModel* initTemporarySystemModel(TemporaryCoreModel* model);
+    static MasterParameterModel* initTemporaryMasterModel(TemporaryCoreModel* model);
+    static RemoteParameterModel* initTemporaryRemoteModel(TemporaryCoreModel* model);
+    // Voice: insertion switches of parts 1 up off; Performance: of parts 4
+    // up; both then switch audio-input part 0's insertion on.
+    static MultiParameterModel* initTemporaryMultiModel(TemporaryCoreModel* model, std::uint32_t generalState);
+    static ArpeggioParameterModel* initTemporaryArpeggioModel(TemporaryCoreModel* model);
+    // For a voice: common initialised, every part switch off, the part
+    // initialised for its voice type, the common switch on.
+    static ArpeggioParameterModel* initTemporaryArpeggioModel(TemporaryCoreModel* model, bool voiceForm,
+                                                              std::uint16_t part, bool normal);
 
     // The multi compare buffer; rewound to its first payload byte first
     // when rewind is set (the used size is kept).

@@ -80,12 +80,6 @@ bool JobTools::checkNumberOfUsingInsUnit()
     return entries == coreModel->getInsertionUnitTool()->unitCount();
 }
 
-void JobTools::enableWaveformChangeFromParamUpdate(std::uint16_t, std::uint16_t, bool on)
-{
-    coreModel->enableWaveformChangeUpdater(on);
-    coreModel->enableVoiceElementCorrectUpdater(on);
-}
-
 bool JobTools::setCompareStateFlag(bool flag)
 {
     const std::uint8_t value = flag ? 1 : 0;

@@ -61,7 +61,7 @@ TEST_F(Additional, InitialiseWritesEveryDefaultInOrder)
     model.favorite.param8.addUpdater(new Recorder<std::uint8_t>(&log, "favorite"), false, ModelPartIndex_All);
 
     model.initialize(true);
-    const std::vector<std::string> order{"common:0@0;",  "part:0@0;",   "voice:0@0;",   "multi:0@0;",
+    const std::vector<std::string> order{"common:0@0;",  "part:0@0;",   "voice:63@0;",  "multi:0@0;",
                                          "monitor:0@0;", "tempo:50@0;", "favorite:0@0;"};
     std::size_t last = 0;
     for (const std::string& first : order) {
@@ -78,11 +78,11 @@ TEST_F(Additional, InitialiseWritesEveryDefaultInOrder)
     EXPECT_EQ(values(model.common.param8), std::vector<std::uint8_t>(7, 0));
     EXPECT_EQ(values(model.parts[3].param8), std::vector<std::uint8_t>(9, 0));
     EXPECT_EQ(values(model.parts[3].elements[7].param8), std::vector<std::uint8_t>(1, 0));
-    EXPECT_EQ(values(model.voice.param8), std::vector<std::uint8_t>(7, 0));
-    EXPECT_EQ(values(model.performance.param8), std::vector<std::uint8_t>(5, 0));
+    EXPECT_EQ(values(model.voice.param8), (std::vector<std::uint8_t>{0x3F, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(values(model.performance.param8), (std::vector<std::uint8_t>{0x3F, 0x40, 0, 0, 0}));
     EXPECT_EQ(values(model.multi.param8), (std::vector<std::uint8_t>{0, 0, 0, 0, 252, 0}));
     EXPECT_EQ(values(model.demo.param8), std::vector<std::uint8_t>(1, 0));
-    EXPECT_EQ(values(model.master.param8), std::vector<std::uint8_t>(10, 0));
+    EXPECT_EQ(values(model.master.param8), (std::vector<std::uint8_t>{0, 0, 0, 0x3F, 0, 0, 0x3F, 0x40, 0, 0}));
     EXPECT_EQ(values(model.remote.param8), std::vector<std::uint8_t>(4, 0));
     EXPECT_EQ(values(model.utility.param8), std::vector<std::uint8_t>(6, 0));
     EXPECT_EQ(values(model.system.param8), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 255, 1}));
@@ -171,7 +171,7 @@ TEST_F(Additional, VoiceAndPerformanceBanks)
     lsb = 1;
     program = 5;
     model.performance.correctBankSelAndProgramNum(msb, lsb, program);
-    EXPECT_EQ(program, 0); // the stored bank 0/0 is no performance bank
+    EXPECT_EQ(program, 5); // the stored bank 3F 40 stands in and holds 128
     model.performance.currentBankSelectIndx(count);
     EXPECT_EQ(count, 4);
 }

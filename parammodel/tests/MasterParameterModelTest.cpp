@@ -40,7 +40,7 @@ TEST_F(Master, InitialiseWritesEveryDefault)
 {
     EXPECT_EQ(model.getZoneSum(), 4);
     EXPECT_EQ(name(), "Initialized Master");
-    EXPECT_EQ(values(model.common.param8), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(values(model.common.param8), (std::vector<std::uint8_t>{0, 0x3F, 0, 0, 0, 0, 0, 1}));
     for (std::uint16_t z = 0; z < 4; ++z) {
         SCOPED_TRACE(z);
         const std::uint8_t on = z == 0 ? 1 : 0;
@@ -90,7 +90,7 @@ TEST_F(Master, UpdateAndReflectSwitches)
     model.common.param8.writeValue(image, ModelPartIndex_All, false);
     model.zone[2].param8.writeValue(image, 0, false);
     model.common.name.setString("Ignored", false);
-    EXPECT_EQ(values(model.common.param8), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(values(model.common.param8), (std::vector<std::uint8_t>{0, 0x3F, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(at(model.zone[2].param8, 0), 0);
     EXPECT_EQ(name(), "Initialized Master");
 
@@ -99,7 +99,7 @@ TEST_F(Master, UpdateAndReflectSwitches)
     model.common.name.setString("Stored", false);
     model.common.param8.writeValue(image, ModelPartIndex_All, false);
     EXPECT_EQ(name(), "Stored");
-    EXPECT_EQ(values(model.common.param8), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(values(model.common.param8), (std::vector<std::uint8_t>{0, 0x3F, 0, 0, 0, 0, 0, 1}));
     model.enableReflect(false);
     model.common.param8.writeValue(image, ModelPartIndex_All, false);
     EXPECT_EQ(values(model.common.param8), (std::vector<std::uint8_t>{1, 5, 5, 5, 1, 1, 1, 0}));

@@ -151,7 +151,7 @@ public:
              0},
             {"lookup tables",
              t.hostModels.size() + t.hostInsides.size() + t.hostIndexUsed.size() + t.hostForceUpdate.size() +
-                 t.typeOfLeaf.size() + t.typeLeaves.size() + t.voiceTwins.size() + t.multiTwins.size() +
+                 t.typeOfAddress.size() + t.typeLeaves.size() + t.voiceTwins.size() + t.multiTwins.size() +
                  t.typeChangeWatchers.size(),
              0},
             {"root folder", m_rootFolder.size(), 0},

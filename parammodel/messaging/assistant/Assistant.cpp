@@ -38,6 +38,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
                      StmcSrv::StateMachine*, StmcSrv::StateMachine*, StmcSrv::StateMachine*, bool ownsBridge)
     : EvtSrv::EventPort(manager)
     , coreModel(manager, spec)
+    , contentsWork(manager, ContSrv::cmsName)
     , receivedControl(spec.voice.partSum)
     , deviceId(coreModel.getSystemModel())
     , sysExHolder(std::make_unique<SystemExclusiveHolder>(&generalState))
@@ -47,8 +48,10 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
 {
     // The state machines are not consulted: the general state is kept by
     // the general-state tool alone, which starts in Main.
-    createJobTools(manager);
     madePublic = makePublic(CmaEventPortName, nullptr) == EvtSrv::EvtRes_Success;
+    createJobTools(manager);
+    // The jobs exist before the updaters and the rules that run them.
+    createJobs();
     initUpdaters();
     // The rules come after the updater sets, so that on every block they
     // share the send updaters stay first.

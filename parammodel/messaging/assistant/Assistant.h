@@ -15,6 +15,7 @@
 #include "eventports/EventPort.h"
 #include "parammodel/CoreModelServer.h"
 #include "parammodel/cvlcma_export.h"
+#include "parammodel/messaging/assistant/ContentsWork.h"
 #include "parammodel/messaging/messages/SysExMessageBuffer.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 #include "parammodel/messaging/tools/BankSelectManagementTool.h"
@@ -116,9 +117,11 @@ public:
     // whoever appends them.
     std::vector<JobReceiver*>* getJobReceiveHolder() { return &jobReceiveHolder; }
     std::vector<JobReceiver*>* getBulkReceiver() { return &bulkReceivers; }
-    // The toolbox every job shares (its content work stays null until the
-    // engine has one).
+    // The toolbox every job shares.
     JobTools* getJobTools() { return jobTools.get(); }
+    // The engine's client of the content server (unconnected when the port
+    // manager has no server).
+    ContSrv::Work* getWork() { return &contentsWork; }
     // Appends the first receiver bound to eventType (reflect receivers,
     // then the job holder, then the bulk receivers) and answers true; false
     // when none is.
@@ -207,6 +210,8 @@ protected:
 
 private:
     void createJobTools(EvtSrv::EventPortManager* manager);
+    // The job receivers, in their lists' order.
+    void createJobs();
     // The model set's program-change and correcting rules, bound to the
     // reflect jobs that exist (a rule whose job is missing runs nothing).
     void createChangeUpdaters();
@@ -219,6 +224,7 @@ private:
 
     // Members in construction order; destroyed in reverse.
     CoreModelServer coreModel;
+    ContentsWork contentsWork;
     std::unique_ptr<ModelUpdaterSet> updaters[UpdaterSlotSum];
     SysExMessageBuffer sysExBuffer;
     GeneralStateManagementTool generalState{StmcSrv::StateTyp_GeneralMain};

@@ -11,6 +11,7 @@
 #include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace CMA {
@@ -71,7 +72,21 @@ private:
 void Assistant::createJobTools(EvtSrv::EventPortManager* manager)
 {
     jobTools = std::make_unique<JobTools>(&coreModel, &sendTools, &generalState, &actionState, &groupIds,
-                                          &receivedControl, nullptr, manager);
+                                          &receivedControl, &contentsWork, manager);
+}
+
+void Assistant::createJobs()
+{
+    JobTools* tools = jobTools.get();
+    auto add = [this](std::unique_ptr<JobReceiver> job) { reflectReceivers.push_back(job.release()); };
+    add(std::make_unique<ExecInsEffAllOff>(tools, EvtTyp_ExecInsEffAllOff));
+    add(std::make_unique<ExecArpSwAllOff>(tools, EvtTyp_ExecArpSwAllOff));
+    add(std::make_unique<GetMultiModelInfo>(tools, EvtTyp_GetInfoFromMultiModel));
+    add(std::make_unique<GetVoiceModelInfo>(tools, EvtTyp_GetInfoFromVoiceModel));
+    add(std::make_unique<GetWaveModelInfo>(tools, EvtTyp_GetInfoFromWaveModel));
+    add(std::make_unique<GetSystemModelInfo>(tools, EvtTyp_GetInfoFromSystemModel));
+    add(std::make_unique<GetMasterModelInfo>(tools, EvtTyp_GetInfoFromMasterModel));
+    add(std::make_unique<GetRemoteModelInfo>(tools, EvtTyp_GetInfoFromRemoteModel));
 }
 
 void Assistant::createChangeUpdaters()
@@ -143,10 +158,44 @@ bool Assistant::getJobReceiver(std::uint32_t eventType, std::vector<JobReceiver*
     return false;
 }
 
+namespace {
+
+// What a job must leave as it found it: the status bits and the output
+// group with its stack. Checked in debug builds.
+class JobFrame {
+public:
+    JobFrame(const ActionStateManagementTool& status, const GroupIdManagementTool& groups)
+        : status(status)
+        , groups(groups)
+        , bits(status.status())
+        , group(groups.currentGroupId())
+        , depth(groups.stackDepth())
+    {
+    }
+    ~JobFrame()
+    {
+        assert(status.status() == bits && "a job left a status bit changed");
+        assert(groups.currentGroupId() == group && groups.stackDepth() == depth &&
+               "a job left the output group changed");
+    }
+    JobFrame(const JobFrame&) = delete;
+    JobFrame& operator=(const JobFrame&) = delete;
+
+private:
+    const ActionStateManagementTool& status;
+    const GroupIdManagementTool& groups;
+    std::uint32_t bits;
+    std::uint16_t group;
+    std::size_t depth;
+};
+
+} // namespace
+
 std::uint32_t Assistant::receiveMain(const char*, std::uint32_t eventType, EvtSrv::MemoryHolder* request,
                                      EvtSrv::MemoryHolder* reply)
 {
     ResultCell cell(reply);
+    const JobFrame frame(actionState, groupIds);
 
     for (const std::vector<JobReceiver*>* list : {&reflectReceivers, &bulkReceivers}) {
         const std::uint32_t result = offer(*list, eventType, request, reply);

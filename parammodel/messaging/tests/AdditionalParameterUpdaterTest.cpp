@@ -10,7 +10,7 @@
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/tests/BlockValues.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

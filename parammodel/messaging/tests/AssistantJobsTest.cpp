@@ -9,9 +9,9 @@
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
-#include "parammodel/tests/EngineFixture.h"
 #include "parammodel/tests/ParamTestTree.h"
 #include "platform/cvljstd/JDebug.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(AssistantJobsTest, ToolboxReachesTheServedSet)
 {
     JobTools* tools = a.getJobTools();
     ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->getWork(), nullptr);
+    EXPECT_EQ(tools->getWork(), a.getWork());
     EXPECT_EQ(tools->getEventPortManager(), &engine.manager);
     EXPECT_EQ(tools->getSendMessageTools(), a.getSendMessageTools());
     EXPECT_EQ(tools->getMultiModel(), a.getMultiModel());

@@ -14,7 +14,7 @@
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/messages/EffectParameterSpecTableInterface.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/ParamSpec.h"
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/tests/EngineFixture.h"
 #include "parammodel/tests/ParamTestTree.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

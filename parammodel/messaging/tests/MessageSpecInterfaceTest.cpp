@@ -1,7 +1,7 @@
 #include "parammodel/messaging/messages/MessageSpecInterfaces.h"
 
 #include "parammodel/messaging/messages/SysExAddressTables.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

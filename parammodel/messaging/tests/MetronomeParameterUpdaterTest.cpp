@@ -2,7 +2,7 @@
 
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/WaveParameterModel.h"
 #include "parammodel/tests/BlockValues.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

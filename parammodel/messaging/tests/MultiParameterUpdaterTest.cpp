@@ -4,7 +4,7 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "parammodel/messaging/received/ReceivedHandlerRows.h"
 #include "parammodel/messaging/received/RecevedParameterHandlers.h"
 #include "parammodel/messaging/updaters/UpdaterTemplates.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

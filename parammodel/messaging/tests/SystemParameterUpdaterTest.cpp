@@ -5,7 +5,7 @@
 #include "parammodel/messaging/tools/GroupIdManagementTool.h"
 #include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/tools/GroupIdManagementTool.h"
 #include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
-#include "parammodel/tests/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

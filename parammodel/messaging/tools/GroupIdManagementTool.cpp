@@ -30,4 +30,10 @@ std::uint16_t GroupIdManagementTool::currentGroupId() const
     return m_current;
 }
 
+std::size_t GroupIdManagementTool::stackDepth() const
+{
+    std::lock_guard<UtilSrv::ThreadMutex> guard(m_lock);
+    return m_stack.size();
+}
+
 } // namespace CMA

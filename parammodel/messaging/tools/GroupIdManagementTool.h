@@ -16,6 +16,7 @@
 #include "modeltree/ThreadMutex.h"
 #include "parammodel/cvlcma_export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     void resumeGroupId();
     std::uint16_t currentGroupId() const;
     bool isCurrentGroupId(std::uint16_t id) const { return currentGroupId() == id; }
+    // How many ids are pushed.
+    std::size_t stackDepth() const;
 
 private:
     mutable UtilSrv::ThreadMutex m_lock;

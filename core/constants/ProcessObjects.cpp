@@ -1,0 +1,25 @@
+#include "core/constants/ProcessObjects.h"
+
+#include "core/midi/ParameterChange.h"
+
+namespace N4VCore {
+
+QRecursiveMutex& portBookkeepingMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+PortBookkeeping& portBookkeeping()
+{
+    static PortBookkeeping lists;
+    return lists;
+}
+
+ParameterChangeTemplates& mergeableTemplates()
+{
+    static ParameterChangeTemplates templates;
+    return templates;
+}
+
+} // namespace N4VCore
