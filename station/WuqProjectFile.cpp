@@ -23,6 +23,7 @@ WuqProjectFile::WuqProjectFile(const char* fileName, std::uint32_t mode, Server*
         result = ContRes_FileNotFound;
     if (result != ContRes_Success) {
         m_directory.clear();
+        m_writeOnDestroy = false;
         return;
     }
     convertCategoryString();
