@@ -19,14 +19,7 @@ WuqProjectFile::WuqProjectFile(const char* fileName, std::uint32_t mode, Server*
 {
     if (readResult != ContRes_Success)
         result = readResult;
-    if (result == ContRes_Success && mode != OpenMode_Read)
-        result = ContRes_FileNotFound;
-    if (result != ContRes_Success) {
-        m_directory.clear();
-        m_writeOnDestroy = false;
-        return;
-    }
-    convertCategoryString();
+    finishOpening(mode, result);
 }
 
 WuqProjectFile::WuqProjectFile(Data* buffer, std::uint32_t mode, Server* server, std::uint32_t projectId, bool rack,
@@ -34,6 +27,12 @@ WuqProjectFile::WuqProjectFile(Data* buffer, std::uint32_t mode, Server* server,
     : ProjectFile(buffer, mode, server, projectId, result)
     , m_rack(rack)
 {
+    finishOpening(mode, result);
+}
+
+void WuqProjectFile::finishOpening(std::uint32_t mode, std::uint32_t& result)
+{
+    // Read-only: a file opened otherwise is not one to read.
     if (result == ContRes_Success && mode != OpenMode_Read)
         result = ContRes_FileNotFound;
     if (result != ContRes_Success) {
@@ -178,9 +177,7 @@ std::uint32_t WuqProjectFile::extractPerformance(EntryElement& entry)
     const std::uint32_t result = convert(ContType_Performance, entry, out, true, empty);
     if (result != ContRes_Success || empty)
         return result;
-    if (!m_useUserVoice)
-        m_useUserVoice = m_server->isUserVoiceInPerformance(out);
-    return makeDataFile(ContType_Performance, entry, out);
+    return storePerformance(entry, out);
 }
 
 std::uint32_t WuqProjectFile::extractVoice(EntryElement& entry,
@@ -188,14 +185,10 @@ std::uint32_t WuqProjectFile::extractVoice(EntryElement& entry,
 {
     Data out;
     bool empty = false;
-    std::uint32_t result = convert(ContType_Voice, entry, out, true, empty);
+    const std::uint32_t result = convert(ContType_Voice, entry, out, true, empty);
     if (result != ContRes_Success || empty)
         return result;
-    result = m_server->exchangeWaveformNumber(out, waveformMap);
-    if (result != ContRes_Success)
-        return result;
-    setSampleVoiceName(entry, out);
-    return makeDataFile(ContType_Voice, entry, out);
+    return storeVoice(entry, out, waveformMap);
 }
 
 std::uint32_t WuqProjectFile::checkLoadData(const std::map<std::uint32_t, std::vector<EntryElement>>& contents)

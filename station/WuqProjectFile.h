@@ -55,6 +55,9 @@ protected:
     std::uint32_t extractVoice(EntryElement& entry, const std::map<std::uint32_t, std::uint32_t>& waveformMap) override;
 
 private:
+    // After the base's reading: a refused file offers nothing; a read one
+    // gets its names rewritten.
+    void finishOpening(std::uint32_t mode, std::uint32_t& result);
     void convertCategoryString();
     // Steps 1 to 5 of an extraction: the entry's record checked, its bytes
     // converted (a template renamed) into out. empty: the entry has no data

@@ -124,9 +124,7 @@ std::uint32_t YozProjectFile::extractPerformance(EntryElement& entry)
     const std::uint32_t result = convertEntry(ContType_Performance, entry, out);
     if (result != ContRes_Success)
         return result;
-    if (!m_useUserVoice)
-        m_useUserVoice = m_server->isUserVoiceInPerformance(out);
-    return makeDataFile(ContType_Performance, entry, out);
+    return storePerformance(entry, out);
 }
 
 std::uint32_t YozProjectFile::extractVoice(EntryElement& entry,
@@ -135,14 +133,8 @@ std::uint32_t YozProjectFile::extractVoice(EntryElement& entry,
     if (entry.dataSize == 0 && entry.dataOffset != SampleVoiceMarker)
         return ContRes_Success; // no input
     Data out;
-    std::uint32_t result = convertEntry(ContType_Voice, entry, out);
-    if (result != ContRes_Success)
-        return result;
-    result = m_server->exchangeWaveformNumber(out, waveformMap);
-    if (result != ContRes_Success)
-        return result;
-    setSampleVoiceName(entry, out);
-    return makeDataFile(ContType_Voice, entry, out);
+    const std::uint32_t result = convertEntry(ContType_Voice, entry, out);
+    return result != ContRes_Success ? result : storeVoice(entry, out, waveformMap);
 }
 
 std::uint32_t YozProjectFile::extractWave(EntryElement& waveform, const EntryElement& waveImage)

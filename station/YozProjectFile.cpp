@@ -417,13 +417,7 @@ std::uint32_t YozProjectFile::readJSFCubeChunkInformation()
         _DataFileInfo& info = m_directory[type];
         (item[0] == 'E' ? info.entryChunkOffset : info.dataChunkOffset) = ByteOrder::loadBE32(item + 4);
     }
-    for (auto it = m_directory.begin(); it != m_directory.end();) {
-        it->second.modified = false;
-        if (it->second.entryChunkOffset == 0 || it->second.dataChunkOffset == 0)
-            it = m_directory.erase(it);
-        else
-            ++it;
-    }
+    dropIncompleteKinds();
     return ContRes_Success;
 }
 
@@ -689,42 +683,33 @@ std::uint32_t YozProjectFile::readJSFCubeWaveformInfo(_DataFileInfo& waveforms, 
 // ---------------------------------------------------------------------------
 // Lists
 
-std::uint32_t YozProjectFile::getEntryList(std::vector<EntryElement>& list, std::uint32_t type, std::uint32_t number)
+template <typename Query> std::uint32_t YozProjectFile::withVoiceKinds(std::uint32_t type, Query query)
 {
-    std::uint32_t result = ProjectFile::getEntryList(list, type, number);
+    std::uint32_t result = query(type);
     if (type == ContType_Voice) {
         for (std::uint32_t kind : kVoiceKinds) {
-            if (ProjectFile::getEntryList(list, kind, number) == ContRes_Success)
+            if (query(kind) == ContRes_Success)
                 result = ContRes_Success;
         }
     }
     return result;
+}
+
+std::uint32_t YozProjectFile::getEntryList(std::vector<EntryElement>& list, std::uint32_t type, std::uint32_t number)
+{
+    return withVoiceKinds(type, [&](std::uint32_t kind) { return ProjectFile::getEntryList(list, kind, number); });
 }
 
 std::uint32_t YozProjectFile::getEntryList(std::vector<EntryElement>& list, std::uint32_t type, std::uint32_t first,
                                            std::uint32_t last)
 {
-    std::uint32_t result = ProjectFile::getEntryList(list, type, first, last);
-    if (type == ContType_Voice) {
-        for (std::uint32_t kind : kVoiceKinds) {
-            if (ProjectFile::getEntryList(list, kind, first, last) == ContRes_Success)
-                result = ContRes_Success;
-        }
-    }
-    return result;
+    return withVoiceKinds(type, [&](std::uint32_t kind) { return ProjectFile::getEntryList(list, kind, first, last); });
 }
 
 std::uint32_t YozProjectFile::getEntryList(std::vector<EntryElement>& list, std::uint32_t type,
                                            const std::set<std::uint32_t>& numbers)
 {
-    std::uint32_t result = ProjectFile::getEntryList(list, type, numbers);
-    if (type == ContType_Voice) {
-        for (std::uint32_t kind : kVoiceKinds) {
-            if (ProjectFile::getEntryList(list, kind, numbers) == ContRes_Success)
-                result = ContRes_Success;
-        }
-    }
-    return result;
+    return withVoiceKinds(type, [&](std::uint32_t kind) { return ProjectFile::getEntryList(list, kind, numbers); });
 }
 
 std::uint32_t YozProjectFile::getContentNumber(std::uint32_t type, const char* fileName)

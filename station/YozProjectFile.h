@@ -104,6 +104,9 @@ private:
     std::uint32_t readJSFCubeSystemData(_DataFileInfo& system, _DataFileInfo& templates);
     std::uint32_t readJSFCubeWaveformInfo(_DataFileInfo& waveforms, YozWaveformFile* companion,
                                           _DataFileInfo& waveImages);
+    // query(type), and for the voice kind also query of the kinds 25 to 28:
+    // the voice kind's result, or success when one of those succeeds.
+    template <typename Query> std::uint32_t withVoiceKinds(std::uint32_t type, Query query);
     std::string getContentFileName(std::uint32_t type, std::uint32_t linkWord, std::uint32_t index) const;
     std::string getContentFileName(std::uint32_t type, std::uint32_t number) const;
     void getVoiceCategoryName(std::uint64_t offset, std::string& out) const;
