@@ -46,6 +46,14 @@ void CarrierManager::DataBuffer::append(const void* data, std::uint32_t length)
     m_size = static_cast<std::uint32_t>(need);
 }
 
+void CarrierManager::DataBuffer::release()
+{
+    std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+}
+
 void CarrierManager::DataBuffer::setSize(std::uint32_t size)
 {
     if (size < m_size)

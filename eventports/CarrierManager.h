@@ -53,7 +53,10 @@ public:
         // Appends length bytes of data at the end.
         void append(const void* data, std::uint32_t length);
         void clear() { m_size = 0; }
+        // Empties the buffer and gives its storage back.
+        void release();
         unsigned char* getData() const { return m_data; }
+        std::uint32_t getCapacity() const { return m_capacity; }
         std::uint32_t getSize() const { return m_size; }
         // Cuts the buffer to size bytes (never grows it).
         void setSize(std::uint32_t size);

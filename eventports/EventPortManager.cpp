@@ -17,6 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace EvtSrv {
 namespace {
@@ -41,7 +42,7 @@ constexpr TransportSwitch transports[] = {
     {CarrierKind_Cgcp, ConBehave_DisableCgcp, "EVTSRV_STOP_CGCP"},
 };
 
-using HandleArray = std::array<Win32::Waitable*, Win32::MaximumWaitObjects>;
+using HandleArray = std::vector<Win32::Waitable*>;
 
 } // namespace
 
@@ -388,23 +389,27 @@ std::uint32_t EventPortManager::executeSuspendEvent()
 // ---------------------------------------------------------------------------
 // Waits
 
-bool EventPortManager::collectHandles(Win32::Waitable** handles, int& count)
+void EventPortManager::collectHandles(HandleArray& handles)
 {
-    // One place stays free for the exit event.
-    const int room = static_cast<int>(Win32::MaximumWaitObjects) - 1;
-    bool fits = true;
+    handles.clear();
     for (const _CarrierManagerInfo& info : m_carrierManagers) {
-        const int free = room - count;
-        const int added = info.manager->preSelect(handles + count, free);
-        if (added > free || added < 0) {
-            fits = false;
-            count = room;
-        } else {
-            count += added;
+        // A manager answers how many it has; when that is more than the room
+        // given, the room grows and it is asked again.
+        const std::size_t at = handles.size();
+        int room = 16;
+        for (;;) {
+            handles.resize(at + static_cast<std::size_t>(room));
+            const int added = std::max(info.manager->preSelect(handles.data() + at, room), 0);
+            if (added <= room) {
+                handles.resize(at + static_cast<std::size_t>(added));
+                break;
+            }
+            room = added;
         }
     }
-    startSelect(handles, count);
-    return fits;
+    handles.push_back(nullptr);
+    int count = static_cast<int>(handles.size()) - 1;
+    startSelect(handles.data(), count);
 }
 
 CarrierManager* EventPortManager::findSignalledManager(Win32::Waitable* signalled, std::uint64_t& descriptor)
@@ -458,18 +463,14 @@ void EventPortManager::receiveEvent(int milliseconds)
         const std::int64_t elapsed = static_cast<std::int64_t>(Win32::getTickCount() - start);
         const std::int64_t remaining = std::max<std::int64_t>(milliseconds - elapsed, 0);
 
-        HandleArray handles{};
-        int count = 0;
-        const bool fits = collectHandles(handles.data(), count);
-        std::uint32_t waited = Win32::WaitFailed;
-        int error = EINVAL;
-        if (fits) {
-            m_lock->leave();
-            waited = Win32::waitForMultipleObjects(static_cast<std::uint32_t>(count), handles.data(),
-                                                   static_cast<std::uint32_t>(remaining));
-            error = Win32::getLastError();
-            m_lock->enter();
-        }
+        HandleArray handles;
+        collectHandles(handles);
+        int count = static_cast<int>(handles.size());
+        m_lock->leave();
+        const std::uint32_t waited = Win32::waitForObjects(static_cast<std::uint32_t>(count), handles.data(),
+                                                           static_cast<std::uint32_t>(remaining));
+        const int error = Win32::getLastError();
+        m_lock->enter();
         finishSelect(handles.data(), count);
 
         if (waited == Win32::WaitTimeout)
@@ -521,17 +522,13 @@ std::uint32_t EventPortManager::waitReturnEvent(MemoryHolder& reply)
             const std::uint64_t now = Win32::getTickCount();
             timeout = static_cast<std::uint32_t>(deadline > now ? deadline - now : 0);
         }
-        HandleArray handles{};
-        int count = 0;
-        const bool fits = collectHandles(handles.data(), count);
-        std::uint32_t waited = Win32::WaitFailed;
-        int error = EINVAL;
-        if (fits) {
-            // The lock stays taken: a thread that waits for a reply is not
-            // entered by others.
-            waited = Win32::waitForMultipleObjects(static_cast<std::uint32_t>(count), handles.data(), timeout);
-            error = Win32::getLastError();
-        }
+        HandleArray handles;
+        collectHandles(handles);
+        int count = static_cast<int>(handles.size());
+        // The lock stays taken: a thread that waits for a reply is not
+        // entered by others.
+        const std::uint32_t waited = Win32::waitForObjects(static_cast<std::uint32_t>(count), handles.data(), timeout);
+        const int error = Win32::getLastError();
         finishSelect(handles.data(), count);
 
         if (waited == Win32::WaitTimeout)
@@ -569,14 +566,14 @@ std::uint32_t EventPortManager::waitReturnEvent(MemoryHolder& reply)
 std::uint32_t EventPortManager::waitWriteAvailable(Win32::Waitable* handle)
 {
     for (;;) {
-        HandleArray handles{};
-        handles[0] = handle;
-        int count = 1;
-        const bool fits = collectHandles(handles.data(), count);
+        HandleArray handles;
+        collectHandles(handles);
+        handles.insert(handles.begin(), handle);
+        int count = static_cast<int>(handles.size());
         std::uint32_t waited = Win32::WaitFailed;
         int error = EINVAL;
-        if (fits && handle != nullptr) {
-            waited = Win32::waitForMultipleObjects(static_cast<std::uint32_t>(count), handles.data(), Win32::Infinite);
+        if (handle != nullptr) {
+            waited = Win32::waitForObjects(static_cast<std::uint32_t>(count), handles.data(), Win32::Infinite);
             error = Win32::getLastError();
         }
         finishSelect(handles.data(), count);

@@ -198,9 +198,9 @@ private:
 
     PortInfo* findPortInfo(EventPort* port);
     void destroyCarrier(EventPort* port, Carrier* carrier);
-    // Appends the carrier managers' handles and the exit event to handles
-    // (room for MaximumWaitObjects); false when they do not fit one wait.
-    bool collectHandles(Win32::Waitable** handles, int& count);
+    // Fills handles with every carrier manager's handles (however many) and
+    // the exit event.
+    void collectHandles(std::vector<Win32::Waitable*>& handles);
     // The first carrier manager that claims signalled, with its descriptor.
     CarrierManager* findSignalledManager(Win32::Waitable* signalled, std::uint64_t& descriptor);
 

@@ -136,6 +136,11 @@ SocketAdapter::Record* TcpAdapter::openSocket(const std::string& address, std::u
         WinSock::closeSocket(socket);
         return nullptr;
     }
+    // A port of this user's may have been taken by someone else's process.
+    if (!m_manager->acceptsConnection(socket, address, port)) {
+        WinSock::closeSocket(socket);
+        return nullptr;
+    }
     Record* record = m_manager->addSockAddrInfo();
     record->adapter = this;
     record->socket = static_cast<std::uint64_t>(socket) + 1;
@@ -378,6 +383,10 @@ void TcpConnectionAccepter::acceptConnection()
             if (error != EAGAIN && error != EWOULDBLOCK)
                 JSTD::JDebug::dumpError("!!! TcpConnectionAccepter::acceptConnection) pid = %d accept error = %s.\n",
                                         processId(), lastErrorText());
+            continue;
+        }
+        if (!m_manager->acceptsConnection(socket, peer.text, peer.port)) {
+            WinSock::closeSocket(socket);
             continue;
         }
         listener.adapter->setTcpOptions(socket, false);

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace EvtSrv {
 
 std::atomic<std::uint16_t> SocketCarrierManager::nextPortNumber{10000};
@@ -24,6 +26,8 @@ std::atomic<std::uint64_t> SocketCarrier::registeredCarrierIdMax{1};
 namespace {
 
 std::atomic<std::uint64_t> recordSerials{1};
+
+constexpr std::uint32_t LargeFrame = 64 * 1024;
 
 int processId()
 {
@@ -143,6 +147,7 @@ SocketCarrierManager::~SocketCarrierManager()
 
 void SocketCarrierManager::initSocket(std::uint16_t port)
 {
+    m_anyUser = Win32::hasEnvironmentVariable("EVTSRV_SOCKET_ALLOW_OTHER_USERS");
     const bool v6 = !(m_flags & ConBehave_DisableIPv6) && !Win32::hasEnvironmentVariable("EVTSRV_STOP_SOCKET_V6");
     const bool v4 = !(m_flags & ConBehave_DisableIPv4) && !Win32::hasEnvironmentVariable("EVTSRV_STOP_SOCKET_V4");
     if (!v6)
@@ -218,6 +223,28 @@ void SocketCarrierManager::removeSocketAdapter(SocketAdapter* adapter)
     auto it = std::find(m_adapters.begin(), m_adapters.end(), adapter);
     if (it != m_adapters.end())
         m_adapters.erase(it);
+}
+
+bool SocketCarrierManager::acceptsConnection(int socket, const std::string& address, std::uint16_t port) const
+{
+    std::uint32_t owner = 0;
+    if (m_anyUser || (WinSock::connectionPeerOwner(socket, owner) && owner == ::geteuid()))
+        return true;
+    JSTD::JDebug::dumpError("!!! SocketCarrierManager) pid = %d refused a connection of another user or machine ( "
+                            "peer address = %s port = %d ).\n",
+                            processId(), address.c_str(), port);
+    return false;
+}
+
+bool SocketCarrierManager::acceptsDatagram(const WinSock::Address& from) const
+{
+    std::uint32_t owner = 0;
+    if (m_anyUser || (WinSock::datagramSenderOwner(from, owner) && owner == ::geteuid()))
+        return true;
+    JSTD::JDebug::dumpError("!!! SocketCarrierManager) pid = %d refused a datagram of another user or machine ( "
+                            "peer address = %s port = %d ).\n",
+                            processId(), from.text.c_str(), from.port);
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -322,8 +349,8 @@ bool SocketCarrierManager::getAddress(const char* name, std::string& address, st
 bool SocketCarrierManager::addAddress(const char* name, char* address, unsigned short portNumber)
 {
     const std::string suffix = name != nullptr ? name : "";
-    ::setenv(("EVTSRV_SOCKET_ADDRESS_" + suffix).c_str(), address != nullptr ? address : "", 1);
-    ::setenv(("EVTSRV_SOCKET_PORT_" + suffix).c_str(), std::to_string(portNumber).c_str(), 1);
+    Win32::setSetting("EVTSRV_SOCKET_ADDRESS_" + suffix, address != nullptr ? address : "");
+    Win32::setSetting("EVTSRV_SOCKET_PORT_" + suffix, std::to_string(portNumber));
     return true;
 }
 
@@ -402,7 +429,20 @@ void SocketCarrierManager::closeSocket(_sockaddr_info_t* record)
     WinSock::closeSocket(record->descriptor());
     record->socket = Socket_Void;
     record->event.setSocket(WinSock::InvalidSocket);
-    record->input.clear();
+    // Nothing more can arrive on this path: a frame read in part is gone.
+    record->input.release();
+}
+
+void SocketCarrierManager::forgetIfClosed(_sockaddr_info_t* record)
+{
+    // A closed connection that no carrier uses is gone for good (the bound
+    // socket of a UDP adapter stays with its adapter).
+    if (record == nullptr || record->shared || record->socket != Socket_Void || record->references > 0 ||
+        record->adapter == nullptr || !record->adapter->isTcp())
+        return;
+    if (m_current == record)
+        m_current = nullptr;
+    m_records.remove_if([record](const _sockaddr_info_t& item) { return &item == record; });
 }
 
 SocketCarrierManager::_sockaddr_info_t* SocketCarrierManager::findRecord(std::uint64_t socket)
@@ -450,6 +490,7 @@ std::uint64_t SocketCarrierManager::postSelect(Win32::Waitable* signalled)
         if (events & WinSock::NetworkEvent_Close) {
             JSTD::JDebug::dumpError("!!! SocketCarrierManager::postSelect) pid = %d FD_CLOSE!\n", processId());
             closeSocket(&record);
+            forgetIfClosed(&record);
         }
         return Fd_Void;
     }
@@ -465,8 +506,10 @@ std::uint32_t SocketCarrierManager::readEvent(std::uint64_t descriptor, MemoryHo
     for (;;) {
         const std::uint32_t result =
             record->adapter->isTcp() ? readFrame(record, holder) : readDatagramBlock(record, holder);
-        if (result != EvtRes_Success)
+        if (result != EvtRes_Success) {
+            forgetIfClosed(record);
             return result;
+        }
         // Kinds made inside a manager never come from a peer, and a return
         // event that no wait of this thread expects came after its sender
         // gave up: it must not answer a later call.
@@ -518,7 +561,12 @@ std::uint32_t SocketCarrierManager::readFrame(_sockaddr_info_t* record, MemoryHo
     holder.getCurrentPointer(size - MemoryHolder::HeaderSize);
     holder.setCurrentOffset(size);
     std::memcpy(holder.getHeaderPointer(), input.getData(), size);
-    input.clear();
+    // A large frame's storage goes back at once rather than wait for the
+    // next one.
+    if (input.getCapacity() > LargeFrame)
+        input.release();
+    else
+        input.clear();
     appendArrival(holder, Arrival{record->serial, record->peerPort, record->scope, record->address});
     return EvtRes_Success;
 }
@@ -531,6 +579,10 @@ std::uint32_t SocketCarrierManager::readDatagramBlock(_sockaddr_info_t* record, 
         const std::uint32_t received = adapter->receiveFrom();
         if (received != EvtRes_Success)
             return received == EvtRes_DoNothing ? EvtRes_DoNothing : EvtRes_ContinuousReceive;
+        if (!acceptsDatagram(WinSock::Address{buffer.address, buffer.port, buffer.scope})) {
+            buffer.clear();
+            return EvtRes_ContinuousReceive;
+        }
     }
     const std::size_t rest = buffer.data.size() - buffer.position;
     const unsigned char* block = buffer.data.data() + buffer.position;

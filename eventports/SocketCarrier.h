@@ -18,9 +18,21 @@
 // and a server carrier takes events only from clients it registered and
 // only on the path they registered on.
 //
+// Peers are processes of the same user: a TCP connection (accepted or
+// opened) and a datagram are taken only when the kernel's socket table
+// names this user as the owner of the socket at the other end; others are
+// refused with one line. Peers on other machines have no such owner:
+// EVTSRV_SOCKET_ALLOW_OTHER_USERS lets every peer in (for those, with
+// EVTSRV_SOCKET_BIND_ANY).
+//
+// Every live connection is waited on (there is no fixed number of them); a
+// connection that closes is forgotten with its buffers once no carrier uses
+// it.
+//
 // Settings: EVTSRV_SOCKET_PORT (first port), EVTSRV_STOP_SOCKET_TCP, _UDP,
-// _V4, _V6 (switch a transport or family off, whatever the value), and
-// EVTSRV_SOCKET_BIND_ANY (listen on every address instead of loopback).
+// _V4, _V6 (switch a transport or family off, whatever the value),
+// EVTSRV_SOCKET_BIND_ANY (listen on every address instead of loopback) and
+// EVTSRV_SOCKET_ALLOW_OTHER_USERS (take peers of any user or machine).
 //
 // Threads: everything runs on the port manager's thread with its lock held,
 // except the accept thread, which appends records under that lock.
@@ -141,6 +153,11 @@ public:
     _sockaddr_info_t* findRecord(std::uint64_t socket);
     // The record with that serial, or null once it is released.
     _sockaddr_info_t* findRecordBySerial(std::uint64_t serial);
+    // Whether the peer of a connected stream socket, or the sender of a
+    // datagram, may take part (see above); a refusal prints one line. Safe
+    // on the accept thread.
+    bool acceptsConnection(int socket, const std::string& address, std::uint16_t port) const;
+    bool acceptsDatagram(const WinSock::Address& from) const;
 
 private:
     friend class SocketCarrier;
@@ -148,6 +165,8 @@ private:
     friend class SocketAdapter;
 
     std::uint32_t flush(_sockaddr_info_t* record);
+    // Drops a closed record that nothing uses any more.
+    void forgetIfClosed(_sockaddr_info_t* record);
     std::uint32_t readFrame(_sockaddr_info_t* record, MemoryHolder& holder);
     std::uint32_t readDatagramBlock(_sockaddr_info_t* record, MemoryHolder& holder);
     SocketCarrier* findCarrier(std::uint64_t id);
@@ -159,6 +178,7 @@ private:
 
     EventPortManager* m_manager;
     std::uint32_t m_flags;
+    bool m_anyUser = false; // EVTSRV_SOCKET_ALLOW_OTHER_USERS
     std::vector<SocketAdapter*> m_adapters;
     std::unique_ptr<TcpConnectionAccepter> m_accepter;
     std::map<std::uint64_t, SocketCarrier*> m_carriers;

@@ -2,6 +2,7 @@
 
 #include "eventports/EventPortManager.h"
 #include "platform/win32/IniFile.h"
+#include "platform/win32/Process.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,7 +60,7 @@ ApplicationManager::ApplicationManager(std::uint32_t conBehave)
     std::vector<std::string> entries;
     if (!path.empty() && Win32::readIniSection(path, SettingsSection, entries))
         for (const std::string& entry : entries)
-            Win32::putEnvironment(entry);
+            Win32::putSetting(entry);
     m_portManager = std::make_unique<EvtSrv::EventPortManager>(conBehave);
 }
 

@@ -10,14 +10,24 @@ namespace UtilSrv {
 
 namespace {
 
-std::string soName(std::string name)
+bool endsWith(const std::string& name, std::string_view end)
+{
+    return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string dllAsSo(std::string name)
 {
     constexpr std::string_view dll = ".dll";
-    if (name.size() >= dll.size() && name.compare(name.size() - dll.size(), dll.size(), dll) == 0)
-        name.resize(name.size() - dll.size());
-    else if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".so") == 0)
-        return name;
-    return name + ".so";
+    if (endsWith(name, dll))
+        name.replace(name.size() - dll.size(), dll.size(), ".so");
+    return name;
+}
+
+// A bare name: "<name>.so", whether it was given with ".dll", ".so" or none.
+std::string soName(const std::string& name)
+{
+    const std::string so = dllAsSo(name);
+    return endsWith(so, ".so") ? so : so + ".so";
 }
 
 } // namespace
@@ -36,8 +46,11 @@ std::string DLLoader::resolvePath(const std::string& name)
 {
     if (name.empty())
         return {};
+    // A full path names its file as it stands (a versioned library such as
+    // libz.so.1.2.13 among them); only the Windows spelling ".dll", which
+    // the dynamic invoker composes, means ".so".
     if (name.front() == '/')
-        return soName(name);
+        return dllAsSo(name);
     if (name.find('/') != std::string::npos || name == "." || name == "..")
         return {};
     const std::string folder = Win32::getModuleFolder(reinterpret_cast<const void*>(&DLLoader::resolvePath));

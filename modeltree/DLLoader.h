@@ -6,8 +6,9 @@
 // A name is resolved without any search path: an absolute path is taken as
 // it is (a ".dll" ending becomes ".so"); any other name must be a plain file
 // name and means <name>.so (".dll" replaced by ".so") in the folder of the
-// system-services library. The file and its folder must belong to the user
-// or root and not be writable by group or others. Failures are printed
+// system-services library. The file and every folder up to the root must
+// belong to the user or root and not be writable by group or others (a
+// sticky folder such as /tmp may lie above the library's own). Failures are printed
 // through the diagnostic print and leave a null handle or a 0 address.
 
 #include "eventports/cvlsyssrv_export.h"

@@ -1,6 +1,7 @@
 #include "modeltree/Measure.h"
 
 #include "platform/byteorder/ByteOrder.h"
+#include "platform/win32/Process.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <ctime>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace UtilSrv {
@@ -20,12 +23,20 @@ const char* DefaultReportFile = "utilmeas.dat";
 
 std::uint64_t environmentSize(const char* name, bool& present)
 {
-    const char* text = std::getenv(name);
-    present = text != nullptr;
-    if (text == nullptr)
+    std::string text;
+    present = Win32::getEnvironmentVariable(name, text);
+    if (!present)
         return 0;
-    const long long value = std::atoll(text);
+    const long long value = std::atoll(text.c_str());
     return value > 0 ? static_cast<std::uint64_t>(value) : 0;
+}
+
+std::string reportFileSetting(const char* given)
+{
+    std::string file;
+    if (given != nullptr)
+        return given;
+    return Win32::getEnvironmentVariable("MEASURE_REPORT_FILE", file) ? file : std::string(DefaultReportFile);
 }
 
 void putLE(unsigned char* p, std::uint32_t value)
@@ -48,8 +59,7 @@ Measure::Measure()
     m_expandSize = environmentSize("MEASURE_MEMORY_EXPAND_SIZE", expandPresent);
     if (!expandPresent)
         m_expandSize = m_size;
-    const char* file = std::getenv("MEASURE_REPORT_FILE");
-    m_reportFile = file != nullptr ? file : DefaultReportFile;
+    m_reportFile = reportFileSetting(nullptr);
     if (m_size != 0) {
         m_buffer.reset(new (std::nothrow) unsigned char[m_size]);
         if (!m_buffer)
@@ -60,8 +70,8 @@ Measure::Measure()
             std::fprintf(stderr, "Measure::Measure:: remove \"%s\" error. [%s]\n", m_reportFile.c_str(),
                          std::strerror(errno));
     }
-    const char* debug = std::getenv("MEASURE_DEBUG");
-    if (debug != nullptr && std::strcmp(debug, "ON") == 0) {
+    std::string debug;
+    if (Win32::getEnvironmentVariable("MEASURE_DEBUG", debug) && debug == "ON") {
         m_debug = true;
         std::printf("Measure class uses ...\n"
                     "    memory size [ initial: %llu bytes / expand: %llu bytes ]\n"
@@ -73,8 +83,7 @@ Measure::Measure()
 
 Measure::Measure(const char* reportFile)
 {
-    const char* file = reportFile != nullptr ? reportFile : std::getenv("MEASURE_REPORT_FILE");
-    m_reportFile = file != nullptr ? file : DefaultReportFile;
+    m_reportFile = reportFileSetting(reportFile);
 }
 
 Measure::~Measure()
@@ -243,20 +252,33 @@ void Measure::dump()
     getTime(t2);
     getTime(t3);
     getTime(t4);
-    // "wb" truncates: the file holds this block only, never the tail of a
-    // longer earlier one.
-    std::FILE* file = std::fopen(m_reportFile.c_str(), "wb");
+    // The report is written to a new private file beside its path, created
+    // exclusively, and renamed over the path when complete: whatever stands
+    // at the path (a symbolic link planted in a shared working folder among
+    // them) is replaced, never followed, and the file holds this block only.
+    std::string temporary = m_reportFile + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
     if (file == nullptr) {
         reportFileError("open");
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            ::unlink(temporary.c_str());
+        }
         return;
     }
     const bool written = writeReport(file, duration(t1, t2), duration(t3, t4));
     if (!written)
         reportFileError("write");
-    if (std::fclose(file) != 0 && written)
+    const bool closed = std::fclose(file) == 0;
+    if (!closed && written)
         reportFileError("close");
-    if (!written)
+    if (!written || !closed || ::rename(temporary.c_str(), m_reportFile.c_str()) != 0) {
+        if (written && closed)
+            reportFileError("close");
+        ::unlink(temporary.c_str());
         return;
+    }
     m_used = 0;
     m_recordCount = 0;
     if (m_debug)

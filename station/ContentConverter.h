@@ -79,7 +79,7 @@ public:
     ContentConverter& operator=(const ContentConverter&) = delete;
 
     // ---- the conversion routines, one per older series and content kind
-    // (not converted yet: each answers ContRes_DoNothing and writes nothing)
+    // (one not converted yet answers ContRes_DoNothing and writes nothing)
 
     std::uint32_t convertVoiceFromSarvoYOZ(Data& in, Data& out);
     std::uint32_t convertVoiceFromLudoYOZ(Data& in, Data& out);
@@ -288,6 +288,88 @@ public:
     static std::uint32_t convertAndFillFromBlock(CMA::MasterEffectNode& node, const unsigned char* block,
                                                  std::size_t available);
 
+    // ---- multi and arpeggio fills
+    //
+    // Each fill sets a node from an older record whose length the caller has
+    // checked; the model's rules decide the stored values.
+
+    // Where a multi common or an older arpeggio common comes from.
+    enum class MultiForm : std::uint8_t { SarvoYOZTemplate, LudoYOZTemplate, Performance, SarvoWUQ };
+    // Record sizes of the fixed forms (older performance, older template) and
+    // the offsets their routines read.
+    static constexpr std::size_t PerformanceRecordSize = 787;
+    static constexpr std::size_t TemplateRecordSize = 1483;
+    static constexpr std::size_t OlderPartSize = 58;
+
+    // The multi common from an older performance or template record (name
+    // from bytes 0 to 9), or from a SarvoWUQ common record (68 bytes).
+    static void fillMultiCommon(CMA::MultiParameterModel::CommonNode& node, const unsigned char* record,
+                                MultiForm form);
+    // A part from one older 58-byte part record, with the insertion switch
+    // and the part switch the caller chooses.
+    static void fillPart(CMA::MultiParameterModel::PartNode& node, const unsigned char* part, bool insertionSwitch,
+                         std::uint8_t partSwitch);
+    // A part from a SarvoWUQ 68-byte part record.
+    static void fillPartFromRecord(CMA::MultiParameterModel::PartNode& node, const unsigned char* record);
+    // An audio-input part from an older 8-byte record, or from a SarvoWUQ
+    // 8-byte record.
+    static void fillAudioInputPart(CMA::MultiParameterModel::AudioInputPartNode& node, const unsigned char* part,
+                                   bool insertionSwitch);
+    static void fillAudioInputPartFromRecord(CMA::MultiParameterModel::AudioInputPartNode& node,
+                                             const unsigned char* record);
+    // The arpeggio common from an older performance or template record. The
+    // current type (14-bit value at 20) selects the first of the five slots
+    // at 42 to 50 that holds it; where none does, the selection is 0 and the
+    // type is copied into the first slot (bytes 42 and 43) of record, which
+    // must therefore be the caller's private copy.
+    static void fillArpeggioCommon(CMA::ArpeggioParameterModel::CommonNode& node, unsigned char* record,
+                                   MultiForm form);
+    // The arpeggio common from a SarvoWUQ 12-byte record, and an arpeggio
+    // part from a SarvoWUQ 52-byte record.
+    static void fillArpeggioCommonFromRecord(CMA::ArpeggioParameterModel::CommonNode& node,
+                                             const unsigned char* record);
+    static void fillArpeggioPartFromRecord(CMA::ArpeggioParameterModel::PartNode& node, const unsigned char* record);
+    // An arpeggio part from the arpeggio settings at the start of an older
+    // performance or template record (switched on, the five slot types
+    // through convertArpeggioNumber).
+    static void fillArpeggioPartFromCommon(CMA::ArpeggioParameterModel::PartNode& node, const unsigned char* record);
+    // The A/D insertion's two blocks from an older record's blocks at 174
+    // and 208, each converted to the new type in a private copy.
+    static void fillADInsertionBlocks(CMA::ADInsertionNode& node, const unsigned char* record);
+    // The two blocks from the 44-byte record forms at offset and offset + 44
+    // (the multi's 88-byte record: offset 0; the system's 92-byte record:
+    // offset 4).
+    static void fillADInsertionBlocksFromRecord(CMA::ADInsertionNode& node, const unsigned char* record,
+                                                std::size_t offset);
+
+    // ---- voice fills
+
+    // The voice arpeggio common and part 0 from an older voice record's
+    // arpeggio settings: the common switched on with the record's tempo,
+    // the part switched by byte 22; the slot rule of fillArpeggioCommon
+    // (record is the caller's private copy).
+    static void fillVoiceArpeggioCommon(CMA::ArpeggioParameterModel::CommonNode& node, unsigned char* record);
+    static void fillVoiceArpeggioPart(CMA::ArpeggioParameterModel::PartNode& node, const unsigned char* record);
+    // The voice common from an older normal or drum voice record (name,
+    // category, settings, controller sets, the normal voice's LFO).
+    static void fillVoiceCommon(CMA::VoiceParameterModel::CommonNode& common, const unsigned char* record, bool drum);
+    // One older element (SarvoYOZ 159 bytes, LudoYOZ 161) at its position,
+    // and one older drum key (50 bytes), into a freshly initialised node.
+    void fillElement(CMA::VoiceParameterModel::ElementNode& element, const unsigned char* older, std::uint8_t position,
+                     bool ludo) const;
+    void fillDrumKey(CMA::VoiceParameterModel::ElementNode& key, const unsigned char* older) const;
+    // The voice insertion: the connect type byte, type and category index 0
+    // (forced), the two blocks converted from private copies.
+    static void fillVoiceInsertion(CMA::VoiceParameterModel::InsertionNode& node, const unsigned char* record,
+                                   std::size_t connectByte, std::size_t blockA, std::size_t blockB);
+    // The SarvoWUQ records: the common (answers whether the voice is a drum
+    // voice: byte 50 above 8), the insertion, one element.
+    static bool fillVoiceCommonFromRecord(CMA::VoiceParameterModel::CommonNode& common, const unsigned char* record);
+    static void fillVoiceInsertionFromRecord(CMA::VoiceParameterModel::InsertionNode& node,
+                                             const unsigned char* record);
+    void fillElementFromRecord(CMA::VoiceParameterModel::ElementNode& element, const unsigned char* record,
+                               bool drum) const;
+
     // ---- the scratch models (use them under hold())
 
     CMA::MultiParameterModel& multiModel() { return *multi; }
@@ -307,6 +389,12 @@ protected:
     virtual bool canUseUserWaveform() const;
 
 private:
+    enum class VoiceForm : std::uint8_t { SarvoYOZ, LudoYOZ, Drum };
+    void initializeVoice(bool drum);
+    // An older voice record whole.
+    std::uint32_t writeVoiceContent(const unsigned char* record, std::size_t size, Data& out, VoiceForm form);
+    // An older performance or SarvoYOZ/LudoYOZ template record whole.
+    std::uint32_t writeTemplateContent(const unsigned char* record, std::size_t size, Data& out, MultiForm form);
     // Reads the first image of data into common, sets its name and writes
     // the image back in place.
     template <class CommonNode> std::uint32_t renameFirstImage(Data& data, CommonNode& common, const char* name);

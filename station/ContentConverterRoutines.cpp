@@ -14,16 +14,6 @@ namespace ContSrv {
         return ContRes_DoNothing;                                                                                      \
     }
 
-STATION_NOT_CONVERTED_YET(convertVoiceFromSarvoYOZ)
-STATION_NOT_CONVERTED_YET(convertVoiceFromLudoYOZ)
-STATION_NOT_CONVERTED_YET(convertVoiceFromSarvoWUQ)
-STATION_NOT_CONVERTED_YET(convertDrumVoiceFromSarvoYOZ)
-STATION_NOT_CONVERTED_YET(convertSampleVoice)
-STATION_NOT_CONVERTED_YET(convertPerformanceFromSarvoYOZ)
-STATION_NOT_CONVERTED_YET(convertPerformanceFromSarvoWUQ)
-STATION_NOT_CONVERTED_YET(convertTemplateFromSarvoYOZ)
-STATION_NOT_CONVERTED_YET(convertTemplateFromLudoYOZ)
-STATION_NOT_CONVERTED_YET(convertTemplateFromSarvoWUQ)
 STATION_NOT_CONVERTED_YET(convertMasterFromSarvoYOZ)
 STATION_NOT_CONVERTED_YET(convertMasterFromLudoYOZ)
 STATION_NOT_CONVERTED_YET(convertMasterFromSarvoWUQ)

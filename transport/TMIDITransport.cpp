@@ -1,6 +1,6 @@
 #include "transport/TMIDITransport.h"
 
-#include "transport/AutoResetEvent.h"
+#include "platform/win32/Event.h"
 #include "transport/TMIDIEventPushThread.h"
 
 #include "platform/cvljstd/JDebug.h"
@@ -25,7 +25,7 @@ void TMIDIEventPushThread::run()
 {
     m_entered.store(true, std::memory_order_release);
     while (!m_stop) {
-        m_transport->m_wakeUp->wait();
+        m_transport->m_wakeUp->wait(Win32::Infinite);
         m_transport->read(0, nullptr, true, false);
     }
     m_finished.store(true, std::memory_order_release);
@@ -50,7 +50,7 @@ void TMIDIEventPushThread::join()
 TMIDITransport::TMIDITransport(IMIDIPortAccessor* accessor)
     : QObject(nullptr)
     , m_accessor(accessor)
-    , m_wakeUp(std::make_unique<AutoResetEvent>(true))
+    , m_wakeUp(std::make_unique<Win32::Event>(Win32::Event::ResetMode::Auto, true))
 {
     const int number = ++g_transportsConstructed;
     m_wakeUpName = QStringLiteral("vst_tirn6_tirn8.framework.transport - (%1;%2) - ")

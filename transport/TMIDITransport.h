@@ -29,7 +29,9 @@
 #include <mutex>
 #include <vector>
 
-class AutoResetEvent;
+namespace Win32 {
+class Event;
+}
 class TMIDIEventPushThread;
 
 // One port of the list that TMIDITransport::MIDIPorts fills.
@@ -130,6 +132,6 @@ private:
     TMIDIEventPushThread* m_pushThread = nullptr;
     // A push thread stopped from itself, still to be joined and freed.
     TMIDIEventPushThread* m_stoppedPushThread = nullptr;
-    std::unique_ptr<AutoResetEvent> m_wakeUp;
+    std::unique_ptr<Win32::Event> m_wakeUp; // auto-reset
     QString m_wakeUpName;
 };

@@ -1,6 +1,6 @@
 #include "transport/TWinMIDI.h"
 
-#include "transport/AutoResetEvent.h"
+#include "platform/win32/Event.h"
 
 #include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
@@ -56,7 +56,7 @@ struct TWinMIDI::DeviceBlock {
     std::vector<char> outputData;
     HMIDIIN input = nullptr;
     std::atomic<HMIDIOUT> output{nullptr};
-    AutoResetEvent outputDone{false};
+    Win32::Event outputDone{Win32::Event::ResetMode::Auto};
     std::atomic<bool> inputClosing{false};
     CircularBuffer ring{RingCapacity};
     bool ready = false; // every header and data area was obtained
@@ -307,7 +307,7 @@ void TWinMIDI::MidiOutProc(HMIDIOUT, std::uint32_t message, DWORD_PTR, DWORD_PTR
         return;
     const auto* header = reinterpret_cast<const MIDIHDR*>(param1);
     if (header->dwUser != 0)
-        reinterpret_cast<AutoResetEvent*>(header->dwUser)->set();
+        reinterpret_cast<Win32::Event*>(header->dwUser)->set();
 }
 
 MIDIHDR* TWinMIDI::inputHeaderAt(DWORD_PTR address) const
@@ -510,7 +510,8 @@ bool TWinMIDI::sendLongMessage(int length, const unsigned char* data, unsigned s
         device.outputDone.reset(); // a completion left over from a reset is not ours
     if (midiOutPrepareHeader(output, header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR) {
         if (midiOutLongMsg(output, header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR) {
-            if (wait && !device.outputDone.waitFor(device.completionTimeout)) {
+            if (wait && device.outputDone.wait(static_cast<std::uint32_t>(device.completionTimeout.count())) !=
+                            Win32::WaitObject0) {
                 failOutput(output, "the device did not take a chunk");
                 return false;
             }

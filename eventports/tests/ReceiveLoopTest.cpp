@@ -174,17 +174,19 @@ TEST(ReceiveLoopLimits, DispatchCountEndsALongCall)
     EXPECT_NE(capture.text().find(" read events over 2.\n"), std::string::npos);
 }
 
-TEST_F(ReceiveLoop, TooManyHandlesFailTheWait)
+TEST_F(ReceiveLoop, ManyHandlesAreAllWaitedOn)
 {
+    // More handles than one kernel wait takes (a socket carrier with many
+    // connections): the loop and the wait for a reply still wait on all.
     queue->extraHandles = 70;
     queue->push(makeEvent(EventKind_Async, 1, 1));
     JSTD::JDebug::Capture capture;
     runLoop(0);
-    EXPECT_NE(capture.take().find("!!! EventPortManager:receiveEvent) pid = "), std::string::npos);
-    EXPECT_TRUE(queue->executed.empty());
+    ASSERT_EQ(queue->executed.size(), 1u);
+    queue->push(makeEvent(EventKind_Return, EvtRes_DenyConnect, 2));
     MemoryHolder reply;
-    EXPECT_EQ(manager.waitReturnEvent(reply), EvtRes_UnknownError);
-    EXPECT_NE(capture.text().find("!!! EventPortManager:waitReturnEvent) pid = "), std::string::npos);
+    EXPECT_EQ(manager.waitReturnEvent(reply), EvtRes_DenyConnect);
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST_F(ReceiveLoop, WaitReturnEventTakesTheReplyAndKeepsOtherEventsForLater)

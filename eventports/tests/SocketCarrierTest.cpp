@@ -8,17 +8,22 @@
 #include "eventports/tests/PeerExchange.h"
 #include "eventports/tests/PeerProcess.h"
 #include "platform/cvljstd/JDebug.h"
+#include "platform/win32/Process.h"
 #include "platform/win32/Waitable.h"
 #include "platform/winsock/WinSock.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingPort.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -252,8 +257,9 @@ TEST(SocketCarrier, AddressesComeFromTheEnvironment)
     std::uint32_t scope = 0;
     EXPECT_TRUE(sockets.getAddress("Baz", address, port, scope));
     EXPECT_EQ(port, 4321);
-    ::unsetenv("EVTSRV_SOCKET_ADDRESS_Baz");
-    ::unsetenv("EVTSRV_SOCKET_PORT_Baz");
+    EXPECT_EQ(std::getenv("EVTSRV_SOCKET_ADDRESS_Baz"), nullptr); // the process environment stays as it was
+    Win32::removeSetting("EVTSRV_SOCKET_ADDRESS_Baz");
+    Win32::removeSetting("EVTSRV_SOCKET_PORT_Baz");
 }
 
 TEST(SocketCarrier, SwitchesPortsAndListeningAddresses)
@@ -379,6 +385,119 @@ TEST(SocketCarrier, CraftedFramesAndDatagrams)
         EXPECT_EQ(readOnce(holder), EvtRes_ContinuousReceive) << datagram->size();
     }
     WinSock::closeSocket(udp);
+}
+
+TEST(SocketCarrier, ManyConnectionsOpenedAndClosedLeaveTheLoopServing)
+{
+    // More connections than one kernel wait takes, a third of them closing
+    // in the middle of a large frame: the loop waits on all of them, serves
+    // its real client meanwhile, and forgets each closed one with its
+    // buffers.
+    const Transport t{"", true, WinSock::Family_IPv4};
+    SocketSettings env(t);
+    ServerAndClient pair(ConBehave_DisableCgcp);
+    std::uint16_t port = 0;
+    ASSERT_TRUE(pair.connect([&] { port = aimAt(pair.server, t, env); }));
+    SocketCarrier* serverCarrier = carrierOf<SocketCarrier>(pair.server);
+    M* b = serverCarrier->getSocketCarrierManager();
+    // Waits (up to 20 s) until condition holds under B's lock, which its
+    // loop gives up only while it waits.
+    const auto underB = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 20000; ++i) {
+            if (pair.managerB.tryLock()) {
+                const bool holds = condition();
+                pair.managerB.unlock();
+                if (holds)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    const std::size_t before = b->getRecordsSum();
+    JSTD::JDebug::Capture quiet;
+    pair.loop.start();
+    for (std::uint32_t round = 1; round <= 2; ++round) {
+        std::vector<int> raws;
+        for (int i = 0; i < 100; ++i) {
+            const int raw = WinSock::createSocket(WinSock::Family_IPv4, WinSock::Type_Stream);
+            ASSERT_TRUE(WinSock::connectTo(raw, WinSock::Family_IPv4, WinSock::Address{"127.0.0.1", port, 0}, 5000));
+            if (i % 3 == 0) {
+                // The start of a frame that claims a mebibyte.
+                std::vector<unsigned char> start(32 + 4096, 0x11);
+                event_header_t header;
+                header.kind = EventKind_Async;
+                header.receiver = serverCarrier->getCarrierId();
+                header.size = 1u << 20;
+                header.write(start.data());
+                ASSERT_EQ(WinSock::sendBytes(raw, start.data(), start.size()), static_cast<long>(start.size()));
+            }
+            raws.push_back(raw);
+        }
+        ASSERT_TRUE(underB([&] { return b->getRecordsSum() == before + 100; })) << round;
+        MemoryHolder event = PortTest::holderWith(round);
+        ASSERT_EQ(pair.client.sendServerPort(0, 3, &event, nullptr, EvtBehave_Void), EvtRes_Success);
+        EXPECT_TRUE(underB([&] { return pair.server.received.size() == round; })) << "served among them";
+        for (const int raw : raws)
+            WinSock::closeSocket(raw);
+        EXPECT_TRUE(underB([&] { return b->getRecordsSum() == before; })) << "every closed one forgotten";
+    }
+    EXPECT_EQ(pair.client.disconnect(nullptr, nullptr), EvtRes_Success);
+    pair.loop.stop();
+}
+
+// As user nobody: connects to S over TCP, then over UDP (the port in
+// TIRN_TEST_TCP_PORT, TIRN_TEST_UDP_PORT) and expects to be taken in when
+// TIRN_TEST_EXPECT_CONNECT is 1, else refused. Like an intruder, it takes
+// any peer itself.
+TEST(SocketCarrier, DISABLED_ConnectsAsAnotherUser)
+{
+    if (!TestSupport::isTestChild())
+        return;
+    ASSERT_TRUE(TestSupport::becomeOrdinaryUser());
+    const bool expected = std::string(std::getenv("TIRN_TEST_EXPECT_CONNECT")) == "1";
+    for (const bool tcp : {true, false}) {
+        SocketSettings env(Transport{"", tcp, WinSock::Family_IPv4});
+        env.set("EVTSRV_SYNC_TIME_OUT_TIME", "1500");
+        env.set("EVTSRV_CONNECT_RETRY_TIMES", "1");
+        env.set("EVTSRV_SOCKET_ALLOW_OTHER_USERS", "1");
+        env.set("EVTSRV_SOCKET_ADDRESS_S", "127.0.0.1");
+        env.set("EVTSRV_SOCKET_PORT_S", std::getenv(tcp ? "TIRN_TEST_TCP_PORT" : "TIRN_TEST_UDP_PORT"));
+        EventPortManager manager(ConBehave_DisableCgcp);
+        RecordingPort client(&manager);
+        JSTD::JDebug::Capture quiet;
+        EXPECT_EQ(client.connect("S", "C", nullptr, nullptr, ConBehave_Void) == EvtRes_Success, expected) << tcp;
+    }
+}
+
+TEST(SocketCarrier, PeersOfAnotherUserAreRefusedUnlessAllowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a process of another user needs root here to become user nobody";
+    for (const bool allowed : {false, true}) {
+        SocketSettings env(Transport{"", true, WinSock::Family_IPv4});
+        env.set("EVTSRV_STOP_SOCKET_UDP", nullptr);
+        env.set("EVTSRV_SOCKET_ALLOW_OTHER_USERS", allowed ? "1" : nullptr);
+        EventPortManager manager(ConBehave_DisableCgcp);
+        RecordingPort server(&manager);
+        ASSERT_EQ(server.makePublic("S", nullptr), EvtRes_Success);
+        M* sockets = carrierOf<SocketCarrier>(server)->getSocketCarrierManager();
+        const std::string tcpPort = std::to_string(portOf(*sockets, M::ProtocolKind_Tcp | M::ProtocolKind_IPv4));
+        const std::string udpPort = std::to_string(portOf(*sockets, M::ProtocolKind_Udp | M::ProtocolKind_IPv4));
+        JSTD::JDebug::Capture capture;
+        LoopThread loop(manager);
+        loop.start();
+        const TestSupport::ChildResult child = TestSupport::runTestInChild(
+            "SocketCarrier.DISABLED_ConnectsAsAnotherUser", {{"TIRN_TEST_TCP_PORT", tcpPort.c_str()},
+                                                             {"TIRN_TEST_UDP_PORT", udpPort.c_str()},
+                                                             {"TIRN_TEST_EXPECT_CONNECT", allowed ? "1" : "0"}});
+        loop.stop();
+        EXPECT_EQ(child.status, 0) << child.output;
+        EXPECT_EQ(server.connections.size(), allowed ? 2u : 0u);
+        const std::string text = capture.text();
+        for (const char* line : {"refused a connection of another user", "refused a datagram of another user"})
+            EXPECT_EQ(text.find(line) != std::string::npos, !allowed) << line << "\n" << text;
+    }
 }
 
 TEST(SocketCarrier, RegistrationsHoldOnlyOnTheirOwnPath)

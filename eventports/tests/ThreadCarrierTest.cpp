@@ -423,6 +423,29 @@ TEST(ThreadCarrier, ServerGoingLocalDropsTheClientInItsOwnThread)
     EXPECT_EQ(t.client.connect("S", "C", nullptr, nullptr, ConBehave_Void), EvtRes_CanNotConnect);
 }
 
+TEST(ThreadCarrier, EventsFromSendersTheServerDoesNotKnowAreDropped)
+{
+    // The server drops client C; C has not heard of it yet (its manager has
+    // not read the notice) and sends on. A registered client D sends after
+    // it, so once D's event is in, C's has been handled.
+    TwoThreads t;
+    t.connect();
+    ThreadPort other{&t.managerA};
+    ASSERT_EQ(other.connect("S", "D", nullptr, nullptr, ConBehave_Void), EvtRes_Success);
+    t.underB([&] { EXPECT_EQ(t.server.disconnectClient("C", nullptr), EvtRes_Success); });
+    ASSERT_EQ(t.client.getServerPortsSum(), 1u);
+    MemoryHolder fromC = PortTest::holderWith(7);
+    MemoryHolder fromD = PortTest::holderWith(8);
+    EXPECT_EQ(t.client.sendServerPort(0, 3, &fromC, nullptr, EvtBehave_Void), EvtRes_Success);
+    EXPECT_EQ(other.sendServerPort(0, 3, &fromD, nullptr, EvtBehave_Void), EvtRes_Success);
+    ASSERT_TRUE(t.waitUntilB([&] { return !t.server.received.empty(); }));
+    t.underB([&] {
+        ASSERT_EQ(t.server.received.size(), 1u);
+        EXPECT_EQ(t.server.received[0].sender, "D");
+        EXPECT_EQ(t.server.received[0].value, 8u);
+    });
+}
+
 TEST(ThreadCarrier, FullQueueRefusesFurtherEvents)
 {
     TwoThreads t;

@@ -7,6 +7,7 @@
 #include "modeltree/ApplicationManager.h"
 #include "modeltree/DLLoader.h"
 #include "platform/cvljstd/JDebug.h"
+#include "platform/win32/Process.h"
 #include "tests/support/RecordingPort.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,20 @@ struct Sandbox {
         ::chmod(root.c_str(), 0700);
         env.set("XDG_CONFIG_HOME", (root / "config").c_str());
     }
-    ~Sandbox() { fs::remove_all(root); }
+    ~Sandbox()
+    {
+        for (const char* name : {"EVTSRV_STOP_SOCKET", "TIRN_LAUNCHER_MARK", "TIRN_LAUNCHER_FROM_CWD"})
+            Win32::removeSetting(name);
+        fs::remove_all(root);
+    }
     void writeSettings(const std::string& text, mode_t mode)
     {
         const fs::path file = root / "config" / "tirn6-tirn8" / "wib.ini";
         std::ofstream(file) << text;
         ::chmod(file.c_str(), mode);
     }
-    // A copy of the library built at built, as <folder>/<name>.so.
+    // A copy of the library built at built, as <folder>/<name>.so; answers
+    // <folder>/<name>, the application name a dynamic invoker takes.
     std::string copyLibrary(const char* built, const std::string& name, mode_t mode)
     {
         const fs::path file = root / (name + ".so");
@@ -111,16 +118,22 @@ TEST(ApplicationManagerSettings, ThePrivateSettingsFileReachesTheEnvironmentAndT
     EvtSrv::setCarrierManagerFactory(EvtSrv::CarrierKind_Socket, previous);
     fs::current_path(before);
     EXPECT_EQ(g_socketFactoryCalls, 0);
-    ASSERT_NE(std::getenv("EVTSRV_STOP_SOCKET"), nullptr);
-    EXPECT_STREQ(std::getenv("EVTSRV_STOP_SOCKET"), "1");
-    EXPECT_STREQ(std::getenv("TIRN_LAUNCHER_MARK"), "ini");
-    EXPECT_EQ(std::getenv("TIRN_LAUNCHER_FROM_CWD"), nullptr);
+    std::string value;
+    EXPECT_TRUE(Win32::getEnvironmentVariable("EVTSRV_STOP_SOCKET", value));
+    EXPECT_EQ(value, "1");
+    EXPECT_TRUE(Win32::getEnvironmentVariable("TIRN_LAUNCHER_MARK", value));
+    EXPECT_EQ(value, "ini");
+    EXPECT_FALSE(Win32::hasEnvironmentVariable("TIRN_LAUNCHER_FROM_CWD"));
+    // The settings are the services' own: the C library's environment, which
+    // other threads of the process may be reading, is never changed.
+    EXPECT_EQ(std::getenv("EVTSRV_STOP_SOCKET"), nullptr);
+    EXPECT_EQ(std::getenv("TIRN_LAUNCHER_MARK"), nullptr);
 
     // A settings file others may write is not trusted.
-    box.env.set("TIRN_LAUNCHER_MARK", nullptr);
+    Win32::removeSetting("TIRN_LAUNCHER_MARK");
     box.writeSettings("[SYSTEM SERVICE]\nTIRN_LAUNCHER_MARK=shared\n", 0664);
     ApplicationManager refused;
-    EXPECT_EQ(std::getenv("TIRN_LAUNCHER_MARK"), nullptr);
+    EXPECT_FALSE(Win32::hasEnvironmentVariable("TIRN_LAUNCHER_MARK"));
 }
 
 TEST(ApplicationManagerSettings, TheFileLivesUnderTheConfigurationHome)
@@ -253,6 +266,12 @@ TEST(LauncherInvokers, ApplicationLibrariesLoadByFullPathOnly)
         EXPECT_EQ(lastArgc(), 3);
     }
 
+    // A versioned library loads by its full name, with nothing appended.
+    const fs::path versioned = box.root / "libtirn_testapp.so.1.2.13";
+    fs::copy_file(TIRN_LAUNCHER_TESTAPP, versioned);
+    ::chmod(versioned.c_str(), 0755);
+    EXPECT_NE(DLLoader(versioned.c_str()).getHandle(), nullptr) << capture.take();
+
     // Refused: others may write the file; relative paths; missing files.
     const std::string shared = box.copyLibrary(TIRN_LAUNCHER_TESTAPP, "shared_app", 0775);
     for (const std::string& name : {shared, std::string("../tirn_launcher_testapp"), box.root.string() + "/none"}) {
@@ -278,6 +297,9 @@ TEST(LauncherInvokers, NamesResolveToTheServicesFolder)
     EXPECT_EQ(DLLoader::resolvePath("app"), folder + "/app.so");
     EXPECT_EQ(DLLoader::resolvePath("/opt/app.dll"), "/opt/app.so");
     EXPECT_EQ(DLLoader::resolvePath("/opt/app.so"), "/opt/app.so");
+    // A full path is taken as it stands.
+    EXPECT_EQ(DLLoader::resolvePath("/usr/lib/libz.so.1.2.13"), "/usr/lib/libz.so.1.2.13");
+    EXPECT_EQ(DLLoader::resolvePath("/opt/app"), "/opt/app");
     EXPECT_EQ(DLLoader::resolvePath("sub/app"), "");
     EXPECT_EQ(DLLoader::resolvePath(".."), "");
     EXPECT_EQ(DLLoader::resolvePath(""), "");
@@ -287,7 +309,7 @@ TEST(LauncherPortFinder, CreatedHandedOverAndDestroyed)
 {
     Sandbox box;
     JSTD::JDebug::Capture quiet;
-    const std::string path = box.copyLibrary(TIRN_LAUNCHER_PORTFINDER, "finder", 0755);
+    const std::string path = box.copyLibrary(TIRN_LAUNCHER_PORTFINDER, "finder", 0755) + ".so";
     PortFinderLoader loader(path.c_str());
     ASSERT_NE(loader.getHandle(), nullptr);
     using Live = int (*)();
@@ -353,7 +375,7 @@ TEST(LauncherPortFinder, TheSocketCarrierAsksTheFinderWhereAPortLives)
                                       {"EVTSRV_SYNC_TIME_OUT_TIME", "200"}})
         box.env.set(name, value);
     JSTD::JDebug::Capture quiet;
-    const std::string path = box.copyLibrary(TIRN_LAUNCHER_PORTFINDER, "finder", 0755);
+    const std::string path = box.copyLibrary(TIRN_LAUNCHER_PORTFINDER, "finder", 0755) + ".so";
     PortFinderLoader loader(path.c_str());
     using Count = int (*)();
     const auto asked = reinterpret_cast<Count>(loader.function("tirn_launcher_portfinder_asked"));

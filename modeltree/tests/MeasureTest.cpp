@@ -129,6 +129,29 @@ TEST(Measure, DumpReplacesTheReportAndReadsBackAsOneBlock)
     EXPECT_EQ(reader.blocks[0].infos[0].processId, 0u);
 }
 
+TEST(Measure, AReportReplacesALinkAtItsPathInsteadOfFollowingIt)
+{
+    // The default report lies in the working folder, which may be shared:
+    // a link planted there must not lead the report onto another file.
+    ReportFile report;
+    const std::filesystem::path victim = report.folder / "victim";
+    std::ofstream(victim) << "keep";
+    ScopedEnvironment env{{"MEASURE_MEMORY_SIZE", "4096"},
+                          {"MEASURE_MEMORY_EXPAND_SIZE", nullptr},
+                          {"MEASURE_REPORT_FILE", report.path.c_str()},
+                          {"MEASURE_DEBUG", "ON"}};
+    {
+        Measure m;
+        m.check(1, "x");
+        std::filesystem::create_symlink(victim, report.path);
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(report.path)));
+    EXPECT_EQ(report.bytes().size(), 20u + (2 + 28) + 2 * (1 + 28)); // the check, then a start and stop pair
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(report.folder), {}), 2); // no temporary left
+}
+
 TEST(Measure, AReportCutShortStopsAfterItsCompleteBlocks)
 {
     // Two blocks of one record each, then the same cut at every length.

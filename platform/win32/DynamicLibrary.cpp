@@ -18,6 +18,31 @@ bool trusted(const struct stat& info)
     return (info.st_uid == ::geteuid() || info.st_uid == 0) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// A folder above the library's own: as trusted, or a sticky folder of the
+// user or root such as /tmp, where nobody else can rename or remove what
+// lies in it.
+bool trustedAncestor(const struct stat& info)
+{
+    return trusted(info) ||
+           ((info.st_uid == ::geteuid() || info.st_uid == 0) && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX));
+}
+
+// Whether every folder from the library's own up to the root is trusted:
+// whoever may replace any of them may replace the library.
+bool trustedFolders(const std::string& file)
+{
+    std::string folder = file.substr(0, std::max<std::size_t>(file.rfind('/'), 1));
+    for (bool own = true;; own = false) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            !(own ? trusted(info) : trustedAncestor(info)))
+            return false;
+        if (folder == "/")
+            return true;
+        folder = folder.substr(0, std::max<std::size_t>(folder.rfind('/'), 1));
+    }
+}
+
 } // namespace
 
 void* openLibrary(const std::string& path, int& error, std::string* message)
@@ -38,14 +63,12 @@ void* openLibrary(const std::string& path, int& error, std::string* message)
         return nullptr;
     }
     const std::string file(real);
-    const std::string folder = file.substr(0, std::max<std::size_t>(file.rfind('/'), 1));
     struct stat fileInfo {};
-    struct stat folderInfo {};
     if (::stat(file.c_str(), &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode) || !trusted(fileInfo) ||
-        ::stat(folder.c_str(), &folderInfo) != 0 || !trusted(folderInfo)) {
+        !trustedFolders(file)) {
         error = EACCES;
         if (message)
-            *message = "file or folder not owned by the user or root, or writable by others";
+            *message = "file or a folder above it not owned by the user or root, or writable by others";
         return nullptr;
     }
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -2,10 +2,12 @@
 
 // Dynamic libraries, loaded by full path only.
 //
-// A library is opened only from an absolute path whose file and folder
-// belong to the calling user or to root and cannot be written by group or
-// others; there is no search path, so a library planted in the working
-// directory or on a library path is never picked up.
+// A library is opened only from an absolute path whose file and every
+// folder up to the root belong to the calling user or to root and cannot be
+// written by group or others (a folder above the library's own may instead
+// be sticky, as /tmp is, where nobody can rename what others put in it);
+// there is no search path, so a library planted in the working directory or
+// on a library path is never picked up.
 
 #include "platform/win32/win32_export.h"
 

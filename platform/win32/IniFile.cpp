@@ -104,14 +104,4 @@ bool readIniSection(const std::string& path, std::string_view section, std::vect
     return parseIniSection(text, section, entries, limit);
 }
 
-bool putEnvironment(std::string_view entry)
-{
-    const std::size_t equals = entry.find('=');
-    if (equals == std::string_view::npos || equals == 0)
-        return false;
-    const std::string name(entry.substr(0, equals));
-    const std::string value(entry.substr(equals + 1));
-    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
-}
-
 } // namespace Win32

@@ -38,9 +38,4 @@ TIRN_WIN32_API bool isPrivateFile(const std::string& path);
 TIRN_WIN32_API bool readIniSection(const std::string& path, std::string_view section, std::vector<std::string>& entries,
                                    std::size_t limit = IniSectionLimit);
 
-// Puts "name=value" into the process environment (replacing a value). False
-// for a text without '=' or with an empty name. Not safe against threads
-// that read the environment at the same time.
-TIRN_WIN32_API bool putEnvironment(std::string_view entry);
-
 } // namespace Win32

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <unistd.h>
 
 namespace Win32 {
@@ -11,27 +15,78 @@ namespace {
 
 thread_local int lastError = 0;
 
+struct Settings {
+    std::shared_mutex lock;
+    std::map<std::string, std::string, std::less<>> values;
+};
+
+Settings& settings()
+{
+    static Settings* const instance = new Settings; // never destroyed: read until the process ends
+    return *instance;
+}
+
+// The program's own setting, else the environment's value.
+std::optional<std::string> lookUp(const char* name)
+{
+    if (name == nullptr)
+        return std::nullopt;
+    {
+        Settings& own = settings();
+        std::shared_lock<std::shared_mutex> guard(own.lock);
+        const auto found = own.values.find(std::string_view(name));
+        if (found != own.values.end())
+            return found->second;
+    }
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
 } // namespace
+
+bool putSetting(std::string_view entry)
+{
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos || equals == 0)
+        return false;
+    setSetting(std::string(entry.substr(0, equals)), std::string(entry.substr(equals + 1)));
+    return true;
+}
+
+void setSetting(const std::string& name, const std::string& value)
+{
+    Settings& own = settings();
+    std::unique_lock<std::shared_mutex> guard(own.lock);
+    own.values[name] = value;
+}
+
+void removeSetting(const std::string& name)
+{
+    Settings& own = settings();
+    std::unique_lock<std::shared_mutex> guard(own.lock);
+    own.values.erase(name);
+}
 
 bool hasEnvironmentVariable(const char* name)
 {
-    return name != nullptr && std::getenv(name) != nullptr;
+    return lookUp(name).has_value();
 }
 
 bool getEnvironmentVariable(const char* name, std::string& value)
 {
-    const char* text = name != nullptr ? std::getenv(name) : nullptr;
-    if (text == nullptr) {
+    std::optional<std::string> text = lookUp(name);
+    if (!text) {
         value.clear();
         return false;
     }
-    value = text;
+    value = std::move(*text);
     return true;
 }
 
 int getEnvironmentInt(const char* name, int fallback)
 {
-    const char* text = name != nullptr ? std::getenv(name) : nullptr;
+    const std::optional<std::string> found = lookUp(name);
+    const char* text = found ? found->c_str() : nullptr;
     if (text == nullptr)
         return fallback;
     // strtol rather than atoi: same reading, but defined for huge values.

@@ -3,16 +3,29 @@
 // Facts of the process the services read: environment settings, the
 // process id, the computer name and the last error of a layer call.
 //
-// The environment is read with getenv; it is not safe against a thread that
-// changes the environment at the same time (a property of the C library).
+// Settings are read from the program's own settings first (putSetting),
+// then from the environment with getenv. The program never changes the C
+// library's environment while it runs: getenv is not safe against a thread
+// that changes it at the same time, and any library of the process may read
+// it on any thread.
 
 #include "platform/win32/win32_export.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Win32 {
+
+// The program's own settings (the launcher's ini section, addresses the
+// socket carrier is told), kept in a process-wide map under a lock: they
+// stand before the environment variables of the same name for the readers
+// below. putSetting takes "name=value" (replacing a value); false for a
+// text without '=' or with an empty name.
+TIRN_WIN32_API bool putSetting(std::string_view entry);
+TIRN_WIN32_API void setSetting(const std::string& name, const std::string& value);
+TIRN_WIN32_API void removeSetting(const std::string& name);
 
 // True when the variable exists, whatever its value (also when empty).
 TIRN_WIN32_API bool hasEnvironmentVariable(const char* name);

@@ -3,10 +3,10 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Process.h"
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <poll.h>
+#include <vector>
 
 namespace Win32 {
 
@@ -14,11 +14,20 @@ Waitable::~Waitable() = default;
 
 std::uint32_t waitForMultipleObjects(std::uint32_t count, Waitable* const* objects, std::uint32_t milliseconds)
 {
-    if (count == 0 || count > MaximumWaitObjects || objects == nullptr) {
+    if (count > MaximumWaitObjects) {
         setLastError(EINVAL);
         return WaitFailed;
     }
-    std::array<pollfd, MaximumWaitObjects> entries{};
+    return waitForObjects(count, objects, milliseconds);
+}
+
+std::uint32_t waitForObjects(std::uint32_t count, Waitable* const* objects, std::uint32_t milliseconds)
+{
+    if (count == 0 || objects == nullptr) {
+        setLastError(EINVAL);
+        return WaitFailed;
+    }
+    std::vector<pollfd> entries(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const int descriptor = objects[i] != nullptr ? objects[i]->waitDescriptor() : -1;
         if (descriptor < 0) {
@@ -40,7 +49,7 @@ std::uint32_t waitForMultipleObjects(std::uint32_t count, Waitable* const* objec
         }
         for (std::uint32_t i = 0; i < count; ++i)
             entries[i].revents = 0;
-        const int ready = ::poll(entries.data(), count, timeout);
+        const int ready = ::poll(entries.data(), static_cast<nfds_t>(count), timeout);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;

@@ -65,5 +65,9 @@ private:
 // counts as signalled, so its owner gets to see the failure.
 TIRN_WIN32_API std::uint32_t waitForMultipleObjects(std::uint32_t count, Waitable* const* objects,
                                                     std::uint32_t milliseconds);
+// The same without the kernel call's limit of MaximumWaitObjects: a wait
+// set over any number of objects (the receive loop of a port manager waits
+// on every connection of its carriers at once).
+TIRN_WIN32_API std::uint32_t waitForObjects(std::uint32_t count, Waitable* const* objects, std::uint32_t milliseconds);
 
 } // namespace Win32

@@ -7,9 +7,20 @@
 // with an error instead of swallowing the event. A hardware port's kernel
 // bridge writes every event into a 4 KiB raw MIDI buffer and silently drops
 // what does not fit; the layer therefore writes hardware ports in pieces no
-// faster than MIDI's wire speed (3,125 bytes a second) and never fills more
-// than three quarters of that buffer by its own reckoning, and a long message
-// counts as sent once its last byte has left by the same reckoning.
+// faster than the port's pace (MIDI's wire speed, 3,125 bytes a second,
+// unless set otherwise) and never fills more than three quarters of that
+// buffer by its own reckoning, and a long message counts as sent once its
+// last byte has left by the same reckoning. The reckoning is all the layer
+// has: the kernel tells nobody how full the buffer is, so a device slower
+// than the pace, or another writer to the same port, loses bytes unseen.
+//
+// A variable-length event must fit the event pool of every client it passes
+// (about 5.5 KB with the kernel's defaults), so software ports get long
+// system-exclusive runs in pieces of at most kSoftwarePiece bytes.
+//
+// Input is checked before it is used: system-exclusive data is taken only
+// from events whose data came with them (variable length); an event that
+// names data elsewhere (a pointer of another process) is dropped.
 
 #include "platform/winmm/MidiBackend.h"
 #include "platform/winmm/MidiLoopback.h"
@@ -36,9 +47,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kWireBytesPerSecond = 3125.0;
-constexpr double kHardwareBudget = 3072.0; // of the kernel's 4,096-byte buffer
+constexpr double kWireBytesPerSecond = 3125.0; // MIDI's DIN speed, the default pace
+constexpr double kHardwareBudget = 3072.0;     // of the kernel's 4,096-byte buffer
 constexpr std::size_t kHardwarePiece = 256;
+// 147 of the kernel's 28-byte cells: below the 200 of a client's default pool.
+constexpr std::size_t kSoftwarePiece = 4096;
 constexpr unsigned kDeviceSends = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
 constexpr unsigned kDeviceReceives = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 
@@ -63,9 +76,18 @@ struct LinkState {
 };
 
 // How full the kernel buffer of a hardware port is, reckoned from what was
-// written and the wire speed. Shared by every link to that port.
+// written and the port's pace. Shared by every link to that port.
 class Pacer {
 public:
+    void setBytesPerSecond(double rate)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto now = Clock::now();
+        m_fill = drained(now);
+        m_at = now;
+        m_rate = rate;
+    }
+
     // How long until n more bytes fit (zero: now).
     Clock::duration waitFor(std::size_t n)
     {
@@ -74,7 +96,7 @@ public:
         if (fill <= kHardwareBudget)
             return Clock::duration::zero();
         return std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>((fill - kHardwareBudget) / kWireBytesPerSecond));
+            std::chrono::duration<double>((fill - kHardwareBudget) / m_rate));
     }
 
     // n bytes were written just now; counted after the write returned, so the
@@ -92,18 +114,18 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const auto now = Clock::now();
-        return now + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(drained(now) / kWireBytesPerSecond));
+        return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(drained(now) / m_rate));
     }
 
 private:
     double drained(Clock::time_point now) const
     {
-        const double gone = std::chrono::duration<double>(now - m_at).count() * kWireBytesPerSecond;
+        const double gone = std::chrono::duration<double>(now - m_at).count() * m_rate;
         return m_fill > gone ? m_fill - gone : 0.0;
     }
 
     std::mutex m_lock;
+    double m_rate = kWireBytesPerSecond;
     double m_fill = 0.0;
     Clock::time_point m_at = Clock::now();
 };
@@ -360,6 +382,13 @@ private:
             return false;
         Delivery delivery{found->second, true, 0, {}};
         if (event.type == SND_SEQ_EVENT_SYSEX) {
+            // Only a variable-length event brings its data along; any other
+            // length type names memory that is not ours to read.
+            if ((event.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE) {
+                std::fprintf(stderr, "MIDI: dropped a system-exclusive event from %d:%d without data of its own\n",
+                             event.source.client, event.source.port);
+                return false;
+            }
             if (event.data.ext.len == 0 || event.data.ext.ptr == nullptr)
                 return false;
             const auto* bytes = static_cast<const std::uint8_t*>(event.data.ext.ptr);
@@ -497,6 +526,14 @@ public:
         return false;
     }
 
+    bool setBytesPerSecond(std::uint32_t rate) override
+    {
+        if (!m_pacer)
+            return false;
+        m_pacer->setBytesPerSecond(static_cast<double>(rate));
+        return true;
+    }
+
     void cancel(std::uint64_t number) override
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
@@ -507,7 +544,7 @@ public:
 private:
     bool sendEvents(const std::uint8_t* data, std::size_t length, std::uint64_t number)
     {
-        const std::size_t piece = m_pacer ? kHardwarePiece : length;
+        const std::size_t piece = m_pacer ? kHardwarePiece : kSoftwarePiece;
         std::size_t i = 0;
         while (i < length) {
             const std::uint8_t b = data[i];

@@ -12,6 +12,9 @@ void quietAlsaErrors(const char*, int, const char*, int, const char*, ...)
 {
 }
 
+// The kernel's largest client pool, in 28-byte event cells.
+constexpr std::size_t kPoolCells = 2000;
+
 class AlsaSequencerDriver : public SequencerDriver {
 public:
     ~AlsaSequencerDriver() override { close(); }
@@ -31,6 +34,10 @@ public:
             return result;
         }
         snd_seq_set_client_name(m_seq, clientName.c_str());
+        // Larger pools where the kernel allows (best effort): more events in
+        // flight, and long messages from software clients fit our input.
+        snd_seq_set_client_pool_output(m_seq, kPoolCells);
+        snd_seq_set_client_pool_input(m_seq, kPoolCells);
         return snd_seq_client_id(m_seq);
     }
 

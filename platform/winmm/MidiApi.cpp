@@ -1,5 +1,6 @@
 #include "platform/winmm/MidiApi.h"
 
+#include "platform/win32/Clock.h"
 #include "platform/winmm/MidiBackend.h"
 #include "platform/winmm/MidiLoopback.h"
 
@@ -391,8 +392,7 @@ std::uint32_t midiDeviceChangeCount()
 
 std::uint32_t timeGetTime()
 {
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+    return static_cast<std::uint32_t>(Win32::getTickCount());
 }
 
 std::uint32_t midiInGetNumDevs()
@@ -652,9 +652,20 @@ MMRESULT midiOutShortMsg(HMIDIOUT handle, std::uint32_t message)
         length = 2;
     const std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>(message >> 8),
                                    static_cast<std::uint8_t>(message >> 16)};
-    if (!handle->link->alive() || !handle->link->sendShort(bytes, length))
+    if (!handle->link->alive())
         return MMSYSERR_NODRIVER;
+    if (!handle->link->sendShort(bytes, length))
+        return handle->link->alive() ? MIDIERR_NOTREADY : MMSYSERR_NODRIVER;
     return MMSYSERR_NOERROR;
+}
+
+MMRESULT midiOutSetBytesPerSecond(HMIDIOUT handle, std::uint32_t bytesPerSecond)
+{
+    if (!knownHandle(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (bytesPerSecond == 0 || bytesPerSecond > 1000000)
+        return MMSYSERR_INVALPARAM;
+    return handle->link->setBytesPerSecond(bytesPerSecond) ? MMSYSERR_NOERROR : MMSYSERR_NOTSUPPORTED;
 }
 
 MMRESULT midiOutReset(HMIDIOUT handle)

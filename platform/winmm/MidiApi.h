@@ -32,11 +32,16 @@
 // F0), channel and system messages among them as the sequencer's own note,
 // controller, ... events. A header is done once its message has left the
 // computer: for a hardware port (a kernel client's MIDI port) the layer
-// writes no faster than MIDI's wire speed, 3,125 bytes a second, and never
-// overfills the kernel's 4 KiB MIDI buffer, so no byte is dropped as long as
-// this process is the port's only writer; software ports take the events at
-// once. A message that could not be sent whole (the device refused it or went
-// away, or a reset cut it short) is done with MHDR_FAILED set as well.
+// writes no faster than the port's pace (MIDI's wire speed, 3,125 bytes a
+// second, unless midiOutSetBytesPerSecond says otherwise) and never fills
+// more than three quarters of the kernel's 4 KiB MIDI buffer by its own
+// reckoning. The layer cannot see that buffer: no byte is dropped as long
+// as this process is the port's only writer and the device takes bytes at
+// least as fast as the pace; a slower device loses bytes although its
+// headers come back done. Software ports take the events at once, long
+// system-exclusive runs in pieces that fit the sequencer's event pools. A
+// message that could not be sent whole (the device refused it or went away,
+// or a reset cut it short) is done with MHDR_FAILED set as well.
 //
 // Devices that go away are noticed from the sequencer's announcements: an
 // open handle of such a device fails every later call with MMSYSERR_NODRIVER
@@ -67,10 +72,12 @@ inline constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
 inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 inline constexpr MMRESULT MMSYSERR_NODRIVER = 6;
 inline constexpr MMRESULT MMSYSERR_NOMEM = 7;
+inline constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
 inline constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
 inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 inline constexpr MMRESULT MIDIERR_UNPREPARED = 64;
 inline constexpr MMRESULT MIDIERR_STILLPLAYING = 65;
+inline constexpr MMRESULT MIDIERR_NOTREADY = 67;
 
 // Callback notices.
 inline constexpr std::uint32_t MIM_OPEN = 0x3C1;
@@ -185,5 +192,14 @@ WINMM_API MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR* header, std::u
 WINMM_API MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size);
 WINMM_API MMRESULT midiOutLongMsg(HMIDIOUT handle, MIDIHDR* header, std::uint32_t size);
 // A packed short message: status in the lowest byte, then the data bytes.
+// MIDIERR_NOTREADY when the device is still there but took nothing (its
+// output stayed full), MMSYSERR_NODRIVER when it has gone.
 WINMM_API MMRESULT midiOutShortMsg(HMIDIOUT handle, std::uint32_t message);
 WINMM_API MMRESULT midiOutReset(HMIDIOUT handle);
+// The pace of a hardware port (bytes a second, 1 to 1,000,000; MIDI's DIN
+// speed, 3,125, until set), for every open handle of that port and until
+// the sequencer is closed. A port behind a slower device (or a slower MIDI
+// interface) needs the device's own speed, or bytes are lost.
+// MMSYSERR_INVALPARAM out of range, MMSYSERR_NOTSUPPORTED for a port that
+// is not paced (software and loopback ports take events at once).
+WINMM_API MMRESULT midiOutSetBytesPerSecond(HMIDIOUT handle, std::uint32_t bytesPerSecond);

@@ -51,6 +51,9 @@ public:
     // Cuts short the send of that number and every earlier one, running or
     // not begun yet: they return soon, with false.
     virtual void cancel(std::uint64_t sendNumber) = 0;
+    // The pace of a paced device's port, for every link to that port; false
+    // for a device that is not paced.
+    virtual bool setBytesPerSecond(std::uint32_t) { return false; }
 };
 
 struct PortInfo {

@@ -1,10 +1,15 @@
 #include "platform/winsock/WinSock.h"
 
 #include <arpa/inet.h>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -66,7 +71,156 @@ Address fromStorage(const sockaddr_storage& storage)
     return Address{addressText(address), addressPort(address), addressScope(address)};
 }
 
+// One end of a socket as the kernel's table writes it: the address bytes in
+// network order (4 of them for IPv4) and the port.
+struct SocketEnd {
+    int family = AF_UNSPEC;
+    std::array<unsigned char, 16> address{};
+    std::uint16_t port = 0;
+};
+
+bool endOf(const sockaddr_storage& storage, SocketEnd& end)
+{
+    end = SocketEnd{};
+    if (storage.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
+        end.family = AF_INET;
+        std::memcpy(end.address.data(), &v4->sin_addr, 4);
+        end.port = ntohs(v4->sin_port);
+        return true;
+    }
+    if (storage.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&storage);
+        end.family = AF_INET6;
+        std::memcpy(end.address.data(), &v6->sin6_addr, 16);
+        end.port = ntohs(v6->sin6_port);
+        return true;
+    }
+    return false;
+}
+
+// The same IPv4 end as an IPv6 socket of both families sees it.
+SocketEnd mapped(const SocketEnd& v4)
+{
+    SocketEnd v6 = v4;
+    v6.family = AF_INET6;
+    v6.address.fill(0);
+    v6.address[10] = v6.address[11] = 0xff;
+    std::memcpy(v6.address.data() + 12, v4.address.data(), 4);
+    return v6;
+}
+
+bool sameAddress(const __be32* table, const SocketEnd& end, bool anyMatches)
+{
+    const std::size_t size = end.family == AF_INET ? 4 : 16;
+    if (std::memcmp(table, end.address.data(), size) == 0)
+        return true;
+    static const unsigned char zero[16] = {};
+    return anyMatches && std::memcmp(table, zero, size) == 0;
+}
+
+// Walks the kernel's table of the sockets of protocol in family and answers
+// the owner of the first that match accepts.
+bool findOwner(int family, int protocol, const std::function<bool(const inet_diag_msg&)>& match, std::uint32_t& uid)
+{
+    const int link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (link < 0)
+        return false;
+    const timeval patience{1, 0};
+    ::setsockopt(link, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 body;
+    } request{};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.body.sdiag_family = static_cast<__u8>(family);
+    request.body.sdiag_protocol = static_cast<__u8>(protocol);
+    request.body.idiag_states = ~0u;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    bool found = false;
+    if (::sendto(link, &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) >= 0) {
+        alignas(nlmsghdr) static thread_local char buffer[32768];
+        for (bool done = false; !done;) {
+            const ssize_t got = ::recv(link, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            const auto length = static_cast<std::size_t>(got);
+            for (std::size_t offset = 0; offset + sizeof(nlmsghdr) <= length;) {
+                const auto* message = reinterpret_cast<const nlmsghdr*>(buffer + offset);
+                if (message->nlmsg_len < sizeof(nlmsghdr) || message->nlmsg_len > length - offset ||
+                    message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                if (!found && message->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+                    const auto* entry = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+                    if (match(*entry)) {
+                        uid = entry->idiag_uid;
+                        found = true;
+                    }
+                }
+                offset += NLMSG_ALIGN(message->nlmsg_len);
+            }
+        }
+    }
+    ::close(link);
+    return found;
+}
+
+// The owner of the socket whose local end is local (and, when remote is
+// given, whose remote end is remote), looked for in the table of its family
+// and, for IPv4, among the IPv6 sockets that take both families.
+bool ownerOf(int protocol, const SocketEnd& local, const SocketEnd* remote, std::uint32_t& uid)
+{
+    const auto lookIn = [&](const SocketEnd& l, const SocketEnd* r) {
+        return findOwner(
+            l.family, protocol,
+            [&](const inet_diag_msg& entry) {
+                return ntohs(entry.id.idiag_sport) == l.port && sameAddress(entry.id.idiag_src, l, r == nullptr) &&
+                       (r == nullptr ||
+                        (ntohs(entry.id.idiag_dport) == r->port && sameAddress(entry.id.idiag_dst, *r, false)));
+            },
+            uid);
+    };
+    if (lookIn(local, remote))
+        return true;
+    if (local.family != AF_INET)
+        return false;
+    const SocketEnd localMapped = mapped(local);
+    if (remote == nullptr)
+        return lookIn(localMapped, nullptr);
+    const SocketEnd remoteMapped = mapped(*remote);
+    return lookIn(localMapped, &remoteMapped);
+}
+
 } // namespace
+
+bool connectionPeerOwner(int socket, std::uint32_t& uid)
+{
+    sockaddr_storage ours{}, theirs{};
+    socklen_t oursLength = sizeof ours, theirsLength = sizeof theirs;
+    SocketEnd local, remote;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&ours), &oursLength) != 0 ||
+        ::getpeername(socket, reinterpret_cast<sockaddr*>(&theirs), &theirsLength) != 0 || !endOf(ours, local) ||
+        !endOf(theirs, remote))
+        return fail();
+    // The peer's socket: its local end is our remote one, and the other way.
+    return ownerOf(IPPROTO_TCP, remote, &local, uid);
+}
+
+bool datagramSenderOwner(const Address& from, std::uint32_t& uid)
+{
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    SocketEnd sender;
+    const Family family = isAddressOf(from.text, Family_IPv4) ? Family_IPv4 : Family_IPv6;
+    if (!makeAddress(family, from, storage, length) || !endOf(storage, sender))
+        return false;
+    return ownerOf(IPPROTO_UDP, sender, nullptr, uid);
+}
 
 int getLastError()
 {

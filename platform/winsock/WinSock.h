@@ -84,6 +84,14 @@ WINSOCK_API bool splitScope(std::string& text, std::uint32_t& scope);
 // Whether text is an address of family.
 WINSOCK_API bool isAddressOf(const std::string& text, Family family);
 
+// Who owns a peer on this machine, as the kernel's socket table says: the
+// user id of the socket at the other end of the connected stream socket,
+// or of the datagram socket bound to from (the source of a datagram).
+// False when the table names none (a peer on another machine, one that has
+// gone, or a table that cannot be read).
+WINSOCK_API bool connectionPeerOwner(int socket, std::uint32_t& uid);
+WINSOCK_API bool datagramSenderOwner(const Address& from, std::uint32_t& uid);
+
 // The waitable of one socket: signalled while it is readable (or, for
 // Direction::Writable, writable), closed or in error.
 class WINSOCK_API NetworkEvent : public Win32::Waitable {

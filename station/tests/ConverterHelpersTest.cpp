@@ -99,16 +99,6 @@ TEST(Routines, NotConvertedYetWriteNothing)
 {
     TestConverter converter;
     const ContentConverter::Routine routines[] = {
-        &ContentConverter::convertVoiceFromSarvoYOZ,
-        &ContentConverter::convertVoiceFromLudoYOZ,
-        &ContentConverter::convertVoiceFromSarvoWUQ,
-        &ContentConverter::convertDrumVoiceFromSarvoYOZ,
-        &ContentConverter::convertSampleVoice,
-        &ContentConverter::convertPerformanceFromSarvoYOZ,
-        &ContentConverter::convertPerformanceFromSarvoWUQ,
-        &ContentConverter::convertTemplateFromSarvoYOZ,
-        &ContentConverter::convertTemplateFromLudoYOZ,
-        &ContentConverter::convertTemplateFromSarvoWUQ,
         &ContentConverter::convertMasterFromSarvoYOZ,
         &ContentConverter::convertMasterFromLudoYOZ,
         &ContentConverter::convertMasterFromSarvoWUQ,

@@ -658,10 +658,10 @@ void generate(const std::string& outDir, const Sources& s)
 {
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_UseNothing & ~EvtSrv::ConBehave_DisableSameAddressArea};
     // One scratch voice (part 0) with default multi and arpeggio settings.
-    const CMA::CoreModelSpec spec{
+    const CMA::CoreModelSpec sizes{
         {16, 2, 2}, {1, 2, 73}, {1, 2, 1}, {1, 1, 1}, {0, 2, 2, 0, 6}, {4}, {12}, false,
     };
-    CMA::TemporaryCoreModel models{&manager, spec};
+    CMA::TemporaryCoreModel models{&manager, sizes};
     models.getMultiModel()->initialize(true);
     models.getArpeggioModel()->initialize(false, true, true);
 

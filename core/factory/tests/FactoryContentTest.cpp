@@ -263,10 +263,10 @@ TEST_F(RegisteredContent, VoiceCataloguesMatchTheirFilesOneToOne)
 TEST_F(RegisteredContent, EveryVoiceFileReadsBackIntoTheModels)
 {
     EvtSrv::EventPortManager manager{EvtSrv::ConBehave_UseNothing & ~EvtSrv::ConBehave_DisableSameAddressArea};
-    const CMA::CoreModelSpec spec{
+    const CMA::CoreModelSpec sizes{
         {16, 2, 2}, {1, 2, 73}, {1, 2, 1}, {1, 1, 1}, {0, 2, 2, 0, 6}, {4}, {12}, false,
     };
-    CMA::TemporaryCoreModel models{&manager, spec};
+    CMA::TemporaryCoreModel models{&manager, sizes};
     CMA::VoiceParameterModel& voice = *models.getVoiceModel(0);
     CMA::MultiParameterModel& multi = *models.getMultiModel();
     CMA::ArpeggioParameterModel& arpeggio = *models.getArpeggioModel();

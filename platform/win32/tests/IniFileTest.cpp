@@ -1,4 +1,5 @@
 #include "platform/win32/IniFile.h"
+#include "platform/win32/Process.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +74,25 @@ TEST(IniSection, OnlyPrivateFilesOfTheUserAreRead)
     fs::remove_all(folder);
 }
 
-TEST(Environment, PutsNameValueEntries)
+TEST(Settings, PutEntriesStandBeforeTheEnvironmentAndLeaveItAlone)
 {
-    TestSupport::ScopedEnvironment env{{"TIRN_INI_TEST", nullptr}};
-    EXPECT_TRUE(Win32::putEnvironment("TIRN_INI_TEST=a=b"));
-    EXPECT_STREQ(std::getenv("TIRN_INI_TEST"), "a=b");
-    EXPECT_TRUE(Win32::putEnvironment("TIRN_INI_TEST="));
-    EXPECT_STREQ(std::getenv("TIRN_INI_TEST"), "");
-    EXPECT_FALSE(Win32::putEnvironment("=value"));
-    EXPECT_FALSE(Win32::putEnvironment("NO_EQUALS"));
+    TestSupport::ScopedEnvironment env{{"TIRN_INI_TEST", "environment"}};
+    std::string value;
+    EXPECT_TRUE(Win32::putSetting("TIRN_INI_TEST=a=b"));
+    EXPECT_TRUE(Win32::getEnvironmentVariable("TIRN_INI_TEST", value));
+    EXPECT_EQ(value, "a=b");
+    EXPECT_TRUE(Win32::putSetting("TIRN_INI_TEST=12"));
+    EXPECT_EQ(Win32::getEnvironmentInt("TIRN_INI_TEST", 0), 12);
+    // The C library's environment, which other threads may read, is untouched.
+    EXPECT_STREQ(std::getenv("TIRN_INI_TEST"), "environment");
+    EXPECT_FALSE(Win32::putSetting("=value"));
+    EXPECT_FALSE(Win32::putSetting("NO_EQUALS"));
+    Win32::removeSetting("TIRN_INI_TEST");
+    EXPECT_TRUE(Win32::getEnvironmentVariable("TIRN_INI_TEST", value));
+    EXPECT_EQ(value, "environment");
+    env.set("TIRN_INI_TEST", nullptr);
+    EXPECT_TRUE(Win32::putSetting("TIRN_INI_TEST="));
+    EXPECT_TRUE(Win32::hasEnvironmentVariable("TIRN_INI_TEST"));
+    Win32::removeSetting("TIRN_INI_TEST");
+    EXPECT_FALSE(Win32::hasEnvironmentVariable("TIRN_INI_TEST"));
 }

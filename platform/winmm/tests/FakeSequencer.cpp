@@ -125,12 +125,12 @@ void FakeSequencer::announce(int type, int client, int port)
     }
 }
 
-void FakeSequencer::queueInput(int ourPort, snd_seq_event_t event, std::vector<std::uint8_t> data)
+void FakeSequencer::queueInput(int ourPort, snd_seq_event_t event, std::vector<std::uint8_t> data, bool asItStands)
 {
     if (!m_open)
         return;
     event.dest = {static_cast<unsigned char>(OwnClient), static_cast<unsigned char>(ourPort)};
-    m_input.push_back(Pending{event, std::move(data)});
+    m_input.push_back(Pending{event, std::move(data), asItStands});
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_eventFd, &one, sizeof one);
 }
@@ -158,6 +158,22 @@ void FakeSequencer::sendFromDevice(int client, int port, const std::vector<std::
         if (from == address)
             for (const auto& [event, data] : events)
                 queueInput(ourPort, event, data);
+}
+
+void FakeSequencer::sendEventFromDevice(int client, int port, const snd_seq_event_t& event)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    snd_seq_event_t crafted = event;
+    crafted.source = {static_cast<unsigned char>(client), static_cast<unsigned char>(port)};
+    for (const auto& [from, ourPort] : m_from)
+        if (from == Address{client, port})
+            queueInput(ourPort, crafted, {}, true);
+}
+
+void FakeSequencer::setOutputFull(bool full)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_full = full;
 }
 
 std::vector<std::uint8_t> FakeSequencer::wire(int client, int port) const
@@ -278,9 +294,14 @@ int FakeSequencer::output(snd_seq_event_t& event)
     const auto found = m_ports.find(address);
     if (found == m_ports.end())
         return -ENOENT;
+    if (m_full)
+        return -EAGAIN;
     Port& port = found->second;
     const std::vector<std::uint8_t> bytes = bytesOf(event);
     if (!port.info.kernelClient) {
+        // A client's events wait in its pool, cell by cell.
+        if (snd_seq_ev_is_variable(&event) && (bytes.size() + CellSize - 1) / CellSize >= PoolCells)
+            return -ENOMEM;
         port.received.push_back(Received{event.type, bytes});
         return 0;
     }
@@ -326,7 +347,7 @@ int FakeSequencer::input(snd_seq_event_t** event)
     }
     m_current = std::move(m_input.front());
     m_input.pop_front();
-    if (m_current.event.type == SND_SEQ_EVENT_SYSEX) {
+    if (m_current.event.type == SND_SEQ_EVENT_SYSEX && !m_current.asItStands) {
         m_current.event.data.ext.ptr = m_current.data.data();
         m_current.event.data.ext.len = static_cast<unsigned>(m_current.data.size());
     }

@@ -12,6 +12,8 @@
 //   -ENOENT;
 // - ports and clients that come and go, the program's own among them, are
 //   announced to the subscribers of the system announce port (0:1);
+// - a variable-length event to a software port must fit the receiving
+//   client's event pool (200 cells of 28 bytes), else it fails with -ENOMEM;
 // - input from a device reaches the program's ports subscribed to it.
 // Events to software ports are recorded; the bytes of every event come from
 // alsa-lib's own MIDI event coder.
@@ -57,6 +59,10 @@ public:
 
     // Device -> program: to every port of the program subscribed to the device.
     void sendFromDevice(int client, int port, const std::vector<std::uint8_t>& bytes);
+    // An event as another client may craft it, passed on as it stands.
+    void sendEventFromDevice(int client, int port, const snd_seq_event_t& event);
+    // While full, every output answers -EAGAIN (no room in the pool).
+    void setOutputFull(bool full);
 
     // What reached a hardware port's wire, what it dropped, and what a software
     // port received.
@@ -81,6 +87,8 @@ public:
 
     static constexpr int OwnClient = 128;
     static constexpr std::size_t RawBufferSize = 4096;
+    static constexpr std::size_t PoolCells = 200;
+    static constexpr std::size_t CellSize = 28;
 
 private:
     struct Port {
@@ -95,17 +103,20 @@ private:
     struct Pending {
         snd_seq_event_t event;
         std::vector<std::uint8_t> data;
+        bool asItStands = false; // a crafted event: its data pointer is left alone
     };
 
     void addPort(SequencerPort info, double bytesPerSecond);
-    void announce(int type, int client, int port);                                       // lock held
-    void queueInput(int ourPort, snd_seq_event_t event, std::vector<std::uint8_t> data); // lock held
-    std::vector<std::uint8_t> bytesOf(const snd_seq_event_t& event);                     // lock held
+    void announce(int type, int client, int port); // lock held
+    void queueInput(int ourPort, snd_seq_event_t event, std::vector<std::uint8_t> data,
+                    bool asItStands = false);                        // lock held
+    std::vector<std::uint8_t> bytesOf(const snd_seq_event_t& event); // lock held
 
     mutable std::mutex m_lock;
     bool m_present;
     bool m_open = false;
     bool m_broken = false;
+    bool m_full = false;
     int m_eventFd = -1;
     int m_nextOwnPort = 0;
     std::map<Address, Port> m_ports;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -79,6 +80,54 @@ struct LongMessage {
     }
     Bytes bytes;
     MIDIHDR header{};
+};
+
+// An open and started input with one 64-byte buffer that records its
+// notices: short messages as their three bytes, fragments as their bytes.
+struct InputNotices {
+    ~InputNotices()
+    {
+        if (in == nullptr)
+            return;
+        midiInReset(in);
+        midiInUnprepareHeader(in, &buffer.header, sizeof(MIDIHDR));
+        EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    }
+    ::testing::AssertionResult open(std::uint32_t id)
+    {
+        if (midiInOpen(&in, id, &callback, reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR ||
+            midiInPrepareHeader(in, &buffer.header, sizeof(MIDIHDR)) != MMSYSERR_NOERROR ||
+            midiInAddBuffer(in, &buffer.header, sizeof(MIDIHDR)) != MMSYSERR_NOERROR ||
+            midiInStart(in) != MMSYSERR_NOERROR)
+            return ::testing::AssertionFailure() << "input " << id << " does not open and start";
+        return ::testing::AssertionSuccess();
+    }
+    static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+    {
+        auto* self = reinterpret_cast<InputNotices*>(instance);
+        Bytes bytes;
+        if (message == MIM_DATA)
+            bytes = {static_cast<std::uint8_t>(param1), static_cast<std::uint8_t>(param1 >> 8),
+                     static_cast<std::uint8_t>(param1 >> 16)};
+        else if (message == MIM_LONGDATA) {
+            const auto* header = reinterpret_cast<MIDIHDR*>(param1);
+            bytes.assign(header->lpData, header->lpData + header->dwBytesRecorded);
+        } else {
+            return;
+        }
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->notices.emplace_back(message, bytes);
+    }
+    std::size_t size()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return notices.size();
+    }
+
+    HMIDIIN in = nullptr;
+    LongMessage buffer{Bytes(64)};
+    std::mutex lock;
+    std::vector<std::pair<std::uint32_t, Bytes>> notices;
 };
 
 class Sequencer : public ::testing::Test {
@@ -197,6 +246,81 @@ TEST_F(Sequencer, AResetCutsAPacedMessageShort)
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
+TEST_F(Sequencer, APortPacedAtItsDevicesSpeedLosesNothing)
+{
+    // A device that takes 2,000 bytes a second behind a port paced the same.
+    fake->addHardwarePort(20, "Slow", "Slow MIDI 1", 0, 2000.0);
+    fake->addSoftwarePort(130, "Synth", "Synth In");
+    HMIDIOUT out = openOutput(0);
+    HMIDIOUT software = openOutput(1);
+    EXPECT_EQ(midiOutSetBytesPerSecond(out, 0), MMSYSERR_INVALPARAM);
+    EXPECT_EQ(midiOutSetBytesPerSecond(software, 2000), MMSYSERR_NOTSUPPORTED);
+    ASSERT_EQ(midiOutSetBytesPerSecond(out, 2000), MMSYSERR_NOERROR);
+    Bytes bytes(6500, 0x22); // at DIN speed, 768 of these would be lost
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    LongMessage dump(bytes);
+    ASSERT_EQ(send(out, dump), MMSYSERR_NOERROR);
+    ASSERT_TRUE(completions.waitFor(1));
+    EXPECT_EQ(midiHeaderFlags(dump.header) & MHDR_FAILED, 0u);
+    EXPECT_EQ(fake->lost(20), 0u);
+    EXPECT_EQ(fake->wire(20), bytes);
+    midiOutUnprepareHeader(out, &dump.header, sizeof(MIDIHDR));
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(software), MMSYSERR_NOERROR);
+}
+
+TEST_F(Sequencer, LongMessagesReachSoftwarePortsInPiecesThatFitTheirPool)
+{
+    fake->addSoftwarePort(130, "Synth", "Synth In");
+    HMIDIOUT out = openOutput(0);
+    Bytes bytes(64 * 1024);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i % 0x80);
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    LongMessage dump(bytes);
+    ASSERT_EQ(send(out, dump), MMSYSERR_NOERROR);
+    ASSERT_TRUE(completions.waitFor(1));
+    EXPECT_EQ(midiHeaderFlags(dump.header) & MHDR_FAILED, 0u);
+    Bytes arrived;
+    for (const FakeSequencer::Received& event : fake->received(130)) {
+        EXPECT_EQ(event.type, SND_SEQ_EVENT_SYSEX);
+        EXPECT_LT(event.bytes.size(), FakeSequencer::PoolCells * FakeSequencer::CellSize);
+        arrived.insert(arrived.end(), event.bytes.begin(), event.bytes.end());
+    }
+    EXPECT_EQ(arrived, bytes);
+    midiOutUnprepareHeader(out, &dump.header, sizeof(MIDIHDR));
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
+TEST_F(Sequencer, AFullOutputIsBusyNotGone)
+{
+    fake->addSoftwarePort(130, "Synth", "Synth In");
+    HMIDIOUT out = openOutput(0);
+    fake->setOutputFull(true);
+    EXPECT_EQ(midiOutShortMsg(out, 0x7F4090), MIDIERR_NOTREADY);
+    fake->setOutputFull(false);
+    EXPECT_EQ(midiOutShortMsg(out, 0x7F4090), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
+TEST_F(Sequencer, OnePortOfADeviceLeavingLeavesItsOtherPortsOpen)
+{
+    fake->addHardwarePort(20, "Multi", "Multi Port1", 0);
+    fake->addHardwarePort(20, "Multi", "Multi Port2", 1);
+    HMIDIOUT first = openOutput(0);
+    HMIDIOUT second = openOutput(1);
+    const std::uint32_t changes = midiDeviceChangeCount();
+    fake->removePort(20, 1);
+    ASSERT_TRUE(eventually([&] { return midiDeviceChangeCount() > changes; }));
+    EXPECT_EQ(midiOutShortMsg(second, 0x7F4090), MMSYSERR_NODRIVER);
+    EXPECT_EQ(midiOutShortMsg(first, 0x7F4090), MMSYSERR_NOERROR);
+    EXPECT_EQ(fake->wire(20), (Bytes{0x90, 0x40, 0x7F}));
+    EXPECT_EQ(midiOutClose(first), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(second), MMSYSERR_NOERROR);
+}
+
 TEST_F(Sequencer, LongMessagesCarryChannelMessagesAsEvents)
 {
     fake->addSoftwarePort(130, "Synth", "Synth In");
@@ -297,45 +421,33 @@ TEST_F(Sequencer, PlugAndUnplugRaiseNoticesAndGoneInputsFail)
 TEST_F(Sequencer, InputFromTheDeviceArrivesAsShortMessagesAndFragments)
 {
     fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
-    struct Input {
-        std::mutex lock;
-        std::vector<std::pair<std::uint32_t, Bytes>> notices;
-        static void callback(HMIDIIN, std::uint32_t message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
-        {
-            auto* self = reinterpret_cast<Input*>(instance);
-            Bytes bytes;
-            if (message == MIM_DATA)
-                bytes = {static_cast<std::uint8_t>(param1), static_cast<std::uint8_t>(param1 >> 8),
-                         static_cast<std::uint8_t>(param1 >> 16)};
-            else if (message == MIM_LONGDATA) {
-                const auto* header = reinterpret_cast<MIDIHDR*>(param1);
-                bytes.assign(header->lpData, header->lpData + header->dwBytesRecorded);
-            } else {
-                return;
-            }
-            std::lock_guard<std::mutex> guard(self->lock);
-            self->notices.emplace_back(message, bytes);
-        }
-        std::size_t size()
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            return notices.size();
-        }
-    } input;
-    HMIDIIN in = nullptr;
-    ASSERT_EQ(midiInOpen(&in, 0, &Input::callback, reinterpret_cast<DWORD_PTR>(&input), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
-    LongMessage buffer(Bytes(64));
-    ASSERT_EQ(midiInPrepareHeader(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiInAddBuffer(in, &buffer.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+    InputNotices input;
+    ASSERT_TRUE(input.open(0));
     fake->sendFromDevice(20, 0, {0x90, 0x3C, 0x64, 0xF0, 0x43, 0x10, 0x7E, 0xF7});
     ASSERT_TRUE(eventually([&] { return input.size() >= 2; }));
     EXPECT_EQ(input.notices[0], (std::pair<std::uint32_t, Bytes>{MIM_DATA, {0x90, 0x3C, 0x64}}));
     EXPECT_EQ(input.notices[1], (std::pair<std::uint32_t, Bytes>{MIM_LONGDATA, {0xF0, 0x43, 0x10, 0x7E, 0xF7}}));
-    midiInReset(in);
-    midiInUnprepareHeader(in, &buffer.header, sizeof(MIDIHDR));
-    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(Sequencer, ASystemExclusiveEventThatPointsElsewhereIsDropped)
+{
+    // Another client may send a system-exclusive event whose data pointer is
+    // its own (not variable length): reading it would fault.
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    InputNotices input;
+    ASSERT_TRUE(input.open(0));
+    for (const unsigned lengthType : {SND_SEQ_EVENT_LENGTH_VARUSR, SND_SEQ_EVENT_LENGTH_FIXED}) {
+        snd_seq_event_t crafted;
+        snd_seq_ev_clear(&crafted);
+        crafted.type = SND_SEQ_EVENT_SYSEX;
+        crafted.flags = static_cast<unsigned char>(lengthType);
+        crafted.data.ext.len = 16;
+        crafted.data.ext.ptr = reinterpret_cast<void*>(std::uintptr_t{0x10}); // not ours
+        fake->sendEventFromDevice(20, 0, crafted);
+    }
+    fake->sendFromDevice(20, 0, {0x90, 0x3C, 0x64});
+    ASSERT_TRUE(eventually([&] { return input.size() >= 1; }));
+    EXPECT_EQ(input.notices, (std::vector<std::pair<std::uint32_t, Bytes>>{{MIM_DATA, {0x90, 0x3C, 0x64}}}));
 }
 
 TEST_F(Sequencer, AnInputCallbackMaySendMidi)
