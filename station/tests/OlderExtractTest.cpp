@@ -354,6 +354,20 @@ TEST_F(OlderExtract, RefusedConversionIsFoundBeforeAnythingIsWritten)
     EXPECT_TRUE(workFiles().empty());
 }
 
+TEST_F(OlderExtract, VoiceRecordTheRealConverterRefusesChangesNothing)
+{
+    std::vector<Chunk> chunks;
+    addKind(chunks, "NVC", {{"Short", 1, 1, voiceContent(), {}}}); // far from a whole voice record
+    auto file = open("short.H1V", bundle("A0745", chunks));
+    ASSERT_TRUE(file);
+    Entries voices = list(*file, ContType_Voice);
+    station().realSarvoYoz = true;
+    const std::uint32_t checked = file->checkLoadData({{ContType_Voice, voices}});
+    EXPECT_NE(checked, ContRes_Success);
+    EXPECT_EQ(file->loadVoiceData(voices, noWaveforms), checked);
+    EXPECT_TRUE(workFiles().empty());
+}
+
 // ---------------------------------------------------------------------------
 // SarvoWUQ files
 

@@ -36,11 +36,14 @@ public:
     std::vector<Call> calls;
     std::vector<std::uint32_t> recordedEntries; // setEntryInformation's types
     std::uint32_t answer = ContRes_Success;
+    bool realSarvoYoz = false; // SarvoYOZ contents go to the real converter
     int userVoiceQuestions = 0;
     bool userVoice = false;
 
     std::uint32_t convertFromSarvoYOZ(std::uint32_t type, Data& in, Data& out) override
     {
+        if (realSarvoYoz)
+            return TestStation::convertFromSarvoYOZ(type, in, out);
         return record("YOZ", type, in, out);
     }
     std::uint32_t convertFromSarvoGYX(std::uint32_t type, Data& in, Data& out) override
