@@ -1,0 +1,55 @@
+// Drives the master and system conversions over arbitrary bytes. The first byte picks the routine; the rest is the older
+// content. The content is never written, and a fixed record too short for
+// its layout leaves the output empty.
+
+#include "content/Data.h"
+#include "station/ContentConverter.h"
+#include "tests/support/FuzzRequire.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+using namespace ContSrv;
+using FuzzSupport::require;
+
+namespace {
+
+ContentConverter& converter()
+{
+    static ContentConverter instance(nullptr, nullptr, CMA::SystemModelSpec{0, 2, 2, 0, 6});
+    return instance;
+}
+
+struct Routine {
+    ContentConverter::Routine routine;
+    std::size_t fixedSize; // 0: a read sequence
+};
+
+constexpr Routine routines[] = {
+    {&ContentConverter::convertMasterFromSarvoYOZ, 19 + 4 * 16},
+    {&ContentConverter::convertMasterFromLudoYOZ, 19 + 4 * 16},
+    {&ContentConverter::convertMasterFromSarvoWUQ, 0},
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const Routine& picked = routines[bytes[0] % std::size(routines)];
+    const std::vector<std::uint8_t> content(bytes + 1, bytes + size);
+    Data in(OpenMode_ReadWrite, content.size());
+    if (!content.empty())
+        std::memcpy(in.getData(), content.data(), content.size());
+    in.rewind();
+    Data out(OpenMode_ReadWrite, 0);
+    const std::uint32_t result = (converter().*picked.routine)(in, out);
+    require(in.getSize() == content.size() &&
+                (content.empty() || std::memcmp(in.getData(), content.data(), content.size()) == 0),
+            "the older content is never written");
+    if (picked.fixedSize != 0 && content.size() < picked.fixedSize)
+        require(result == ContRes_BadFileFormat && out.getSize() == 0, "a short record writes nothing");
+    return 0;
+}
