@@ -1,6 +1,7 @@
-// Drives the voice conversions over arbitrary bytes. The first byte picks the routine; the rest is the older
-// content. The content is never written, and a fixed record too short for
-// its layout leaves the output empty.
+// Drives the voice conversions over arbitrary bytes. The first byte picks
+// the routine; the rest is the older content. The content is never
+// written, and a fixed record too short for its layout leaves the output
+// empty.
 
 #include "content/Data.h"
 #include "station/ContentConverter.h"
