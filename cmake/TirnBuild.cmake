@@ -33,6 +33,12 @@ if(TIRN_BUILD_FUZZERS)
     message(FATAL_ERROR "TIRN_BUILD_FUZZERS works with TIRN_SANITIZE empty or 'address'")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # Each configure names the seed folders of the fuzz programs it builds
+  # anew; a program no longer built keeps none.
+  file(GLOB stale_seeds "${CMAKE_BINARY_DIR}/bin/*.seeds")
+  if(stale_seeds)
+    file(REMOVE ${stale_seeds})
+  endif()
 endif()
 
 # In the ThreadSanitizer build only the suites marked THREADED are built and
@@ -166,27 +172,45 @@ function(tirn_add_gtest target)
 endfunction()
 
 # tirn_add_benchmark(<target> SOURCES ... LIBS ...)
-# A Google Benchmark program, built only with TIRN_BUILD_BENCHMARKS.
+# A Google Benchmark program, built only with TIRN_BUILD_BENCHMARKS. Its main
+# (tests/support/BenchmarkMain.cpp) exits non-zero when a benchmark reports
+# an error, so a figure that could not be taken fails the program.
 function(tirn_add_benchmark target)
   if(NOT TIRN_BUILD_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/BenchmarkMain.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
   set_property(GLOBAL APPEND PROPERTY TIRN_BENCHMARKS ${target})
 endfunction()
 
-# tirn_add_fuzzer(<target> SOURCES ... LIBS ...)
+# tirn_add_fuzzer(<target> SOURCES ... LIBS ... [SEEDS <folder>])
 # A libFuzzer program (its sources define LLVMFuzzerTestOneInput), built only
 # with TIRN_BUILD_FUZZERS. It gets the sanitizers of the build as well.
+# SEEDS names the committed folder of real inputs the fuzzer starts from;
+# without it, corpus/<Name> beside the first source <Name>Fuzzer.cpp. The
+# folder must exist; bin/<target>.seeds tells scripts/fuzz where it is.
 function(tirn_add_fuzzer target)
   if(NOT TIRN_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SEEDS)
+    list(GET ARG_SOURCES 0 first)
+    get_filename_component(first "${first}" ABSOLUTE)
+    get_filename_component(folder "${first}" DIRECTORY)
+    get_filename_component(name "${first}" NAME_WE)
+    string(REGEX REPLACE "Fuzzer$" "" name "${name}")
+    set(ARG_SEEDS "${folder}/corpus/${name}")
+  endif()
+  get_filename_component(ARG_SEEDS "${ARG_SEEDS}" ABSOLUTE)
+  if(NOT IS_DIRECTORY "${ARG_SEEDS}")
+    message(FATAL_ERROR "${target}: no seed folder ${ARG_SEEDS}")
+  endif()
+  file(WRITE "${CMAKE_BINARY_DIR}/bin/${target}.seeds" "${ARG_SEEDS}\n")
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})

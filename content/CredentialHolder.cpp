@@ -54,13 +54,37 @@ CredentialHolder::~CredentialHolder()
         wipe(entry.password);
 }
 
-CredentialHolder* CredentialHolder::find(EvtSrv::EventPortManager* manager)
+bool CredentialHolder::depositWith(EvtSrv::EventPortManager* manager, const std::string& host, const std::string& user,
+                                   const std::string& password, std::string& key)
 {
+    key.clear();
     if (manager == nullptr)
-        return nullptr;
+        return false;
     std::lock_guard guard(registryLock());
     auto it = registry().find(manager);
-    return it != registry().end() ? it->second : nullptr;
+    if (it == registry().end())
+        return false;
+    key = it->second->deposit(host, user, password);
+    return true;
+}
+
+void CredentialHolder::withdrawWith(EvtSrv::EventPortManager* manager, const std::string& key)
+{
+    if (manager == nullptr)
+        return;
+    std::lock_guard guard(registryLock());
+    auto it = registry().find(manager);
+    if (it != registry().end())
+        it->second->withdraw(key);
+}
+
+bool CredentialHolder::isEmptyWith(EvtSrv::EventPortManager* manager)
+{
+    if (manager == nullptr)
+        return false;
+    std::lock_guard guard(registryLock());
+    auto it = registry().find(manager);
+    return it != registry().end() && it->second->isEmpty();
 }
 
 std::string CredentialHolder::deposit(const std::string& host, const std::string& user, const std::string& password)

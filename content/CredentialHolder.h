@@ -7,8 +7,11 @@
 // takes it out (once) for the one call that needs it. A password taken, or
 // withdrawn, is gone from the holder; memory that held it is wiped.
 //
-// One holder per content server, found through the server's port manager.
-// Every operation takes the holder's short lock; callable from any thread.
+// One holder per content server, reached through the server's port manager.
+// A client never holds the holder itself: the operations by manager run
+// under the lock that also guards the holder's end, so a server stopping
+// meanwhile cannot leave a client with a holder that is gone. Every
+// operation takes the holder's short lock; callable from any thread.
 
 #include "content/cvlcontsrv_export.h"
 
@@ -30,9 +33,15 @@ public:
     CredentialHolder(const CredentialHolder&) = delete;
     CredentialHolder& operator=(const CredentialHolder&) = delete;
 
-    // The holder of the content server that lives in manager's process and
-    // serves it; null when there is none.
-    static CredentialHolder* find(EvtSrv::EventPortManager* manager);
+    // Deposits the password with the holder of the content server that
+    // lives in manager's process and serves it, and sets key; false (key
+    // empty) when there is no such holder.
+    static bool depositWith(EvtSrv::EventPortManager* manager, const std::string& host, const std::string& user,
+                            const std::string& password, std::string& key);
+    // Drops the password of key from manager's holder, when both are there.
+    static void withdrawWith(EvtSrv::EventPortManager* manager, const std::string& key);
+    // Whether manager has a holder, and it holds no password.
+    static bool isEmptyWith(EvtSrv::EventPortManager* manager);
 
     // Keeps the password and answers a fresh random key for it.
     std::string deposit(const std::string& host, const std::string& user, const std::string& password);

@@ -1,5 +1,6 @@
 #include "content/Server.h"
 #include "content/ServerHandling.h"
+#include "content/StoragePath.h"
 
 #include "content/Configuration.h"
 #include "content/ContentRequest.h"
@@ -129,6 +130,10 @@ Server::Server(EvtSrv::EventPortManager* manager, const Capacities& capacities, 
         removeSampleVoiceContent();
     }
     storageDevices = std::make_unique<StorageDeviceManager>(m_storageDirectory.c_str());
+    StoragePath::registerArea(this, m_storageDirectory, storageDevices->getMountPoints());
+    // Saves, exports and data files a crash cut off left their temporary
+    // files behind; no worker of this server writes yet.
+    Utility::removeLeftovers(m_storageDirectory.c_str());
     credentials = std::make_unique<CredentialHolder>(manager);
     worker = std::make_unique<UtilSrv::Thread>(&Server::saveLoadThread, this);
     readFirmwareVersion();
@@ -153,6 +158,7 @@ Server::~Server()
         worker->join(nullptr);
         worker.reset();
     }
+    StoragePath::unregisterArea(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -238,6 +244,23 @@ void Server::queueProjectJob(std::uint32_t projectId, Parameter* job)
         busySet.insert(projectId);
     }
     wakeupSaveLoadThread(job);
+}
+
+bool Server::isReplacedByLoad(std::uint32_t type) const
+{
+    std::set<std::uint32_t> touched{type};
+    if (type == ContType_Voice)
+        touched.insert(ContType_Waveform);
+    if (type == ContType_Song || type == ContType_Pattern) {
+        touched.insert(ContType_Voice);
+        touched.insert(ContType_Waveform);
+    }
+    std::lock_guard guard(queueLock);
+    for (const auto& [projectId, kinds] : loadingKinds)
+        for (std::uint32_t kind : touched)
+            if (kinds.count(kind) != 0)
+                return true;
+    return false;
 }
 
 std::uint32_t Server::nextProjectId()
@@ -360,6 +383,12 @@ void Server::sendLoadProgress(std::uint32_t portIndex, std::uint32_t projectId, 
     EvtSrv::MemoryHolder holder;
     Request::encode(holder, Request::LoadProgress{projectId, progress, number, result});
     ManagerLock managerLock(getEventPortManager(), lock);
+    if (isFinal(progress)) {
+        // Released before the client hears of the end, so that an edit it
+        // sends on the final progress is not refused.
+        std::lock_guard guard(queueLock);
+        loadingKinds.erase(projectId);
+    }
     sendToClient(portIndex, EvtTyp_LoadProgress, &holder);
     if (isFinal(progress)) {
         std::lock_guard guard(queueLock);

@@ -329,6 +329,9 @@ protected:
     void wakeupSaveLoadThread(Parameter* job);
     // Marks the project busy and queues its job.
     void queueProjectJob(std::uint32_t projectId, Parameter* job);
+    // Whether a queued or running load replaces contents an edit of type
+    // would change (a voice carries waveforms, a song or pattern voices).
+    bool isReplacedByLoad(std::uint32_t type) const;
     std::uint32_t nextProjectId();
     std::uint32_t checkSequencerVoiceCapacity(const std::vector<ProjectFile::EntryElement>& entries,
                                               std::uint32_t voiceType, std::uint32_t destination);
@@ -605,6 +608,10 @@ protected:
     std::deque<std::unique_ptr<Parameter>> queue;
     std::set<std::uint32_t> busySet;
     std::set<std::uint32_t> cancelSet;
+    // The kinds each queued or running load replaces, by project id: until
+    // the load ends, an edit of one of them answers ContRes_DoNothing, since
+    // the load would overwrite it unseen.
+    std::map<std::uint32_t, std::set<std::uint32_t>> loadingKinds;
 
     // Stable client ids (queueLock).
     std::uint32_t mmsPortIndex = EvtSrv::EvtPortIndex_Max;

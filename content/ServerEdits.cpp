@@ -23,7 +23,7 @@ void Server::copyContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHol
     if (!readOrRefuse(request, copy, reply))
         return;
     std::uint32_t result = ContRes_DoNothing;
-    switch (copy.type) {
+    switch (isReplacedByLoad(copy.type) ? ContType_Void : copy.type) {
     case ContType_Template:
     case ContType_Master:
     case ContType_Performance:
@@ -111,7 +111,8 @@ void Server::renameContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryH
     if (!readOrRefuse(request, rename, reply))
         return;
     std::uint32_t result = ContRes_DoNothing;
-    const std::uint16_t id = getContentId(rename.type, rename.number);
+    const std::uint16_t id =
+        isReplacedByLoad(rename.type) ? ModelSrv::ModelPartId_Void : getContentId(rename.type, rename.number);
     if (id != ModelSrv::ModelPartId_Void) {
         result = setContentName(rename.type, id, rename.name.c_str());
         if (result == ContRes_EmptyContent) {
@@ -135,6 +136,10 @@ void Server::removeContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::MemoryH
     if (!readOrRefuse(request, remove, reply))
         return;
     const std::uint32_t type = remove.type;
+    if (isReplacedByLoad(type)) {
+        writeResult(reply, ContRes_DoNothing);
+        return;
+    }
     if (type == ContType_Song || type == ContType_Pattern)
         removeOwnerVoices(type, remove.number, false);
     std::uint32_t result = ContRes_Success;
@@ -155,6 +160,10 @@ void Server::removeContentsRequest(EvtSrv::MemoryHolder* request, EvtSrv::Memory
     Request::RemoveContents remove;
     if (!readOrRefuse(request, remove, reply))
         return;
+    if (isReplacedByLoad(remove.type)) {
+        writeResult(reply, ContRes_DoNothing);
+        return;
+    }
     std::uint32_t result = ContRes_Success;
     for (std::uint32_t number : remove.numbers) {
         result = removeStoredContent(remove.type, number, remove.flag != 0);

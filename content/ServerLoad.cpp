@@ -67,6 +67,18 @@ std::uint32_t Server::executeLoadContent(std::uint32_t portIndex, ProjectFile* p
         planLoadContent(portIndex, project, loadType, loadSystemType, source, destination, deleteProject, result);
     if (!parameter)
         return result;
+    {
+        std::set<std::uint32_t> kinds;
+        for (const auto& [type, entries] : parameter->contents)
+            kinds.insert(type == ContType_WaveImage ? ContType_Waveform : type);
+        for (const auto& [type, removal] : parameter->removals) {
+            kinds.insert(type);
+            if (removal.clearWaveMemory)
+                kinds.insert(ContType_Waveform);
+        }
+        std::lock_guard guard(queueLock);
+        loadingKinds[projectId] = std::move(kinds);
+    }
     queueProjectJob(projectId, parameter.release());
     return ContRes_Success;
 }

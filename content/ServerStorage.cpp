@@ -48,6 +48,9 @@ std::uint32_t Server::confineToStorage(const std::string& path, bool allowRoot, 
     // its devices; no other link may lead out.
     const std::vector<std::string> followed =
         storageDevices ? storageDevices->getMountPoints() : std::vector<std::string>{};
+    // The file operations that use the path later walk it again against
+    // the same roots.
+    StoragePath::registerArea(this, m_storageDirectory, followed);
     return StoragePath::confine(path, m_storageDirectory, allowRoot, followed, out);
 }
 

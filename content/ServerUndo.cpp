@@ -184,7 +184,7 @@ void Server::moveContentToUndoRequest(EvtSrv::MemoryHolder* request, EvtSrv::Mem
     Request::KindAndNumber move;
     if (!readOrRefuse(request, move, reply))
         return;
-    if (move.type != ContType_Song && move.type != ContType_Pattern) {
+    if ((move.type != ContType_Song && move.type != ContType_Pattern) || isReplacedByLoad(move.type)) {
         writeResult(reply, ContRes_DoNothing);
         return;
     }
@@ -201,7 +201,7 @@ void Server::executeUndoContentRequest(EvtSrv::MemoryHolder* request, EvtSrv::Me
     Request::KindAndNumber undo;
     if (!readOrRefuse(request, undo, reply))
         return;
-    if (undo.type != ContType_Song && undo.type != ContType_Pattern) {
+    if ((undo.type != ContType_Song && undo.type != ContType_Pattern) || isReplacedByLoad(undo.type)) {
         writeResult(reply, ContRes_DoNothing);
         return;
     }

@@ -21,7 +21,6 @@ bool isRelative(const char* path)
 // request to carry the key.
 struct Deposit {
     std::uint32_t result = ContRes_Success;
-    CredentialHolder* credentials = nullptr;
     std::string key;
 };
 
@@ -32,10 +31,8 @@ Deposit depositPassword(EvtSrv::EventPortManager* manager, const char* host, con
     Deposit deposit;
     if (host == nullptr || user == nullptr || password == nullptr)
         deposit.result = ContRes_InvalidParameter;
-    else if ((deposit.credentials = CredentialHolder::find(manager)) == nullptr)
+    else if (!CredentialHolder::depositWith(manager, host, user, password, deposit.key))
         deposit.result = ContRes_LoginFailure;
-    else
-        deposit.key = deposit.credentials->deposit(host, user, password);
     return deposit;
 }
 
@@ -173,7 +170,7 @@ std::uint32_t Storage::requestSharedDirectoryList(const char* host, const char* 
     const std::uint32_t sent =
         send(EvtTyp_RequestSharedDirectoryList, Request::SharedDirectoryList{host, user, deposit.key}, true);
     if (sent != EvtSrv::EvtRes_Success)
-        deposit.credentials->withdraw(deposit.key);
+        CredentialHolder::withdrawWith(getEventPortManager(), deposit.key);
     return sent;
 }
 
@@ -188,7 +185,7 @@ std::uint32_t Storage::mountSharedDirectory(const char* host, const char* share,
         send(EvtTyp_MountSharedDirectory, Request::MountSharedDirectory{host, share, user, deposit.key}, false);
     // The server takes the password during the request; one it did not
     // take goes now.
-    deposit.credentials->withdraw(deposit.key);
+    CredentialHolder::withdrawWith(getEventPortManager(), deposit.key);
     return sent;
 }
 

@@ -1,17 +1,21 @@
 #include "content/Utility.h"
 
 #include "content/Data.h"
+#include "content/StoragePath.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
 
 using namespace ContSrv;
+using StoragePath::Pinned;
 
 struct Utility::_DIR {
     ::DIR* handle = nullptr;
@@ -66,15 +70,24 @@ bool writeAll(int fd, const unsigned char* bytes, std::size_t size)
 // path in tempPath.
 int createReplacement(const std::string& target, std::string& tempPath)
 {
+    // Only a regular file is replaced: renaming over a named pipe, a device
+    // or a symbolic link would put a plain file where the user had
+    // something else, and answer success for it.
+    struct stat old {};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists ? !S_ISREG(old.st_mode) : errno != ENOENT)
+        return -1;
     std::string pattern = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;
+    // Held while the file is written: a server starting meanwhile sees a
+    // live writer and leaves the file alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     tempPath = name.data();
-    struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
     return fd;
 }
@@ -138,7 +151,8 @@ std::uint32_t Utility::mkdir(const char* path, int)
         return ContRes_MakeDirError;
     // The process's file-creation mask stays in force: no folder is made
     // writable for others behind the user's back.
-    return ::mkdir(path, 0777) == 0 ? ContRes_Success : ContRes_MakeDirError;
+    const Pinned pinned(path);
+    return pinned.isUsable() && ::mkdir(pinned.c_str(), 0777) == 0 ? ContRes_Success : ContRes_MakeDirError;
 }
 
 std::uint32_t Utility::chmod(const char* path, int mode)
@@ -146,14 +160,20 @@ std::uint32_t Utility::chmod(const char* path, int mode)
     const std::string p = withoutTrailingSlash(path);
     if (p.empty())
         return ContRes_ChmodError;
-    return ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0 ? ContRes_Success : ContRes_ChmodError;
+    const Pinned pinned(p.c_str());
+    return pinned.isUsable() && ::chmod(pinned.c_str(), static_cast<mode_t>(mode)) == 0 ? ContRes_Success
+                                                                                        : ContRes_ChmodError;
 }
 
 std::uint32_t Utility::rename(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0')
         return ContRes_RenameError;
-    return ::rename(from, to) == 0 ? ContRes_Success : ContRes_RenameError;
+    const Pinned source(from);
+    const Pinned target(to);
+    return source.isUsable() && target.isUsable() && ::rename(source.c_str(), target.c_str()) == 0
+               ? ContRes_Success
+               : ContRes_RenameError;
 }
 
 std::uint32_t Utility::remove(const char* path)
@@ -161,7 +181,8 @@ std::uint32_t Utility::remove(const char* path)
     const std::string p = withoutTrailingSlash(path);
     if (p.empty())
         return ContRes_RemoveError;
-    if (::unlink(p.c_str()) == 0 || ::rmdir(p.c_str()) == 0)
+    const Pinned pinned(p.c_str());
+    if (pinned.isUsable() && (::unlink(pinned.c_str()) == 0 || ::rmdir(pinned.c_str()) == 0))
         return ContRes_Success;
     return ContRes_RemoveError;
 }
@@ -171,7 +192,8 @@ std::uint32_t Utility::stat(const char* path, struct stat* status)
     const std::string p = withoutTrailingSlash(path);
     if (p.empty() || status == nullptr)
         return ContRes_StatError;
-    return ::stat(p.c_str(), status) == 0 ? ContRes_Success : ContRes_StatError;
+    const Pinned pinned(p.c_str());
+    return pinned.isUsable() && ::stat(pinned.c_str(), status) == 0 ? ContRes_Success : ContRes_StatError;
 }
 
 std::uint32_t Utility::lstat(const char* path, struct stat* status)
@@ -179,7 +201,8 @@ std::uint32_t Utility::lstat(const char* path, struct stat* status)
     const std::string p = withoutTrailingSlash(path);
     if (p.empty() || status == nullptr)
         return ContRes_StatError;
-    return ::lstat(p.c_str(), status) == 0 ? ContRes_Success : ContRes_StatError;
+    const Pinned pinned(p.c_str());
+    return pinned.isUsable() && ::lstat(pinned.c_str(), status) == 0 ? ContRes_Success : ContRes_StatError;
 }
 
 Utility::_DIR* Utility::opendir(const char* path, std::uint32_t& result)
@@ -188,8 +211,9 @@ Utility::_DIR* Utility::opendir(const char* path, std::uint32_t& result)
         result = ContRes_OpenError;
         return nullptr;
     }
+    const Pinned pinned(path);
     auto* dir = new _DIR;
-    dir->handle = ::opendir(path);
+    dir->handle = pinned.isUsable() ? ::opendir(pinned.c_str()) : nullptr;
     if (dir->handle != nullptr)
         dir->pending = ::readdir(dir->handle);
     if (dir->pending == nullptr) {
@@ -239,6 +263,12 @@ std::uint32_t Utility::copy(const char* from, const char* to)
     int in = -1;
     if (openFile(from, in) != ContRes_Success)
         return ContRes_OpenError;
+    const Pinned pinnedTo(to);
+    if (!pinnedTo.isUsable()) {
+        ::close(in);
+        return ContRes_OpenError;
+    }
+    to = pinnedTo.c_str();
     struct stat source {};
     struct stat target {};
     if (::fstat(in, &source) == 0 && ::stat(to, &target) == 0 && source.st_dev == target.st_dev &&
@@ -277,13 +307,20 @@ std::uint32_t Utility::copy(const char* from, const char* to)
 int Utility::mkstemp(std::string& templ)
 {
     const auto slash = templ.rfind('/');
-    std::string pattern = slash == std::string::npos ? std::string("XXXXXX") : templ.substr(0, slash) + "/XXXXXX";
+    const Pinned pinned(templ.c_str());
+    if (!pinned.isUsable())
+        return -1;
+    const std::string folder = slash == std::string::npos ? std::string() : templ.substr(0, slash + 1);
+    const std::string pinnedTempl = pinned.c_str();
+    const auto pinnedSlash = pinnedTempl.rfind('/');
+    std::string pattern =
+        pinnedSlash == std::string::npos ? std::string("XXXXXX") : pinnedTempl.substr(0, pinnedSlash) + "/XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;
-    templ = name.data();
+    templ = folder + baseNameOf(name.data());
     return fd;
 }
 
@@ -323,14 +360,17 @@ std::uint32_t Utility::writeWholeFile(const char* path, const Data& data)
 {
     if (path == nullptr || *path == '\0')
         return ContRes_OpenError;
+    const Pinned pinned(path);
+    if (!pinned.isUsable())
+        return ContRes_OpenError;
     std::string tempPath;
-    const int fd = createReplacement(path, tempPath);
+    const int fd = createReplacement(pinned.c_str(), tempPath);
     if (fd < 0)
         return ContRes_OpenError;
     std::uint32_t result = ContRes_Success;
     if (!writeAll(fd, data.getData(), static_cast<std::size_t>(data.getSize())) || ::fsync(fd) != 0)
         result = ContRes_WriteError;
-    return finishReplacement(fd, tempPath, path, result);
+    return finishReplacement(fd, tempPath, pinned.c_str(), result);
 }
 
 std::uint32_t Utility::openFile(const char* path, int& handle)
@@ -341,7 +381,10 @@ std::uint32_t Utility::openFile(const char* path, int& handle)
     // Without O_NONBLOCK a named pipe would hold the open up until a writer
     // came (refused below like any device); O_NOCTTY keeps a terminal from
     // becoming the process's.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const Pinned pinned(path);
+    if (!pinned.isUsable())
+        return ContRes_OpenError;
+    const int fd = ::open(pinned.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? ContRes_FileNotFound : ContRes_OpenError;
     struct stat status {};
@@ -360,7 +403,10 @@ std::uint32_t Utility::createTemporary(const char* path, std::string& tempPath, 
     handle = -1;
     if (path == nullptr || *path == '\0')
         return ContRes_OpenError;
-    const std::string target = path;
+    const Pinned pinned(path);
+    if (!pinned.isUsable())
+        return ContRes_OpenError;
+    const std::string target = pinned.c_str();
     std::string pattern = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -368,7 +414,10 @@ std::uint32_t Utility::createTemporary(const char* path, std::string& tempPath, 
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return ContRes_OpenError;
-    tempPath = name.data();
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    // The name the caller keeps is the plain one: each later use pins it
+    // again.
+    tempPath = directoryOf(path) + "/" + baseNameOf(name.data());
     handle = fd;
     return ContRes_Success;
 }
@@ -433,31 +482,121 @@ std::uint32_t Utility::replaceWithTemporary(int handle, const char* tempPath, co
     keepPath.clear();
     if (tempPath == nullptr || path == nullptr || *path == '\0')
         return ContRes_RenameError;
+    const std::string keep = std::string(tempPath) + ".old";
+    const Pinned pinnedTemp(tempPath);
+    const Pinned pinnedPath(path);
+    const Pinned pinnedKeep(keep.c_str());
+    if (!pinnedTemp.isUsable() || !pinnedPath.isUsable() || !pinnedKeep.isUsable())
+        return ContRes_RenameError;
     struct stat old {};
-    const bool existed = ::stat(path, &old) == 0;
+    const bool existed = ::stat(pinnedPath.c_str(), &old) == 0;
     if (::fchmod(handle, existed ? (old.st_mode & 07777) : 0644) != 0 || ::fsync(handle) != 0)
         return ContRes_WriteError;
     // The temporary name is unique, so is this one; link refuses a name
     // that exists, and file systems without links keep no second name.
-    std::string keep = std::string(tempPath) + ".old";
-    const bool kept = existed && ::link(path, keep.c_str()) == 0;
-    if (::rename(tempPath, path) != 0) {
+    const bool kept = existed && ::link(pinnedPath.c_str(), pinnedKeep.c_str()) == 0;
+    if (::rename(pinnedTemp.c_str(), pinnedPath.c_str()) != 0) {
         if (kept)
-            ::unlink(keep.c_str());
+            ::unlink(pinnedKeep.c_str());
         return ContRes_RenameError;
     }
     replaced = existed;
     if (kept)
-        keepPath = std::move(keep);
-    return syncFolder(directoryOf(path)) ? ContRes_Success : ContRes_WriteError;
+        keepPath = keep;
+    return syncFolder(directoryOf(pinnedPath.c_str())) ? ContRes_Success : ContRes_WriteError;
 }
 
 bool Utility::isFileOf(int handle, const char* path)
 {
     struct stat open {};
     struct stat named {};
-    return path != nullptr && ::fstat(handle, &open) == 0 && ::lstat(path, &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    const Pinned pinned(path);
+    return path != nullptr && pinned.isUsable() && ::fstat(handle, &open) == 0 &&
+           ::lstat(pinned.c_str(), &named) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+namespace {
+
+constexpr std::size_t TemporarySuffix = 7; // "." and six letters or digits
+constexpr const char* KeptSuffix = ".old";
+
+// The file at path is open under a writer's lock.
+bool hasLiveWriter(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool live = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return live;
+}
+
+void removeLeftoversIn(const std::string& folder, int depth)
+{
+    ::DIR* dir = depth < 32 ? ::opendir(folder.c_str()) : nullptr;
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (struct ::dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            removeLeftoversIn(path, depth + 1);
+            continue;
+        }
+        if (!S_ISREG(status.st_mode) || !Utility::isTemporaryName(name.c_str()))
+            continue;
+        const std::size_t keptLength = std::strlen(KeptSuffix);
+        const bool kept =
+            name.size() > keptLength && name.compare(name.size() - keptLength, keptLength, KeptSuffix) == 0;
+        if (!kept) {
+            if (!hasLiveWriter(path))
+                ::unlink(path.c_str());
+            continue;
+        }
+        // ".<name>.XXXXXX.old": the file that stood at <name>.
+        const std::string target = folder + "/" + name.substr(1, name.size() - 1 - TemporarySuffix - keptLength);
+        struct stat standing {};
+        if (::lstat(target.c_str(), &standing) != 0) {
+            ::rename(path.c_str(), target.c_str());
+        } else if (!hasLiveWriter(target)) {
+            // The path holds the new file (the commit finished) or still
+            // this one under its own name: the second name goes either way.
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+} // namespace
+
+bool Utility::isTemporaryName(const char* name)
+{
+    if (name == nullptr || name[0] != '.')
+        return false;
+    std::string text = name;
+    const std::size_t keptLength = std::strlen(KeptSuffix);
+    if (text.size() > keptLength && text.compare(text.size() - keptLength, keptLength, KeptSuffix) == 0)
+        text.resize(text.size() - keptLength);
+    // At least one character of the replaced name between the dots.
+    if (text.size() < 2 + TemporarySuffix || text[text.size() - TemporarySuffix] != '.')
+        return false;
+    for (std::size_t i = text.size() - TemporarySuffix + 1; i < text.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+void Utility::removeLeftovers(const char* folder)
+{
+    const std::string root = withoutTrailingSlash(folder);
+    if (!root.empty())
+        removeLeftoversIn(root, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -108,6 +108,16 @@ public:
     // replaced or removed since is not).
     static bool isFileOf(int handle, const char* path);
 
+    // Whether name is one a replacement above gives its temporary file
+    // (".<name>.XXXXXX", the X letters or digits) or the second name it
+    // keeps of a replaced file (the same with ".old").
+    static bool isTemporaryName(const char* name);
+    // Clears what writes killed mid-way left in folder and the folders below
+    // it (links are not followed): a temporary file no live writer holds
+    // goes; a replaced file's second name goes where the path holds the
+    // new file, and is renamed back where nothing stands at the path.
+    static void removeLeftovers(const char* folder);
+
     // Whole user files, for project bundles: readWholeFile fills data
     // (OpenMode_Read, positioned at 0) with every byte of the file;
     // writeWholeFile writes data's bytes to a temporary file beside path and

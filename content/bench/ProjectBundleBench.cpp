@@ -95,7 +95,8 @@ struct FullServer {
                 return true;
         return false;
     }
-    void save()
+    // False when the save did not start or did not end in time.
+    bool save()
     {
         EvtSrv::MemoryHolder request;
         Request::encode(request, Request::SaveContent{bundle, SaveType_All});
@@ -104,8 +105,9 @@ struct FullServer {
         client->sendServerPort(EvtTyp_SaveContent, &request, &reply, EvtSrv::EvtBehave_Void);
         manager.unlock();
         Request::ResultAndProjectId answer;
-        Request::decode(reply, answer);
-        ContentTest::waitFor([&] { return ended(EvtTyp_SaveProgress, answer.projectId); });
+        if (Request::decode(reply, answer) != ContRes_Success || answer.result != ContRes_Success)
+            return false;
+        return ContentTest::waitFor([&] { return ended(EvtTyp_SaveProgress, answer.projectId); });
     }
 
     ContentTest::PortSettings settings;
@@ -137,7 +139,10 @@ void BM_PlanLoadAll(benchmark::State& state)
 }
 BENCHMARK(BM_PlanLoadAll)->Unit(benchmark::kMillisecond);
 
-void BM_LoadAll(benchmark::State& state)
+// The load and the save run on the server's worker while this thread waits
+// for their end by spinning: the time column is the wall time of one load or
+// save, the CPU column only that wait; hence the names.
+void BM_LoadAll_WallTime(benchmark::State& state)
 {
     FullServer& f = full();
     std::uint32_t result = 0;
@@ -156,17 +161,24 @@ void BM_LoadAll(benchmark::State& state)
                                      LoadSystemType_User, ContentNumber_All, ContentNumber_All, false);
         f.manager.unlock();
         ++done;
-        ContentTest::waitFor([&] { return ends() == done; });
+        if (!ContentTest::waitFor([&] { return ends() == done; })) {
+            state.SkipWithError("the load did not end");
+            break;
+        }
     }
 }
-BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadAll_WallTime)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_SaveAll(benchmark::State& state)
+void BM_SaveAll_WallTime(benchmark::State& state)
 {
     FullServer& f = full();
-    for (auto _ : state)
-        f.save();
+    for (auto _ : state) {
+        if (!f.save()) {
+            state.SkipWithError("the save failed or did not end");
+            break;
+        }
+    }
 }
-BENCHMARK(BM_SaveAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SaveAll_WallTime)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

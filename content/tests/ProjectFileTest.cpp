@@ -485,7 +485,10 @@ TEST_F(Bundle, WaveImagesPairWithTheirWaveformsByNumber)
     EXPECT_EQ(bundle.loadWaveData(lonely, waveImages), ContRes_BadFileFormat);
 
     // Image entries that do not describe their records are refused before
-    // any wave reaches the wave memory.
+    // any wave reaches the wave memory, and already by the load's check,
+    // which runs before the load removes a waveform.
+    const std::map<std::uint32_t, Entries> whole{{ContType_Waveform, waves}, {ContType_WaveImage, waveImages}};
+    EXPECT_EQ(bundle.checkLoadData(whole), ContRes_Success);
     const struct {
         const char* what;
         void (*damage)(Entries&);
@@ -499,6 +502,8 @@ TEST_F(Bundle, WaveImagesPairWithTheirWaveformsByNumber)
         server.received.clear();
         EXPECT_EQ(bundle.loadWaveData(waves, changed), ContRes_BadFileFormat) << d.what;
         EXPECT_TRUE(server.received.empty()) << d.what;
+        const std::map<std::uint32_t, Entries> checked{{ContType_Waveform, waves}, {ContType_WaveImage, changed}};
+        EXPECT_EQ(bundle.checkLoadData(checked), ContRes_BadFileFormat) << d.what;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ContSrv;
@@ -34,7 +35,7 @@ public:
     using WaveMemoryServer::WaveMemoryServer;
     void runJob(Parameter& job) override
     {
-        if (job.isLoadProject() && gate.valid())
+        if ((job.isLoadProject() || gateEveryJob) && gate.valid())
             gate.wait();
         WaveMemoryServer::runJob(job);
     }
@@ -54,6 +55,7 @@ public:
                                    std::uint32_t& result) override;
 
     std::shared_future<void> gate;
+    bool gateEveryJob = false;
     std::atomic<bool> failVoices{false};
     bool performancesUseUserVoices = false;
     std::vector<std::uint32_t> registered;
@@ -517,6 +519,73 @@ TEST_F(ServerLoad, SongsThatDoNotFitChangeNothing)
     ASSERT_EQ(destination.load(again, LoadType_SongUnchecked, 1, 2), ContRes_Success);
     EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, again).back()[3], ContRes_Success);
     EXPECT_EQ(destination.name(ContType_Song, 2), "Big Song");
+}
+
+// An edit a client sends while a load is queued: one of a kind the load
+// replaces answers that nothing was done until the load ends, instead of
+// being overwritten unseen; other kinds are edited at once.
+TEST_F(ServerLoad, EditsOfKindsAQueuedLoadReplacesWaitForItsEnd)
+{
+    Side source(Wide, "edit-source");
+    source.addContent(ContType_Arpeggio, 1, "Loaded Arp", "arp-bytes");
+    Side destination(Wide, "edit-destination");
+    destination.addContent(ContType_Arpeggio, 1, "Mine", "mine");
+    destination.addContent(ContType_Template, 0, "Multi", "multi");
+    const std::uint32_t id = transfer(source, destination, SaveType_All);
+    ASSERT_NE(id, ProjectId_Void);
+    const auto rename = [&](std::uint32_t type, std::uint32_t number, const std::string& name) {
+        EvtSrv::MemoryHolder payload;
+        Request::encode(payload, Request::RenameContent{type, number, name, false});
+        EvtSrv::MemoryHolder reply;
+        destination.request(EvtTyp_RenameContent, payload, reply);
+        Request::Result answer;
+        Request::decode(reply, answer);
+        return answer.result;
+    };
+    std::promise<void> open;
+    destination.server->gate = open.get_future().share();
+    ASSERT_EQ(destination.load(id, LoadType_Arpeggio, ContentNumber_All, ContentNumber_All), ContRes_Success);
+    // The editor's own thread edits while the load waits for the worker.
+    std::uint32_t arpeggio = ContRes_Success;
+    std::uint32_t multi = ContRes_DoNothing;
+    std::thread client([&] {
+        arpeggio = rename(ContType_Arpeggio, 1, "Edited");
+        multi = rename(ContType_Template, 0, "Renamed");
+    });
+    client.join();
+    EXPECT_EQ(arpeggio, ContRes_DoNothing);
+    EXPECT_EQ(multi, ContRes_Success);
+    open.set_value();
+    EXPECT_EQ(destination.progressOf(EvtTyp_LoadProgress, id).back()[1], ProgressValue_End);
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 1), "Loaded Arp");
+    EXPECT_EQ(destination.name(ContType_Template, 0), "Renamed");
+    // Once the load has ended the kind is the client's again.
+    EXPECT_EQ(rename(ContType_Arpeggio, 1, "After"), ContRes_Success);
+    EXPECT_EQ(destination.name(ContType_Arpeggio, 1), "After");
+}
+
+// A save is checked when it arrives and written when the worker comes to
+// it: a folder of its path swapped for a link in between leads the bundle
+// nowhere outside the storage directory.
+TEST_F(ServerLoad, ASaveFollowsNoLinkSwappedInAfterItsCheck)
+{
+    namespace fs = std::filesystem;
+    Side side(Wide, "swap");
+    side.addContent(ContType_Arpeggio, 1, "Arp One", "arp-bytes");
+    fs::create_directories(side.storage() + "songs");
+    const std::string outside = side.root + "/outside";
+    fs::create_directories(outside);
+    std::promise<void> open;
+    side.server->gateEveryJob = true;
+    side.server->gate = open.get_future().share();
+    const Request::ResultAndProjectId saved = side.save(side.storage() + "songs/swapped.Q6A", SaveType_All);
+    ASSERT_EQ(saved.result, ContRes_Success);
+    fs::rename(side.storage() + "songs", side.storage() + "moved");
+    fs::create_directory_symlink(outside, side.storage() + "songs");
+    open.set_value();
+    EXPECT_EQ(side.progressOf(EvtTyp_SaveProgress, saved.projectId).back()[1], ProgressValue_ErrorEnd);
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_empty(side.storage() + "moved"));
 }
 
 TEST_F(ServerLoad, ADamagedEntryOfALaterKindChangesNothing)

@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +129,46 @@ TEST_F(ServerStorage, FileListsShowProjectsWavesMidiAndDirectories)
     EXPECT_EQ(locked([&] { return client->changeDirectory("sub"); }), ContRes_Success);
     EXPECT_EQ(list("deeper"), std::vector<std::string>{"..:12"});
     EXPECT_TRUE(list(storage + "missing").empty());
+}
+
+// What saves and exports a crash cut off left behind: the server starting
+// clears it, and the file list never shows such a file meanwhile.
+TEST_F(ServerStorage, LeftoversOfCutOffWritesGoWhenTheServerStarts)
+{
+    server.reset();
+    std::filesystem::create_directories(storage + "sub");
+    touch(storage + "song.Q6A", "new");
+    touch(storage + "sub/take.wav", "new");
+    touch(storage + "user.Q6A", "mine");
+    const std::vector<std::pair<std::string, std::string>> left = {
+        {"sub/.take.wav.x1Y2z3", "half"},     // an export's temporary file
+        {".song.Q6A.Ab12Cd", "half"},         // a save's
+        {".song.Q6A.Q1w2E3.old", "old"},      // the replaced song, after its commit
+        {"sub/.gone.wav.R4t5Y6.old", "kept"}, // the only name left of gone.wav
+        {".notes.ab-c12", "x"},               // not six letters or digits: not ours
+    };
+    for (const auto& [name, text] : left)
+        touch(storage + name, text);
+    // One a live writer still holds stays.
+    const std::string live = storage + ".live.Q6A.LiVe00";
+    touch(live, "writing");
+    const int held = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    server = std::make_unique<ScriptedServer>(&manager, ContentTest::SmallCapacities, root + "/preset", user, true);
+    client = std::make_unique<RecordingStorage>(&manager, false);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(storage))
+        names.insert(entry.path().string().substr(storage.size()));
+    EXPECT_EQ(names, (std::set<std::string>{".live.Q6A.LiVe00", ".notes.ab-c12", "song.Q6A", "sub", "sub/gone.wav",
+                                            "sub/take.wav", "user.Q6A"}));
+    std::ifstream gone(storage + "sub/gone.wav");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(gone), {}), "kept");
+    std::vector<std::string> top = list(storage);
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(top, (std::vector<std::string>{"song.Q6A:1", "sub:12", "user.Q6A:1"}));
+    ::close(held);
 }
 
 TEST_F(ServerStorage, CheckMakeRemoveAndRenameDirectories)
@@ -354,19 +400,18 @@ TEST_F(ServerStorage, PasswordsNeverTravelOrStay)
     // ... but no request, holder or diagnostic line holds it.
     for (const ScriptedServer::Received& received : server->requests())
         EXPECT_EQ(received.bytes.find(password), std::string::npos) << received.type;
-    CredentialHolder* holder = CredentialHolder::find(&manager);
-    ASSERT_NE(holder, nullptr);
-    EXPECT_TRUE(holder->isEmpty());
+    EXPECT_TRUE(CredentialHolder::isEmptyWith(&manager));
     EXPECT_EQ(capture.text().find(password), std::string::npos);
 
     // A key that is unknown, used twice, or given for another user is no
     // login.
-    const std::string key = holder->deposit("nas", "me", password);
+    std::string key;
+    ASSERT_TRUE(CredentialHolder::depositWith(&manager, "nas", "me", password, key));
     ClientPort raw(&manager, "Port_Raw");
     EvtSrv::MemoryHolder request;
     Request::encode(request, Request::MountSharedDirectory{"nas", "music", "you", key});
     locked([&] { return raw.sendServerPort(EvtTyp_MountSharedDirectory, &request, nullptr, EvtSrv::EvtBehave_Void); });
     ASSERT_EQ(raw.eventsOf(EvtTyp_MountFinished).size(), 1u);
     EXPECT_EQ(raw.eventsOf(EvtTyp_MountFinished)[0].words, std::vector<std::uint32_t>{ContRes_LoginFailure});
-    EXPECT_TRUE(holder->isEmpty());
+    EXPECT_TRUE(CredentialHolder::isEmptyWith(&manager));
 }

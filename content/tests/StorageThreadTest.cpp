@@ -1,4 +1,5 @@
 #include "content/ContentRequest.h"
+#include "content/CredentialHolder.h"
 #include "content/tests/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +74,30 @@ TEST(StorageThreads, FormatJobsRelabelWhileAClientLists)
     lister.requestStorageDeviceList(names);
     manager.unlock();
     EXPECT_EQ(names.back(), "L" + std::to_string(Formats) + "_sdb1");
+}
+
+// A server that stops (its holder goes) while a client deposits and
+// withdraws passwords through the port manager: no client ever reaches a
+// holder that is gone.
+TEST(StorageThreads, PasswordsDepositWhileTheHolderComesAndGoes)
+{
+    EvtSrv::EventPortManager manager{EvtSrv::ConBehave_Default};
+    std::atomic<bool> done{false};
+    std::thread server([&] {
+        for (int i = 0; i < 2000; ++i)
+            CredentialHolder holder(&manager);
+        done = true;
+    });
+    while (!done) {
+        std::string key;
+        if (CredentialHolder::depositWith(&manager, "nas", "me", "secret", key)) {
+            EXPECT_FALSE(key.empty());
+            CredentialHolder::withdrawWith(&manager, key);
+        }
+    }
+    server.join();
+    EXPECT_FALSE(CredentialHolder::isEmptyWith(&manager));
+    std::string key;
+    EXPECT_FALSE(CredentialHolder::depositWith(&manager, "nas", "me", "secret", key));
+    EXPECT_TRUE(key.empty());
 }

@@ -1,5 +1,6 @@
 #include "content/Utility.h"
 #include "content/Data.h"
+#include "content/StoragePath.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -204,6 +206,96 @@ TEST_F(Disk, CopyNeverLosesTheDestination)
 
     // A destination folder that does not exist: nothing is written.
     EXPECT_EQ(Utility::copy(path("source").c_str(), path("none/copy").c_str()), ContRes_OpenError);
+}
+
+// A copy or whole-file write replaces a regular file or fills an empty
+// place, nothing else: a named pipe, a symbolic link (to a file or to
+// nowhere) or a folder at the destination stays as it was.
+TEST_F(Disk, ReplacementsOnlyOverRegularFiles)
+{
+    put(path("source"), "new");
+    put(path("target"), "old");
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(path("target").c_str(), path("link").c_str()), 0);
+    ASSERT_EQ(::symlink(path("nowhere").c_str(), path("dangling").c_str()), 0);
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0700), 0);
+    ContSrv::Data data;
+    data.write("new", 3);
+    for (const char* place : {"pipe", "link", "dangling", "folder"}) {
+        SCOPED_TRACE(place);
+        struct stat before {};
+        ASSERT_EQ(::lstat(path(place).c_str(), &before), 0);
+        EXPECT_EQ(Utility::copy(path("source").c_str(), path(place).c_str()), ContRes_OpenError);
+        EXPECT_EQ(Utility::writeWholeFile(path(place).c_str(), data), ContRes_OpenError);
+        struct stat after {};
+        ASSERT_EQ(::lstat(path(place).c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    }
+    EXPECT_EQ(get(path("target")), "old");
+    EXPECT_NE(::access(path("nowhere").c_str(), F_OK), 0);
+    // No temporary stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 6);
+}
+
+// Paths inside a registered storage area are walked again at every use: a
+// folder swapped for a link to elsewhere turns every operation through it
+// away, while a link that stays inside the area is followed.
+TEST_F(Disk, StorageAreaPathsAreWalkedAtEveryUse)
+{
+    const std::string storage = path("storage");
+    ASSERT_EQ(::mkdir(storage.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((storage + "/inner").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(path("outside").c_str(), 0700), 0);
+    put(path("outside/victim"), "v");
+    put(storage + "/inner/file", "f");
+    ASSERT_EQ(::symlink(path("outside").c_str(), (storage + "/out").c_str()), 0);
+    ASSERT_EQ(::symlink((storage + "/inner").c_str(), (storage + "/alias").c_str()), 0);
+    StoragePath::registerArea(this, storage + "/", {});
+    const std::string out = storage + "/out/";
+    ContSrv::Data data;
+    data.write("new", 3);
+    std::string tempPath;
+    int handle = -1;
+    struct stat status {};
+    const struct {
+        const char* what;
+        std::uint32_t result;
+        std::uint32_t refused;
+    } cases[] = {
+        {"mkdir", Utility::mkdir((out + "made").c_str(), 0700), ContRes_MakeDirError},
+        {"remove", Utility::remove((out + "victim").c_str()), ContRes_RemoveError},
+        {"rename", Utility::rename((storage + "/inner/file").c_str(), (out + "moved").c_str()), ContRes_RenameError},
+        {"copy", Utility::copy((storage + "/inner/file").c_str(), (out + "copy").c_str()), ContRes_OpenError},
+        {"whole file", Utility::writeWholeFile((out + "whole").c_str(), data), ContRes_OpenError},
+        {"export", Utility::createTemporary((out + "export").c_str(), tempPath, handle), ContRes_OpenError},
+        {"read", Utility::openFile((out + "victim").c_str(), handle), ContRes_OpenError},
+        {"stat", Utility::stat((out + "victim").c_str(), &status), ContRes_StatError},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, c.refused) << c.what;
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path("outside")))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"victim"});
+    EXPECT_EQ(get(storage + "/inner/file"), "f");
+
+    // Through the link inside the area, and through the pinned folder's
+    // temporary file to its final name.
+    EXPECT_EQ(Utility::writeWholeFile((storage + "/alias/whole").c_str(), data), ContRes_Success);
+    EXPECT_EQ(get(storage + "/inner/whole"), "new");
+    ASSERT_EQ(Utility::createTemporary((storage + "/inner/export").c_str(), tempPath, handle), ContRes_Success);
+    EXPECT_EQ(tempPath.rfind(storage + "/inner/.export.", 0), 0u);
+    EXPECT_EQ(Utility::write(handle, 0, "xyz", 3), ContRes_Success);
+    bool replaced = true;
+    std::string keepPath;
+    EXPECT_EQ(Utility::replaceWithTemporary(handle, tempPath.c_str(), (storage + "/inner/export").c_str(), replaced,
+                                            keepPath),
+              ContRes_Success);
+    EXPECT_FALSE(replaced);
+    EXPECT_TRUE(Utility::isFileOf(handle, (storage + "/inner/export").c_str()));
+    Utility::close(handle);
+    EXPECT_EQ(get(storage + "/inner/export"), "xyz");
+    StoragePath::unregisterArea(this);
 }
 
 TEST_F(Disk, TemporaryFiles)

@@ -166,7 +166,7 @@ TEST(WaveExtendedRate, DecodesEveryNormalForm)
         std::copy(raw.begin(), raw.end(), bytes);
         EXPECT_EQ(decodeExtendedRate(bytes), c.rate) << c.bytes;
     }
-    for (std::uint32_t rate : {8000u, 22050u, 44100u, 65535u, 88200u, 96000u, 192000u}) {
+    for (std::uint32_t rate : {1u, 8000u, 22050u, 44100u, 65535u, 65536u, 65537u, 88200u, 96000u, 192000u}) {
         std::uint8_t bytes[10] = {};
         encodeExtendedRate(rate, bytes);
         EXPECT_EQ(decodeExtendedRate(bytes), rate);

@@ -1,6 +1,5 @@
 #include "core/midi/BulkDump.h"
 
-#include "core/midi/BulkCheckSum.h"
 #include "platform/sysex/Dialect.h"
 
 namespace N4VEditorMidi {
@@ -13,7 +12,7 @@ constexpr unsigned char kTemplate[13] = {
 // Bytes 3-7 of a data-less block: 7F 1C, byte count 00 04, 00.
 constexpr unsigned char kIdAndCount[5] = {Dialect::kModelId[0], Dialect::kModelId[1], 0x00, 0x04, Dialect::kModelId[2]};
 constexpr int kIdAndCountPos = 3;
-constexpr int kLastIdPos = 7;
+constexpr int kLastIdPos = Dialect::kBulkIdPos;
 
 } // namespace
 
@@ -46,7 +45,7 @@ void CBulkDump::setCheckSum()
     const int n = static_cast<int>(m_bytes.size());
     if (n < 2)
         return;
-    m_bytes[n - 2] = detail::bulkCheckSum(n, m_bytes.data());
+    m_bytes[n - 2] = Dialect::bulkCheckSum(n, m_bytes.data());
 }
 
 unsigned char CBulkDump::msgBase(int index) const

@@ -1,6 +1,5 @@
 #include "core/midi/SysExRecognisers.h"
 
-#include "core/midi/BulkCheckSum.h"
 #include "platform/sysex/Dialect.h"
 
 #include <algorithm>
@@ -10,8 +9,8 @@ namespace {
 
 namespace Dialect = N4VEditorMidi::Dialect;
 
-constexpr int kBulkMinimumLength = 13;
-constexpr int kAddressPos = 8;
+constexpr int kBulkMinimumLength = Dialect::kBulkFrameSize;
+constexpr int kAddressPos = Dialect::kBulkAddressPos;
 
 struct BlockAddress {
     unsigned char hi, mid, lo;
@@ -36,7 +35,7 @@ bool isBulkCheckSumValid(int length, const unsigned char* bytes)
 {
     if (bytes == nullptr || length < 2)
         return false;
-    return bytes[length - 2] == N4VEditorMidi::detail::bulkCheckSum(length, bytes);
+    return bytes[length - 2] == Dialect::bulkCheckSum(length, bytes);
 }
 
 bool isBulkHeaderFooter(int length, const unsigned char* bytes)

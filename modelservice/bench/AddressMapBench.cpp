@@ -37,8 +37,10 @@ int g_node;
 
 } // namespace
 
-// The whole registration of a document: 11,000 keys on 16 channels.
-static void BM_Register165000Addresses(benchmark::State& state)
+// The whole registration of a document without a listener: 11,000 keys on
+// 16 channels, 176,000 addresses. The first channel of a key parses its
+// names; the other 15 find them in the name cache.
+static void BM_Register176000Addresses_NameCache_NoListener(benchmark::State& state)
 {
     const Names& n = names();
     for (auto _ : state) {
@@ -50,8 +52,9 @@ static void BM_Register165000Addresses(benchmark::State& state)
                                     t * 100 + p);
         benchmark::DoNotOptimize(memory.MAPI_getNumChannels(1, nullptr));
     }
+    state.SetItemsProcessed(state.iterations() * 110 * 100 * 16);
 }
-BENCHMARK(BM_Register165000Addresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Register176000Addresses_NameCache_NoListener)->Unit(benchmark::kMillisecond);
 
 // A page binding the same named address again: the parse cache answers.
 static void BM_CachedParse(benchmark::State& state)

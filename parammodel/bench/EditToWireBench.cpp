@@ -1,10 +1,10 @@
 // An edit from model to wire: a voice common parameter of part 0 written
-// through the served voice model, in Voice, with its convert updater
-// attached, until the bridge holds the message's bytes.
+// through the served voice model, in Voice, through the convert updater the
+// engine attaches itself, until the bridge holds the message's bytes.
 
 #include "eventports/EventPortManager.h"
 #include "parammodel/messaging/assistant/Assistant.h"
-#include "parammodel/messaging/updaters/ConvertUpdaters.h"
+#include "parammodel/messaging/assistant/SendMessageBridge.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +45,7 @@ void BM_EditToWire(benchmark::State& state)
     RecordingBridge bridge;
     CMA::Assistant assistant(&manager, EditorSpec, &bridge, nullptr, nullptr, nullptr, false);
     assistant.getGeneralStateTool()->setGeneralState(StmcSrv::StateTyp_GeneralVoice);
-    CMA::VoiceCommonParam8SysExSpecInterfaceTable spec;
     auto& block = assistant.getVoiceModel(0)->common.param8;
-    auto* updater = new CMA::VoiceCommonParam8ConvertUpdater(&spec, &assistant, &assistant.getVoiceTgiBuffer(),
-                                                             assistant.getSysExBuffer());
-    block.addUpdater(updater, false, ModelSrv::ModelPartIndex_All);
 
     // Two values inside the parameter's range, alternating so that every
     // write is a change.
@@ -61,9 +57,11 @@ void BM_EditToWire(benchmark::State& state)
         block.writeValue(&value, 5, false);
         benchmark::DoNotOptimize(bridge.bytes.data());
     }
+    // Exactly one message per edit: none lost, none sent twice.
     if (bridge.messages != static_cast<std::uint64_t>(state.iterations()))
-        state.SkipWithError(("an edit did not reach the bridge: " + std::to_string(bridge.messages)).c_str());
-    block.removeUpdater(updater, true);
+        state.SkipWithError(("edits and messages differ: " + std::to_string(bridge.messages) + " messages for " +
+                             std::to_string(state.iterations()) + " edits")
+                                .c_str());
 }
 BENCHMARK(BM_EditToWire);
 

@@ -22,7 +22,8 @@ public:
 };
 
 // One round: a dump of fragmentCount fragments of fragmentSize bytes, each followed
-// by shortsPerFragment channel messages, as a driver hands them over.
+// by shortsPerFragment channel messages (note on, control change and program
+// change in turn), as a driver hands them over.
 std::vector<std::vector<unsigned char>> mixedStream(int fragmentSize, int fragmentCount, int shortsPerFragment)
 {
     std::vector<std::vector<unsigned char>> chunks;
@@ -34,9 +35,18 @@ std::vector<std::vector<unsigned char>> mixedStream(int fragmentSize, int fragme
             fragment.back() = 0xF7;
         chunks.push_back(fragment);
         for (int s = 0; s < shortsPerFragment; ++s) {
-            chunks.push_back({0x90, static_cast<unsigned char>(0x30 + s), 0x64});
-            chunks.push_back({0xB0, 0x07, static_cast<unsigned char>(s)});
-            chunks.push_back({0xC0, static_cast<unsigned char>(s)});
+            const auto value = static_cast<unsigned char>(s & 0x7F);
+            switch (s % 3) {
+            case 0:
+                chunks.push_back({0x90, static_cast<unsigned char>(0x30 + value % 0x40), 0x64});
+                break;
+            case 1:
+                chunks.push_back({0xB0, 0x07, value});
+                break;
+            default:
+                chunks.push_back({0xC0, value});
+                break;
+            }
         }
     }
     return chunks;
@@ -58,10 +68,12 @@ void runStream(benchmark::State& state, const std::vector<std::vector<unsigned c
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-// Fragments of 256 bytes (a typical USB driver's buffer), 8 channel messages between them.
+// Fragments of 256 bytes (a typical USB driver's buffer), the argument's
+// count of channel messages between them.
 void BM_InputParser_Mixed(benchmark::State& state)
 {
     runStream(state, mixedStream(256, 32, static_cast<int>(state.range(0))));
+    state.counters["channelMessagesPerFragment"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_InputParser_Mixed)->Arg(2)->Arg(8);
 

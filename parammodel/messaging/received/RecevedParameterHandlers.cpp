@@ -10,6 +10,7 @@
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/messages/SysExAddressMap.h"
+#include "parammodel/messaging/updaters/MultiParameterUpdater.h"
 
 #include <algorithm>
 #include <cstring>
@@ -340,6 +341,34 @@ public:
         const std::uint8_t program = data[0] < sum ? data[0] : static_cast<std::uint8_t>(sum - 1);
         part->voice.writeValue(&program, 2, true);
         return JOB::Result_Success;
+    }
+};
+
+// A part's EQ in the multi and performance areas. Outside voice mode the
+// part EQ updater sends the part's value plus the common EQ offset (the
+// common value - 64), so the instrument answers with that sum: taking the
+// offset off again keeps an edit the instrument echoes as the user set it.
+// In voice mode values go out and come back as they are.
+class RecevedMultiPartEqParam8 : public RecevedParam8 {
+public:
+    RecevedMultiPartEqParam8(std::uint16_t index, std::uint8_t byteCount)
+        : RecevedParam8(index, byteCount, &multiPartEq8)
+    {
+    }
+
+protected:
+    void write(Assistant* assistant, ModelParams<std::uint8_t>& block, const std::uint8_t* data) override
+    {
+        const int common = MultiParameterUpdater::commonIndexOfPartEq(index);
+        auto* spec = block.getSpec();
+        if (assistant->isStateVoice() || common < 0 || spec == nullptr)
+            return RecevedParam8::write(assistant, block, data);
+        std::uint8_t offset = 64;
+        assistant->getMultiModel()->common.param8.readValue(&offset, static_cast<std::uint16_t>(common), false);
+        const int value = std::clamp(plainValue(data) - offset + 64, static_cast<int>(spec->getMin(index)),
+                                     static_cast<int>(spec->getMax(index)));
+        const auto stored = static_cast<std::uint8_t>(value);
+        block.writeValue(&stored, index, true);
     }
 };
 
@@ -689,7 +718,7 @@ std::vector<ReceivedNode> mixPartNodes(std::uint8_t lastPart, const char* voice,
              lastPart,
              {{voice, &make<RecevedMultiPartVoice>, 0},
               {part, &make<RecevedMultiPartParam8>, 0},
-              {eq, &make8<&multiPartEq8>, 0}}}};
+              {eq, &make<RecevedMultiPartEqParam8>, 0}}}};
 }
 
 std::vector<ReceivedNode> voiceNodes(bool drum)

@@ -618,6 +618,74 @@ TEST_F(ReceivedTest, ProgramNumberIsClampedToTheBank)
     EXPECT_FALSE(assistant.getSysExPartBankSelectTool(3)->hasMsb());
 }
 
+// An edit of a part's EQ that the instrument answers with the value it was
+// sent leaves the model as the user set it, whatever the common EQ offset:
+// outside voice mode the value goes out with the offset and comes back
+// without it; in voice mode it goes out and comes back as it is.
+TEST_F(ReceivedTest, PartEqAnswersKeepTheEditedValue)
+{
+    struct Area {
+        const char* what;
+        std::uint32_t state;
+        std::uint8_t high;
+        std::uint16_t part;
+        bool offset;
+    };
+    const Area areas[] = {
+        {"multi", StmcSrv::StateTyp_GeneralMulti, 0x37, 5, true},
+        {"performance", StmcSrv::StateTyp_GeneralPerformance, 0x31, 2, true},
+        {"voice", StmcSrv::StateTyp_GeneralVoice, 0x40, 0, false},
+    };
+    // The highest value each EQ parameter goes out with.
+    constexpr int sendMaxima[7] = {182, 127, 241, 127, 127, 255, 127};
+    for (const Area& area : areas) {
+        engine.enterState(area.state);
+        for (const int offset : {-64, 0, 10, 63}) {
+            for (std::uint16_t eq = 0; eq < 7; ++eq) {
+                SCOPED_TRACE(::testing::Message() << area.what << " offset " << offset << " parameter " << eq);
+                const auto common = static_cast<std::uint8_t>(64 + offset);
+                multi().common.param8.writeValue(&common, static_cast<std::uint16_t>(14 + eq), true);
+                auto& block = multi().parts[area.part].eq.param8;
+                const int low = block.getSpec()->getMin(eq);
+                const int high = block.getSpec()->getMax(eq);
+                const int shift = area.offset ? offset : 0;
+                std::vector<int> values{low, (low + high) / 2, high};
+                // And one the offset leaves inside what goes out, where
+                // there is one.
+                const int from = std::max(low, -shift);
+                const int to = std::min(high, sendMaxima[eq] - shift);
+                if (from <= to)
+                    values.push_back((from + to) / 2);
+                for (const int edited : values) {
+                    SCOPED_TRACE(edited);
+                    const auto value = static_cast<std::uint8_t>(edited);
+                    engine.bridge.commonMessages.clear();
+                    block.writeValue(&value, eq, true);
+                    std::vector<Bytes> sent;
+                    for (const Testing::CapturedMessage& message : engine.bridge.commonMessages)
+                        if (message.bytes.size() >= 11 && message.bytes[6] == area.high)
+                            sent.push_back(message.bytes);
+                    ASSERT_EQ(sent.size(), 1u);
+                    // The instrument answers with what it was sent. Only a
+                    // value the offset pushed past what goes out comes back
+                    // as the nearest one that does.
+                    EXPECT_EQ(change(Bytes(sent[0].begin() + 6, sent[0].end())), JOB::Result_Success);
+                    const int out = std::clamp(edited + shift, 0, sendMaxima[eq]);
+                    EXPECT_EQ(read8(block, eq), static_cast<unsigned>(std::clamp(out - shift, low, high)));
+                    if (out == edited + shift) {
+                        EXPECT_EQ(read8(block, eq), static_cast<unsigned>(edited));
+                    }
+                }
+            }
+        }
+        // Neutral offsets for the next area.
+        for (std::uint16_t eq = 0; eq < 7; ++eq) {
+            const std::uint8_t neutral = 64;
+            multi().common.param8.writeValue(&neutral, static_cast<std::uint16_t>(14 + eq), true);
+        }
+    }
+}
+
 // A received program number never leaves its bank: the part's bank bytes
 // wait for it and are taken only when they name a bank; the system's program
 // numbers follow the bank parameter beside them.
@@ -650,6 +718,18 @@ TEST_F(ReceivedTest, ProgramNumbersStayInTheirBank)
          {{0x37, 0x03, 0x01, 0x3F, 0xF7}, {0x37, 0x03, 0x02, 0x20, 0xF7}, {0x37, 0x03, 0x03, 0x7F, 0xF7}},
          part(3),
          {63, 32, 71}},
+        {"72 programs: the count itself",
+         StateTyp_GeneralMulti,
+         {{0x37, 0x07, 0x01, 0x3F, 0xF7}, {0x37, 0x07, 0x02, 0x20, 0xF7}, {0x37, 0x07, 0x03, 72, 0xF7}},
+         part(7),
+         {63, 32, 71}},
+        {"72 programs: the last", StateTyp_GeneralMulti, {{0x37, 0x07, 0x03, 71, 0xF7}}, part(7), {63, 32, 71}},
+        {"32 programs: the count itself",
+         StateTyp_GeneralMulti,
+         {{0x37, 0x08, 0x01, 0x3F, 0xF7}, {0x37, 0x08, 0x02, 0x28, 0xF7}, {0x37, 0x08, 0x03, 32, 0xF7}},
+         part(8),
+         {63, 40, 31}},
+        {"32 programs: the last", StateTyp_GeneralMulti, {{0x37, 0x08, 0x03, 31, 0xF7}}, part(8), {63, 40, 31}},
         {"one program",
          StateTyp_GeneralMulti,
          {{0x37, 0x04, 0x01, 0x7F, 0xF7}, {0x37, 0x04, 0x02, 0x00, 0xF7}, {0x37, 0x04, 0x03, 0x05, 0xF7}},
@@ -1117,6 +1197,11 @@ TEST_F(ReceivedTest, DataBytesBecomeValues)
          [&] { return read8(multi().reverb.param8, 0); },
          3},
     };
+    // Neutral common EQ offsets: a part's EQ value is stored as it came.
+    for (std::uint16_t eq = 0; eq < 7; ++eq) {
+        const std::uint8_t neutral = 64;
+        multi().common.param8.writeValue(&neutral, static_cast<std::uint16_t>(14 + eq), true);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.enterState(c.state);

@@ -410,11 +410,11 @@ public:
 private:
     std::uint8_t withOffset(std::uint8_t value, std::uint16_t index)
     {
-        if (this->isStateVoice() || index > 6)
+        const int common = MultiParameterUpdater::commonIndexOfPartEq(index);
+        if (this->isStateVoice() || common < 0)
             return value;
-        static constexpr std::uint16_t commons[7] = {14, 15, 16, 17, 18, 19, 20};
         static constexpr int maxima[7] = {182, 127, 241, 127, 127, 255, 127};
-        const int c = readAt(this->getMltModel()->common.param8, commons[index]);
+        const int c = readAt(this->getMltModel()->common.param8, static_cast<std::uint16_t>(common));
         return static_cast<std::uint8_t>(std::clamp(value + c - 64, 0, maxima[index]));
     }
 };
@@ -462,6 +462,13 @@ public:
 };
 
 } // namespace
+
+int MultiParameterUpdater::commonIndexOfPartEq(std::uint16_t eqIndex)
+{
+    constexpr std::uint16_t FirstEqCommon = 14;
+    constexpr std::uint16_t PartEqCount = 7;
+    return eqIndex < PartEqCount ? FirstEqCommon + eqIndex : -1;
+}
 
 int MultiParameterUpdater::partIndexOfCommon(std::uint16_t commonIndex)
 {

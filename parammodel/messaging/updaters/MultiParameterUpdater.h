@@ -39,6 +39,9 @@ public:
 
     // The part parameter a common parameter offsets, or -1.
     static int partIndexOfCommon(std::uint16_t commonIndex);
+    // The common parameter that offsets part EQ parameter eqIndex (outside
+    // voice mode a part's EQ goes out as value + common - 64), or -1.
+    static int commonIndexOfPartEq(std::uint16_t eqIndex);
 
 private:
     struct Parts;

@@ -114,9 +114,9 @@ public:
 };
 
 // The autoload path is the editor's own: it is only marked as an edit.
-class SystemAutoloadPathUpdater : public ModelUpdaterCma<char*> {
+class SystemAutoloadPathConvertUpdater : public ModelUpdaterCma<char*> {
 public:
-    explicit SystemAutoloadPathUpdater(Assistant* assistant)
+    explicit SystemAutoloadPathConvertUpdater(Assistant* assistant)
         : ModelUpdaterCma<char*>(assistant, UpdaterBlockMask, UpdaterMessageBulkMask, 0)
     {
     }
@@ -178,7 +178,7 @@ SystemParameterUpdater::SystemParameterUpdater(Assistant* assistant, TGInterface
     SystemParameterModel* system = assistant->getSystemModel();
     Parts& p = *parts;
     UpdaterAttachments& u = p.updaters;
-    auto* autoload = u.own(std::make_unique<SystemAutoloadPathUpdater>(assistant));
+    auto* autoload = u.own(std::make_unique<SystemAutoloadPathConvertUpdater>(assistant));
     auto* param8 = u.own(std::make_unique<SystemParam8Updater>(&p.param8Spec, assistant, tgBuffer, sysExBuffer));
     auto* param16 = u.own(std::make_unique<SystemParam16Updater>(&p.param16Spec, assistant, tgBuffer, sysExBuffer));
     auto* audio = u.own(std::make_unique<SystemAudioInputUpdater>(&p.audioInputSpec, assistant, tgBuffer, sysExBuffer));

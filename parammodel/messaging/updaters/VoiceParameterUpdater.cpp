@@ -81,9 +81,9 @@ public:
     }
 };
 
-class VoiceTypeUpdater : public ModelUpdaterCma<std::uint8_t> {
+class VoiceCommonTypeConvertUpdater : public ModelUpdaterCma<std::uint8_t> {
 public:
-    explicit VoiceTypeUpdater(Assistant* assistant)
+    explicit VoiceCommonTypeConvertUpdater(Assistant* assistant)
         : ModelUpdaterCma<std::uint8_t>(assistant, UpdaterBlockMask, UpdaterMessageBulkMask, 0)
     {
     }
@@ -304,7 +304,7 @@ VoiceParameterUpdater::VoiceParameterUpdater(Assistant* assistant, TGInterfaceBu
     p.insertionASpec.initAssistant(assistant);
     p.insertionBSpec.initAssistant(assistant);
     auto* name = u.own(std::make_unique<VoiceNameUpdater>(&p.nameSpec, assistant, sysExBuffer));
-    auto* type = u.own(std::make_unique<VoiceTypeUpdater>(assistant));
+    auto* type = u.own(std::make_unique<VoiceCommonTypeConvertUpdater>(assistant));
     auto* common = u.own(std::make_unique<VoiceCommonUpdater>(&p.commonSpec, assistant, tgBuffer, sysExBuffer));
     auto* ins8 = u.own(std::make_unique<VoiceInsertion8Updater>(&p.insertion8Spec, assistant, tgBuffer, sysExBuffer));
     auto* insL = u.own(std::make_unique<VoiceInsertionLUpdater>(&p.insertionLSpec, assistant, tgBuffer, sysExBuffer));

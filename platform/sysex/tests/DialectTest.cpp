@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -46,6 +47,25 @@ TEST(Address, OrdersHighByteFirst)
     EXPECT_EQ(addresses,
               (std::vector<Address>{{0x0A, 0x00, 0x00}, {0x0A, 0x00, 0x01}, {0x0A, 0x01, 0x00}, {0x70, 0x00, 0x0B}}));
     EXPECT_NE(Address(1, 2, 3), Address(1, 2, 4));
+}
+
+TEST(Dialect, BulkCountSplitsFourteenBitsAndChecksumCoversIdAddressAndData)
+{
+    const struct {
+        std::uint32_t count;
+        unsigned char high, low;
+    } counts[] = {{4, 0x00, 0x04}, {127, 0x00, 0x7F}, {128, 0x01, 0x00}, {452, 0x03, 0x44}, {0x3FFF, 0x7F, 0x7F}};
+    for (const auto& c : counts) {
+        EXPECT_EQ(Dialect::bulkCountHigh(c.count), c.high) << c.count;
+        EXPECT_EQ(Dialect::bulkCountLow(c.count), c.low) << c.count;
+        const unsigned char head[] = {0xF0, 0x43, 0x00, 0x7F, 0x1C, c.high, c.low};
+        EXPECT_EQ(Dialect::bulkByteCount(head), c.count);
+    }
+    // 00 + 00 20 00 + 01 02 = 23, so the checksum is 5D.
+    const unsigned char block[] = {0xF0, 0x43, 0x00, 0x7F, 0x1C, 0x00, 0x06, 0x00,
+                                   0x00, 0x20, 0x00, 0x01, 0x02, 0x00, 0xF7};
+    EXPECT_EQ(Dialect::bulkCheckSum(sizeof block, block), 0x5D);
+    static_assert(Dialect::kBulkMaxDataLength == 16379);
 }
 
 } // namespace
