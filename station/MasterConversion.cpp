@@ -1,5 +1,7 @@
 #include "station/ContentConverter.h"
 
+#include "station/ConversionValues.h"
+
 #include <cstring>
 #include <string>
 
@@ -15,7 +17,7 @@ using Master = CMA::MasterParameterModel;
 
 template <class Params> void put(Params& params, std::uint16_t index, std::uint8_t value)
 {
-    params.writeValue(&value, index, false);
+    Conversion::put<std::uint8_t>(params, index, value);
 }
 
 // Where a zone parameter comes from: a byte, a bit of a byte, or a
