@@ -15,13 +15,6 @@ namespace {
 
 using Master = CMA::MasterParameterModel;
 
-std::uint32_t value(ModelSrv::ModelParameters<std::uint8_t>& params, std::uint16_t index)
-{
-    std::uint8_t stored = 0;
-    params.readValue(&stored, index, false);
-    return stored;
-}
-
 // An older master block: name 0 to 9, mode 13, bank 14 and 15, program 16,
 // zone switch 17, knob/slider setting 18, zones of 16 bytes from 19.
 constexpr std::size_t masterSize = 19 + 4 * 16;

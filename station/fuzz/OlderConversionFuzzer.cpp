@@ -1,5 +1,5 @@
-// Drives the master conversions over arbitrary bytes. The first byte picks
-// the routine; the rest is the older content. The content is never
+// Drives the conversions of older contents over arbitrary bytes. The first
+// byte picks the routine; the rest is the older content. The content is never
 // written, and a fixed record too short for its layout leaves the output
 // empty.
 
@@ -28,6 +28,15 @@ struct Routine {
 };
 
 constexpr Routine routines[] = {
+    {&ContentConverter::convertSampleVoice, 0},
+    {&ContentConverter::convertPerformanceFromSarvoYOZ, ContentConverter::PerformanceRecordSize},
+    {&ContentConverter::convertTemplateFromSarvoYOZ, ContentConverter::TemplateRecordSize},
+    {&ContentConverter::convertTemplateFromLudoYOZ, ContentConverter::TemplateRecordSize},
+    {&ContentConverter::convertTemplateFromSarvoWUQ, 0},
+    {&ContentConverter::convertVoiceFromSarvoYOZ, 312 + 4 * 159},
+    {&ContentConverter::convertVoiceFromLudoYOZ, 312 + 4 * 161},
+    {&ContentConverter::convertDrumVoiceFromSarvoYOZ, 265 + 73 * 50},
+    {&ContentConverter::convertVoiceFromSarvoWUQ, 0},
     {&ContentConverter::convertMasterFromSarvoYOZ, 19 + 4 * 16},
     {&ContentConverter::convertMasterFromLudoYOZ, 19 + 4 * 16},
     {&ContentConverter::convertMasterFromSarvoWUQ, 0},
