@@ -370,6 +370,17 @@ public:
     void fillElementFromRecord(CMA::VoiceParameterModel::ElementNode& element, const unsigned char* record,
                                bool drum) const;
 
+    // ---- master fills
+
+    // The master common from an older block (name bytes 0 to 9, settings at
+    // 13 to 18) or a SarvoWUQ 32-byte record (name from byte 0, settings at
+    // 24 to 29); older modes 2 and 3 become mode 3 on bank 63/68.
+    static void fillMasterCommon(CMA::MasterParameterModel::CommonNode& common, const unsigned char* block,
+                                 bool record);
+    // One older 16-byte zone (SarvoYOZ, or LudoYOZ with "Transmit RB" off and
+    // knob control number 10).
+    static void fillZone(CMA::MasterParameterModel::ZoneNode& zone, const unsigned char* older, bool ludo);
+
     // ---- the scratch models (use them under hold())
 
     CMA::MultiParameterModel& multiModel() { return *multi; }
@@ -389,6 +400,8 @@ protected:
     virtual bool canUseUserWaveform() const;
 
 private:
+    // An older master block whole.
+    std::uint32_t writeMasterContent(const unsigned char* block, std::size_t size, Data& out, bool ludo);
     enum class VoiceForm : std::uint8_t { SarvoYOZ, LudoYOZ, Drum };
     void initializeVoice(bool drum);
     // An older voice record whole.

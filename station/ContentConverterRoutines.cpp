@@ -14,9 +14,6 @@ namespace ContSrv {
         return ContRes_DoNothing;                                                                                      \
     }
 
-STATION_NOT_CONVERTED_YET(convertMasterFromSarvoYOZ)
-STATION_NOT_CONVERTED_YET(convertMasterFromLudoYOZ)
-STATION_NOT_CONVERTED_YET(convertMasterFromSarvoWUQ)
 STATION_NOT_CONVERTED_YET(convertSystemFromSarvoYOZ)
 STATION_NOT_CONVERTED_YET(convertSystemFromSarvoGYX)
 STATION_NOT_CONVERTED_YET(convertSystemFromLudoYOZ)

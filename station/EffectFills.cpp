@@ -1,5 +1,6 @@
 #include "station/ContentConverter.h"
 
+#include "station/ConversionValues.h"
 #include "station/OlderValueTables.h"
 
 #include <array>
@@ -30,10 +31,7 @@ constexpr std::size_t Record_Return = 44;
 constexpr std::size_t Record_Pan = 45;
 constexpr std::size_t Record_SendToReverb = 46;
 
-template <class T, class Params> void put(Params& params, std::uint16_t index, T value, bool force = false)
-{
-    params.writeValue(&value, index, force);
-}
+using Conversion::put;
 
 // The header and parameters of an effect node from an older block: type,
 // preset 0, the 16 seven-bit pairs.

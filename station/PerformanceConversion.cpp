@@ -1,5 +1,6 @@
 #include "station/ContentConverter.h"
 
+#include "station/ConversionValues.h"
 #include "station/OlderValueTables.h"
 
 #include <array>
@@ -19,20 +20,9 @@ namespace {
 using Multi = CMA::MultiParameterModel;
 using Arpeggio = CMA::ArpeggioParameterModel;
 
-template <class T, class Params> void put(Params& params, std::uint16_t index, T value, bool force = false)
-{
-    params.writeValue(&value, index, force);
-}
-
-std::uint16_t value14(const unsigned char* record, std::size_t offset)
-{
-    return olderValue14(record[offset], record[offset + 1]);
-}
-
-std::uint16_t littleEndian16(const unsigned char* record, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
-}
+using Conversion::littleEndian16;
+using Conversion::put;
+using Conversion::value14;
 
 // Where a value comes from: a byte of the record, a constant, or a rule.
 enum class From : std::uint8_t {

@@ -99,9 +99,6 @@ TEST(Routines, NotConvertedYetWriteNothing)
 {
     TestConverter converter;
     const ContentConverter::Routine routines[] = {
-        &ContentConverter::convertMasterFromSarvoYOZ,
-        &ContentConverter::convertMasterFromLudoYOZ,
-        &ContentConverter::convertMasterFromSarvoWUQ,
         &ContentConverter::convertSystemFromSarvoYOZ,
         &ContentConverter::convertSystemFromSarvoGYX,
         &ContentConverter::convertSystemFromLudoYOZ,

@@ -34,6 +34,21 @@ private:
     bool userWaveforms;
 };
 
+// A stored parameter value (read from the model's own memory).
+inline std::uint32_t value(ModelSrv::ModelParameters<std::uint8_t>& params, std::uint16_t index)
+{
+    std::uint8_t stored = 0;
+    params.readValue(&stored, index, false);
+    return stored;
+}
+
+inline std::uint32_t value(ModelSrv::ModelParameters<std::uint16_t>& params, std::uint16_t index)
+{
+    std::uint16_t stored = 0;
+    params.readValue(&stored, index, false);
+    return stored;
+}
+
 // The node's memory image over every index.
 inline Bytes imageOf(ModelSrv::ModelPart& node)
 {

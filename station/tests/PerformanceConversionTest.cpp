@@ -19,20 +19,6 @@ namespace {
 using Multi = CMA::MultiParameterModel;
 using Arpeggio = CMA::ArpeggioParameterModel;
 
-std::uint32_t value(ModelSrv::ModelParameters<std::uint8_t>& params, std::uint16_t index)
-{
-    std::uint8_t stored = 0;
-    params.readValue(&stored, index, false);
-    return stored;
-}
-
-std::uint32_t value(ModelSrv::ModelParameters<std::uint16_t>& params, std::uint16_t index)
-{
-    std::uint16_t stored = 0;
-    params.readValue(&stored, index, false);
-    return stored;
-}
-
 template <std::uint32_t N> std::string textOf(ModelSrv::ModelLeafString<N>& leaf)
 {
     char text[N] = {};

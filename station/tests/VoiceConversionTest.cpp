@@ -18,20 +18,6 @@ namespace {
 
 using Voice = CMA::VoiceParameterModel;
 
-std::uint32_t value(ModelSrv::ModelParameters<std::uint8_t>& params, std::uint16_t index)
-{
-    std::uint8_t stored = 0;
-    params.readValue(&stored, index, false);
-    return stored;
-}
-
-std::uint32_t value(ModelSrv::ModelParameters<std::uint16_t>& params, std::uint16_t index)
-{
-    std::uint16_t stored = 0;
-    params.readValue(&stored, index, false);
-    return stored;
-}
-
 // Older voice layouts, from the older instruments' byte positions.
 constexpr std::size_t sarvoSize = 312 + 4 * 159;
 constexpr std::size_t ludoSize = 312 + 4 * 161;

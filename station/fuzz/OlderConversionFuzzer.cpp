@@ -1,7 +1,7 @@
-// Drives the performance, template and sample-voice conversions over
-// arbitrary bytes. The first byte picks the routine; the rest is the older
-// content. The content is never written, and a fixed record too short for
-// its layout leaves the output empty.
+// Drives the conversions of older contents over arbitrary bytes. The first
+// byte picks the routine; the rest is the older content. The content is never
+// written, and a fixed record too short for its layout leaves the output
+// empty.
 
 #include "content/Data.h"
 #include "station/ContentConverter.h"
@@ -33,6 +33,13 @@ constexpr Routine routines[] = {
     {&ContentConverter::convertTemplateFromSarvoYOZ, ContentConverter::TemplateRecordSize},
     {&ContentConverter::convertTemplateFromLudoYOZ, ContentConverter::TemplateRecordSize},
     {&ContentConverter::convertTemplateFromSarvoWUQ, 0},
+    {&ContentConverter::convertVoiceFromSarvoYOZ, 312 + 4 * 159},
+    {&ContentConverter::convertVoiceFromLudoYOZ, 312 + 4 * 161},
+    {&ContentConverter::convertDrumVoiceFromSarvoYOZ, 265 + 73 * 50},
+    {&ContentConverter::convertVoiceFromSarvoWUQ, 0},
+    {&ContentConverter::convertMasterFromSarvoYOZ, 19 + 4 * 16},
+    {&ContentConverter::convertMasterFromLudoYOZ, 19 + 4 * 16},
+    {&ContentConverter::convertMasterFromSarvoWUQ, 0},
 };
 
 } // namespace
