@@ -3,6 +3,7 @@
 #include "bulkdump/BulkExecuterHeaderFooter.h"
 #include "bulkdump/ExecuterTable.h"
 #include "bulkdump/MasterRemoteExecuters.h"
+#include "bulkdump/MultiExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 #include "parammodel/jobs/JobTools.h"
 
@@ -31,6 +32,30 @@ std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const
         return make<BulkExecuterHeader>(row, a);
     case ExecuterKind::Footer:
         return make<BulkExecuterFooter>(row, a);
+    case ExecuterKind::VoiceCommonRev:
+        return make<BulkExecuterVoiceCommonRev>(row, a);
+    case ExecuterKind::VoiceCommonCho:
+        return make<BulkExecuterVoiceCommonCho>(row, a);
+    case ExecuterKind::MultiCommon:
+        return make<BulkExecuterMultiCommon>(row, a);
+    case ExecuterKind::MultiCommonInsAB:
+        return make<BulkExecuterMultiCommonInsAB>(row, a);
+    case ExecuterKind::MultiCommonMeq:
+        return make<BulkExecuterMultiCommonMeq>(row, a);
+    case ExecuterKind::MultiCommonMef:
+        return make<BulkExecuterMultiCommonMef>(row, a);
+    case ExecuterKind::MultiCommonArp:
+        return make<BulkExecuterMultiCommonArp>(row, a);
+    case ExecuterKind::MultiPart:
+        return make<BulkExecuterMultiPart>(row, a);
+    case ExecuterKind::MultiPartArp:
+        return make<BulkExecuterMultiPartArp>(row, a);
+    case ExecuterKind::MultiPartAd:
+        return make<BulkExecuterMultiPartAd>(row, a);
+    case ExecuterKind::PerfCommon:
+        return make<BulkExecuterPerfCommon>(row, a);
+    case ExecuterKind::PerfPart:
+        return make<BulkExecuterPerfPart>(row, a);
     case ExecuterKind::MasterCommon:
         return make<BulkExecuterMasterCommon>(row, a);
     case ExecuterKind::MasterZone:

@@ -1,5 +1,6 @@
 #include "bulkdump/BulkExecuterCreator.h"
 #include "bulkdump/MasterRemoteExecuters.h"
+#include "bulkdump/MultiExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 #include "bulkdump/tests/SystemSettings.h"
 
@@ -58,6 +59,32 @@ TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
         std::uint32_t index;
         const std::type_info& type;
     } built[] = {
+        {4, typeid(BulkExecuterVoiceCommonRev)},
+        {5, typeid(BulkExecuterVoiceCommonCho)},
+        {14, typeid(BulkExecuterVoiceCommonRev)},
+        {15, typeid(BulkExecuterVoiceCommonCho)},
+        {22, typeid(BulkExecuterMultiCommon)},
+        {23, typeid(BulkExecuterVoiceCommonRev)},
+        {24, typeid(BulkExecuterVoiceCommonCho)},
+        {25, typeid(BulkExecuterMultiCommonInsAB)},
+        {26, typeid(BulkExecuterMultiCommonInsAB)},
+        {27, typeid(BulkExecuterMultiCommonMeq)},
+        {28, typeid(BulkExecuterMultiCommonMef)},
+        {29, typeid(BulkExecuterMultiCommonArp)},
+        {30, typeid(BulkExecuterMultiPart)},
+        {31, typeid(BulkExecuterMultiPartArp)},
+        {32, typeid(BulkExecuterMultiPartAd)},
+        {33, typeid(BulkExecuterPerfCommon)},
+        {34, typeid(BulkExecuterVoiceCommonRev)},
+        {35, typeid(BulkExecuterVoiceCommonCho)},
+        {36, typeid(BulkExecuterMultiCommonInsAB)},
+        {37, typeid(BulkExecuterMultiCommonInsAB)},
+        {38, typeid(BulkExecuterMultiCommonMeq)},
+        {39, typeid(BulkExecuterMultiCommonMef)},
+        {40, typeid(BulkExecuterMultiCommonArp)},
+        {41, typeid(BulkExecuterPerfPart)},
+        {42, typeid(BulkExecuterMultiPartArp)},
+        {43, typeid(BulkExecuterMultiPartAd)},
         {44, typeid(BulkExecuterMasterCommon)},
         {45, typeid(BulkExecuterMasterZone)},
         {46, typeid(BulkExecuterRemoteCommon)},
@@ -72,12 +99,14 @@ TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
         {55, typeid(BulkExecuterSystemSeq)},
         {56, typeid(BulkExecuterSystemRemote)},
     };
+    std::set<std::uint32_t> done;
     for (const auto& b : built) {
         BulkExecuter* executer = creator.getExecuter(b.index);
         EXPECT_EQ(typeid(*executer), b.type) << b.index;
+        done.insert(b.index);
     }
     for (std::uint32_t i = 3; i <= 77; ++i) {
-        if (i >= 44 && i <= 56)
+        if (done.count(i) != 0)
             continue;
         BulkExecuter* executer = creator.getExecuter(i);
         EXPECT_EQ(typeid(*executer), typeid(BulkExecuter)) << i;
