@@ -382,6 +382,32 @@ CMA::ArpeggioParameterModel* BulkExecuterMultiBase::arpeggioModel()
     return temporaryModel != nullptr ? temporaryModel->getArpeggioModel() : nullptr;
 }
 
+CMA::MultiParameterModel* BulkExecuterMultiBase::checkedMulti(std::uint32_t length, const char* what,
+                                                              const char* function, std::uint32_t& result)
+{
+    CMA::MultiParameterModel* multi = multiModel();
+    if (multi == nullptr) {
+        BDA_DUMP_ERROR(function, kNoModel);
+        result = Result_Error;
+        return nullptr;
+    }
+    result = checkLength(length, what, function);
+    return result == Result_Success ? multi : nullptr;
+}
+
+CMA::ArpeggioParameterModel* BulkExecuterMultiBase::checkedArpeggio(std::uint32_t length, const char* what,
+                                                                    const char* function, std::uint32_t& result)
+{
+    CMA::ArpeggioParameterModel* arpeggio = arpeggioModel();
+    if (arpeggio == nullptr) {
+        BDA_DUMP_ERROR(function, kNoModel);
+        result = Result_Error;
+        return nullptr;
+    }
+    result = checkLength(length, what, function);
+    return result == Result_Success ? arpeggio : nullptr;
+}
+
 std::uint32_t BulkExecuterMultiBase::checkLength(std::uint32_t length, const char* what, const char* function)
 {
     if (length == getDataLength())
@@ -394,14 +420,10 @@ std::uint32_t BulkExecuterMultiBase::checkLength(std::uint32_t length, const cha
 std::uint32_t BulkExecuterVoiceCommonRev::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterVoiceCommonRev::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "normal Voice Common Rev", function);
-        checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi = checkedMulti(length, "normal Voice Common Rev", function, result);
+    if (multi == nullptr)
+        return result;
     execEffectBlock(multi->reverb.param16, data, mode);
     detail::exchangeFields(kReverbTail, &multi->reverb.param8, nullptr, data, mode);
     return Result_Success;
@@ -410,13 +432,10 @@ std::uint32_t BulkExecuterVoiceCommonRev::execBulkBlock(unsigned char* data, std
 std::uint32_t BulkExecuterVoiceCommonCho::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterVoiceCommonCho::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "normal Voice Common", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi = checkedMulti(length, "normal Voice Common", function, result);
+    if (multi == nullptr)
+        return result;
     execEffectBlock(multi->chorus.param16, data, mode);
     detail::exchangeFields(kChorusTail, &multi->chorus.param8, nullptr, data, mode);
     return Result_Success;
@@ -451,13 +470,10 @@ std::uint32_t BulkExecuterMultiCommonInsAB::execBulkBlock(unsigned char* data, s
 std::uint32_t BulkExecuterMultiCommonMeq::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterMultiCommonMeq::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "Multi Common MEQ", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi = checkedMulti(length, "Multi Common MEQ", function, result);
+    if (multi == nullptr)
+        return result;
     execEqBlock(multi->masterEq.param8, data, mode);
     return Result_Success;
 }
@@ -465,13 +481,10 @@ std::uint32_t BulkExecuterMultiCommonMeq::execBulkBlock(unsigned char* data, std
 std::uint32_t BulkExecuterMultiCommonMef::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterMultiCommonMef::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "Multi Common MEF", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi = checkedMulti(length, "Multi Common MEF", function, result);
+    if (multi == nullptr)
+        return result;
     execEffectBlock(multi->masterEffect.param16, data, mode);
     detail::exchangeFields(kMasterEffectTail, &multi->masterEffect.param8, nullptr, data, mode);
     return Result_Success;
@@ -485,13 +498,10 @@ std::uint8_t BulkExecuterMultiPartAd::getSubNumber()
 std::uint32_t BulkExecuterMultiPartAd::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterMultiPartAd::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "Multi Part AD", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi = checkedMulti(length, "Multi Part AD", function, result);
+    if (multi == nullptr)
+        return result;
     const std::uint8_t part = getSubNumber();
     if (part >= multi->audioInputParts.getElementCount())
         return Result_Error;
@@ -526,13 +536,10 @@ void exchangeSwitches(const std::array<SwitchBit, N>& bits, CMA::MultiParameterM
 std::uint32_t BulkExecuterMultiCommon::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterMultiCommon::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "Multi Common", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi = checkedMulti(length, "Multi Common", function, result);
+    if (multi == nullptr)
+        return result;
     readWriteParamsAsNibbles(multi->common.param8, 2, 33, data + kMultiKnobs, mode);
     exchange8(kMultiCommon, multi->common.param8, data, mode);
     exchangeSwitches(kMultiSwitches, *multi, data, mode);
@@ -542,13 +549,10 @@ std::uint32_t BulkExecuterMultiCommon::execBulkBlock(unsigned char* data, std::u
 std::uint32_t BulkExecuterPerfCommon::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterPerfCommon::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "Multi Common", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi = checkedMulti(length, "Multi Common", function, result);
+    if (multi == nullptr)
+        return result;
     readWriteName(multi->common.name, multi, kPerfNameLength, data, mode);
     for (std::size_t i = 0; i < kPerfCommonPlain; ++i)
         readWriteParamAsByte(multi->common.param8, kPerfCommon[i].parameter, data + kPerfCommon[i].position, mode);
@@ -566,14 +570,11 @@ std::uint32_t BulkExecuterMultiPart::exchangePart(unsigned char* data, std::uint
                                                   bool performance)
 {
     constexpr const char* function = "BDA::BulkExecuterMultiPart::execBulkBlock";
-    CMA::MultiParameterModel* multi = multiModel();
-    if (multi == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, performance ? "Multi Common" : "Multi Part", function);
-        checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::MultiParameterModel* multi =
+        checkedMulti(length, performance ? "Multi Common" : "Multi Part", function, result);
+    if (multi == nullptr)
+        return result;
     const std::uint8_t index = getSubNumber();
     if (index >= multi->parts.getElementCount())
         return Result_Error;
@@ -617,13 +618,10 @@ std::uint32_t BulkExecuterPerfPart::execBulkBlock(unsigned char* data, std::uint
 std::uint32_t BulkExecuterMultiCommonArp::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterMultiCommonArp::execBulkBlock";
-    CMA::ArpeggioParameterModel* arpeggio = arpeggioModel();
-    if (arpeggio == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "Multi Common Arp", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::ArpeggioParameterModel* arpeggio = checkedArpeggio(length, "Multi Common Arp", function, result);
+    if (arpeggio == nullptr)
+        return result;
     exchange8(getDataLength() == kPerfArpCommonLength ? kPerfArpCommon : kMultiArpCommon, arpeggio->common.param8, data,
               mode);
     return Result_Success;
@@ -637,13 +635,10 @@ std::uint8_t BulkExecuterMultiPartArp::getSubNumber()
 std::uint32_t BulkExecuterMultiPartArp::execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode)
 {
     constexpr const char* function = "BDA::BulkExecuterMultiPartArp::execBulkBlock";
-    CMA::ArpeggioParameterModel* arpeggio = arpeggioModel();
-    if (arpeggio == nullptr) {
-        BDA_DUMP_ERROR(function, kNoModel);
-        return Result_Error;
-    }
-    if (const std::uint32_t checked = checkLength(length, "Multi Part Arp", function); checked != Result_Success)
-        return checked;
+    std::uint32_t result = Result_Success;
+    CMA::ArpeggioParameterModel* arpeggio = checkedArpeggio(length, "Multi Part Arp", function, result);
+    if (arpeggio == nullptr)
+        return result;
     const std::uint8_t index = getSubNumber();
     if (index >= arpeggio->parts.getElementCount())
         return Result_Error;

@@ -45,6 +45,13 @@ protected:
     // Result_Success, or Result_WrongLength with the line "Wrong data
     // length. (what): ..." when length is not the block's.
     std::uint32_t checkLength(std::uint32_t length, const char* what, const char* function);
+    // The target model once it exists ("Temporary Model is NULL !!!" and
+    // Result_Error when not) and length is the block's; null otherwise,
+    // with result telling why.
+    CMA::MultiParameterModel* checkedMulti(std::uint32_t length, const char* what, const char* function,
+                                           std::uint32_t& result);
+    CMA::ArpeggioParameterModel* checkedArpeggio(std::uint32_t length, const char* what, const char* function,
+                                                 std::uint32_t& result);
 };
 
 class CVLBDA_API BulkExecuterVoiceCommonRev : public BulkExecuterMultiBase {
