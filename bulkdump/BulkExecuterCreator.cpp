@@ -1,10 +1,13 @@
 #include "bulkdump/BulkExecuterCreator.h"
 
 #include "bulkdump/BulkExecuterHeaderFooter.h"
+#include "bulkdump/EditorExecuters.h"
 #include "bulkdump/ExecuterTable.h"
+#include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/MultiExecuters.h"
 #include "bulkdump/SystemExecuters.h"
+#include "bulkdump/VoiceExecuters.h"
 #include "parammodel/jobs/JobTools.h"
 
 namespace BDA {
@@ -18,6 +21,7 @@ struct Arguments {
     CMA::JobTools* jobTools;
     CMA::TemporaryCoreModel* temporaryModel;
     ExecuterState* state;
+    ContSrv::Work* work;
 };
 
 template <class Executer> std::unique_ptr<BulkExecuter> make(const detail::ExecuterRow& row, const Arguments& a)
@@ -56,6 +60,26 @@ std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const
         return make<BulkExecuterPerfCommon>(row, a);
     case ExecuterKind::PerfPart:
         return make<BulkExecuterPerfPart>(row, a);
+    case ExecuterKind::VoiceCommon:
+        return make<BulkExecuterVoiceCommon>(row, a);
+    case ExecuterKind::VoiceCommonInsAB:
+        return make<BulkExecuterVoiceCommonInsAB>(row, a);
+    case ExecuterKind::VoiceCommonInsL:
+        return make<BulkExecuterVoiceCommonInsL>(row, a);
+    case ExecuterKind::VoiceCommonCtrl:
+        return make<BulkExecuterVoiceCommonCtrl>(row, a);
+    case ExecuterKind::VoiceCommonArp:
+        return make<BulkExecuterVoiceCommonArp>(row, a);
+    case ExecuterKind::NormalVoiceElmOsc:
+        return make<BulkExecuterNormalVoiceElmOsc>(row, a);
+    case ExecuterKind::NormalVoiceElmFilter:
+        return make<BulkExecuterNormalVoiceElmFilter>(row, a);
+    case ExecuterKind::DrumVoiceCommonArp:
+        return make<BulkExecuterDrumVoiceCommonArp>(row, a);
+    case ExecuterKind::DrumVoiceKey:
+        return make<BulkExecuterDrumVoiceKey>(row, a);
+    case ExecuterKind::ScreenCap:
+        return make<BulkExecuterScreenCap>(row, a);
     case ExecuterKind::MasterCommon:
         return make<BulkExecuterMasterCommon>(row, a);
     case ExecuterKind::MasterZone:
@@ -80,6 +104,15 @@ std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const
         return make<BulkExecuterSystemSeq>(row, a);
     case ExecuterKind::SystemRemote:
         return make<BulkExecuterSystemRemote>(row, a);
+    case ExecuterKind::EditorWaveName:
+        return make<BulkExecuterEditorWaveName>(row, a);
+    case ExecuterKind::EditorArpName:
+        return make<BulkExecuterEditorArpName>(row, a);
+    case ExecuterKind::EditorMultiName:
+        return make<BulkExecuterEditorMultiName>(row, a);
+    case ExecuterKind::FileDump:
+        return std::make_unique<BulkExecuterFileDump>(a.jobHolder, a.jobTools, a.temporaryModel, a.state,
+                                                      row.dataLength, a.work);
     default:
         return make<BulkExecuter>(row, a);
     }
@@ -91,11 +124,9 @@ BulkExecuterCreator::BulkExecuterCreator(EvtSrv::EventPortManager* manager, JobH
                                          CMA::JobTools* jobTools, CMA::TemporaryCoreModel* temporaryModel,
                                          ContSrv::Work* work)
 {
-    // The file dump and favourite executers will take these.
     (void)manager;
-    (void)work;
     state = ExecuterState{};
-    const Arguments arguments{jobHolder, jobTools, temporaryModel, &state};
+    const Arguments arguments{jobHolder, jobTools, temporaryModel, &state, work};
     for (const detail::ExecuterRow& row : detail::kExecuterRows)
         if (row.kind != ExecuterKind::Favorite)
             executers[row.index] = makeExecuter(row, arguments);
@@ -103,8 +134,12 @@ BulkExecuterCreator::BulkExecuterCreator(EvtSrv::EventPortManager* manager, JobH
         favoriteRanges[favorite.index] = {
             CMA::JobTools::getVoiceContentNumber(favorite.bank, 0),
             CMA::JobTools::getVoiceContentNumber(favorite.bank, static_cast<std::uint8_t>(favorite.count))};
-    for (const detail::FavoriteRow& favorite : detail::kFavoriteRows)
-        executers[favorite.index] = makeExecuter(detail::kExecuterRows[favorite.index - 1], arguments);
+    for (const detail::FavoriteRow& favorite : detail::kFavoriteRows) {
+        const FavoriteRange& range = favoriteRanges[favorite.index];
+        executers[favorite.index] = std::make_unique<BulkExecuterFavorite>(
+            jobHolder, jobTools, temporaryModel, &state, detail::kExecuterRows[favorite.index - 1].dataLength, work,
+            range.first, range.end);
+    }
 }
 
 BulkExecuterCreator::~BulkExecuterCreator()

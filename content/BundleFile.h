@@ -25,8 +25,10 @@
 namespace ContSrv {
 
 namespace detail {
-// The buffer, made before the project file that reads it.
-struct BundleBuffer {
+// The buffer, made before the project file that reads it. Readers of other
+// bundle formats build on it as well.
+struct CVLCONTSRV_API BundleBuffer {
+    BundleBuffer() = default;
     BundleBuffer(const std::string& path, std::uint32_t mode, const ContentStore& store);
     std::unique_ptr<Data> data;
     std::uint32_t readResult = ContRes_Success;

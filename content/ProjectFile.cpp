@@ -271,6 +271,12 @@ std::uint32_t ProjectFile::readJSFCubeChunkInformation(std::uint32_t directorySi
         else
             info.dataChunkOffset = offset;
     }
+    dropIncompleteKinds();
+    return ContRes_Success;
+}
+
+void ProjectFile::dropIncompleteKinds()
+{
     for (auto it = m_directory.begin(); it != m_directory.end();) {
         it->second.modified = false;
         if (it->second.entryChunkOffset == 0 || it->second.dataChunkOffset == 0)
@@ -278,7 +284,23 @@ std::uint32_t ProjectFile::readJSFCubeChunkInformation(std::uint32_t directorySi
         else
             ++it;
     }
-    return ContRes_Success;
+}
+
+std::uint32_t ProjectFile::storePerformance(EntryElement& entry, Data& data)
+{
+    if (!m_useUserVoice)
+        m_useUserVoice = m_server->isUserVoiceInPerformance(data);
+    return makeDataFile(ContType_Performance, entry, data);
+}
+
+std::uint32_t ProjectFile::storeVoice(EntryElement& entry, Data& data,
+                                      const std::map<std::uint32_t, std::uint32_t>& waveformMap)
+{
+    const std::uint32_t result = m_server->exchangeWaveformNumber(data, waveformMap);
+    if (result != ContRes_Success)
+        return result;
+    setSampleVoiceName(entry, data);
+    return makeDataFile(ContType_Voice, entry, data);
 }
 
 std::uint32_t ProjectFile::readJSFCubeEntryInformation(std::uint32_t type, _DataFileInfo& info)

@@ -67,6 +67,9 @@ public:
         std::uint8_t favorite = 0;
         // After reading: the absolute offset of the entry's data record.
         std::uint32_t dataOffset = 0;
+        // Older bundles: the word that ties the entry to its data record
+        // (or what the reader keeps there for entries made from tables).
+        std::uint32_t linkWord = 0;
         std::string fileName;
         std::vector<std::string> relatedFiles;
         std::vector<_WaveInfo> waveInfos; // filled for wave-image entries
@@ -192,6 +195,15 @@ protected:
     std::uint32_t getWaveImageDataChunkSize(std::uint32_t waveformNumber, std::vector<_WaveInfo>& waveInfos,
                                             std::uint64_t& size);
     std::uint32_t setSampleVoiceName(EntryElement& entry, Data& data);
+    // Removes the kinds that lack an entry or a data chunk and clears the
+    // others' flags: the end of a directory's reading.
+    void dropIncompleteKinds();
+    // The last steps of loading a performance or a voice whose content is
+    // at hand (readers of other formats): the user-voice flag; the waveform
+    // numbers and the sample-voice name; then the data file.
+    std::uint32_t storePerformance(EntryElement& entry, Data& data);
+    std::uint32_t storeVoice(EntryElement& entry, Data& data,
+                             const std::map<std::uint32_t, std::uint32_t>& waveformMap);
 
     Directory m_directory;
     bool m_writeOnDestroy = false;

@@ -5,6 +5,8 @@
 #include "modeltree/ApplicationManager.h"
 #include "station/NetBrowser.h"
 #include "station/WaveSaveLoader.h"
+#include "station/WuqProjectFile.h"
+#include "station/YozProjectFile.h"
 
 #include <sys/stat.h>
 
@@ -321,10 +323,15 @@ ProjectFile* StationServer::createProjectFile(const std::string& path, std::uint
     return nullptr;
 }
 
-ProjectFile* StationServer::createOlderProjectFile(OlderSeries, const std::string&, std::uint32_t, std::uint32_t,
-                                                   std::uint32_t&)
+ProjectFile* StationServer::createOlderProjectFile(OlderSeries series, const std::string& path, std::uint32_t mode,
+                                                   std::uint32_t projectId, std::uint32_t& result)
 {
-    return nullptr;
+    std::unique_ptr<ProjectFile> reader;
+    if (series == OlderSeries::Yoz)
+        reader = std::make_unique<YozProjectFile>(path.c_str(), mode, this, projectId, getContentStore(), result);
+    else
+        reader = std::make_unique<WuqProjectFile>(path.c_str(), mode, this, projectId, getContentStore(), result);
+    return result == ContRes_Success ? reader.release() : nullptr;
 }
 
 // ---- wave memory

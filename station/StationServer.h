@@ -161,7 +161,7 @@ protected:
     ProjectFile* createProjectFile(const std::string& path, std::uint32_t mode, std::uint32_t projectId,
                                    std::uint32_t& result) override;
     // The reader of an older instrument's project file (by the series of
-    // its extension); null, result untouched, while no reader exists.
+    // its extension); null when it cannot be read (result says why).
     virtual ProjectFile* createOlderProjectFile(OlderSeries series, const std::string& path, std::uint32_t mode,
                                                 std::uint32_t projectId, std::uint32_t& result);
     std::uint64_t getDimmSize() override;

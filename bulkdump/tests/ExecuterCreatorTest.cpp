@@ -1,12 +1,17 @@
 #include "bulkdump/BulkExecuterCreator.h"
+#include "bulkdump/EditorExecuters.h"
+#include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MasterRemoteExecuters.h"
 #include "bulkdump/MultiExecuters.h"
 #include "bulkdump/SystemExecuters.h"
+#include "bulkdump/VoiceExecuters.h"
 #include "bulkdump/tests/SystemSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <typeinfo>
 
@@ -98,15 +103,35 @@ TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
         {54, typeid(BulkExecuterSystemUserQuickSetup)},
         {55, typeid(BulkExecuterSystemSeq)},
         {56, typeid(BulkExecuterSystemRemote)},
+        {57, typeid(BulkExecuterEditorWaveName)},
+        {58, typeid(BulkExecuterEditorArpName)},
+        {59, typeid(BulkExecuterEditorMultiName)},
+        {60, typeid(BulkExecuterFileDump)},
+        {3, typeid(BulkExecuterVoiceCommon)},
+        {6, typeid(BulkExecuterVoiceCommonInsAB)},
+        {7, typeid(BulkExecuterVoiceCommonInsAB)},
+        {8, typeid(BulkExecuterVoiceCommonInsL)},
+        {9, typeid(BulkExecuterVoiceCommonCtrl)},
+        {10, typeid(BulkExecuterVoiceCommonArp)},
+        {11, typeid(BulkExecuterNormalVoiceElmOsc)},
+        {12, typeid(BulkExecuterNormalVoiceElmFilter)},
+        {13, typeid(BulkExecuterVoiceCommon)},
+        {16, typeid(BulkExecuterVoiceCommonInsAB)},
+        {17, typeid(BulkExecuterVoiceCommonInsAB)},
+        {18, typeid(BulkExecuterVoiceCommonInsL)},
+        {19, typeid(BulkExecuterVoiceCommonCtrl)},
+        {20, typeid(BulkExecuterDrumVoiceCommonArp)},
+        {21, typeid(BulkExecuterDrumVoiceKey)},
+        {61, typeid(BulkExecuterScreenCap)},
     };
-    std::set<std::uint32_t> done;
     for (const auto& b : built) {
         BulkExecuter* executer = creator.getExecuter(b.index);
         EXPECT_EQ(typeid(*executer), b.type) << b.index;
-        done.insert(b.index);
     }
-    for (std::uint32_t i = 3; i <= 77; ++i) {
-        if (done.count(i) != 0)
+    for (std::uint32_t i = 62; i <= 77; ++i)
+        EXPECT_EQ(typeid(*creator.getExecuter(i)), typeid(BulkExecuterFavorite)) << i;
+    for (std::uint32_t i = 3; i <= 61; ++i) {
+        if (std::any_of(std::begin(built), std::end(built), [i](const auto& b) { return b.index == i; }))
             continue;
         BulkExecuter* executer = creator.getExecuter(i);
         EXPECT_EQ(typeid(*executer), typeid(BulkExecuter)) << i;

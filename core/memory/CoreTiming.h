@@ -2,9 +2,8 @@
 
 #include "core/console_export.h"
 
-#include <QDeadlineTimer>
-
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 // Every interval and wait of the editor core and its MIDI machinery, in ms,
@@ -54,10 +53,12 @@ struct CONSOLE_API CoreTiming {
     std::int64_t nowMs() const;
     // Moves the clock on by ms for everything that reads nowMs (tests).
     void advanceClock(std::int64_t ms) { m_offsetMs.fetch_add(ms, std::memory_order_relaxed); }
-    // A deadline ms from now on the same monotonic clock (forever for < 0).
-    static QDeadlineTimer deadline(int ms)
+    // A deadline ms from now on the monotonic clock of the waits (none,
+    // the clock's end, for ms < 0).
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point deadline(int ms)
     {
-        return ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms, Qt::PreciseTimer);
+        return ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(ms);
     }
 
 private:

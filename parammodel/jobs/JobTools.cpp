@@ -5,6 +5,7 @@
 #include "modeltree/ModelPart.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -72,11 +73,32 @@ void JobTools::writeRecord(ContSrv::Data* data, ModelSrv::ModelNode& node, bool 
     void* image = node.createMemoryImage(size, nullptr, ModelSrv::ModelPartIndex_All);
     sizeBuffer = size;
     if (data->write(&sizeBuffer, 1) == 1) {
+        // A placeholder keeps the bytes the buffer held before; what lies
+        // beyond them takes the node's image, so that a reader finds valid
+        // values there.
+        const std::uint64_t start = static_cast<std::uint64_t>(data->tell());
+        const std::uint64_t held = data->getSize() > start ? data->getSize() - start : 0;
         unsigned char* target = data->getCurrentPointer(size);
-        if (copyImage && target != nullptr && image != nullptr && size != 0)
-            std::memcpy(target, image, size);
+        const std::uint64_t from = copyImage ? 0 : std::min<std::uint64_t>(held, size);
+        if (target != nullptr && image != nullptr && size > from)
+            std::memcpy(target + from, static_cast<const unsigned char*>(image) + from, size - from);
     }
     ModelSrv::ModelPart::destroyMemoryImage(image);
+}
+
+void JobTools::writeCount(ContSrv::Data* data, std::uint32_t count)
+{
+    data->write(&count, 1);
+}
+
+bool JobTools::readCount(ContSrv::Data* data, std::uint32_t& count)
+{
+    const std::int32_t start = data->tell();
+    if (data->getSize() - static_cast<std::uint64_t>(start) < 4 || data->read(&count, 1) != 1) {
+        data->raiseReadError();
+        return false;
+    }
+    return true;
 }
 
 void JobTools::serializeDataFromOptionalNode(ContSrv::Data* data, ModelSrv::ModelNode& node)

@@ -24,6 +24,7 @@
 #include "parammodel/cvlcma_export.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -381,8 +382,9 @@ public:
     // Writes one record of node. A buffer open for reading is left as it
     // was.
     void serializeDataFromOptionalNode(ContSrv::Data* data, ModelSrv::ModelNode& node);
-    // Writes a placeholder record: node's length, then that many bytes
-    // reserved and left as the buffer holds them.
+    // Writes a placeholder record: node's length, then that many bytes that
+    // keep what the buffer holds there; bytes beyond its used end take the
+    // node's current image.
     void skipData(ContSrv::Data* data, ModelSrv::ModelNode& node);
     // Reads one record into node: with force every parameter is reported to
     // its updaters, without only the changed ones.
@@ -411,6 +413,118 @@ public:
     // The length of the record last written or read.
     std::uint32_t lastRecordLength() const { return sizeBuffer; }
 
+    // ==== content layouts
+    //
+    // A multi (a mixing with 16 parts, a performance with 4): common, reverb,
+    // chorus, insertion, master EQ, master effect, the part count N, N
+    // parts (each with its EQ), the 2 audio-input parts, the arpeggio common
+    // and N arpeggio parts. A voice: common, insertion, reverb, chorus, the
+    // element count E, E elements, part EQ, arpeggio common, arpeggio part,
+    // audition. A master: common, the zone count, the zones. A remote:
+    // common, the controller count, the controllers. Counts are 32-bit
+    // items, big-endian, like the lengths.
+
+    // The items a search can put a buffer on.
+    enum SearchPos : std::uint8_t {
+        Common = 0,
+        Reverb = 1,
+        Chorus = 2,
+        Insertion = 3,
+        PartEq = 4,
+        MasterEq = 5,
+        MasterEffect = 6,
+        Part = 7,
+        AudioInputPart = 8,
+        ArpeggioCommon = 9,
+        ArpeggioPart = 10,
+        Element = 11,
+    };
+    // One item of a layout (JobToolsLayouts.cpp holds the lists).
+    struct LayoutItem;
+
+    // Reads from the first item to the one asked for (the index-th of an
+    // indexed item) and leaves the buffer on it; false when the layout has
+    // no such item, the index is beyond its count or the data ends first.
+    bool multiSearchHead(ContSrv::Data* data, SearchPos position, std::uint16_t index);
+    bool voiceSearchHead(ContSrv::Data* data, SearchPos position, std::uint16_t index);
+
+    // Writers of one item from the live models.
+    void serializeDataFromMultiCommonNode(ContSrv::Data* data);
+    void serializeDataFromMultiReverbNode(ContSrv::Data* data);
+    void serializeDataFromMultiChorusNode(ContSrv::Data* data);
+    void serializeDataFormMultiInsertionNode(ContSrv::Data* data);
+    void serializeDataFromMultiMasterEqNode(ContSrv::Data* data);
+    void serializeDataFromMultiMasterEffectNode(ContSrv::Data* data);
+    void serializeDataFromMultiPartNode(ContSrv::Data* data, std::uint16_t part);
+    void serializeDataFromMultiPartEqNode(ContSrv::Data* data, std::uint16_t part);
+    void serializeDataFromMultiAudioInputPartNode(ContSrv::Data* data, std::uint16_t index);
+    void serializeDataFromVoiceCommonNode(ContSrv::Data* data, std::uint16_t part);
+    void serializeDataFromVoiceInsertionNode(ContSrv::Data* data, std::uint16_t part);
+    void serializeDataFromVoiceAuditionNode(ContSrv::Data* data, std::uint16_t part);
+    void serializeDataFromVoiceElementNode(ContSrv::Data* data, std::uint16_t part, std::uint16_t element);
+    // The count item of the part's elements ("Number of Element").
+    void serializeDataFromVoiceElementSum(ContSrv::Data* data, std::uint16_t part);
+    void serializeDataFromArpeggioCommonNode(ContSrv::Data* data);
+    void serializeDataFromArpeggioPartNode(ContSrv::Data* data, std::uint16_t part);
+    void serializeDataFromSystemNode(ContSrv::Data* data);
+    void serializeDataFromSystemMasterEqNode(ContSrv::Data* data);
+    void serializeDataFromSystemMasterEffectNode(ContSrv::Data* data);
+
+    // Readers of one item into the live models, forced; the effect readers
+    // keep the type link off while the image is set and then let the
+    // block's updaters see the loaded type; the master EQ reader keeps its
+    // correction off meanwhile.
+    void deserializeDataToMultiCommonNode(ContSrv::Data* data);
+    void deserializeDataToMultiReverbNode(ContSrv::Data* data, std::uint16_t part);
+    void deserializeDataToMultiChorusNode(ContSrv::Data* data, std::uint16_t part);
+    void deserializeDataToMultiInsertionNode(ContSrv::Data* data);
+    void deserializeDataToMultiMasterEqNode(ContSrv::Data* data);
+    void deserializeDataToMultiMasterEffectNode(ContSrv::Data* data);
+    void deserializeDataToMultiPartNode(ContSrv::Data* data, std::uint16_t part);
+    void deserializeDataToMultiPartEqNode(ContSrv::Data* data, std::uint16_t part);
+    void deserializeDataToMultiAudioInputPartNode(ContSrv::Data* data, std::uint16_t index);
+    void deserializeDataToVoiceInsertionNode(ContSrv::Data* data, std::uint16_t part);
+    void deserializeDataToArpeggioPartNode(ContSrv::Data* data, std::uint16_t part);
+    // Skip-to: step over one item (data may be null) and send the live
+    // node's present values again, storing nothing.
+    void skipDataToMultiReverbNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToMultiChorusNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToVoiceCommonNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToVoiceInsertionNode(ContSrv::Data* data, std::uint16_t part);
+    void skipDataToVoiceElementNode(ContSrv::Data* data, std::uint16_t part, std::uint16_t element);
+
+    // Initialisers of one live node, forced, then its tone-generator flush.
+    void initializeDataToMultiReverbNode(std::uint16_t part);
+    void initializeDataToMultiChorusNode(std::uint16_t part);
+    void initializeDataToVoiceCommonNode(std::uint16_t part, std::uint8_t voiceType);
+    void initializeDataToVoiceInsertionNode(std::uint16_t part);
+    // Parameter 1 and the wave number keep their values unless waveform is
+    // set.
+    void initializeDataToVoiceElementNode(std::uint16_t part, std::uint16_t element, bool waveform);
+
+    // The arpeggio's "Reflect" flag on, resp. off, around arpeggio reads.
+    void startDeserializeDataToArpeggio();
+    void finishDeserializeDataToArpeggio();
+
+    // Whole layouts between a buffer and a temporary set. The writers put
+    // images in every item and rewind the buffer; Result_UnknownError
+    // without a set. The readers read from the buffer's position, forced,
+    // without tone-generator commands; counts beyond the set's read what
+    // fits and step over the rest; an item that cannot be read stops them
+    // with Result_OpenContentsError.
+    std::uint32_t serializeMultiDataFromTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data,
+                                                       std::uint32_t partCount);
+    std::uint32_t serializeVoiceDataFromTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data,
+                                                       std::uint16_t part);
+    std::uint32_t serializeMasterDataFromTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data);
+    std::uint32_t serializeRemoteDataFromTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data);
+    std::uint32_t deserializeMultiDataToTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data,
+                                                       std::uint32_t& partCount);
+    std::uint32_t deserializeVoiceDataToTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data,
+                                                       std::uint16_t part);
+    std::uint32_t deserializeMasterDataToTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data);
+    std::uint32_t deserializeRemoteDataToTemporaryModel(TemporaryCoreModel* model, ContSrv::Data* data);
+
 private:
     // Reads a record's length and takes its image; null (see the header
     // comment) when it does not fit the data or, with expected given, the
@@ -418,6 +532,14 @@ private:
     const unsigned char* takeRecord(ContSrv::Data& data, const std::uint32_t* expected);
     bool applyRecord(ContSrv::Data* data, ModelSrv::ModelNode& node, bool force);
     void writeRecord(ContSrv::Data* data, ModelSrv::ModelNode& node, bool copyImage);
+    bool searchLayout(ContSrv::Data* data, const LayoutItem* items, std::size_t itemSum, SearchPos position,
+                      std::uint16_t index);
+    // Reads count items into the first fit nodes (forced) and steps over
+    // the rest; false on a read error.
+    template <class NodeAt> bool readItems(ContSrv::Data* data, std::uint32_t count, std::uint32_t fit, NodeAt nodeAt);
+    template <class Node> void readEffectRecord(ContSrv::Data* data, Node& node);
+    void writeCount(ContSrv::Data* data, std::uint32_t count);
+    bool readCount(ContSrv::Data* data, std::uint32_t& count);
     void flushWaveform(std::uint16_t part);
     void flushVoice(std::uint16_t part);
     VoiceParameterModel* voiceForRecord(ContSrv::Data* data, std::uint16_t part);

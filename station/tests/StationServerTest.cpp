@@ -219,7 +219,7 @@ TEST_F(Station, ProjectReadersByExtension)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         station.olderReaders.clear();
-        // No reader of the older files exists yet: each gives null.
+        // None of these files exists: each gives null.
         EXPECT_EQ(station.createProjectFile(c.name[0] != '\0' ? storage + c.name : "", c.mode, 2, result), nullptr);
         EXPECT_EQ(station.olderReaders, c.asked);
     }

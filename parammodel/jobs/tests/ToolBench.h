@@ -7,6 +7,7 @@
 // sends there.
 
 #include "modeltree/ModelUpdater.h"
+#include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ModelParams.h"
 #include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/jobs/JobTools.h"

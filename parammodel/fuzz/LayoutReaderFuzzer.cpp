@@ -1,0 +1,75 @@
+// Reads arbitrary bytes as a multi, voice, master or remote layout into a
+// temporary set, and searches them as multi and voice data.
+//
+// Checked: a reader answers success or Result_OpenContentsError, never
+// changes the used size nor reads past it; a search answers with the
+// position inside the data.
+
+#include "content/Data.h"
+#include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/tests/ToolBench.h"
+#include "tests/support/FuzzRequire.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+using FuzzSupport::require;
+
+namespace {
+
+struct Target {
+    JobTest::ToolBench bench;
+    CMA::TemporaryCoreModel* set = bench.tools.createTemporaryModel();
+};
+
+Target& target()
+{
+    static Target* instance = new Target; // kept for the whole run
+    return *instance;
+}
+
+std::uint32_t readLayout(CMA::JobTools& tools, CMA::TemporaryCoreModel* set, std::uint8_t kind, ContSrv::Data& data)
+{
+    std::uint32_t parts = 0;
+    switch (kind % 4) {
+    case 0:
+        return tools.deserializeMultiDataToTemporaryModel(set, &data, parts);
+    case 1:
+        return tools.deserializeVoiceDataToTemporaryModel(set, &data, static_cast<std::uint16_t>((kind >> 2) % 17));
+    case 2:
+        return tools.deserializeMasterDataToTemporaryModel(set, &data);
+    default:
+        return tools.deserializeRemoteDataToTemporaryModel(set, &data);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    Target& t = target();
+    const std::uint8_t kind = bytes[0];
+    const std::uint8_t search = bytes[1];
+    ContSrv::Data data(ContSrv::OpenMode_Read, size - 2);
+    std::copy_n(bytes + 2, size - 2, data.getData());
+
+    const std::uint32_t result = readLayout(t.bench.tools, t.set, kind, data);
+    require(result == CMA::JOB::Result_Success || result == CMA::JOB::Result_OpenContentsError, "reader result");
+    require(data.getSize() == size - 2, "used size unchanged");
+    require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) <= data.getSize(), "position inside");
+
+    const auto position = static_cast<CMA::JobTools::SearchPos>(search % 12);
+    const std::uint16_t index = static_cast<std::uint16_t>(search >> 4);
+    for (bool multi : {true, false}) {
+        const bool found = multi ? t.bench.tools.multiSearchHead(&data, position, index)
+                                 : t.bench.tools.voiceSearchHead(&data, position, index);
+        require(static_cast<std::uint64_t>(data.tell()) <= data.getSize(), "search inside");
+        if (found)
+            require(!data.hasReadError(), "found without error");
+    }
+    return 0;
+}
