@@ -5,6 +5,7 @@
 #include "bulkdump/ExecuterTable.h"
 #include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MasterRemoteExecuters.h"
+#include "bulkdump/MultiExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 #include "bulkdump/VoiceExecuters.h"
 #include "parammodel/jobs/JobTools.h"
@@ -35,6 +36,30 @@ std::unique_ptr<BulkExecuter> makeExecuter(const detail::ExecuterRow& row, const
         return make<BulkExecuterHeader>(row, a);
     case ExecuterKind::Footer:
         return make<BulkExecuterFooter>(row, a);
+    case ExecuterKind::VoiceCommonRev:
+        return make<BulkExecuterVoiceCommonRev>(row, a);
+    case ExecuterKind::VoiceCommonCho:
+        return make<BulkExecuterVoiceCommonCho>(row, a);
+    case ExecuterKind::MultiCommon:
+        return make<BulkExecuterMultiCommon>(row, a);
+    case ExecuterKind::MultiCommonInsAB:
+        return make<BulkExecuterMultiCommonInsAB>(row, a);
+    case ExecuterKind::MultiCommonMeq:
+        return make<BulkExecuterMultiCommonMeq>(row, a);
+    case ExecuterKind::MultiCommonMef:
+        return make<BulkExecuterMultiCommonMef>(row, a);
+    case ExecuterKind::MultiCommonArp:
+        return make<BulkExecuterMultiCommonArp>(row, a);
+    case ExecuterKind::MultiPart:
+        return make<BulkExecuterMultiPart>(row, a);
+    case ExecuterKind::MultiPartArp:
+        return make<BulkExecuterMultiPartArp>(row, a);
+    case ExecuterKind::MultiPartAd:
+        return make<BulkExecuterMultiPartAd>(row, a);
+    case ExecuterKind::PerfCommon:
+        return make<BulkExecuterPerfCommon>(row, a);
+    case ExecuterKind::PerfPart:
+        return make<BulkExecuterPerfPart>(row, a);
     case ExecuterKind::VoiceCommon:
         return make<BulkExecuterVoiceCommon>(row, a);
     case ExecuterKind::VoiceCommonInsAB:

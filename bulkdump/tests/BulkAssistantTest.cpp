@@ -93,11 +93,13 @@ TEST_F(Assistant, ABulkJobPutsTheReceiveSwitchBackAndCountsOnlyAnAnswer)
     JSTD::JDebug::Capture capture;
     setSystem(Utility::Param_BulkReceiveSwitch, 0);
     engine.clear();
-    // The multi edit buffer's data blocks cannot be built yet, so the
-    // answer stops part way: not counted as sent.
+    // The request is refused before its answer (the job toolbox has no mode
+    // check for received bulk data yet): not counted as sent. No block of
+    // the multi edit buffer is the cause.
     EXPECT_EQ(runJob(CMA::EvtTyp_JobMixBulk), CMA::JOB::Result_UnknownError);
     EXPECT_EQ(system(Utility::Param_BulkReceiveSwitch), 0);
     EXPECT_NE(capture.text().find("Job Bulk Error !!!"), std::string::npos);
+    EXPECT_EQ(capture.text().find("execBulkBlock"), std::string::npos) << capture.text();
     EXPECT_TRUE(engine.sent().empty()) << "the switch is not sent to the instrument";
 }
 

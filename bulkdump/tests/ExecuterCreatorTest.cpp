@@ -2,6 +2,7 @@
 #include "bulkdump/EditorExecuters.h"
 #include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MasterRemoteExecuters.h"
+#include "bulkdump/MultiExecuters.h"
 #include "bulkdump/SystemExecuters.h"
 #include "bulkdump/VoiceExecuters.h"
 #include "bulkdump/tests/SystemSettings.h"
@@ -63,6 +64,32 @@ TEST_F(Creator, EachIndexHoldsItsClassOrTheFailingBase)
         std::uint32_t index;
         const std::type_info& type;
     } built[] = {
+        {4, typeid(BulkExecuterVoiceCommonRev)},
+        {5, typeid(BulkExecuterVoiceCommonCho)},
+        {14, typeid(BulkExecuterVoiceCommonRev)},
+        {15, typeid(BulkExecuterVoiceCommonCho)},
+        {22, typeid(BulkExecuterMultiCommon)},
+        {23, typeid(BulkExecuterVoiceCommonRev)},
+        {24, typeid(BulkExecuterVoiceCommonCho)},
+        {25, typeid(BulkExecuterMultiCommonInsAB)},
+        {26, typeid(BulkExecuterMultiCommonInsAB)},
+        {27, typeid(BulkExecuterMultiCommonMeq)},
+        {28, typeid(BulkExecuterMultiCommonMef)},
+        {29, typeid(BulkExecuterMultiCommonArp)},
+        {30, typeid(BulkExecuterMultiPart)},
+        {31, typeid(BulkExecuterMultiPartArp)},
+        {32, typeid(BulkExecuterMultiPartAd)},
+        {33, typeid(BulkExecuterPerfCommon)},
+        {34, typeid(BulkExecuterVoiceCommonRev)},
+        {35, typeid(BulkExecuterVoiceCommonCho)},
+        {36, typeid(BulkExecuterMultiCommonInsAB)},
+        {37, typeid(BulkExecuterMultiCommonInsAB)},
+        {38, typeid(BulkExecuterMultiCommonMeq)},
+        {39, typeid(BulkExecuterMultiCommonMef)},
+        {40, typeid(BulkExecuterMultiCommonArp)},
+        {41, typeid(BulkExecuterPerfPart)},
+        {42, typeid(BulkExecuterMultiPartArp)},
+        {43, typeid(BulkExecuterMultiPartAd)},
         {44, typeid(BulkExecuterMasterCommon)},
         {45, typeid(BulkExecuterMasterZone)},
         {46, typeid(BulkExecuterRemoteCommon)},

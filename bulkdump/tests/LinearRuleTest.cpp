@@ -8,7 +8,9 @@
 #include "bulkdump/BulkExecuterCreator.h"
 #include "bulkdump/BulkResults.h"
 #include "bulkdump/tests/SystemSettings.h"
+#include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/MasterParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/messaging/messages/SysExAddressMap.h"
 #include "parammodel/messaging/messages/SysExAddressTables.h"
@@ -32,12 +34,14 @@ struct Rule : ::testing::Test {
         settings.models.getSystemModel()->initialize(false);
         settings.models.getMasterModel()->initialize(false);
         settings.models.getRemoteModel()->initialize(false);
+        settings.models.getMultiModel()->initialize(false);
+        settings.models.getArpeggioModel()->initialize(false, false, true);
     }
 
-    Bytes answer(std::uint32_t index, Address address, std::uint32_t id)
+    Bytes answer(std::uint32_t index, Address address, std::uint32_t id, std::uint8_t number = 0)
     {
         BulkExecuter& e = *creator.getExecuter(index);
-        e.setBlockInfo(address, id, 0);
+        e.setBlockInfo(address, id, number);
         Bytes data(e.getDataLength(), 0x00);
         const std::uint32_t result = e.execBulkBlock(data.data(), e.getDataLength(), BulkMode_Request);
         EXPECT_FALSE(isFailure(result));
@@ -111,6 +115,42 @@ TEST_F(Rule, RemoteBlocksFollowTheMap)
     const auto controller = [&] { return answer(47, Address(0x01, 0x10, 0x00), 110); };
     EXPECT_EQ(disagreements(remote.controllers[0].param8, CMA::sysExRemoteControllerParam8AddrTable, 2, controller),
               std::vector<std::string>{});
+}
+
+// Listed: the fields two bytes wide (a pair or a split value: this check
+// measures one byte from the map's address) and the part's "Insertion
+// Switch", which the common block carries.
+TEST_F(Rule, MultiBlocksFollowTheMapButForTheirWiderFields)
+{
+    CMA::MultiParameterModel& multi = *settings.models.getMultiModel();
+    CMA::ArpeggioParameterModel& arpeggio = *settings.models.getArpeggioModel();
+    const auto reverb = [&] { return answer(23, Address(0x36, 0x01, 0x00), 0); };
+    EXPECT_EQ(disagreements(multi.reverb.param8, CMA::sysExMultiReverbParam8AddrTable, 2, reverb),
+              std::vector<std::string>{});
+    const auto chorus = [&] { return answer(24, Address(0x36, 0x02, 0x00), 0); };
+    EXPECT_EQ(disagreements(multi.chorus.param8, CMA::sysExMultiChorusParam8AddrTable, 3, chorus),
+              std::vector<std::string>{});
+    const auto effect = [&] { return answer(28, Address(0x36, 0x11, 0x00), 0); };
+    EXPECT_EQ(disagreements(multi.masterEffect.param8, CMA::sysExMultiMasterEffectParam8AddrTable, 1, effect),
+              std::vector<std::string>{});
+    const auto common = [&] { return answer(22, Address(0x36, 0x00, 0x00), 0); };
+    EXPECT_EQ(disagreements(multi.common.param8, CMA::sysExMultiCommonParam8AddrTable, 41, common),
+              std::vector<std::string>{});
+    const auto part = [&] { return answer(30, Address(0x37, 0x03, 0x00), 0, 3); };
+    EXPECT_EQ(disagreements(multi.parts[3].param8, CMA::sysExMultiPartParam8AddrTable, 58, part),
+              (std::vector<std::string>{"Detune", "Insertion Switch"}));
+    const auto arpCommon = [&] { return answer(29, Address(0x36, 0x30, 0x00), 0); };
+    EXPECT_EQ(disagreements(arpeggio.common.param8, CMA::sysExMultiArpCommonParam8AddrTable, 7, arpCommon),
+              (std::vector<std::string>{"Quantize Strength Offset", "Gate Time Rate Offset", "Velocity Rate Offset",
+                                        "Swing Offset"}));
+    const auto arpPart = [&] { return answer(31, Address(0x38, 0x02, 0x00), 0, 2); };
+    EXPECT_EQ(disagreements(arpeggio.parts[2].param8, CMA::sysExMultiArpPartParam8AddrTable, 40, arpPart),
+              (std::vector<std::string>{
+                  "Velocity Rate", "GateTime Rate", "Swing", "Velocity Rate Offset ARP1", "Gate Time Rate Offset ARP1",
+                  "Velocity Rate Offset ARP2", "Gate Time Rate Offset ARP2", "Velocity Rate Offset ARP3",
+                  "Gate Time Rate Offset ARP3", "Velocity Rate Offset ARP4", "Gate Time Rate Offset ARP4",
+                  "Velocity Rate Offset ARP5", "Gate Time Rate Offset ARP5", "Velocity Rate Offset ARP6",
+                  "Gate Time Rate Offset ARP6"}));
 }
 
 } // namespace
