@@ -246,9 +246,12 @@ TEST_F(ServerWave, ExportWritesTheFileOnlyWhenComplete)
             ASSERT_EQ(failed.result, ContRes_Success);
             EXPECT_EQ(endOf(EvtTyp_SaveProgress, failed.projectId), ProgressValue_ErrorEnd);
             ASSERT_TRUE(jobsDone());
-            EXPECT_EQ(std::filesystem::exists(path), existed);
-            if (existed)
-                EXPECT_EQ(readDisk(path), (Bytes{'o', 'l', 'd'}));
+            // A complete export is taken back after its last progress event,
+            // so the path may still change for a moment.
+            EXPECT_TRUE(ContentTest::waitFor([&] {
+                return existed ? std::filesystem::exists(path) && readDisk(path) == Bytes{'o', 'l', 'd'}
+                               : !std::filesystem::exists(path);
+            }));
         }
     // A folder that takes no file: nothing is queued.
     EXPECT_EQ(save(storage("none/out.wav"), SaveType_Wave, 1, 0).result, ContRes_OpenError);
