@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Rig rig;
     std::size_t at = 0;
-    bool malformed = false;
+    bool setHoldsMalformed = false;
     while (at + 3 <= size) {
         const std::uint8_t selector = data[at];
         const std::uint8_t lo = data[at + 1] & 0x7F;
@@ -78,16 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rig.fileDump.setBulkDumpMessage(payload.data(), static_cast<std::uint32_t>(payload.size()));
         if (selector % std::size(kRows) >= kEnd) {
             require((result & BDA::Result_FileDumpDone) != 0, "an end block is done");
-            if (malformed)
+            if (setHoldsMalformed)
                 require(BDA::isFailure(result), "a set with a malformed file fails");
             require(rig.fileDump.getBuffers().empty(), "an end block leaves no buffer");
-            malformed = false;
         } else if (BDA::isFailure(result)) {
             require(rig.fileDump.getBuffers().empty(), "a refused file discards the set");
-            malformed = false;
-        } else {
-            malformed = malformed || !BDA::BulkExecuterFileDump::isWellFormed(payload);
         }
+        // A later block of the same file replaces its payload, so what counts
+        // is what the set holds now.
+        setHoldsMalformed = false;
+        for (BDA::FileDumpBuffer* buffer : rig.fileDump.getBuffers())
+            setHoldsMalformed = setHoldsMalformed || !BDA::BulkExecuterFileDump::isWellFormed(buffer->getData());
         rig.quiet.take();
     }
     rig.fileDump.clearBuffers();
