@@ -7,6 +7,8 @@
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MasterJobs.h"
+#include "parammodel/jobs/RemoteSystemJobs.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
@@ -87,11 +89,35 @@ void Assistant::createJobs()
     add(std::make_unique<GetSystemModelInfo>(tools, EvtTyp_GetInfoFromSystemModel));
     add(std::make_unique<GetMasterModelInfo>(tools, EvtTyp_GetInfoFromMasterModel));
     add(std::make_unique<GetRemoteModelInfo>(tools, EvtTyp_GetInfoFromRemoteModel));
+    createMasterRemoteSystemJobs();
+}
+
+void Assistant::createMasterRemoteSystemJobs()
+{
+    JobTools* tools = jobTools.get();
+    reflectReceivers.push_back(new SystemReflect(tools));
+    reflectReceivers.push_back(new MasterReflect(tools));
+    reflectReceivers.push_back(new RemoteReflect(tools));
+    reflectReceivers.push_back(new LockStateOfMasterModel(tools));
+    jobReceiveHolder.push_back(new SystemStore(tools));
+    jobReceiveHolder.push_back(new JobMasterInit(tools));
+    jobReceiveHolder.push_back(new JobMasterStore(tools));
+    jobReceiveHolder.push_back(new JobRemoteStore(tools));
+}
+
+void Assistant::linkSystemReflectToMetronome()
+{
+    // The system reflect loads the click voice through the metronome job.
+    JobReceiver* system = findIn(reflectReceivers, EvtTyp_ReflectOfSystem);
+    JobReceiver* metronome = findIn(reflectReceivers, EvtTyp_ReflectOfMetronome);
+    if (system != nullptr && metronome != nullptr && system->empty())
+        system->push_back(metronome);
 }
 
 void Assistant::createChangeUpdaters()
 {
     auto reflect = [this](std::uint32_t eventType) { return findIn(reflectReceivers, eventType); };
+    linkSystemReflectToMetronome();
     coreModel.createCorrectUpdaters(&generalState, &groupIds);
     coreModel.createProgramChangeUpdaters(reflect(EvtTyp_ReflectOfVoice), &generalState);
     auto* waveform = dynamic_cast<WaveformReflect*>(reflect(EvtTyp_ReflectOfWaveform));
