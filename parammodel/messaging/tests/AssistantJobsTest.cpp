@@ -72,7 +72,7 @@ protected:
 TEST_F(AssistantJobsTest, DispatchFramesHolderJobsWithTheDialogResult)
 {
     // Owned by the Assistant from here on (holder) or by this test (bulk).
-    auto* success = new FixedJob(a.getJobTools(), 0x11, JOB::Result_Success);
+    auto* success = new FixedJob(a.getJobTools(), 0x92, JOB::Result_Success);
     auto* failing = new FixedJob(a.getJobTools(), 0x13, JOB::Result_ArgumentError);
     auto* quiet = new FixedJob(a.getJobTools(), 0x14, JOB::Result_Void);
     a.getJobReceiveHolder()->insert(a.getJobReceiveHolder()->end(), {success, failing, quiet});
@@ -86,7 +86,7 @@ TEST_F(AssistantJobsTest, DispatchFramesHolderJobsWithTheDialogResult)
         bool debugLine;
     };
     const Case cases[] = {
-        {0x11, EvtSrv::EvtRes_Success, JOB::Result_Success, "0@0;1@0;", false},
+        {0x92, EvtSrv::EvtRes_Success, JOB::Result_Success, "0@0;1@0;", false},
         {0x13, EvtSrv::EvtRes_Success, JOB::Result_ArgumentError, "0@0;2@0;", true},
         {0x14, EvtSrv::EvtRes_Success, JOB::Result_Void, "0@0;", false},
         {0x70, EvtSrv::EvtRes_DoNothing, JOB::Result_DoNothing, "0@0;2@0;", true},
