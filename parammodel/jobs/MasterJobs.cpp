@@ -103,17 +103,14 @@ std::uint32_t MasterReflect::deserializeMasterData(ContSrv::Data* data)
     if (data == nullptr || master == nullptr)
         return JOB::Result_UnknownError;
     JobTools& tools = *getTools();
+    // The common record arrives with master program changes off; its
+    // selection is sent by whoever reflects it.
     tools.enableMasterProgramChangeFromParamUpdate(false);
-    tools.deserializeDataToOptionalNode(data, master->common, true);
+    const bool read = readCountedRecords(tools, data, master->common, zoneCount(*master),
+                                         [&](std::uint16_t z) -> ModelSrv::ModelNode& { return master->zone[z]; });
     tools.enableMasterProgramChangeFromParamUpdate(true);
-    std::uint32_t count = 0;
-    if (!data->hasReadError() && tools.readCount(data, count)) {
-        const std::uint16_t zones = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, zoneCount(*master)));
-        for (std::uint16_t z = 0; z < zones && !data->hasReadError(); ++z)
-            tools.deserializeDataToOptionalNode(data, master->zone[z], true);
-    }
     master->flush(0);
-    return data->hasReadError() ? JOB::Result_OpenContentsError : JOB::Result_Success;
+    return read ? JOB::Result_Success : JOB::Result_OpenContentsError;
 }
 
 std::uint32_t MasterReflect::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder*)
@@ -179,11 +176,8 @@ std::uint32_t JobMasterStore::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::M
     ContentAccess content(tools, ContSrv::ContType_Master, number, ContSrv::OpenMode_Write);
     if (content.data() == nullptr)
         return JOB::Result_OpenContentsError;
-    tools.serializeDataFromOptionalNode(content.data(), master.common);
-    const std::uint16_t zones = zoneCount(master);
-    tools.writeCount(content.data(), zones);
-    for (std::uint16_t z = 0; z < zones; ++z)
-        tools.serializeDataFromOptionalNode(content.data(), master.zone[z]);
+    writeCountedRecords(tools, content.data(), master.common, zoneCount(master),
+                        [&](std::uint16_t z) -> ModelSrv::ModelNode& { return master.zone[z]; });
     std::uint32_t result = content.finish();
     if (result == JOB::Result_Success)
         result = tools.setMasterContentName(number, nullptr);

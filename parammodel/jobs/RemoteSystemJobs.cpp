@@ -96,15 +96,10 @@ std::uint32_t RemoteReflect::deserializeRemoteData(ContSrv::Data* data)
     RemoteParameterModel* remote = getRmtModel();
     if (data == nullptr || remote == nullptr)
         return JOB::Result_UnknownError;
-    JobTools& tools = *getTools();
-    tools.deserializeDataToOptionalNode(data, remote->common, true);
-    std::uint32_t count = 0;
-    if (!data->hasReadError() && tools.readCount(data, count)) {
-        const std::uint32_t fit = std::min<std::uint32_t>(count, remote->controllers.getElementCount());
-        for (std::uint16_t c = 0; c < fit && !data->hasReadError(); ++c)
-            tools.deserializeDataToOptionalNode(data, remote->controllers[c], true);
-    }
-    return data->hasReadError() ? JOB::Result_OpenContentsError : JOB::Result_Success;
+    const bool read =
+        readCountedRecords(*getTools(), data, remote->common, remote->controllers.getElementCount(),
+                           [&](std::uint16_t c) -> ModelSrv::ModelNode& { return remote->controllers[c]; });
+    return read ? JOB::Result_Success : JOB::Result_OpenContentsError;
 }
 
 // ---- remote store
@@ -129,11 +124,8 @@ std::uint32_t JobRemoteStore::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::M
     ContentAccess content(tools, ContSrv::ContType_Remote, number, ContSrv::OpenMode_Write);
     if (content.data() == nullptr)
         return JOB::Result_OpenContentsError;
-    tools.serializeDataFromOptionalNode(content.data(), remote.common);
-    const std::uint16_t controllers = remote.controllers.getElementCount();
-    tools.writeCount(content.data(), controllers);
-    for (std::uint16_t c = 0; c < controllers; ++c)
-        tools.serializeDataFromOptionalNode(content.data(), remote.controllers[c]);
+    writeCountedRecords(tools, content.data(), remote.common, remote.controllers.getElementCount(),
+                        [&](std::uint16_t c) -> ModelSrv::ModelNode& { return remote.controllers[c]; });
     std::uint32_t result = content.finish();
     if (result == JOB::Result_Success)
         result = tools.setRemoteContentName(number, nullptr, nullptr);
