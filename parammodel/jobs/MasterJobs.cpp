@@ -9,7 +9,7 @@
 #include "parammodel/jobs/ContentAccess.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
-#include "parammodel/jobs/RequestItems.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 
 #include <algorithm>
@@ -119,8 +119,9 @@ std::uint32_t MasterReflect::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::Me
         return JOB::Result_CurrentStateError;
     if (request == nullptr)
         return JOB::Result_NoneArgumentBufferError;
-    std::uint8_t number = 0;
-    if (!readByteItems(*request, number))
+    JOB::RequestItems items(*request);
+    const std::uint8_t number = items.u8();
+    if (!items.good())
         return JOB::Result_ArgumentError;
     MasterParameterModel& master = *getMstModel();
     JobTools& tools = *getTools();
@@ -167,9 +168,10 @@ std::uint32_t JobMasterStore::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::M
         return JOB::Result_CurrentStateError;
     if (request == nullptr)
         return JOB::Result_NoneArgumentBufferError;
-    std::uint8_t number = 0;
-    std::uint8_t select = 0;
-    if (!readByteItems(*request, number, select))
+    JOB::RequestItems items(*request);
+    const std::uint8_t number = items.u8();
+    const std::uint8_t select = items.u8();
+    if (!items.good())
         return JOB::Result_ArgumentError;
     MasterParameterModel& master = *getMstModel();
     JobTools& tools = *getTools();
@@ -206,8 +208,15 @@ std::uint32_t JobMasterInit::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::Me
 {
     if (request == nullptr)
         return JOB::Result_NoneArgumentBufferError;
-    std::uint8_t all = 0, common = 0, zones = 0, layout = 0, channelA = 0, channelB = 0, split = 0;
-    if (!readByteItems(*request, all, common, zones, layout, channelA, channelB, split))
+    JOB::RequestItems items(*request);
+    const std::uint8_t all = items.u8();
+    const std::uint8_t common = items.u8();
+    const std::uint8_t zones = items.u8();
+    const std::uint8_t layout = items.u8();
+    const std::uint8_t channelA = items.u8();
+    const std::uint8_t channelB = items.u8();
+    const std::uint8_t split = items.u8();
+    if (!items.good())
         return JOB::Result_ArgumentError;
     MasterParameterModel& master = *getMstModel();
     JobTools& tools = *getTools();
@@ -272,8 +281,9 @@ std::uint32_t LockStateOfMasterModel::execEvent(EvtSrv::MemoryHolder* request, E
 {
     if (request == nullptr)
         return JOB::Result_NoneArgumentBufferError;
-    std::uint8_t lock = 0;
-    if (!readByteItems(*request, lock))
+    JOB::RequestItems items(*request);
+    const std::uint8_t lock = items.u8();
+    if (!items.good())
         return JOB::Result_ArgumentError;
     getTools()->getAdditionalModel()->master.param8.enableUpdate(lock == 0);
     getMstModel()->enableUpdate(lock == 0);

@@ -7,11 +7,10 @@
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
-#include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/ContentAccess.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
-#include "parammodel/jobs/RequestItems.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 #include "platform/cvljstd/JDebug.h"
 
@@ -56,10 +55,9 @@ std::uint32_t RemoteReflect::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::Me
 {
     if (request == nullptr)
         return JOB::Result_NoneArgumentBufferError;
-    std::uint8_t number = 0;
-    if (!readByteItems(*request, number))
-        return JOB::Result_ArgumentError;
-    return reflect(number);
+    JOB::RequestItems items(*request);
+    const std::uint8_t number = items.u8();
+    return items.good() ? reflect(number) : JOB::Result_ArgumentError;
 }
 
 std::uint32_t RemoteReflect::reflect(std::uint8_t number)
@@ -115,9 +113,10 @@ std::uint32_t JobRemoteStore::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::M
 {
     if (request == nullptr)
         return JOB::Result_NoneArgumentBufferError;
-    std::uint8_t number = 0;
-    std::uint8_t select = 0;
-    if (!readByteItems(*request, number, select))
+    JOB::RequestItems items(*request);
+    const std::uint8_t number = items.u8();
+    const std::uint8_t select = items.u8();
+    if (!items.good())
         return JOB::Result_ArgumentError;
     RemoteParameterModel& remote = *getRmtModel();
     JobTools& tools = *getTools();
@@ -259,12 +258,9 @@ std::uint32_t SystemReflect::reflectWithMetronome(const char* path)
 
     std::uint8_t click = 0;
     system.sequencer.param8.readValue(&click, clickType, false);
-    JOB::ArgumentMemory request;
-    EvtSrv::writeUShort(request, metronomePart);
-    EvtSrv::writeByte(request, clickBankMsb);
-    EvtSrv::writeByte(request, clickBankLsb);
-    EvtSrv::writeByte(request, click);
-    (void)execSubEvent(EvtTyp_ReflectOfMetronome, &request, nullptr);
+    MetronomeReflect metronome(&tools, EvtTyp_ReflectOfMetronome);
+    (void)metronome.reflectVoiceWithWaveforms(JobTools::getVoiceContentNumber(clickBankMsb, clickBankLsb, click),
+                                              metronomePart);
     return result;
 }
 

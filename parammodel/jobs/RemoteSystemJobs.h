@@ -68,8 +68,7 @@ public:
 };
 
 // Its main operation is the base's (Result_Void): the settings arrive
-// through reflectWithMetronome. The click voice is loaded by the metronome
-// reflect linked below it.
+// through reflectWithMetronome.
 class CVLCMA_API SystemReflect : public JobReceiver {
 public:
     explicit SystemReflect(JobTools* tools, std::uint32_t eventType = EvtTyp_ReflectOfSystem);

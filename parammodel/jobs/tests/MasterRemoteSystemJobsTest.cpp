@@ -1,15 +1,19 @@
+#include "content/Configuration.h"
 #include "content/ContentTypes.h"
 #include "content/Data.h"
+#include "content/File.h"
 #include "content/Work.h"
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MasterParameterModel.h"
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/MasterJobs.h"
 #include "parammodel/jobs/RemoteSystemJobs.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/jobs/tests/ToolBench.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 #include "platform/cvljstd/JDebug.h"
@@ -20,10 +24,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace CMA;
@@ -58,26 +64,22 @@ Bytes bytesOf(ContSrv::Data& data)
     return Bytes(data.getData(), data.getData() + data.getSize());
 }
 
-// Answers a fixed result for its code and keeps the request items it read.
-class RecordingJob : public JobReceiver {
-public:
-    RecordingJob(JobTools* tools, std::uint32_t code)
-        : JobReceiver(tools, code)
-    {
+// Click voices 0 to 3 in the preset catalogue, their files still missing.
+std::string withClickVoices(const std::string& root)
+{
+    std::vector<ContSrv::_ContentInfo> list;
+    for (std::uint32_t click = 0; click < 4; ++click) {
+        ContSrv::_ContentInfo info;
+        info.number = 0xFF0000 + click;
+        info.name = "Click" + std::to_string(click);
+        info.fileName = "click" + std::to_string(click) + ".vce";
+        list.push_back(info);
     }
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder*) override
-    {
-        std::uint16_t part = 0;
-        unsigned char msb = 0, lsb = 0, program = 0;
-        EvtSrv::readUShort(*request, part);
-        EvtSrv::readByte(*request, msb);
-        EvtSrv::readByte(*request, lsb);
-        EvtSrv::readByte(*request, program);
-        requests.push_back({part, msb, lsb, program});
-        return JOB::Result_Success;
-    }
-    std::vector<std::vector<int>> requests;
-};
+    ContSrv::Configuration catalogue((root + "/preset/contents/click_voice.cfg").c_str(), ContSrv::OpenMode_Write,
+                                     &list);
+    catalogue.setContentInfo(nullptr);
+    return root;
+}
 
 class MasterRemoteSystemJobsTest : public ::testing::Test {
 protected:
@@ -143,6 +145,13 @@ protected:
             write8(master.zone[z].param8, channel, static_cast<std::uint8_t>(z + 4));
     }
 
+    static std::string nameOf(VoiceParameterModel& voice)
+    {
+        char text[32] = {};
+        voice.common.name.getFromServer(text, ModelSrv::ModelPartIndex_All, voice.common.name.getRoot(), false);
+        return text;
+    }
+
     // The addresses the virtual instrument received from what was sent.
     std::vector<vi::Address> received()
     {
@@ -157,7 +166,8 @@ protected:
         return addresses;
     }
 
-    Testing::Engine engine{ContentTest::SmallCapacities}; // 2 masters, 2 remotes
+    // 2 masters, 2 remotes, 4 click voices.
+    Testing::Engine engine{ContentTest::SmallCapacities, withClickVoices(ContentTest::uniqueRoot("masterjobs"))};
     Assistant& a = engine.assistant;
     JobTools& tools = *a.getJobTools();
     MasterParameterModel& master = *a.getMasterModel();
@@ -448,16 +458,32 @@ TEST_F(MasterRemoteSystemJobsTest, SystemStoreAndReflectWithMetronome)
     EXPECT_EQ(received(), (std::vector<vi::Address>{{0x70, 0x00, 0x07}}));
     EXPECT_EQ(read8(state.utility.param8, 0), 0);
 
+    // The click voice of type 2 and that of the initial type: voices of
+    // parts 3 and 4 under other names.
+    VoiceParameterModel& metronome = *a.getMetronomeModel(0);
+    SystemParameterModel fresh(&engine.manager, {0, 2, 2, 0, 6});
+    fresh.initialize(false);
+    const std::uint8_t initialClick = read8(fresh.sequencer.param8, 3);
+    ASSERT_NE(initialClick, click);
+    for (const auto& [type, part, name] : {std::tuple{click, 3, "Click Two"}, {initialClick, 4, "Click Init"}}) {
+        a.getVoiceModel(part)->common.name.setString(name, false);
+        std::string clickPath;
+        ASSERT_EQ(a.getWork()->getDataFilePath(ContSrv::ContType_Voice, 0xFF0000 + type, clickPath),
+                  ContSrv::ContRes_Success);
+        std::filesystem::create_directories(std::filesystem::path(clickPath).parent_path());
+        ContSrv::DataFile file(clickPath.c_str());
+        ContSrv::Data* data = file.openData();
+        ASSERT_TRUE(MetronomeReflect(&tools, EvtTyp_ReflectOfMetronome).escapeVoiceData(data, part));
+        ASSERT_EQ(file.closeData(data), ContSrv::ContRes_Success);
+    }
+
     SystemReflect reflect(&tools);
-    RecordingJob metronome(&tools, EvtTyp_ReflectOfMetronome);
-    reflect.push_back(&metronome);
     system.initialize(true);
     write8(state.utility.param8, 0, 1);
     EXPECT_EQ(reflect.reflectWithMetronome(path.c_str()), JOB::Result_Success);
     EXPECT_EQ(systemImage(), stored);
     EXPECT_EQ(read8(state.utility.param8, 0), 0);
-    ASSERT_EQ(metronome.requests.size(), 1u);
-    EXPECT_EQ(metronome.requests[0], (std::vector<int>{16, 0xFF, 0x00, click}));
+    EXPECT_EQ(nameOf(metronome), "Click Two");
 
     // A missing file, and one laid out with other counts: the model is
     // initialised, the failure logged, the click voice still loaded.
@@ -483,12 +509,12 @@ TEST_F(MasterRemoteSystemJobsTest, SystemStoreAndReflectWithMetronome)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         write8(system.audioInputParts[1].param8, 0, 1);
-        metronome.requests.clear();
+        metronome.common.name.setString("Elsewhere", false);
         JSTD::JDebug::Capture capture;
         EXPECT_EQ(reflect.reflectWithMetronome(c.path.c_str()), JOB::Result_OpenContentsError);
         EXPECT_NE(capture.text().find(std::string(c.logged) + c.path + " )\n"), std::string::npos) << capture.text();
         EXPECT_EQ(systemImage(), initial);
-        EXPECT_EQ(metronome.requests.size(), 1u);
+        EXPECT_EQ(nameOf(metronome), "Click Init");
     }
 }
 

@@ -214,9 +214,6 @@ private:
     void createJobs();
     // The master, remote and system jobs of both lists.
     void createMasterRemoteSystemJobs();
-    // Links the metronome job below the system reflect, which loads the
-    // click voice through it.
-    void linkSystemReflectToMetronome();
     // The model set's program-change and correcting rules, bound to the
     // reflect jobs that exist (a rule whose job is missing runs nothing).
     void createChangeUpdaters();

@@ -105,19 +105,9 @@ void Assistant::createMasterRemoteSystemJobs()
     jobReceiveHolder.push_back(new JobRemoteStore(tools));
 }
 
-void Assistant::linkSystemReflectToMetronome()
-{
-    // The system reflect loads the click voice through the metronome job.
-    JobReceiver* system = findIn(reflectReceivers, EvtTyp_ReflectOfSystem);
-    JobReceiver* metronome = findIn(reflectReceivers, EvtTyp_ReflectOfMetronome);
-    if (system != nullptr && metronome != nullptr && system->empty())
-        system->push_back(metronome);
-}
-
 void Assistant::createChangeUpdaters()
 {
     auto reflect = [this](std::uint32_t eventType) { return findIn(reflectReceivers, eventType); };
-    linkSystemReflectToMetronome();
     coreModel.createCorrectUpdaters(&generalState, &groupIds);
     coreModel.createProgramChangeUpdaters(reflect(EvtTyp_ReflectOfVoice), &generalState);
     auto* waveform = dynamic_cast<WaveformReflect*>(reflect(EvtTyp_ReflectOfWaveform));
