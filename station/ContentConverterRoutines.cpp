@@ -14,10 +14,6 @@ namespace ContSrv {
         return ContRes_DoNothing;                                                                                      \
     }
 
-STATION_NOT_CONVERTED_YET(convertSystemFromSarvoYOZ)
-STATION_NOT_CONVERTED_YET(convertSystemFromSarvoGYX)
-STATION_NOT_CONVERTED_YET(convertSystemFromLudoYOZ)
-STATION_NOT_CONVERTED_YET(convertSystemFromSarvoWUQ)
 STATION_NOT_CONVERTED_YET(convertArpeggio)
 STATION_NOT_CONVERTED_YET(convertPattern)
 STATION_NOT_CONVERTED_YET(convertSong)

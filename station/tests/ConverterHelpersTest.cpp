@@ -99,10 +99,6 @@ TEST(Routines, NotConvertedYetWriteNothing)
 {
     TestConverter converter;
     const ContentConverter::Routine routines[] = {
-        &ContentConverter::convertSystemFromSarvoYOZ,
-        &ContentConverter::convertSystemFromSarvoGYX,
-        &ContentConverter::convertSystemFromLudoYOZ,
-        &ContentConverter::convertSystemFromSarvoWUQ,
         &ContentConverter::convertArpeggio,
         &ContentConverter::convertPattern,
         &ContentConverter::convertSong,
