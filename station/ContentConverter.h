@@ -79,7 +79,6 @@ public:
     ContentConverter& operator=(const ContentConverter&) = delete;
 
     // ---- the conversion routines, one per older series and content kind
-    // (one not converted yet answers ContRes_DoNothing and writes nothing)
 
     std::uint32_t convertVoiceFromSarvoYOZ(Data& in, Data& out);
     std::uint32_t convertVoiceFromLudoYOZ(Data& in, Data& out);
