@@ -57,10 +57,12 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     // share the send updaters stay first.
     createChangeUpdaters();
     deviceId.attach();
+    attachBankSelectTools();
 }
 
 Assistant::~Assistant()
 {
+    detachBankSelectTools();
     deleteUpdaters();
     deleteJobs();
     if (madePublic)
