@@ -6,6 +6,7 @@
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
 #include "parammodel/messaging/received/SysExHandlerTree.h"
+#include "parammodel/messaging/received/channel/PhysicalControllers.h"
 #include "parammodel/messaging/updaters/AdditionalParameterUpdater.h"
 #include "parammodel/messaging/updaters/ArpeggioParameterUpdater.h"
 #include "parammodel/messaging/updaters/MasterParameterUpdater.h"
@@ -57,12 +58,16 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     // share the send updaters stay first.
     createChangeUpdaters();
     deviceId.attach();
+    controllerMaps = std::make_unique<PhysicalControllerMaps>(coreModel.getSystemModel(), coreModel.getMultiModel(),
+                                                              this->bridge, coreModel.getVoiceModel(0), &actionState,
+                                                              coreModel.getAdditionalModel());
     attachBankSelectTools();
 }
 
 Assistant::~Assistant()
 {
     detachBankSelectTools();
+    controllerMaps.reset();
     deleteUpdaters();
     deleteJobs();
     if (madePublic)

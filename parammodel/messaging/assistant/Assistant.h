@@ -41,6 +41,7 @@ namespace CMA {
 
 class JobReceiver;
 class JobTools;
+struct PhysicalControllerMaps;
 class ModelUpdaterSet;
 class SendMessageBridge;
 class SystemExclusiveHolder;
@@ -200,6 +201,13 @@ public:
     std::uint32_t receivePitchBend(std::uint8_t channel, std::uint8_t lsb, std::uint8_t msb, std::uint16_t sourceType);
     std::uint32_t receiveAfterTouch(std::uint8_t channel, std::uint8_t value);
     std::uint32_t receiveRealTimeMessage(std::uint8_t status, std::uint16_t sourceType);
+    // A control change: as the physical controller its number is assigned
+    // to, or by its fixed meaning; what neither takes goes to the tone
+    // generator. Always ModelRes_Success; a channel above 15 is ignored.
+    std::uint32_t receiveControlChange(std::uint8_t controller, std::uint8_t value, std::uint16_t sourceType,
+                                       std::uint8_t channel);
+    // The physical controllers and the registered-parameter tools.
+    PhysicalControllerMaps* getPhysicalControllers() { return controllerMaps.get(); }
     // Bank select (control change 0, or 32 with lsb): remembered until the
     // program change of its channel. Always consumed.
     std::uint32_t receiveBankSelect(bool lsb, std::uint8_t value, std::uint16_t sourceType, std::uint8_t channel);
@@ -267,6 +275,7 @@ private:
     std::vector<JobReceiver*> reflectReceivers;
     std::vector<JobReceiver*> bulkReceivers;
     std::unique_ptr<JobTools> jobTools;
+    std::unique_ptr<PhysicalControllerMaps> controllerMaps;
     EvtSrv::EventPort* sequencerPort = nullptr;
     std::uint32_t sequencerClientIndex = 0;
     bool ownsSendBridge;

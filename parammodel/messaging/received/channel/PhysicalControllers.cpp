@@ -1,0 +1,282 @@
+#include "parammodel/messaging/received/channel/PhysicalControllers.h"
+
+#include "modeltree/StateTypes.h"
+#include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
+#include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/assistant/SendMessageBridge.h"
+#include "parammodel/messaging/messages/TGInterfaceBuffer.h"
+#include "parammodel/messaging/tools/ActionStateManagementTool.h"
+
+namespace CMA {
+
+namespace {
+
+constexpr std::uint16_t parts = 16;
+
+std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
+{
+    std::uint8_t value = 0;
+    block.readValue(&value, index, false);
+    return value;
+}
+
+} // namespace
+
+// ---- base
+
+PhysycalControllerBase::~PhysycalControllerBase() = default;
+
+std::uint32_t PhysycalControllerBase::receive(std::uint8_t, std::uint16_t, std::uint8_t, std::uint32_t)
+{
+    return ModelSrv::ModelRes_DoNothing;
+}
+
+std::uint32_t PhysycalControllerBase::receiveSecond(std::uint8_t, std::uint16_t, std::uint8_t, std::uint32_t)
+{
+    return ModelSrv::ModelRes_DoNothing;
+}
+
+std::uint8_t PhysycalControllerBase::controlNumber(std::uint32_t)
+{
+    return 0;
+}
+
+// ---- updaters
+
+template <class T, std::uint16_t rcv, std::uint16_t partSum>
+void PhysycalControlReceiveSwitchUpdater<T, rcv, partSum>::update(ModelSrv::ModelPart* block, const T& value,
+                                                                  std::uint16_t index)
+{
+    for (std::uint16_t p = 0; p < partSum && p < multi->parts.getElementCount(); ++p) {
+        ModelParams<std::uint8_t>& param8 = multi->parts[p].param8;
+        if (block != &param8)
+            continue;
+        if (index == ReceiveControlChange)
+            controlChange[p] = value;
+        else if (index == rcv)
+            receive[p] = value;
+        else if (index == ModelSrv::ModelPartIndex_All) {
+            controlChange[p] = read8(param8, ReceiveControlChange);
+            receive[p] = read8(param8, rcv);
+        }
+        return;
+    }
+}
+
+// ---- common receive
+
+PhysycalControllerCommon::PhysycalControllerCommon(SystemParameterModel* system, MultiParameterModel* multi,
+                                                   SendMessageBridge* bridge, std::uint8_t code)
+    : system(system)
+    , multi(multi)
+    , bridge(bridge)
+    , code(code)
+{
+}
+
+std::uint32_t PhysycalControllerCommon::receive(std::uint8_t value, std::uint16_t sourceType, std::uint8_t channel,
+                                                std::uint32_t generalState)
+{
+    if (channel >= parts)
+        return ModelSrv::ModelRes_DoNothing;
+    beforeReceive(value, channel);
+    if (generalState != StmcSrv::StateTyp_GeneralVoice && !receives(channel))
+        return ModelSrv::ModelRes_DoNothing;
+    const bool marking = marksReceivedKnob() && actionState != nullptr;
+    const bool wasMarked = marking && actionState->isStatus(ActionStateManagementTool::ReceivedAssignKnob);
+    if (marking)
+        actionState->setStatus(ActionStateManagementTool::ReceivedAssignKnob);
+    message = {static_cast<std::uint8_t>(0xB0 | channel), code, value};
+    std::array<std::uint8_t, TGInterfaceBuffer::RecordSize> record{message.status, message.code, message.value};
+    if (bridge != nullptr)
+        bridge->sendTgCommand(Assistant::tgiMidiCommandOfPhyController(), record.data());
+    afterSend(value, sourceType, channel, generalState);
+    if (marking && !wasMarked)
+        actionState->toggleStatus(ActionStateManagementTool::ReceivedAssignKnob);
+    return ModelSrv::ModelRes_Success;
+}
+
+// ---- the controller template
+
+template <class T, std::uint16_t sys, std::uint16_t rcv>
+PhysycalController<T, sys, rcv>::PhysycalController(SystemParameterModel* system, MultiParameterModel* multi,
+                                                    SendMessageBridge* bridge, std::uint8_t code)
+    : PhysycalControllerCommon(system, multi, bridge, code)
+    , numberUpdater(std::make_unique<PhysycalControlNumberUpdater<T, sys>>())
+    , switchUpdater(std::make_unique<PhysycalControlReceiveSwitchUpdater<T, rcv, 16>>(multi))
+{
+    system->system.param8.addUpdater(numberUpdater.get(), false, ModelSrv::ModelPartIndex_All);
+    numberUpdater->number = read8(system->system.param8, sys);
+    for (std::uint16_t p = 0; p < parts && p < multi->parts.getElementCount(); ++p) {
+        ModelParams<std::uint8_t>& param8 = multi->parts[p].param8;
+        param8.addUpdater(switchUpdater.get(), false, ModelSrv::ModelPartIndex_All);
+        switchUpdater->controlChange[p] = read8(param8, switchUpdater->ReceiveControlChange);
+        switchUpdater->receive[p] = read8(param8, rcv);
+    }
+}
+
+template <class T, std::uint16_t sys, std::uint16_t rcv> PhysycalController<T, sys, rcv>::~PhysycalController()
+{
+    system->system.param8.removeUpdater(numberUpdater.get(), false);
+    for (std::uint16_t p = 0; p < parts && p < multi->parts.getElementCount(); ++p)
+        multi->parts[p].param8.removeUpdater(switchUpdater.get(), false);
+}
+
+template <class T, std::uint16_t sys, std::uint16_t rcv>
+bool PhysycalController<T, sys, rcv>::receives(std::uint8_t channel) const
+{
+    return channel < parts && switchUpdater->controlChange[channel] == 1 && switchUpdater->receive[channel] == 1;
+}
+
+// ---- the nine
+
+Ribbon::Ribbon(SystemParameterModel* system, MultiParameterModel* multi, SendMessageBridge* bridge)
+    : PhysycalController(system, multi, bridge, 6)
+{
+}
+FootSwitchAssignable::FootSwitchAssignable(SystemParameterModel* system, MultiParameterModel* multi,
+                                           SendMessageBridge* bridge)
+    : PhysycalController(system, multi, bridge, 5)
+{
+}
+BreathControl::BreathControl(SystemParameterModel* system, MultiParameterModel* multi, SendMessageBridge* bridge)
+    : PhysycalController(system, multi, bridge, 7)
+{
+}
+FootControl1::FootControl1(SystemParameterModel* system, MultiParameterModel* multi, SendMessageBridge* bridge)
+    : PhysycalController(system, multi, bridge, 4)
+{
+}
+FootControl2::FootControl2(SystemParameterModel* system, MultiParameterModel* multi, SendMessageBridge* bridge)
+    : PhysycalController(system, multi, bridge, 12)
+{
+}
+
+template <std::uint16_t sys, std::uint16_t rcv, std::uint16_t voiceKnob, std::uint16_t partKnob>
+AssignKnob<sys, rcv, voiceKnob, partKnob>::AssignKnob(SystemParameterModel* system, MultiParameterModel* multi,
+                                                      SendMessageBridge* bridge, std::uint8_t code,
+                                                      VoiceParameterModel* voice, ActionStateManagementTool* state)
+    : PhysycalController<unsigned char, sys, rcv>(system, multi, bridge, code)
+    , voice(voice)
+{
+    this->setActionState(state);
+}
+
+template <std::uint16_t sys, std::uint16_t rcv, std::uint16_t voiceKnob, std::uint16_t partKnob>
+void AssignKnob<sys, rcv, voiceKnob, partKnob>::afterSend(std::uint8_t value, std::uint16_t sourceType,
+                                                          std::uint8_t channel, std::uint32_t generalState)
+{
+    // A value that came from the knob parameter itself is not written back.
+    constexpr std::uint16_t fromKnob = 38;
+    if (sourceType == fromKnob)
+        return;
+    if (generalState == StmcSrv::StateTyp_GeneralVoice && channel == 0) {
+        if (voice != nullptr)
+            voice->common.param8.writeValue(&value, voiceKnob, true);
+    } else if (channel < this->multi->parts.getElementCount()) {
+        this->multi->parts[channel].param8.writeValue(&value, partKnob, true);
+    }
+}
+
+Assign1Control::Assign1Control(SystemParameterModel* system, MultiParameterModel* multi, SendMessageBridge* bridge,
+                               VoiceParameterModel* voice, ActionStateManagementTool* state)
+    : AssignKnob(system, multi, bridge, 8, voice, state)
+{
+}
+Assign2Control::Assign2Control(SystemParameterModel* system, MultiParameterModel* multi, SendMessageBridge* bridge,
+                               VoiceParameterModel* voice, ActionStateManagementTool* state)
+    : AssignKnob(system, multi, bridge, 9, voice, state)
+{
+}
+
+template <std::uint16_t sys, std::uint16_t rcv, std::uint16_t stateSwitch>
+AssignableSwitch<sys, rcv, stateSwitch>::AssignableSwitch(SystemParameterModel* system, MultiParameterModel* multi,
+                                                          SendMessageBridge* bridge, std::uint8_t code,
+                                                          AdditionalParameterModel* state)
+    : PhysycalController<unsigned char, sys, rcv>(system, multi, bridge, code)
+    , state(state)
+{
+}
+
+template <std::uint16_t sys, std::uint16_t rcv, std::uint16_t stateSwitch>
+void AssignableSwitch<sys, rcv, stateSwitch>::beforeReceive(std::uint8_t value, std::uint8_t channel)
+{
+    if (state == nullptr || channel >= state->parts.getElementCount())
+        return;
+    const std::uint8_t on = value >= 64 ? 1 : 0;
+    state->parts[channel].param8.writeValue(&on, stateSwitch, true);
+}
+
+AssignableSwitch1::AssignableSwitch1(SystemParameterModel* system, MultiParameterModel* multi,
+                                     SendMessageBridge* bridge, AdditionalParameterModel* state)
+    : AssignableSwitch(system, multi, bridge, 13, state)
+{
+}
+AssignableSwitch2::AssignableSwitch2(SystemParameterModel* system, MultiParameterModel* multi,
+                                     SendMessageBridge* bridge, AdditionalParameterModel* state)
+    : AssignableSwitch(system, multi, bridge, 14, state)
+{
+}
+
+// ---- registered parameters
+
+RegisterdParameterManagementTool::~RegisterdParameterManagementTool() = default;
+
+void RegisterdParameterManagementTool::setRpnMsb(std::uint8_t value)
+{
+    rpnMsb = value;
+    rpnActive = rpnMsb != marker && rpnLsb != marker;
+    nrpnActive = false;
+}
+
+void RegisterdParameterManagementTool::setRpnLsb(std::uint8_t value)
+{
+    rpnLsb = value;
+    rpnActive = rpnMsb != marker && rpnLsb != marker;
+    nrpnActive = false;
+}
+
+void RegisterdParameterManagementTool::setNrpnMsb(std::uint8_t value)
+{
+    nrpnMsb = value;
+    nrpnActive = nrpnMsb != marker && nrpnLsb != marker;
+    rpnActive = false;
+}
+
+void RegisterdParameterManagementTool::setNrpnLsb(std::uint8_t value)
+{
+    nrpnLsb = value;
+    nrpnActive = nrpnMsb != marker && nrpnLsb != marker;
+    rpnActive = false;
+}
+
+// ---- the maps
+
+PhysicalControllerMaps::PhysicalControllerMaps(SystemParameterModel* system, MultiParameterModel* multi,
+                                               SendMessageBridge* bridge, VoiceParameterModel* voice1,
+                                               ActionStateManagementTool* actionState, AdditionalParameterModel* state)
+{
+    footControllers[Id_FootControl1] = new FootControl1(system, multi, bridge);
+    footControllers[Id_FootControl2] = new FootControl2(system, multi, bridge);
+    footSwitches[Id_FootSwitchAssignable] = new FootSwitchAssignable(system, multi, bridge);
+    assignableControllers[Id_Ribbon] = new Ribbon(system, multi, bridge);
+    assignableControllers[Id_Assign1Control] = new Assign1Control(system, multi, bridge, voice1, actionState);
+    assignableControllers[Id_Assign2Control] = new Assign2Control(system, multi, bridge, voice1, actionState);
+    assignableControllers[Id_BreathControl] = new BreathControl(system, multi, bridge);
+    assignableControllers[Id_AssignableSwitch1] = new AssignableSwitch1(system, multi, bridge, state);
+    assignableControllers[Id_AssignableSwitch2] = new AssignableSwitch2(system, multi, bridge, state);
+}
+
+PhysicalControllerMaps::~PhysicalControllerMaps()
+{
+    for (Map* map : {&third, &assignableControllers, &footSwitches, &footControllers}) {
+        for (auto& [id, controller] : *map)
+            delete controller;
+        map->clear();
+    }
+}
+
+} // namespace CMA
