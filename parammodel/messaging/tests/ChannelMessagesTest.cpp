@@ -2,6 +2,7 @@
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/received/channel/PhysicalControllers.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,15 @@ void write8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t 
     block.writeValue(&value, index, false);
 }
 
-// The tone-generator commands sent so far as "command: b0 b1 b2" lines.
-std::vector<std::string> tgLines(const Testing::Engine& engine)
+// The tone-generator commands sent so far as "command: b0 b1 b2" lines;
+// with midiOnly the channel messages alone (not the records model writes
+// send).
+std::vector<std::string> tgLines(const Testing::Engine& engine, bool midiOnly = false)
 {
     std::vector<std::string> lines;
     for (const Testing::CapturedTgCommand& c : engine.bridge.tgCommands) {
+        if (midiOnly && (c.command & 0xFF000000u) != Assistant::TgiMidiCommandBase)
+            continue;
         char text[48];
         const auto& r = c.records.at(0);
         std::snprintf(text, sizeof text, "%08X: %02X %02X %02X", c.command, r[0], r[1], r[2]);
@@ -194,6 +199,129 @@ TEST_F(ChannelMessages, AProgramNumberChangeForgetsThePendingBankSelect)
     a.receiveBankSelect(false, 0x3F, 17, 2);
     write8(part(2).voice, 2, 44);
     EXPECT_FALSE(a.getPartBankSelectTool(2)->hasMsb());
+}
+
+} // namespace
+
+namespace {
+
+// Control changes with the system's control numbers as initialised
+// (Assign1 16, RB 22, FC1 11, ...).
+struct ControlChanges : ChannelMessages {
+    ControlChanges() { a.getSystemModel()->initialize(false); }
+    ModelParams<std::uint8_t>& system() { return a.getSystemModel()->system.param8; }
+    ModelParams<std::uint8_t>& voiceCommon() { return a.getVoiceModel(0)->common.param8; }
+};
+
+TEST_F(ControlChanges, PitchBendSensitivityThroughRegisteredParameters)
+{
+    enter(StateTyp_GeneralVoice);
+    a.getVoiceModel(0)->initialize(0, false);
+    // Without a selected parameter a data entry is consumed.
+    a.receiveControlChange(6, 12, 17, 0);
+    EXPECT_EQ(read8(voiceCommon(), 28), 64 + 2); // unchanged initial value
+    struct Step {
+        std::uint8_t controller, value;
+        int upper, lower;
+    };
+    const Step steps[] = {
+        {101, 0, 66, 62}, {100, 0, 66, 62}, {6, 12, 76, 52}, {96, 0, 77, 51},
+        {97, 0, 76, 52},  {6, 30, 88, 40},  {96, 0, 88, 40}, {97, 0, 87, 41},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << int(s.controller) << "=" << int(s.value));
+        EXPECT_EQ(a.receiveControlChange(s.controller, s.value, 17, 0), consumed);
+        EXPECT_EQ(read8(voiceCommon(), 28), s.upper);
+        EXPECT_EQ(read8(voiceCommon(), 29), s.lower);
+    }
+    // RPN 1 (fine tuning) passes data entries on; an NRPN ends the RPN.
+    engine.clear();
+    a.receiveControlChange(100, 1, 17, 0);
+    a.receiveControlChange(6, 70, 17, 0);
+    a.receiveControlChange(99, 1, 17, 0);
+    a.receiveControlChange(98, 1, 17, 0);
+    EXPECT_FALSE(a.getPhysicalControllers()->registeredParameters[0].isRpnActive());
+    a.receiveControlChange(6, 5, 17, 0);
+    EXPECT_EQ(read8(voiceCommon(), 28), 87);
+    const std::string owner = [] {
+        char text[12];
+        std::snprintf(text, sizeof text, "%08X", Assistant::tgiMidiCommand(17));
+        return std::string(text);
+    }();
+    EXPECT_EQ(tgLines(engine), (std::vector<std::string>{owner + ": B0 64 01", owner + ": B0 06 46",
+                                                         owner + ": B0 63 01", owner + ": B0 62 01"}));
+}
+
+TEST_F(ControlChanges, PhysicalControllersAndFixedHandlers)
+{
+    const std::string owner = [] {
+        char text[12];
+        std::snprintf(text, sizeof text, "%08X", Assistant::tgiMidiCommand(17));
+        return std::string(text);
+    }();
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        std::uint8_t controller, value, channel;
+        std::vector<std::string> tg;
+        int volume = -1; // the part's volume afterwards
+    };
+    const Case cases[] = {
+        // The ribbon (RB 22 made 74 below) takes CC 74: the cutoff is not written.
+        {"ribbon", StateTyp_GeneralVoice, 74, 90, 0, {"01000007: B0 06 5A"}},
+        // FC1 on 7: the volume is written, then the foot controller sends.
+        {"foot controller and volume", StateTyp_GeneralMulti, 7, 80, 2, {"01000007: B2 04 50"}, 80},
+        {"sound off in voice", StateTyp_GeneralVoice, 120, 0, 0, {owner + ": B0 78 00"}},
+        {"mono beyond 16", StateTyp_GeneralMulti, 126, 17, 0, {}},
+        {"a number without meaning", StateTyp_GeneralMulti, 3, 1, 0, {}},
+        {"a channel without part", StateTyp_GeneralMulti, 64, 127, 16, {}},
+        {"sustain forwarded", StateTyp_GeneralMulti, 64, 127, 1, {owner + ": B1 40 7F"}},
+        {"modulation", StateTyp_GeneralMulti, 1, 9, 3, {"01000007: B3 01 09"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter(c.state);
+        a.getSystemModel()->initialize(false);
+        write8(system(), 30, 74); // RB Control Number
+        write8(system(), 35, 7);  // FC1 Control Number
+        engine.clear();
+        const std::uint8_t cutoff = read8(voiceCommon(), 15);
+        EXPECT_EQ(a.receiveControlChange(c.controller, c.value, 17, c.channel), consumed);
+        EXPECT_EQ(tgLines(engine, true), c.tg);
+        EXPECT_EQ(read8(voiceCommon(), 15), cutoff);
+        if (c.volume >= 0)
+            EXPECT_EQ(read8(part(c.channel).param8, 11), c.volume);
+        if (c.controller == 126)
+            EXPECT_EQ(read8(part(c.channel).param8, 2), 1); // left poly
+        EXPECT_EQ(a.currentGroupId(), 38);
+    }
+
+    // In Multi with part 4's Receive Control Change off, CC 74 does nothing.
+    enter(StateTyp_GeneralMulti);
+    write8(part(3).param8, 24, 0);
+    const std::uint8_t before = read8(part(3).param8, 52);
+    engine.clear();
+    a.receiveControlChange(74, before == 10 ? 11 : 10, 17, 3);
+    EXPECT_EQ(read8(part(3).param8, 52), before);
+    EXPECT_TRUE(engine.bridge.tgCommands.empty());
+}
+
+TEST_F(ControlChanges, AssignKnobWritesTheKnobUnlessItCameFromIt)
+{
+    enter(StateTyp_GeneralMulti);
+    engine.clear();
+    // Assign1 Control Number is 16 after initialisation.
+    a.receiveControlChange(16, 99, 17, 5);
+    EXPECT_EQ(tgLines(engine), (std::vector<std::string>{"01000007: B5 08 63"}));
+    EXPECT_EQ(read8(part(5).param8, 56), 99);
+    EXPECT_EQ(a.getActionStateTool()->status(), 0u);
+    // From the knob parameter itself (source type 38): sent, not written.
+    a.receiveControlChange(16, 12, 38, 5);
+    EXPECT_EQ(read8(part(5).param8, 56), 99);
+    // The assignable switch sets the editor state's switch of the part.
+    write8(system(), 37, 20); // Assignable Switch 1 Assign
+    a.receiveControlChange(20, 100, 17, 6);
+    EXPECT_EQ(read8(a.getAdditionalModel()->parts[6].param8, 5), 1);
 }
 
 } // namespace

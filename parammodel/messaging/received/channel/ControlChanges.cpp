@@ -21,6 +21,8 @@ constexpr std::uint32_t consumed = ModelSrv::ModelRes_Success;
 constexpr std::uint32_t forward = ModelSrv::ModelRes_DoNothing;
 
 constexpr std::uint8_t portChannels = 16;
+constexpr std::uint8_t firstControlNumber = 1;
+constexpr std::uint8_t lastControlNumber = 95;
 constexpr std::uint16_t groupEdit = 38;
 constexpr std::uint16_t sourceEditorPart = 4;
 constexpr std::uint16_t sourceSecondSkip = 10;
@@ -324,11 +326,12 @@ std::uint32_t Assistant::receiveControlChange(std::uint8_t controller, std::uint
         sendTools.sendTgMidiMessage(tgiMidiCommand(sourceType), static_cast<std::uint8_t>(0xB0 | channel), controller,
                                     value, true);
     };
-    // A controller whose number is 0 ("off") takes no control change (not
-    // even bank select MSB).
+    // Only the numbers 1 to 95 are control numbers: 0 is "off" (it must
+    // not take bank select MSB) and the foot switch's values from 96 name
+    // functions, not control changes 96 and up.
     auto assigned = [&](PhysycalControllerBase* physical) {
         const std::uint8_t number = physical->controlNumber(state);
-        return number != 0 && number == controller;
+        return number >= firstControlNumber && number <= lastControlNumber && number == controller;
     };
     auto handle = [&] {
         if (controlChangeHandlers[controller](value, sourceType, channel, *this) == ModelSrv::ModelRes_DoNothing)
