@@ -58,9 +58,7 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     // share the send updaters stay first.
     createChangeUpdaters();
     deviceId.attach();
-    controllerMaps = std::make_unique<PhysicalControllerMaps>(coreModel.getSystemModel(), coreModel.getMultiModel(),
-                                                              this->bridge, coreModel.getVoiceModel(0), &actionState,
-                                                              coreModel.getAdditionalModel());
+    controllerMaps = std::make_unique<PhysicalControllerMaps>(this);
     attachBankSelectTools();
 }
 

@@ -324,4 +324,30 @@ TEST_F(ControlChanges, AssignKnobWritesTheKnobUnlessItCameFromIt)
     EXPECT_EQ(read8(a.getAdditionalModel()->parts[6].param8, 5), 1);
 }
 
+TEST_F(ControlChanges, KnobValuesReachTheirAssignedControlChange)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        bool voiceKnob;
+        std::uint8_t number; // "Assign1 Control Number"
+        std::vector<std::string> tg;
+    };
+    const Case cases[] = {
+        {"multi part knob", StateTyp_GeneralMulti, false, 16, {"01000007: B5 08 4D"}},
+        {"multi part knob, number off", StateTyp_GeneralMulti, false, 0, {}},
+        {"voice knob", StateTyp_GeneralVoice, true, 16, {"01000007: B5 08 4D"}},
+        {"voice knob outside Voice", StateTyp_GeneralMulti, true, 16, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter(c.state);
+        write8(system(), 32, c.number);
+        engine.clear();
+        ModelParams<std::uint8_t>& block = c.voiceKnob ? a.getVoiceModel(5)->common.param8 : part(5).param8;
+        write8(block, c.voiceKnob ? 17 : 56, 77);
+        EXPECT_EQ(tgLines(engine, true), c.tg);
+    }
+}
+
 } // namespace

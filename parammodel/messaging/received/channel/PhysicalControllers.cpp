@@ -255,10 +255,85 @@ void RegisterdParameterManagementTool::setNrpnLsb(std::uint8_t value)
 
 // ---- the maps
 
-PhysicalControllerMaps::PhysicalControllerMaps(SystemParameterModel* system, MultiParameterModel* multi,
-                                               SendMessageBridge* bridge, VoiceParameterModel* voice1,
-                                               ActionStateManagementTool* actionState, AdditionalParameterModel* state)
+// ---- the knob forwarder
+
+namespace {
+
+constexpr std::uint16_t multiKnob1 = 56;
+constexpr std::uint16_t multiKnob2 = 57;
+constexpr std::uint16_t voiceKnob1 = 17;
+constexpr std::uint16_t voiceKnob2 = 18;
+constexpr std::uint16_t assign1ControlNumber = 32;
+constexpr std::uint16_t assign2ControlNumber = 33;
+constexpr std::uint16_t sourceKnob = 38;
+
+} // namespace
+
+AssignKnobForwarder::AssignKnobForwarder(Assistant* assistant)
+    : assistant(assistant)
 {
+    MultiParameterModel& multi = *assistant->getMultiModel();
+    for (std::uint16_t p = 0; p < parts; ++p) {
+        if (p < multi.parts.getElementCount())
+            multi.parts[p].param8.addUpdater(this, false, ModelSrv::ModelPartIndex_All);
+        if (VoiceParameterModel* voice = assistant->getVoiceModel(p))
+            voice->common.param8.addUpdater(this, false, ModelSrv::ModelPartIndex_All);
+    }
+}
+
+AssignKnobForwarder::~AssignKnobForwarder()
+{
+    MultiParameterModel& multi = *assistant->getMultiModel();
+    for (std::uint16_t p = 0; p < parts; ++p) {
+        if (p < multi.parts.getElementCount())
+            multi.parts[p].param8.removeUpdater(this, false);
+        if (VoiceParameterModel* voice = assistant->getVoiceModel(p))
+            voice->common.param8.removeUpdater(this, false);
+    }
+}
+
+void AssignKnobForwarder::update(ModelSrv::ModelPart* block, const std::uint8_t& value, std::uint16_t index)
+{
+    const bool multiKnob = index == multiKnob1 || index == multiKnob2;
+    const bool voiceKnob = index == voiceKnob1 || index == voiceKnob2;
+    if (!multiKnob && !voiceKnob)
+        return;
+    if (assistant->getActionStateTool()->isStatus(ActionStateManagementTool::ReceivedAssignKnob))
+        return;
+    MultiParameterModel& multi = *assistant->getMultiModel();
+    for (std::uint16_t p = 0; p < parts; ++p) {
+        if (multiKnob && p < multi.parts.getElementCount() && block == &multi.parts[p].param8) {
+            if (assistant->isStatePerformance() || assistant->isStateMulti() || assistant->isStateDemo())
+                forward(index == multiKnob1 ? assign1ControlNumber : assign2ControlNumber, value, p);
+            return;
+        }
+        VoiceParameterModel* voice = assistant->getVoiceModel(p);
+        if (voiceKnob && voice != nullptr && block == &voice->common.param8) {
+            if (assistant->isStateVoice())
+                forward(index == voiceKnob1 ? assign1ControlNumber : assign2ControlNumber, value, p);
+            return;
+        }
+    }
+}
+
+void AssignKnobForwarder::forward(std::uint16_t knob, std::uint8_t value, std::uint16_t part)
+{
+    const std::uint8_t number = read8(assistant->getSystemModel()->system.param8, knob);
+    if (number != 0)
+        assistant->receiveControlChange(number, value, sourceKnob, static_cast<std::uint8_t>(part));
+}
+
+// ---- the maps
+
+PhysicalControllerMaps::PhysicalControllerMaps(Assistant* assistant)
+    : knobForwarder(assistant)
+{
+    SystemParameterModel* system = assistant->getSystemModel();
+    MultiParameterModel* multi = assistant->getMultiModel();
+    SendMessageBridge* bridge = assistant->getSendMessageUnit();
+    VoiceParameterModel* voice1 = assistant->getVoiceModel(0);
+    ActionStateManagementTool* actionState = assistant->getActionStateTool();
+    AdditionalParameterModel* state = assistant->getAdditionalModel();
     footControllers[Id_FootControl1] = new FootControl1(system, multi, bridge);
     footControllers[Id_FootControl2] = new FootControl2(system, multi, bridge);
     footSwitches[Id_FootSwitchAssignable] = new FootSwitchAssignable(system, multi, bridge);

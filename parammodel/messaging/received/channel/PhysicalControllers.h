@@ -24,6 +24,7 @@ namespace CMA {
 
 class ActionStateManagementTool;
 class AdditionalParameterModel;
+class Assistant;
 class MultiParameterModel;
 class SendMessageBridge;
 class SystemParameterModel;
@@ -230,6 +231,26 @@ private:
     std::uint8_t nrpnLsb = Marker;
 };
 
+// Hands a changed assignable-knob value (multi part 56/57 outside Voice,
+// voice common 17/18 in Voice) to the Assistant as control change "Assign1"
+// or "Assign2 Control Number" of the part, as if from the knob's own source
+// (38), unless a received knob value is being written or the number is off.
+// Attached after the updater sets, so it runs after their sends.
+class CVLCMA_API AssignKnobForwarder : public ModelSrv::ModelUpdater<std::uint8_t> {
+public:
+    explicit AssignKnobForwarder(Assistant* assistant);
+    ~AssignKnobForwarder() override;
+    AssignKnobForwarder(const AssignKnobForwarder&) = delete;
+    AssignKnobForwarder& operator=(const AssignKnobForwarder&) = delete;
+
+    void update(ModelSrv::ModelPart* block, const std::uint8_t& value, std::uint16_t index) override;
+    using ModelSrv::ModelUpdater<std::uint8_t>::update;
+
+private:
+    void forward(std::uint16_t knob, std::uint8_t value, std::uint16_t part);
+    Assistant* assistant;
+};
+
 // The Assistant's controllers by id in their four maps, and the sixteen
 // registered-parameter tools. Deleting it deletes the controllers (the
 // third map, then the assignable controllers, the foot switch and the foot
@@ -248,9 +269,7 @@ struct CVLCMA_API PhysicalControllerMaps {
         Id_FootControl2 = 8,
     };
 
-    PhysicalControllerMaps(SystemParameterModel* system, MultiParameterModel* multi, SendMessageBridge* bridge,
-                           VoiceParameterModel* voice1, ActionStateManagementTool* actionState,
-                           AdditionalParameterModel* state);
+    explicit PhysicalControllerMaps(Assistant* assistant);
     ~PhysicalControllerMaps();
     PhysicalControllerMaps(const PhysicalControllerMaps&) = delete;
     PhysicalControllerMaps& operator=(const PhysicalControllerMaps&) = delete;
@@ -260,6 +279,7 @@ struct CVLCMA_API PhysicalControllerMaps {
     Map assignableControllers;
     Map third;
     std::array<RegisterdParameterManagementTool, 16> registeredParameters;
+    AssignKnobForwarder knobForwarder;
 };
 
 } // namespace CMA
