@@ -614,6 +614,11 @@ void VoiceReflect::postReflect(std::uint16_t part)
 
 std::uint32_t VoiceReflect::reflectVoiceContents(std::uint32_t number, std::uint16_t part, bool flag)
 {
+    return reflectVoice(number, part, flag, eventType() != EvtTyp_TryComparisonOfVoice);
+}
+
+std::uint32_t VoiceReflect::reflectVoice(std::uint32_t number, std::uint16_t part, bool flag, bool clearEditFlag)
+{
     if (part >= voiceParts)
         return JOB::Result_ArgumentError;
     JobTools& tools = *getTools();
@@ -639,7 +644,7 @@ std::uint32_t VoiceReflect::reflectVoiceContents(std::uint32_t number, std::uint
             result = JOB::Result_Success;
         }
         reflectWaveformFiles(part);
-        if (eventType() != EvtTyp_TryComparisonOfVoice)
+        if (clearEditFlag)
             tools.clearEditFlagToVoice(part);
     }
     postReflect(part);

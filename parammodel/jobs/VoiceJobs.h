@@ -191,6 +191,9 @@ public:
     std::uint32_t reflectPartVoice(std::uint8_t part);
 
 protected:
+    // reflectVoiceContents, with the edit flag cleared only when asked.
+    std::uint32_t reflectVoice(std::uint32_t number, std::uint16_t part, bool flag, bool clearEditFlag);
+
     SystemParameterModel::SystemNode& systemNode;
     AdditionalParameterModel::VoiceNode& voiceNode;
 };

@@ -7,6 +7,7 @@
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/VoiceCompareJobs.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
@@ -79,6 +80,15 @@ void Assistant::createJobs()
 {
     JobTools* tools = jobTools.get();
     auto add = [this](std::unique_ptr<JobReceiver> job) { reflectReceivers.push_back(job.release()); };
+    auto hold = [this](std::unique_ptr<JobReceiver> job) { jobReceiveHolder.push_back(job.release()); };
+    // The reflect receivers, in their order (rows not built yet are left
+    // out).
+    add(std::make_unique<WaveformReflect>(tools, EvtTyp_ReflectOfWaveform));
+    add(std::make_unique<UserWaveformReload>(tools, EvtTyp_UserWaveformReload));
+    add(std::make_unique<VoiceReflect>(tools, EvtTyp_ReflectOfVoice));
+    add(std::make_unique<MetronomeReflect>(tools, EvtTyp_ReflectOfMetronome));
+    add(std::make_unique<VoiceTryComparison>(tools, EvtTyp_TryComparisonOfVoice));
+    add(std::make_unique<VoiceTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfVoiceCtgrySrch));
     add(std::make_unique<ExecInsEffAllOff>(tools, EvtTyp_ExecInsEffAllOff));
     add(std::make_unique<ExecArpSwAllOff>(tools, EvtTyp_ExecArpSwAllOff));
     add(std::make_unique<GetMultiModelInfo>(tools, EvtTyp_GetInfoFromMultiModel));
@@ -87,6 +97,21 @@ void Assistant::createJobs()
     add(std::make_unique<GetSystemModelInfo>(tools, EvtTyp_GetInfoFromSystemModel));
     add(std::make_unique<GetMasterModelInfo>(tools, EvtTyp_GetInfoFromMasterModel));
     add(std::make_unique<GetRemoteModelInfo>(tools, EvtTyp_GetInfoFromRemoteModel));
+    add(std::make_unique<VoiceRecallCompare>(tools, EvtTyp_RecallCompareOfVoice));
+    add(std::make_unique<JobVoiceInitNormal>(tools, EvtTyp_JobVoiceInit_Normal));
+    add(std::make_unique<JobVoiceInitDrum>(tools, EvtTyp_JobVoiceInit_Drum));
+
+    // The job-receive holder's receivers, in their order.
+    hold(std::make_unique<JobVoiceStore>(tools, EvtTyp_StoreOfVoice));
+    hold(std::make_unique<JobVoiceRecall>(tools, EvtTyp_JobVoiceRecall));
+    hold(std::make_unique<JobMixVoiceStore>(tools, EvtTyp_StoreOfMixVoice));
+
+    // Sub-receivers: the edit recall runs before a voice reflect and around
+    // a category search.
+    JobReceiver* recall = findIn(jobReceiveHolder, EvtTyp_JobVoiceRecall);
+    for (std::uint32_t code : {EvtTyp_ReflectOfVoice, EvtTyp_TryComparisonOfVoiceCtgrySrch})
+        if (JobReceiver* job = findIn(reflectReceivers, code); job != nullptr && recall != nullptr)
+            job->push_back(recall);
 }
 
 void Assistant::createChangeUpdaters()

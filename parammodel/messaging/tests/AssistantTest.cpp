@@ -38,7 +38,8 @@ TEST(Assistant, StartsInMainWithItsToolsAndPublicPort)
     EXPECT_EQ(a.getSendMessageUnit(), &engine.bridge);
     EXPECT_EQ(a.getVoiceModel(16), a.getMetronomeModel(0));
     EXPECT_EQ(a.getMultiModel(), a.getCoreModel()->getMultiModel());
-    EXPECT_TRUE(a.getJobReceiveHolder()->empty());
+    for (JobReceiver* job : *a.getJobReceiveHolder())
+        EXPECT_NE(job, nullptr);
     EXPECT_TRUE(a.getBulkReceiver()->empty());
     EXPECT_EQ(engine.manager.getServerOrClientPort(CmaEventPortName), &a);
 
@@ -130,15 +131,16 @@ TEST(Assistant, FindsJobsByEventTypeAndOwnsTheHolder)
     Testing::Engine engine;
     Assistant& a = engine.assistant;
     JobReceiver bulk(nullptr, 0xD0);
+    // 0x92 has no job of the Assistant's own.
     a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x11));
-    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x16));
+    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x92));
     a.getBulkReceiver()->push_back(&bulk);
 
     std::vector<JobReceiver*> found;
-    EXPECT_TRUE(a.getJobReceiver(0x16, found));
+    EXPECT_TRUE(a.getJobReceiver(0x92, found));
     EXPECT_TRUE(a.getJobReceiver(0xD0, found));
     EXPECT_FALSE(a.getJobReceiver(0x70, found));
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0], (*a.getJobReceiveHolder())[1]);
+    EXPECT_EQ(found[0], a.getJobReceiveHolder()->back());
     EXPECT_EQ(found[1], &bulk);
 }
