@@ -472,6 +472,32 @@ TEST_F(VoiceJobsTest, MixingVoiceStoreMarksThePartsThatPlayIt)
     EXPECT_EQ(run(EvtTyp_StoreOfMixVoice, {u16(5), u8(0x3F), u8(0x09), u8(0)}), JOB::Result_ArgumentError);
 }
 
+// A new mixing voice needs room: with every mixing voice in use the store
+// is refused before anything is written.
+TEST(VoiceJobsMixingSpace, NewMixingVoiceWithoutRoomIsRefused)
+{
+    const ContSrv::Interface::Capacities sixteenMixing = {3, 2, 4, 4, 2, 16, 8, 5, 4, 3, 6, 2};
+    Testing::Engine engine(sixteenMixing);
+    engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+    Assistant& a = engine.assistant;
+    a.getVoiceModels()->initialize();
+    ContSrv::ContentsServiceModel& model = *engine.contentServer->getModelRoot();
+    const std::uint16_t first = engine.contentServer->getMixingVoiceIdMin();
+    for (std::uint16_t i = 0; i < 16; ++i)
+        model.userVoices[first + i].contentNumber = 0x3F8000 + i;
+    JOB::ArgumentMemory request;
+    EvtSrv::writeUShort(request, 2);
+    for (std::uint8_t value : {0x3F, 0x3C, 0x05})
+        EvtSrv::writeByte(request, value);
+    request.rewind();
+    JOB::ArgumentMemory reply(0);
+    a.receiveMain("", EvtTyp_StoreOfMixVoice, &request, &reply);
+    reply.rewind();
+    std::uint32_t result = 0;
+    EvtSrv::readULong(reply, result);
+    EXPECT_EQ(result, JOB::Result_MixingVoiceFullError);
+}
+
 // A store that cannot write its content keeps the edit flag and the
 // current numbers: the edit is still the only copy.
 TEST_F(VoiceJobsTest, FailedStoreKeepsTheEdit)
