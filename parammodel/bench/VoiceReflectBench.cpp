@@ -5,6 +5,7 @@
 
 #include "eventports/MemoryHolder.h"
 #include "modeltree/StateTypes.h"
+#include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobResults.h"
@@ -14,13 +15,29 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
-// Runs a request of 8-bit items; the job's result.
-std::uint32_t dispatch(CMA::Assistant& assistant, std::uint32_t event, std::initializer_list<std::uint32_t> bytes)
+std::string nameOf(CMA::VoiceParameterModel& voice)
+{
+    char text[22] = {};
+    voice.common.name.getFromServer(text, ModelSrv::ModelPartIndex_All, voice.common.name.getRoot(), false);
+    text[21] = '\0';
+    return text;
+}
+
+// Runs a request of 8-bit items (after a voice number for a reflect); the
+// job's result.
+std::uint32_t dispatch(CMA::Assistant& assistant, std::uint32_t event, std::initializer_list<std::uint32_t> bytes,
+                       std::uint32_t voiceNumber = 0)
 {
     CMA::JOB::ArgumentMemory request;
+    if (event == CMA::EvtTyp_ReflectOfVoice) {
+        EvtSrv::writeULong(request, voiceNumber);
+        EvtSrv::writeUShort(request, 0);
+        EvtSrv::writeByte(request, 1);
+    }
     for (std::uint32_t byte : bytes)
         EvtSrv::writeByte(request, static_cast<unsigned char>(byte));
     request.rewind();
@@ -43,6 +60,13 @@ void BM_ReflectStoredNormalVoice(benchmark::State& state)
         return;
     }
     const std::uint32_t number = 0x3F0901;
+    // The reflect must load the stored voice, not initialise one.
+    assistant.getVoiceModel(0)->common.name.setString("Other", false);
+    if (dispatch(assistant, CMA::EvtTyp_ReflectOfVoice, {}, number) != CMA::JOB::Result_Success ||
+        nameOf(*assistant.getVoiceModel(0)) != "Bench Voice") {
+        state.SkipWithError("the stored voice was not loaded");
+        return;
+    }
     for (auto _ : state) {
         CMA::JOB::ArgumentMemory request;
         EvtSrv::writeULong(request, number);
