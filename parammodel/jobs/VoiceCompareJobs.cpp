@@ -55,18 +55,6 @@ constexpr StoreBank mixStoreBanks[] = {{9, 0}, {10, 0}, {11, 0}, {13, 1}, {16, 0
 static_assert(std::size(mixStoreBanks) == 5);
 constexpr std::uint16_t mixingVoiceRow = 16;
 
-std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value, bool force)
-{
-    block.writeValue(&value, index, force);
-}
-
 // A voice bank and program the table knows; the row of the bank.
 bool checkVoiceNumber(std::uint8_t msb, std::uint8_t lsb, std::uint8_t program, bool withMixing, std::uint16_t& row)
 {
@@ -212,7 +200,7 @@ std::uint32_t VoiceTryComparison::saveCompareBuffer(EvtSrv::MemoryHolder* reques
         return JOB::Result_ArgumentError;
     ContSrv::Data* buffer = compareBuffer(part, true);
     escapeVoiceData(buffer, part);
-    const std::uint32_t mode = read8(getAddModel()->parts[part].param8, partModeEditCompare);
+    const std::uint32_t mode = readParam8(getAddModel()->parts[part].param8, partModeEditCompare);
     buffer->write(&mode, 1);
     enableModelUpdate(false, part);
     getTools()->setCompareStateFlag(true);
@@ -230,7 +218,7 @@ std::uint32_t VoiceTryComparison::restoreCompareBuffer(EvtSrv::MemoryHolder* req
         // The saved "Mode Edit/Compare" follows the voice.
         std::uint32_t mode = 0;
         if (buffer->read(&mode, 1) == 1 && mode <= 0xFF)
-            write8(getAddModel()->parts[part].param8, partModeEditCompare, static_cast<std::uint8_t>(mode), false);
+            writeParam8(getAddModel()->parts[part].param8, partModeEditCompare, static_cast<std::uint8_t>(mode), false);
     }
     releaseCompareBuffer(part);
     getTools()->setCompareStateFlag(false);
@@ -254,7 +242,7 @@ std::uint32_t VoiceTryComparisonOfCtgrySrch::saveCompareBuffer(EvtSrv::MemoryHol
     if (!items.good() || part >= voiceParts)
         return JOB::Result_ArgumentError;
     if (save != 0) {
-        if (read8(getAddModel()->parts[part].param8, partModeEditCompare) == modeEdited)
+        if (readParam8(getAddModel()->parts[part].param8, partModeEditCompare) == modeEdited)
             escapeVoiceData(compareBuffer(part, true), part);
         voiceType = voiceTypeOf(part);
     }
@@ -290,9 +278,9 @@ std::uint32_t VoiceTryComparisonOfCtgrySrch::restoreCompareBuffer(EvtSrv::Memory
 
 void VoiceTryComparisonOfCtgrySrch::rememberVoiceSelection(std::uint16_t)
 {
-    selection[0] = read8(voiceNode.param8, voiceBankMsb);
-    selection[1] = read8(voiceNode.param8, voiceBankLsb);
-    selection[2] = read8(voiceNode.param8, voiceCurrentNumber);
+    selection[0] = readParam8(voiceNode.param8, voiceBankMsb);
+    selection[1] = readParam8(voiceNode.param8, voiceBankLsb);
+    selection[2] = readParam8(voiceNode.param8, voiceCurrentNumber);
 }
 
 void VoiceTryComparisonOfCtgrySrch::restoreVoiceSelection(std::uint16_t part, bool keep)
@@ -301,9 +289,9 @@ void VoiceTryComparisonOfCtgrySrch::restoreVoiceSelection(std::uint16_t part, bo
     tools.enableProgramChangeFromParamUpdate(part, keep);
     {
         JobTools::ScopedOutputGroup group(tools, groupVoiceSelection);
-        write8(voiceNode.param8, voiceBankMsb, selection[0], true);
-        write8(voiceNode.param8, voiceBankLsb, selection[1], true);
-        write8(voiceNode.param8, voiceProgram, selection[2], true);
+        writeParam8(voiceNode.param8, voiceBankMsb, selection[0], true);
+        writeParam8(voiceNode.param8, voiceBankLsb, selection[1], true);
+        writeParam8(voiceNode.param8, voiceProgram, selection[2], true);
         if (!keep)
             tools.sendSysExGeneralOperateChangeVoice();
     }
@@ -417,10 +405,10 @@ std::uint32_t JobVoiceStore::setRelatedWaveforms(std::uint32_t number, std::uint
     if (voice == nullptr)
         return JOB::Result_ArgumentError;
     std::vector<std::uint32_t> waveforms;
-    const std::uint16_t count = read8(voice->common.param8, voiceElementCount);
+    const std::uint16_t count = readParam8(voice->common.param8, voiceElementCount);
     for (std::uint16_t e = 0; e < count && e < voice->elements.getElementCount(); ++e) {
         VoiceParameterModel::ElementNode& element = voice->elements[e];
-        if (read8(element.param8, elementWaveBank) != userWaveBank)
+        if (readParam8(element.param8, elementWaveBank) != userWaveBank)
             continue;
         std::uint16_t wave = 0;
         element.param16.readValue(&wave, elementWaveNumber, false);
@@ -481,8 +469,8 @@ std::uint32_t JobMixVoiceStore::execEvent(EvtSrv::MemoryHolder* request, EvtSrv:
         if (other == part || getCurrentVoiceContentNumber(other) != number)
             continue;
         ModelParams<std::uint8_t>& flags = editor.parts[other].param8;
-        if (read8(flags, partModeEditCompare) == modeNone)
-            write8(flags, partModeEditCompare, modeEdited, false);
+        if (readParam8(flags, partModeEditCompare) == modeNone)
+            writeParam8(flags, partModeEditCompare, modeEdited, false);
     }
     tools.sendSysExGeneralOperateStoreInformationMessage(static_cast<std::uint8_t>(part), lsb, program);
     return JOB::Result_Success;
