@@ -1,5 +1,5 @@
 // The model set's program-change and correcting rules as the engine builds
-// them: after its updater sets, bound to the reflect jobs it has (none yet),
+// them: after its updater sets, bound to the reflect jobs it has,
 // switched by the set's switches, and reaching a connected sequencer client.
 
 #include "content/Data.h"
@@ -116,8 +116,8 @@ public:
 // The rules whose work shows in the models, the general state or at the
 // connected sequencer, each probed by an edit: the names of those that did
 // not run while turn(false) was in force. The rules that run a reflect job
-// have none to run in this engine yet (the set's own suite covers them with
-// recording jobs).
+// are covered by the set's own suite (with recording jobs) and by the jobs'
+// suites.
 std::vector<std::string> EngineRules::silencedWhileOff(const std::function<void(bool)>& turn)
 {
     if (!probeClient) {
