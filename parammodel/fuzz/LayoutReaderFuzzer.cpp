@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a multi, voice, master or remote layout into a
-// temporary set, and searches them as multi and voice data.
+// temporary set, then as multi data into the models a multi job reflects
+// into, and searches them as multi and voice data.
 //
 // Checked: a reader answers success or Result_OpenContentsError, never
 // changes the used size nor reads past it; a search answers with the
@@ -8,6 +9,7 @@
 #include "content/Data.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/tests/ToolBench.h"
 #include "tests/support/FuzzRequire.h"
 
@@ -22,6 +24,7 @@ namespace {
 struct Target {
     JobTest::ToolBench bench;
     CMA::TemporaryCoreModel* set = bench.tools.createTemporaryModel();
+    CMA::MultiRecallBase multiReader{&bench.tools, CMA::EvtTyp_ReflectOfMulti};
 };
 
 Target& target()
@@ -61,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     require(result == CMA::JOB::Result_Success || result == CMA::JOB::Result_OpenContentsError, "reader result");
     require(data.getSize() == size - 2, "used size unchanged");
     require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) <= data.getSize(), "position inside");
+
+    data.rewind();
+    std::uint32_t parts = 0;
+    const std::uint32_t multi = t.multiReader.deserializeMultiData(&data, parts);
+    require(multi == CMA::JOB::Result_Success || multi == CMA::JOB::Result_OpenContentsError, "multi reader result");
+    require(data.getSize() == size - 2, "used size unchanged by the multi reader");
+    require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) <= data.getSize(), "multi position inside");
+    data.rewind();
 
     const auto position = static_cast<CMA::JobTools::SearchPos>(search % 12);
     const std::uint16_t index = static_cast<std::uint16_t>(search >> 4);

@@ -9,9 +9,11 @@
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/MultiJobs.h"
+#include "parammodel/messaging/assistant/ClientInterface.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 #include "parammodel/tests/ParamTestTree.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@ namespace {
 
 // Performances 0 to 511 fit.
 const ContSrv::Interface::Capacities perfCapacities = {3, 2, 512, 4, 2, 4, 8, 5, 4, 3, 6, 2};
+// 16 mixing voices.
+const ContSrv::Interface::Capacities mixCapacities = {3, 2, 4, 4, 2, 16, 8, 5, 4, 3, 6, 2};
 
 constexpr std::uint32_t reflectMultiExecut = ActionStateManagementTool::ReflectMultiExecut;
 // Editor state: common "Current Select Part", "Mode Edit/Compare",
@@ -402,6 +406,155 @@ TEST_F(PerformanceJobsTest, InitialisesTheSelectedBlocks)
     }
     engine.enterState(StmcSrv::StateTyp_GeneralMulti);
     EXPECT_EQ(run(EvtTyp_JobPerfInit, {1, 0, 0, 0, 0, 0, 0}), JOB::Result_CurrentStateError);
+}
+
+// The mixing initialisation in Multi, with 16 mixing voices and the
+// instrument behind the capturing bridge.
+class MixInitTest : public ::testing::Test {
+protected:
+    static constexpr std::uint8_t currentMixing = 1;
+    static constexpr std::uint32_t firstVoiceOfCurrent = 0x3F8080 + currentMixing * 0x100;
+
+    MixInitTest()
+    {
+        engine.enterState(StmcSrv::StateTyp_GeneralMulti);
+        engine.useDeviceZero();
+        tools.getMultiModel()->initialize(true);
+        tools.getArpeggioModel()->initialize(false, true, true);
+        write<std::uint8_t>(assistant.getAdditionalModel()->multi.param8, multiCurrentNumber, currentMixing);
+        addMixingVoices();
+        engine.clear();
+    }
+
+    // Two mixing voices of the current mixing.
+    void addMixingVoices()
+    {
+        ContSrv::ContentsServiceModel& model = *engine.contentServer->getModelRoot();
+        const std::uint16_t first = engine.contentServer->getMixingVoiceIdMin();
+        for (std::uint16_t i = 0; i < 2; ++i)
+            model.userVoices[first + i].contentNumber = firstVoiceOfCurrent + i;
+    }
+
+    // Gives the mixing values an initialisation changes.
+    void edit()
+    {
+        MultiParameterModel& multi = *tools.getMultiModel();
+        multi.common.name.setString("Edited", true);
+        write<std::uint8_t>(multi.common.param8, commonPan, 10);
+        write<std::uint16_t>(tools.getArpeggioModel()->common.param16, 0, 77);
+        for (std::uint16_t part = 0; part < 16; ++part)
+            write<std::uint8_t>(multi.parts[part].param8, receiveChannel, 15 - part % 16);
+        for (std::uint16_t index = 0; index < 2; ++index)
+            write<std::uint8_t>(multi.audioInputParts[index].param8, audioVolume, 7);
+    }
+
+    bool mixingVoicesKept() { return tools.checkPresenceOfMixVoiceContent(firstVoiceOfCurrent) == JOB::Result_Success; }
+
+    // The addresses the instrument received, in order.
+    std::vector<vi::Address> received()
+    {
+        vi::VirtualInstrument instrument;
+        instrument.connect([](std::span<const std::uint8_t>, int) {});
+        for (const TestSupport::Bytes& message : engine.sent())
+            instrument.fromEditor(message);
+        std::vector<vi::Address> addresses;
+        for (const vi::Entry& entry : instrument.journal())
+            if (entry.dir == vi::Direction::In)
+                addresses.push_back(entry.parsed.address);
+        return addresses;
+    }
+
+    static constexpr std::uint16_t multiCurrentNumber = 1;
+    static constexpr std::uint16_t commonPan = 3;
+    Testing::Engine engine{mixCapacities, ContentTest::uniqueRoot("mixinit")};
+    Assistant& assistant = engine.assistant;
+    JobTools& tools = *assistant.getJobTools();
+};
+
+TEST_F(MixInitTest, InitialisesWhatTheRequestNames)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> items; // all, GM, common, mask low, mask high, audio mask
+        const char* name;
+        bool tempoReset, voicesKept;
+        std::uint16_t partsInitialised; // bit n: part n
+        std::uint8_t audioInitialised;
+    };
+    const Case cases[] = {
+        {"all, General MIDI", {1, 1, 0, 0, 0, 0}, "GM", true, true, 0xFFFF, 3},
+        {"all", {1, 0, 0, 0, 0, 0}, "Initialized Multi", true, false, 0xFFFF, 3},
+        {"common alone", {0, 0, 1, 0, 0, 0}, "Initialized Multi", false, true, 0, 0},
+        {"parts 1 and 16", {0, 0, 0, 0x01, 0x80, 0}, "Edited", false, true, 0x8001, 0},
+        {"audio-input part 2", {0, 0, 0, 0, 0, 2}, "Edited", false, true, 0, 2},
+    };
+    MultiParameterModel& multi = *tools.getMultiModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit();
+        addMixingVoices();
+        ASSERT_TRUE(mixingVoicesKept());
+        JOB::ArgumentMemory request;
+        for (std::uint8_t item : {c.items[0], c.items[1], c.items[2]})
+            EvtSrv::writeByte(request, item);
+        EvtSrv::writeUShort(request, static_cast<std::uint16_t>(c.items[3] | c.items[4] << 8));
+        EvtSrv::writeByte(request, c.items[5]);
+        request.rewind();
+        JOB::ArgumentMemory reply(0);
+        engine.clear();
+        assistant.receiveMain("", EvtTyp_JobMixInit, &request, &reply);
+        reply.rewind();
+        std::uint32_t result = 0;
+        EvtSrv::readULong(reply, result);
+        EXPECT_EQ(result, JOB::Result_Success);
+
+        EXPECT_EQ(nameOf(multi), c.name);
+        EXPECT_EQ(read(tools.getArpeggioModel()->common.param16, 0) != 77, c.tempoReset);
+        for (std::uint16_t part = 0; part < 16; ++part)
+            EXPECT_EQ(read(multi.parts[part].param8, receiveChannel) != 15 - part,
+                      (c.partsInitialised >> part & 1) != 0)
+                << part;
+        for (std::uint16_t index = 0; index < 2; ++index)
+            EXPECT_EQ(read(multi.audioInputParts[index].param8, audioVolume) != 7,
+                      (c.audioInitialised >> index & 1) != 0)
+                << index;
+        if (c.items[1] == 1) {
+            for (std::uint16_t part = 0; part < 16; ++part)
+                EXPECT_EQ(read(multi.parts[part].voice, 0), part == 9 ? 127 : 0) << part;
+        }
+        EXPECT_EQ(mixingVoicesKept(), c.voicesKept);
+        EXPECT_EQ(read(assistant.getAdditionalModel()->common.param8, modeEditCompare), 1);
+        EXPECT_FALSE(tools.isStatusReflectMultiExecut());
+        const std::vector<vi::Address> addresses = received();
+        ASSERT_FALSE(addresses.empty());
+        EXPECT_EQ(addresses.back(), (vi::Address{0x70, 0x00, 0x04}));
+    }
+}
+
+TEST_F(MixInitTest, BothClientFormsReachTheJob)
+{
+    ClientInterface client(&engine.manager, nullptr);
+    MultiParameterModel& multi = *tools.getMultiModel();
+
+    edit();
+    engine.clear();
+    client.jobMixInit(false, false, true, false, false, false, false, false, false, false, false, false, false, false,
+                      false, false, false, true);
+    EXPECT_EQ(nameOf(multi), "Edited");
+    EXPECT_EQ(read(multi.parts[1].param8, receiveChannel), 1); // part 2: its default channel
+    EXPECT_EQ(read(multi.parts[0].param8, receiveChannel), 15);
+    EXPECT_NE(read(multi.audioInputParts[0].param8, audioVolume), 7);
+    EXPECT_EQ(read(multi.audioInputParts[1].param8, audioVolume), 7);
+    EXPECT_TRUE(mixingVoicesKept());
+    ASSERT_FALSE(received().empty());
+    EXPECT_EQ(received().back(), (vi::Address{0x70, 0x00, 0x04}));
+
+    edit();
+    client.jobMixInit();
+    EXPECT_EQ(nameOf(multi), "Initialized Multi");
+    EXPECT_NE(read(multi.parts[0].param8, receiveChannel), 15);
+    EXPECT_NE(read(multi.audioInputParts[1].param8, audioVolume), 7);
+    EXPECT_FALSE(mixingVoicesKept());
 }
 
 TEST(PerformanceJobsWithoutServer, AFailedStoreKeepsTheEditMarkAndTheNumbers)
