@@ -114,23 +114,6 @@ public:
     ContSrv::Data* data;
 };
 
-// The voice loads of the part voices, through a voice reflect job.
-std::uint32_t reflectVoiceInto(VoiceReflect& job, std::uint32_t number, std::uint16_t part, bool flag)
-{
-    (void)job;
-    (void)number;
-    (void)part;
-    (void)flag;
-    return JOB::Result_Success;
-}
-
-std::uint32_t reflectPartVoiceOf(VoiceReflect& job, std::uint16_t part)
-{
-    (void)job;
-    (void)part;
-    return JOB::Result_Success;
-}
-
 } // namespace
 
 // ==== MultiRecallBase
@@ -141,6 +124,11 @@ MultiRecallBase::MultiRecallBase(JobTools* tools, std::uint32_t eventType)
 }
 
 MultiRecallBase::~MultiRecallBase() = default;
+
+std::uint32_t MultiRecallBase::execEvent(EvtSrv::MemoryHolder*, EvtSrv::MemoryHolder*)
+{
+    return JOB::Result_Void;
+}
 
 std::uint16_t MultiRecallBase::livePartSum() const
 {
@@ -267,12 +255,12 @@ std::uint32_t MultiRecallBase::loadMultiContentData(std::uint32_t kind, std::uin
 
 std::uint32_t MultiRecallBase::loadVoiceContents(std::uint32_t number, std::uint16_t part, bool flag)
 {
-    return reflectVoiceInto(*this, number, part, flag);
+    return reflectVoiceContents(number, part, flag);
 }
 
 std::uint32_t MultiRecallBase::loadPartVoice(std::uint16_t part)
 {
-    return reflectPartVoiceOf(*this, part);
+    return reflectPartVoice(static_cast<std::uint8_t>(part));
 }
 
 // ==== MultiReflect
@@ -525,7 +513,7 @@ void MultiInitBase::initializePart(std::uint16_t part, bool fixedBank, bool forc
     if (eventType() == EvtTyp_ReflectOfMultiCommonBlock || eventType() == EvtTyp_ReflectOfDemoCommonBlock)
         return;
     VoiceReflect voice(getTools(), EvtTyp_ReflectOfVoice);
-    reflectVoiceInto(voice, getCurrentVoiceContentNumber(part), part, false);
+    voice.reflectVoiceContents(getCurrentVoiceContentNumber(part), part, false);
 }
 
 void MultiInitBase::initializeAudioInputPart(std::uint16_t index, bool force)

@@ -26,6 +26,7 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/cvlcma_export.h"
 #include "parammodel/jobs/JobReceiver.h"
+#include "parammodel/jobs/VoiceJobs.h"
 
 #include <cstdint>
 
@@ -41,6 +42,10 @@ class CVLCMA_API MultiRecallBase : public VoiceReflect {
 public:
     MultiRecallBase(JobTools* tools, std::uint32_t eventType);
     ~MultiRecallBase() override;
+
+    // A multi job is not a voice reflect: the base does nothing
+    // (Result_Void).
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
 
     // Writes the live multi and arpeggio models with partCount parts (at
     // most the models' own) at the buffer's position.

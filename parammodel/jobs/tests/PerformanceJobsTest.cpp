@@ -11,6 +11,7 @@
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
+#include "parammodel/messaging/tools/SendMessageTools.h"
 #include "parammodel/tests/ParamTestTree.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
@@ -121,6 +122,18 @@ protected:
         write<std::uint8_t>(multi.reverb.param8, 0, static_cast<std::uint8_t>(seed));
     }
 
+    // The parts of the voice bulk commands sent so far (they carry the
+    // part), a run of one part counted once.
+    std::vector<std::uint32_t> voiceLoads() const
+    {
+        std::vector<std::uint32_t> parts;
+        for (const Testing::CapturedTgCommand& command : engine.bridge.tgCommands)
+            if ((command.command & 0xFFFFFF00) == SendMessageTools::TgCmd_BulkVoice &&
+                (parts.empty() || parts.back() != (command.command & 0xFF)))
+                parts.push_back(command.command & 0xFF);
+        return parts;
+    }
+
     ModelParams<std::uint8_t>& common() { return assistant.getAdditionalModel()->common.param8; }
     ModelParams<std::uint8_t>& perfState() { return assistant.getAdditionalModel()->performance.param8; }
 
@@ -153,6 +166,11 @@ TEST_F(PerformanceJobsTest, StoredPerformanceReflectsBackSilently)
     engine.clear();
     ASSERT_EQ(run(EvtTyp_ReflectOfPerf, {0x3F, 0x40, 2}), JOB::Result_Success);
 
+    // The part voices were loaded last, one after another.
+    const std::vector<std::uint32_t> loads = voiceLoads();
+    ASSERT_GE(loads.size(), 16u);
+    for (std::uint32_t part = 0; part < 16; ++part)
+        EXPECT_EQ(loads[loads.size() - 16 + part], part);
     EXPECT_EQ(image(), stored);
     EXPECT_EQ(nameOf(*tools.getMultiModel()), "Perf 3");
     EXPECT_EQ(read(common(), modeEditCompare), 0);
@@ -223,6 +241,9 @@ TEST_F(PerformanceJobsTest, KeepChangeRecallBringsTheKeptPerformanceBack)
     write<std::uint8_t>(common(), modeEditCompare, 0);
     engine.clear();
     EXPECT_EQ(run(EvtTyp_JobPerfRecall, {}, 2), JOB::Result_Success);
+    const std::vector<std::uint32_t> loads = voiceLoads();
+    ASSERT_GE(loads.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint32_t>(loads.end() - 4, loads.end()), (std::vector<std::uint32_t>{0, 1, 2, 3}));
     EXPECT_EQ(image(), second);
     EXPECT_NE(image(), kept);
     EXPECT_EQ(read(common(), modeEditCompare), 1);
@@ -335,9 +356,11 @@ TEST_F(PerformanceJobsTest, PartReflectCases)
         std::uint32_t result;
         std::uint8_t editAfter; // the editor state's part 2 "Mode Edit/Compare"
     };
+    // The voice load clears the part's edit flag itself, also while
+    // comparing; the part job adds no clear of its own then.
     const Case cases[] = {
         {0, false, JOB::Result_Success, 1},       {2, false, JOB::Result_Success, 0},
-        {2, true, JOB::Result_Success, 1},        {3, true, JOB::Result_Success, 1},
+        {2, true, JOB::Result_Success, 0},        {3, true, JOB::Result_Success, 1},
         {16, true, JOB::Result_Success, 1},       {16, false, JOB::Result_Success, 1},
         {4, false, JOB::Result_ArgumentError, 1},
     };
