@@ -7,8 +7,10 @@
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MasterJobs.h"
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/PerformanceJobs.h"
+#include "parammodel/jobs/RemoteSystemJobs.h"
 #include "parammodel/jobs/VoiceCompareJobs.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/updaters/MultiParameterUpdater.h"
@@ -131,6 +133,20 @@ void Assistant::createJobs()
     for (std::uint32_t reflect : {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock})
         if (JobReceiver* job = findIn(reflectReceivers, reflect))
             job->push_back(perfRecall);
+    createMasterRemoteSystemJobs();
+}
+
+void Assistant::createMasterRemoteSystemJobs()
+{
+    JobTools* tools = jobTools.get();
+    reflectReceivers.push_back(new SystemReflect(tools));
+    reflectReceivers.push_back(new MasterReflect(tools));
+    reflectReceivers.push_back(new RemoteReflect(tools));
+    reflectReceivers.push_back(new LockStateOfMasterModel(tools));
+    jobReceiveHolder.push_back(new SystemStore(tools));
+    jobReceiveHolder.push_back(new JobMasterInit(tools));
+    jobReceiveHolder.push_back(new JobMasterStore(tools));
+    jobReceiveHolder.push_back(new JobRemoteStore(tools));
 }
 
 void Assistant::createChangeUpdaters()

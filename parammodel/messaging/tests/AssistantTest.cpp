@@ -42,6 +42,8 @@ TEST(Assistant, StartsInMainWithItsToolsAndPublicPort)
         EXPECT_NE(job, nullptr);
     std::vector<JobReceiver*> own;
     EXPECT_TRUE(a.getJobReceiver(EvtTyp_JobMixInit, own)); // the holder has the engine's own jobs
+    std::vector<JobReceiver*> stores;
+    EXPECT_TRUE(a.getJobReceiver(EvtTyp_StoreOfSystem, stores));
     EXPECT_TRUE(a.getBulkReceiver()->empty());
     EXPECT_EQ(engine.manager.getServerOrClientPort(CmaEventPortName), &a);
 
