@@ -190,8 +190,9 @@ TEST_F(BulkQueue, TransmittingADrumVoiceReportsProgressAndEndsWithTheEndBlock)
     ASSERT_EQ(end.size(), 13u);
     EXPECT_EQ(Bytes(end.begin(), end.begin() + 11),
               (Bytes{0xF0, 0x43, 0x00, 0x7F, 0x1C, 0x00, 0x04, 0x00, 0x11, 0x00, 0x00}));
-    // The checksum makes the bytes from the byte count on add up to 0.
-    EXPECT_EQ(std::accumulate(end.begin() + 5, end.end() - 1, 0) % 128, 0);
+    // The checksum makes the bytes from the model id's last byte on add up
+    // to 0 (the byte count is not covered).
+    EXPECT_EQ(std::accumulate(end.begin() + 7, end.end() - 1, 0) % 128, 0);
     EXPECT_EQ(end.back(), 0xF7);
     EXPECT_EQ(bulk.progress(), 100);
 
