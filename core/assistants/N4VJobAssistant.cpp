@@ -17,6 +17,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -281,10 +282,16 @@ bool CN4VJobAssistant::storeVoiceContent(const char* name, ContSrv::Data& in, in
     const std::uint64_t size = in.getSize();
     if (size == 0) {
         // The mixing voices are owned by mixing 0.
-        const std::uint32_t removed = bankIndex == 16 ? m_work->removeMixingVoice(ContSrv::ContType_Template, 0,
-                                                                                  static_cast<std::uint32_t>(program))
-                                                      : m_work->removeContent(ContSrv::ContType_Voice, number);
-        static_cast<void>(removed);
+        if (bankIndex == 16) {
+            m_work->removeMixingVoice(ContSrv::ContType_Template, 0, static_cast<std::uint32_t>(program));
+            return true;
+        }
+        // A user voice's slot stays (initialised); its data file goes too,
+        // so that reading the voice does not bring the old bytes back.
+        m_work->removeContent(ContSrv::ContType_Voice, number);
+        std::string path;
+        if (m_work->getDataFilePath(ContSrv::ContType_Voice, number, path) == ContSrv::ContRes_Success)
+            ContSrv::File::remove(path.c_str());
         return true;
     }
     auto* copy = new ContSrv::Data();
