@@ -92,9 +92,16 @@ bool CN4VStorageAssistant::importLibrary(ContSrv::Data& in)
     const std::uint32_t voices = work->removeContent(ContSrv::ContType_Voice, ContSrv::ContentNumber_All);
     if (!isDoneOrNothing(voices))
         return false;
-    const std::uint32_t mixings = work->removeContent(ContSrv::ContType_Template, ContSrv::ContentNumber_All);
-    if (!isDoneOrNothing(mixings) && mixings != ContSrv::ContRes_EmptyContent)
+    // The server removes "all" of a kind only for voices, songs and
+    // patterns: the mixings go one by one.
+    std::vector<ContSrv::_ContentInfo> existing;
+    if (work->getContentInfoList(ContSrv::ContType_Template, existing) != ContSrv::ContRes_Success)
         return false;
+    for (const ContSrv::_ContentInfo& mixing : existing) {
+        const std::uint32_t removed = work->removeContent(ContSrv::ContType_Template, mixing.number);
+        if (!isDoneOrNothing(removed) && removed != ContSrv::ContRes_EmptyContent)
+            return false;
+    }
     for (std::size_t i = 0; i < kinds.size(); ++i)
         if (!isDoneOrNothing(bundle->loadContentData(kinds[i], lists[i])))
             return false;
