@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -47,6 +48,12 @@ private:
     mutable std::mutex m_lock; // guards m_sent
     std::vector<std::vector<std::uint8_t>> m_sent;
 };
+
+// Holds a memory's first reference and gives it back.
+struct ReleaseMemory {
+    void operator()(SendingMemory* memory) const { memory->Release(); }
+};
+using MemoryRef = std::unique_ptr<SendingMemory, ReleaseMemory>;
 
 class FacadeStandIn : public QObject {
     Q_OBJECT

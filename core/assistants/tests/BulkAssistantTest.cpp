@@ -16,15 +16,12 @@
 #include <vector>
 
 using CoreAssistTesting::FacadeStandIn;
+using CoreAssistTesting::MemoryRef;
 using CoreAssistTesting::SendingMemory;
 using TestSupport::Bytes;
 using Blocks = std::vector<BulkBlockAddress>;
 
 namespace {
-
-struct ReleaseMemory {
-    void operator()(SendingMemory* memory) const { memory->Release(); }
-};
 
 // Blocks hi mid lo..loLast of a kind.
 Blocks los(std::uint8_t hi, std::uint8_t mid, int lo, int loLast, int kind)
@@ -84,7 +81,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<SendingMemory, ReleaseMemory> memory{SendingMemory::make()};
+    MemoryRef memory{SendingMemory::make()};
     FacadeStandIn* facade = new FacadeStandIn; // the memory owns it
     CMA::Testing::Engine engine{ContentTest::SmallCapacities};
     CN4VBulkAssistant bulk{&engine.assistant, &engine.manager, memory.get()};

@@ -16,15 +16,11 @@
 #include <vector>
 
 using CoreAssistTesting::FacadeStandIn;
+using CoreAssistTesting::MemoryRef;
 using CoreAssistTesting::SendingMemory;
 using TestSupport::Bytes;
 
 namespace {
-
-struct ReleaseMemory {
-    void operator()(SendingMemory* memory) const { memory->Release(); }
-};
-using MemoryRef = std::unique_ptr<SendingMemory, ReleaseMemory>;
 
 // The editor's send bridge that also keeps, per message, what the engine's
 // own reading of the buffer gives, and the buffer itself (a copy shares the

@@ -15,14 +15,11 @@
 #include <utility>
 #include <vector>
 
+using CoreAssistTesting::MemoryRef;
 using CoreAssistTesting::SendingMemory;
 using TestSupport::Bytes;
 
 namespace {
-
-struct ReleaseMemory {
-    void operator()(SendingMemory* memory) const { memory->Release(); }
-};
 
 struct Entry {
     std::uint32_t number;
@@ -137,7 +134,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<SendingMemory, ReleaseMemory> memory{SendingMemory::make()};
+    MemoryRef memory{SendingMemory::make()};
     CMA::Testing::Engine engine{ContentTest::SmallCapacities};
     CN4VStorageAssistant storage{engine.contentServer.get(), &engine.assistant, memory.get()};
 };
