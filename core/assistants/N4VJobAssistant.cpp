@@ -10,6 +10,7 @@
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "platform/cvljstd/JDebug.h"
@@ -83,20 +84,6 @@ bool isTrue(const char* flags, int index)
 
 } // namespace
 
-// The engine's client with the one request the interface does not name:
-// the voice reflect of a content into a part.
-class CN4VJobAssistant::Client : public CMA::ModelInterface {
-public:
-    explicit Client(EvtSrv::EventPortManager* manager)
-        : CMA::ModelInterface(manager, nullptr)
-    {
-    }
-    std::uint32_t reflectVoiceContents(std::uint32_t number, std::uint16_t part, bool flag)
-    {
-        return request(true, CMA::EvtTyp_ReflectOfVoice, 1, {u32(number), u16(part), u8(flag)});
-    }
-};
-
 bool CN4VJobAssistant::voiceContentNumber(int bankIndex, int program, std::uint32_t& number)
 {
     std::uint8_t msb = 0;
@@ -119,15 +106,19 @@ bool CN4VJobAssistant::bankSelectOf(int bankIndex, std::uint8_t& msb, std::uint8
 CN4VJobAssistant::CN4VJobAssistant(CMA::Assistant* model, ContSrv::Work* work, EvtSrv::EventPortManager* manager)
     : m_work(work)
     , m_jobTools(model != nullptr ? model->getJobTools() : nullptr)
-    , m_client(std::make_unique<Client>(manager))
+    , m_client(std::make_unique<CMA::ModelInterface>(manager, nullptr))
 {
     if (model != nullptr) {
-        std::vector<CMA::JobReceiver*> found;
-        if (model->getJobReceiver(CMA::EvtTyp_JobVoiceInit_Normal, found))
-            m_pJobVoiceInitNormal = found.back();
-        found.clear();
-        if (model->getJobReceiver(CMA::EvtTyp_JobVoiceInit_Drum, found))
-            m_pJobVoiceInitDrum = found.back();
+        std::vector<CMA::JobReceiver*> normal;
+        model->getJobReceiver(CMA::EvtTyp_JobVoiceInit_Normal, normal);
+        for (CMA::JobReceiver* job : normal)
+            if (m_pJobVoiceInitNormal == nullptr)
+                m_pJobVoiceInitNormal = dynamic_cast<CMA::JobVoiceInitNormal*>(job);
+        std::vector<CMA::JobReceiver*> drum;
+        model->getJobReceiver(CMA::EvtTyp_JobVoiceInit_Drum, drum);
+        for (CMA::JobReceiver* job : drum)
+            if (m_pJobVoiceInitDrum == nullptr)
+                m_pJobVoiceInitDrum = dynamic_cast<CMA::JobVoiceInitDrum*>(job);
     }
     // The engine always registers both: their absence is a programming
     // error, and the assistant then refuses every job.
@@ -145,41 +136,29 @@ bool CN4VJobAssistant::isUsable() const
     return m_pJobVoiceInitNormal != nullptr && m_pJobVoiceInitDrum != nullptr;
 }
 
-// The voice-initialise jobs run through their events, which initialise
-// part 0 (the voice of voice mode).
 bool CN4VJobAssistant::voiceInitNormalJob(int part, int all, int waveform, int common, const char* flags)
 {
-    if (!isUsable() || part != 0)
+    if (!isUsable() || part < 0 || part >= kParts)
         return false;
     std::uint8_t mask = 0;
     for (int i = 0; i < kElementCount; ++i)
         if (isTrue(flags, i))
             mask = static_cast<std::uint8_t>(mask | (1u << i));
-    return succeeded(m_client->jobVoiceInitNormal(static_cast<std::uint8_t>(all), static_cast<std::uint8_t>(waveform),
-                                                  static_cast<std::uint8_t>(common), mask));
+    return succeeded(m_pJobVoiceInitNormal->initialize(static_cast<std::uint16_t>(part), static_cast<std::uint8_t>(all),
+                                                       static_cast<std::uint8_t>(waveform),
+                                                       static_cast<std::uint8_t>(common), mask));
 }
 
 bool CN4VJobAssistant::voiceInitDrumJob(int part, int all, int waveform, int common, const bool* keys)
 {
-    if (!isUsable() || part != 0)
+    if (!isUsable() || part < 0 || part >= kParts)
         return false;
-    const auto a = static_cast<std::uint8_t>(all);
-    const auto w = static_cast<std::uint8_t>(waveform);
-    if (a != 0)
-        return succeeded(m_client->jobVoiceInitDrum(a, w, static_cast<std::uint8_t>(common), 0, 0));
-    // The event names one key: one request per chosen key, the common
-    // blocks with the first only.
-    auto c = static_cast<std::uint8_t>(common);
-    bool any = false;
-    for (int key = 0; key < kDrumKeyCount; ++key) {
-        if (keys == nullptr || !keys[key])
-            continue;
-        any = true;
-        if (!succeeded(m_client->jobVoiceInitDrum(0, w, c, 1, static_cast<std::uint8_t>(key))))
-            return false;
-        c = 0;
-    }
-    return any || succeeded(m_client->jobVoiceInitDrum(0, w, c, 0, 0));
+    std::vector<std::uint8_t> keyFlags(kDrumKeyCount, 0);
+    for (int key = 0; key < kDrumKeyCount; ++key)
+        keyFlags[static_cast<std::size_t>(key)] = keys != nullptr && keys[key] ? 1 : 0;
+    return succeeded(m_pJobVoiceInitDrum->initialize(
+        static_cast<std::uint16_t>(part), static_cast<std::uint8_t>(all), static_cast<std::uint8_t>(waveform),
+        static_cast<std::uint8_t>(common), static_cast<std::uint16_t>(kDrumKeyCount), keyFlags));
 }
 
 bool CN4VJobAssistant::mixInitJob(int a, int b, int c, const char* parts, const char* audioParts)
@@ -249,9 +228,10 @@ bool CN4VJobAssistant::storeMixingAndSelect(int current, int number)
 
 bool CN4VJobAssistant::reflectTemporaryVoice(int part)
 {
-    if (!isUsable() || m_jobTools == nullptr)
+    if (!isUsable() || m_jobTools == nullptr || part < 0 || part >= kParts)
         return false;
-    return succeeded(m_client->reflectVoiceContents(kTemporaryVoice, static_cast<std::uint16_t>(part), true));
+    CMA::VoiceReflect reflect(m_jobTools, CMA::EvtTyp_ReflectOfVoice);
+    return succeeded(reflect.reflectVoiceContents(kTemporaryVoice, static_cast<std::uint16_t>(part), true));
 }
 
 bool CN4VJobAssistant::readVoiceContent(ContSrv::Data& out, int bankIndex, int program)

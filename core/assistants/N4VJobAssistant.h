@@ -18,8 +18,9 @@
 
 namespace CMA {
 class Assistant;
-class JobReceiver;
 class JobTools;
+class JobVoiceInitDrum;
+class JobVoiceInitNormal;
 class ModelInterface;
 } // namespace CMA
 namespace ContSrv {
@@ -35,6 +36,7 @@ public:
     static constexpr int kBankIndexCount = 17;
     static constexpr int kDrumKeyCount = 73;
     static constexpr int kElementCount = 8;
+    static constexpr int kParts = 16;
 
     // The voice's content number, bank select MSB x 65536 + LSB x 256 +
     // program; false for a bank index outside 0 to 16.
@@ -51,7 +53,8 @@ public:
     // False when a voice-initialise job was missing at construction.
     bool isUsable() const;
 
-    // flags: 8 entries, element i chosen when flags[i] is not 0.
+    // Parts 0 to 15. flags: 8 entries, element i chosen when flags[i] is
+    // not 0.
     bool voiceInitNormalJob(int part, int all, int waveform, int common, const char* flags);
     // keys: 73 entries, key i chosen when keys[i] is set.
     bool voiceInitDrumJob(int part, int all, int waveform, int common, const bool* keys);
@@ -79,12 +82,10 @@ public:
     bool setContentNameOfKind6(std::uint32_t number, const char* name);
 
 private:
-    class Client;
-
     // Members in order.
-    CMA::JobReceiver* m_pJobVoiceInitNormal = nullptr; // not owned
-    CMA::JobReceiver* m_pJobVoiceInitDrum = nullptr;   // not owned
-    ContSrv::Work* m_work = nullptr;                   // not owned
-    CMA::JobTools* m_jobTools = nullptr;               // not owned
-    std::unique_ptr<Client> m_client;                  // owned
+    CMA::JobVoiceInitNormal* m_pJobVoiceInitNormal = nullptr; // not owned
+    CMA::JobVoiceInitDrum* m_pJobVoiceInitDrum = nullptr;     // not owned
+    ContSrv::Work* m_work = nullptr;                          // not owned
+    CMA::JobTools* m_jobTools = nullptr;                      // not owned
+    std::unique_ptr<CMA::ModelInterface> m_client;            // owned
 };

@@ -4,14 +4,18 @@
 #include "content/ContentTypes.h"
 #include "content/Data.h"
 #include "content/Work.h"
+#include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +26,6 @@ using Cells = std::vector<std::uint32_t>;
 
 namespace {
 
-// A job bound to an event code that does nothing (the engine's own
-// voice-initialise jobs join it later; the assistant only needs them found).
-class NamedJob : public CMA::JobReceiver {
-public:
-    using CMA::JobReceiver::JobReceiver;
-};
-
 // The engine with a content server supplies the job tools, the work and the
 // jobs; the requests go to a stand-in of the engine's port on a manager of
 // their own, which keeps them.
@@ -36,13 +33,16 @@ class JobRig : public ::testing::Test {
 protected:
     JobRig()
     {
-        for (std::uint32_t event : {CMA::EvtTyp_JobVoiceInit_Normal, CMA::EvtTyp_JobVoiceInit_Drum}) {
-            std::vector<CMA::JobReceiver*> found;
-            if (engine.assistant.getJobReceiver(event, found))
-                continue;
-            standIns.push_back(std::make_unique<NamedJob>(engine.assistant.getJobTools(), event));
-            engine.assistant.getBulkReceiver()->push_back(standIns.back().get());
-        }
+        // The engine's own voice-initialise jobs, added here while the
+        // engine does not register them itself.
+        CMA::JobTools* tools = engine.assistant.getJobTools();
+        std::vector<CMA::JobReceiver*> found;
+        if (!engine.assistant.getJobReceiver(CMA::EvtTyp_JobVoiceInit_Normal, found))
+            standIns.push_back(std::make_unique<CMA::JobVoiceInitNormal>(tools, CMA::EvtTyp_JobVoiceInit_Normal));
+        if (!engine.assistant.getJobReceiver(CMA::EvtTyp_JobVoiceInit_Drum, found))
+            standIns.push_back(std::make_unique<CMA::JobVoiceInitDrum>(tools, CMA::EvtTyp_JobVoiceInit_Drum));
+        for (const auto& job : standIns)
+            engine.assistant.getBulkReceiver()->push_back(job.get());
         jobs = std::make_unique<CN4VJobAssistant>(&engine.assistant, engine.assistant.getWork(), &jobManager);
     }
     ~JobRig() override
@@ -63,7 +63,7 @@ protected:
         return out;
     }
 
-    std::vector<std::unique_ptr<NamedJob>> standIns;
+    std::vector<std::unique_ptr<CMA::JobReceiver>> standIns;
     CMA::Testing::Engine engine{ContentTest::SmallCapacities};
     EvtSrv::EventPortManager jobManager{CMA::Testing::DirectCarrierOnly};
     JobPortStandIn port{&jobManager};
@@ -91,20 +91,62 @@ TEST(JobAssistantBanks, BankIndicesGiveContentNumbers)
     EXPECT_EQ(number, 7u);
 }
 
-TEST_F(JobRig, JobsReachTheEngineWithTheirArgumentsAndMasks)
+// One parameter of a voice block moved off its initial value; answers the
+// initial value.
+template <class Block> std::uint8_t disturb(Block& block, std::uint16_t index)
+{
+    std::uint8_t initial = 0;
+    block.readValue(&initial, index, false);
+    const std::uint8_t other = initial == 0 ? 1 : 0;
+    block.writeValue(&other, index, true);
+    return initial;
+}
+template <class Block> std::uint8_t valueOf(Block& block, std::uint16_t index)
+{
+    std::uint8_t value = 0;
+    block.readValue(&value, index, false);
+    return value;
+}
+
+TEST_F(JobRig, VoiceInitialisationsTakeTheChosenElementsAndKeys)
 {
     ASSERT_TRUE(jobs->isUsable());
-    const char elements[8] = {1, 0, 0, 1, 0, 0, 0, 2};
-    EXPECT_TRUE(jobs->voiceInitNormalJob(0, 0, 1, 0, elements));
-    EXPECT_TRUE(jobs->voiceInitNormalJob(0, 1, 0, 0, elements));
-    EXPECT_EQ(requestsOf(CMA::EvtTyp_JobVoiceInit_Normal), (std::vector<Cells>{{0, 1, 0, 0x89}, {1, 1, 1, 0xFF}}));
+    CMA::VoiceParameterModel& voice = *engine.assistant.getVoiceModel(2);
+    voice.initialize(CMA::VoiceParameterModel::VoiceType_Normal, true);
+    // Every element first at what its initialisation gives.
+    const char every[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    ASSERT_TRUE(jobs->voiceInitNormalJob(2, 0, 0, 0, every));
+    constexpr std::uint16_t index = 10; // not the waveform bank, which a waveform-less init keeps
+    const std::uint8_t initial1 = disturb(voice.elements[1].param8, index);
+    const std::uint8_t initial3 = disturb(voice.elements[3].param8, index);
+    ASSERT_NE(valueOf(voice.elements[1].param8, index), initial1);
+    const char elements[8] = {0, 2, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(jobs->voiceInitNormalJob(2, 0, 0, 0, elements));
+    EXPECT_EQ(valueOf(voice.elements[1].param8, index), initial1); // chosen: initialised
+    EXPECT_NE(valueOf(voice.elements[3].param8, index), initial3); // not chosen: kept
 
-    bool keys[CN4VJobAssistant::kDrumKeyCount] = {};
-    keys[3] = keys[72] = true;
-    EXPECT_TRUE(jobs->voiceInitDrumJob(0, 0, 1, 1, keys));
-    // One request per chosen key; the common blocks with the first.
-    EXPECT_EQ(requestsOf(CMA::EvtTyp_JobVoiceInit_Drum), (std::vector<Cells>{{0, 1, 1, 1, 3}, {0, 1, 0, 1, 72}}));
+    voice.initialize(CMA::VoiceParameterModel::VoiceType_Drum, true);
+    bool keys[CN4VJobAssistant::kDrumKeyCount];
+    std::fill(std::begin(keys), std::end(keys), true);
+    ASSERT_TRUE(jobs->voiceInitDrumJob(2, 0, 0, 0, keys));
+    const std::uint8_t key5 = disturb(voice.elements[5].param8, index);
+    const std::uint8_t key72 = disturb(voice.elements[72].param8, index);
+    const std::uint8_t key6 = disturb(voice.elements[6].param8, index);
+    std::fill(std::begin(keys), std::end(keys), false);
+    keys[5] = keys[72] = true;
+    EXPECT_TRUE(jobs->voiceInitDrumJob(2, 0, 0, 0, keys));
+    EXPECT_EQ(valueOf(voice.elements[5].param8, index), key5);
+    EXPECT_EQ(valueOf(voice.elements[72].param8, index), key72);
+    EXPECT_NE(valueOf(voice.elements[6].param8, index), key6);
 
+    EXPECT_FALSE(jobs->voiceInitNormalJob(16, 1, 1, 1, elements));
+    EXPECT_FALSE(jobs->voiceInitDrumJob(-1, 1, 1, 1, keys));
+    EXPECT_TRUE(jobs->reflectTemporaryVoice(2));
+    EXPECT_FALSE(jobs->reflectTemporaryVoice(16));
+}
+
+TEST_F(JobRig, JobsReachTheEngineWithTheirArgumentsAndMasks)
+{
     const char parts[16] = {1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     const char audio[2] = {0, 1};
     EXPECT_TRUE(jobs->mixInitJob(1, 0, 1, parts, audio));
@@ -121,8 +163,6 @@ TEST_F(JobRig, JobsReachTheEngineWithTheirArgumentsAndMasks)
     EXPECT_TRUE(jobs->storeVoiceJob(15, 0));
     EXPECT_EQ(requestsOf(CMA::EvtTyp_StoreOfVoice), (std::vector<Cells>{{63, 10, 4, 1}, {63, 40, 0, 1}}));
 
-    EXPECT_TRUE(jobs->reflectTemporaryVoice(2));
-    EXPECT_EQ(requestsOf(CMA::EvtTyp_ReflectOfVoice), (std::vector<Cells>{{0xFFFFFF, 2, 1}}));
     EXPECT_TRUE(jobs->reflectInitialMultiJob(3, 0));
     ASSERT_EQ(requestsOf(CMA::EvtTyp_ReflectOfMulti).size(), 1u);
     EXPECT_EQ(requestsOf(CMA::EvtTyp_ReflectOfMulti)[0].at(1), 3u);
@@ -137,19 +177,14 @@ TEST_F(JobRig, BanksAStoreDoesNotTakeAreRefusedWithoutACall)
     EXPECT_FALSE(jobs->storeMixVoiceJob(0, 12, 0));
     EXPECT_FALSE(jobs->storeMixVoiceJob(0, 14, 0));
     EXPECT_FALSE(jobs->storeMixVoiceJob(0, 17, 0));
-    // The voice-initialise events serve the voice of voice mode, part 0.
-    const char elements[8] = {};
-    EXPECT_FALSE(jobs->voiceInitNormalJob(1, 1, 1, 1, elements));
     EXPECT_TRUE(port.requests.empty());
 }
 
 TEST_F(JobRig, AJobIsSuccessfulOnlyWhenItsResultIsSuccess)
 {
     port.result = CMA::JOB::Result_CurrentStateError;
-    const char elements[8] = {};
-    EXPECT_FALSE(jobs->voiceInitNormalJob(0, 1, 1, 1, elements));
-    EXPECT_FALSE(jobs->reflectTemporaryVoice(0));
     EXPECT_FALSE(jobs->selectMixing(1));
+    EXPECT_FALSE(jobs->storeMixingAndSelect(0, 1));
     port.result = CMA::JOB::Result_Void;
     EXPECT_FALSE(jobs->reflectInitialMultiJob(0, 1));
 }
