@@ -474,8 +474,8 @@ protected:
     {
         ReceivePath::SetUp();
         memory->setOnline(2);
-        thread = std::make_unique<CMidiReceiveThread>(receive.get());
-        preThread = std::make_unique<CPreMidiReceiveThread>(receive.get());
+        thread = new CMidiReceiveThread(receive.get());
+        preThread = new CPreMidiReceiveThread(receive.get());
         // The instrument's answers take the receive entry's way.
         instrument->connect([this](std::span<const std::uint8_t> bytes, int port) {
             if (port == vi::VirtualInstrument::kEditorPort)
@@ -492,14 +492,22 @@ protected:
     }
     void TearDown() override
     {
-        preThread.reset();
-        thread.reset();
+        memory->setSink({});
+        // Only the pre-receive worker sends (and so feeds the instrument's
+        // answers back through add): it stops first, while the main thread
+        // still takes what it adds.
+        delete preThread.exchange(nullptr);
+        delete thread.exchange(nullptr);
         ReceivePath::TearDown();
     }
     void add(const Bytes& bytes)
     {
-        preThread->addMessage(bytes.data(), static_cast<int>(bytes.size()));
-        thread->addMessage(bytes.data(), static_cast<int>(bytes.size()));
+        // Called by the pre-receive worker during its own stop as well: the
+        // objects stay valid until their destructors return.
+        if (CPreMidiReceiveThread* pre = preThread.load())
+            pre->addMessage(bytes.data(), static_cast<int>(bytes.size()));
+        if (CMidiReceiveThread* main = thread.load())
+            main->addMessage(bytes.data(), static_cast<int>(bytes.size()));
     }
     // The addresses and first data bytes that reached the model.
     std::vector<std::pair<int, int>> delivered() const
@@ -524,8 +532,10 @@ protected:
         return reports;
     }
 
-    std::unique_ptr<CMidiReceiveThread> thread;
-    std::unique_ptr<CPreMidiReceiveThread> preThread;
+    // Owned; atomic because the pre-receive worker reads them in add.
+    std::atomic<CMidiReceiveThread*> thread{nullptr};
+    std::atomic<CPreMidiReceiveThread*> preThread{nullptr};
+    CMidiReceiveThread* mainThread() const { return thread.load(); }
     std::mutex reportLock;
     std::vector<Address> reports;
 };
@@ -559,7 +569,7 @@ TEST_F(ReceiveThreads, QueuedMessagesMergeAndReplaceAsTheyShould)
             add(m);
         gate.open();
         ASSERT_TRUE(waitDelivered(before + 1 + c.delivered.size()));
-        thread->waitUntilIdle();
+        mainThread()->waitUntilIdle();
         const Delivered all = delivered();
         EXPECT_EQ(Delivered(all.begin() + static_cast<std::ptrdiff_t>(before) + 1, all.end()), c.delivered);
         memory->setModelHook({});
@@ -578,7 +588,7 @@ TEST_F(ReceiveThreads, HeartBeatsReachOnlyThePreReceiveHandler)
     clock.start();
     while ((reported().empty() || memory->online() != 1) && clock.elapsed() < 5000)
         std::this_thread::sleep_for(2ms);
-    thread->waitUntilIdle();
+    mainThread()->waitUntilIdle();
     const std::vector<Address> seen = reported();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Address{0x37, 0x00, 0x0E}), 1);
     EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const Address& a) { return a.hi == 0x70; }))
@@ -590,12 +600,12 @@ TEST_F(ReceiveThreads, WaitUntilIdleWaitsForAnEmptyQueueAndAQuietInstrument)
 {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(thread->waitUntilIdle()) << "not running";
+    EXPECT_TRUE(mainThread()->waitUntilIdle()) << "not running";
     add(change({0x37, 0x00, 0x0E}, {1}));
     ASSERT_TRUE(waitDelivered(1));
     std::this_thread::sleep_for(20ms);
     clock.restart();
-    EXPECT_TRUE(thread->waitUntilIdle());
+    EXPECT_TRUE(mainThread()->waitUntilIdle());
     EXPECT_LT(clock.elapsed(), memory->timing().quietWindowMs) << "idle: at once";
 
     // Busy: released once the queue is empty and no instrument message came
@@ -607,7 +617,7 @@ TEST_F(ReceiveThreads, WaitUntilIdleWaitsForAnEmptyQueueAndAQuietInstrument)
     std::atomic<qint64> returnedAt{-1};
     clock.restart();
     std::thread waiter([&] {
-        thread->waitUntilIdle();
+        mainThread()->waitUntilIdle();
         returnedAt = clock.elapsed();
     });
     std::this_thread::sleep_for(50ms);
@@ -617,13 +627,17 @@ TEST_F(ReceiveThreads, WaitUntilIdleWaitsForAnEmptyQueueAndAQuietInstrument)
     add(change({0x37, 0x01, 0x0E}, {3}));
     waiter.join();
     EXPECT_GE(returnedAt.load(), lastMessage + 500);
-    EXPECT_TRUE(thread->isQueueEmpty());
+    EXPECT_TRUE(mainThread()->isQueueEmpty());
     EXPECT_EQ(memory->modelMessages().size(), 3u);
 
     // The memory's wait reaches the same thread.
-    memory->adoptReceivePath(nullptr, thread.release(), nullptr);
+    memory->adoptReceivePath(nullptr, mainThread(), nullptr);
+    add(change({0x37, 0x02, 0x0E}, {4}));
     memory->waitReceiveIdle();
     EXPECT_EQ(count("waitReceiveIdle"), 1);
+    EXPECT_EQ(memory->modelMessages().size(), 4u);
+    EXPECT_TRUE(mainThread()->isQueueEmpty());
+    memory->adoptReceivePath(nullptr, nullptr, nullptr);
 }
 
 TEST_F(ReceiveThreads, StoppingReleasesAWaiterAndDropsWhatIsQueued)
@@ -633,12 +647,12 @@ TEST_F(ReceiveThreads, StoppingReleasesAWaiterAndDropsWhatIsQueued)
     ASSERT_TRUE(gate.waitEntered());
     add(change({0x37, 0x01, 0x0E}, {1}));
     std::atomic<bool> released{false};
+    CMidiReceiveThread* stopping = thread.exchange(nullptr);
     std::thread waiter([&] {
-        thread->waitUntilIdle();
+        stopping->waitUntilIdle();
         released = true;
     });
     std::this_thread::sleep_for(50ms);
-    CMidiReceiveThread* stopping = thread.release();
     std::thread stopper([stopping] { delete stopping; });
     QElapsedTimer clock;
     clock.start();
@@ -661,8 +675,8 @@ TEST_F(ReceiveThreads, AFullQueueDropsWithOneLine)
     large.back() = 0xF7;
     JSTD::JDebug::Capture capture;
     for (int i = 0; i < 18; ++i)
-        thread->addMessage(large.data(), static_cast<int>(large.size()));
-    EXPECT_EQ(thread->droppedCount(), 2);
+        mainThread()->addMessage(large.data(), static_cast<int>(large.size()));
+    EXPECT_EQ(mainThread()->droppedCount(), 2);
     EXPECT_EQ(capture.writes(), 1u);
     gate.open();
 }
@@ -675,7 +689,7 @@ TEST_F(ReceiveThreads, NotesTrafficAndAGuiWaitRunTogether)
     std::thread player([&] {
         for (int i = 0; i < 200; ++i) {
             const Bytes note{0x90, static_cast<std::uint8_t>(i % 128), 100};
-            thread->addMessage(note.data(), 3);
+            mainThread()->addMessage(note.data(), 3);
         }
     });
     std::thread traffic([&] {
@@ -683,10 +697,10 @@ TEST_F(ReceiveThreads, NotesTrafficAndAGuiWaitRunTogether)
             add(change({0x37, static_cast<std::uint8_t>(i % 16), 0x0E}, {static_cast<std::uint8_t>(i % 128)}));
     });
     for (int i = 0; i < 5; ++i)
-        thread->waitUntilIdle();
+        mainThread()->waitUntilIdle();
     player.join();
     traffic.join();
-    thread->waitUntilIdle();
-    EXPECT_TRUE(thread->isQueueEmpty());
+    mainThread()->waitUntilIdle();
+    EXPECT_TRUE(mainThread()->isQueueEmpty());
     EXPECT_EQ(notes.load(), 200);
 }
