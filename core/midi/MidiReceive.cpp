@@ -13,7 +13,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-
 namespace {
 
 namespace Dialect = N4VEditorMidi::Dialect;
@@ -34,9 +33,8 @@ CMidiReceive::CMidiReceive(N4VIMemAPI* memApi, QObject* qobject)
     N4VEditorMidi::registerAddressMetaType();
     Bulk::registerErrorMetaType();
     if (m_memApi != nullptr)
-        m_onlineWatcher =
-            CSimpleNotifier::Create(*m_memApi, this, QStringLiteral("00kEditorState/kOnline"), -1,
-                                    "1onlineStateChange( int )");
+        m_onlineWatcher = CSimpleNotifier::Create(*m_memApi, this, QStringLiteral("00kEditorState/kOnline"), -1,
+                                                  "1onlineStateChange( int )");
 }
 
 CMidiReceive::~CMidiReceive() = default;
@@ -84,7 +82,8 @@ bool CMidiReceive::midiReceive(int length, const unsigned char* bytes, bool chan
                                       Q_ARG(int, note), Q_ARG(int, velocity));
         return true;
     }
-    if (CIdentityRequest* identity = m_memApi->identityRequest(); identity != nullptr && identity->takeReply(length, bytes))
+    if (CIdentityRequest* identity = m_memApi->identityRequest();
+        identity != nullptr && identity->takeReply(length, bytes))
         return true;
     const bool result = sysExReceive(length, bytes);
     if (const std::optional<Address> address = changeAddress(length, bytes)) {

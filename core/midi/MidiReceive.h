@@ -133,7 +133,7 @@ private:
     bool m_multiBulkPending = false;
     bool m_voiceBulkPending = false;
     std::atomic<std::int64_t> m_syncParamTime{-1}; // -1: unset
-    mutable std::mutex m_ignoreLock; // guards m_ignoreList
+    mutable std::mutex m_ignoreLock;               // guards m_ignoreList
     QList<N4VEditorMidi::Address> m_ignoreList;
     mutable std::recursive_mutex m_counterLock; // guards the two fields below
     std::uint32_t m_modeChangeCount = 0;

@@ -16,7 +16,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-
 namespace {
 
 namespace Dialect = N4VEditorMidi::Dialect;

@@ -203,7 +203,8 @@ CMidiReceiveThread::~CMidiReceiveThread()
 bool CMidiReceiveThread::accept(const unsigned char* bytes, int length)
 {
     const std::optional<Address> address = changeAddress(length, bytes);
-    return !(address && (*address == ReceiveMessages::kHeartBeat || *address == ReceiveMessages::kHeartBeatAlternative));
+    return !(address &&
+             (*address == ReceiveMessages::kHeartBeat || *address == ReceiveMessages::kHeartBeatAlternative));
 }
 
 void CMidiReceiveThread::beforeEnqueue(const unsigned char* bytes, int length)

@@ -64,11 +64,11 @@ protected:
     // Under the lock: takes the oldest message off the queue.
     CMidiReceiveData* takeFirst();
 
-    CMidiReceive* const m_receiver; // not owned
+    CMidiReceive* const m_receiver;   // not owned
     QList<CMidiReceiveData*> m_queue; // oldest first
     std::int64_t m_queuedBytes = 0;
     std::int64_t m_dropped = 0;
-    bool m_dropping = false; // the last message was dropped
+    bool m_dropping = false;   // the last message was dropped
     mutable std::mutex m_lock; // guards every member below and the queue
     std::condition_variable m_workCondition;
     std::condition_variable m_idleCondition;

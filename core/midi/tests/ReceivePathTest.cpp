@@ -4,6 +4,7 @@
 #include "core/midi/BulkSender.h"
 #include "core/midi/MidiReceive.h"
 #include "core/midi/ReceiveThreads.h"
+#include "core/midi/SyncManager.h"
 #include "core/midi/tests/support/FacadeStandIn.h"
 #include "core/midi/tests/support/RecordingMemory.h"
 #include "platform/cvljstd/JDebug.h"
@@ -37,8 +38,8 @@ constexpr int kDevice = 3;
 
 Bytes change(Address address, std::initializer_list<std::uint8_t> data, int device = kDevice)
 {
-    Bytes bytes{0xF0, 0x43, static_cast<std::uint8_t>(0x10 | device), 0x7F, 0x1C, 0x00, address.hi, address.mid,
-                address.lo};
+    Bytes bytes{0xF0,        0x43,      static_cast<std::uint8_t>(0x10 | device), 0x7F, 0x1C, 0x00, address.hi,
+                address.mid, address.lo};
     bytes.insert(bytes.end(), data);
     bytes.push_back(0xF7);
     return bytes;
@@ -48,8 +49,17 @@ Bytes change(Address address, std::initializer_list<std::uint8_t> data, int devi
 Bytes bulk(Address address, const Bytes& data, bool goodSum = true)
 {
     const std::uint32_t count = static_cast<std::uint32_t>(data.size()) + 4;
-    Bytes bytes{0xF0, 0x43, kDevice, 0x7F, 0x1C, N4VEditorMidi::Dialect::bulkCountHigh(count),
-                N4VEditorMidi::Dialect::bulkCountLow(count), 0x00, address.hi, address.mid, address.lo};
+    Bytes bytes{0xF0,
+                0x43,
+                kDevice,
+                0x7F,
+                0x1C,
+                N4VEditorMidi::Dialect::bulkCountHigh(count),
+                N4VEditorMidi::Dialect::bulkCountLow(count),
+                0x00,
+                address.hi,
+                address.mid,
+                address.lo};
     bytes.insert(bytes.end(), data.begin(), data.end());
     bytes.push_back(0x00);
     bytes.push_back(0xF7);
@@ -466,6 +476,45 @@ TEST_F(ReceivePath, StateMessagesSetTheEditorState)
     EXPECT_EQ(state(12), 5);
 }
 
+namespace {
+class SyncingManager : public CAutoSyncManager {
+public:
+    using CAutoSyncManager::CAutoSyncManager;
+    void setState(int state) { m_state = state; }
+};
+} // namespace
+
+TEST_F(ReceivePath, CompareWhileSynchronisingBreaksTheRunOff)
+{
+    SyncingManager manager(memory);
+    memory->setAutoSyncManager(&manager);
+    QSignalSpy errors(&manager, &CSyncManager::syncError);
+    QSignalSpy compares(facade, &N4VQObject::selfCompare);
+    memory->setOnline(2);
+    ASSERT_TRUE(memory->beginBulk());
+    const Bytes compareOn = change({0x0A, 0x00, 0x02}, {1});
+    for (int state : {4, 2}) {
+        manager.setState(state);
+        feed(compareOn);
+    }
+    EXPECT_EQ(compares.count(), 2) << "no run going: the compare state is the editor's";
+    EXPECT_EQ(errors.count(), 0);
+
+    // On the manager's thread the error is reported at once; from a receive
+    // thread it travels as forceSyncError to the manager's thread.
+    manager.setState(0);
+    feed(compareOn);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).value<Bulk::Error>(), Bulk::BrokenOff);
+    manager.setState(1);
+    std::thread receiver([&] { receive->midiReceive(static_cast<int>(compareOn.size()), compareOn.data(), false); });
+    receiver.join();
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_TRUE(errors.wait(5000));
+    EXPECT_EQ(compares.count(), 2);
+    memory->setAutoSyncManager(nullptr);
+}
+
 // --- Threads ---------------------------------------------------------------------
 
 class ReceiveThreads : public ReceivePath {
@@ -551,9 +600,11 @@ TEST_F(ReceiveThreads, QueuedMessagesMergeAndReplaceAsTheyShould)
         Delivered delivered;
     };
     const Case cases[] = {
-        {"a burst: the newest per address", {change(a, {1}), change(b, {1}), change(a, {2}), change(b, {2})},
+        {"a burst: the newest per address",
+         {change(a, {1}), change(b, {1}), change(a, {2}), change(b, {2})},
          {{0x000E, 2}, {0x010E, 2}}},
-        {"a barrier: nothing merges across it", {change(a, {3}), change({0x37, 0x05, 0x10}, {0}), change(a, {4})},
+        {"a barrier: nothing merges across it",
+         {change(a, {3}), change({0x37, 0x05, 0x10}, {0}), change(a, {4})},
          {{0x000E, 3}, {0x0510, 0}, {0x000E, 4}}},
         {"a newer voice change of the same part replaces the queued one",
          {change({0x37, 0x03, 0x03}, {1}), change({0x37, 0x04, 0x03}, {1}), change({0x37, 0x03, 0x03}, {2})},

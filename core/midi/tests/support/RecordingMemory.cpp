@@ -79,6 +79,7 @@ void RecordingMemory::clear()
     std::lock_guard<std::mutex> lock(m_recordLock);
     m_sent.clear();
     m_calls.clear();
+    m_model.clear();
 }
 
 void RecordingMemory::setOnline(int value)
