@@ -6,6 +6,7 @@
 #include "content/Data.h"
 #include "station/ContentConverter.h"
 #include "station/SequenceData.h"
+#include "station/fuzz/FuzzConverter.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
@@ -17,11 +18,7 @@ using FuzzSupport::require;
 
 namespace {
 
-ContentConverter& converter()
-{
-    static ContentConverter instance(nullptr, nullptr, CMA::SystemModelSpec{0, 2, 2, 0, 6});
-    return instance;
-}
+using StationFuzz::converter;
 
 // Every chunk's length reaches exactly to the next one.
 bool wholeChunks(const Data& out)
@@ -48,10 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size == 0)
         return 0;
     const std::vector<std::uint8_t> content(bytes + 1, bytes + size);
-    Data in(OpenMode_ReadWrite, content.size());
-    if (!content.empty())
-        std::memcpy(in.getData(), content.data(), content.size());
-    in.rewind();
+    Data in = StationFuzz::dataOf(content);
     Data out(OpenMode_ReadWrite, 0);
     std::uint32_t result = ContRes_Success;
     switch (bytes[0] % 6) {
@@ -80,8 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         break;
     }
     }
-    require(in.getSize() == content.size() &&
-                (content.empty() || std::memcmp(in.getData(), content.data(), content.size()) == 0),
-            "the older data is never written");
+    require(StationFuzz::holds(in, content), "the older data is never written");
     return 0;
 }

@@ -19,6 +19,16 @@ using Routine = std::uint32_t (ContentConverter::*)(Data&, Data&);
 const Bytes noteAt0 = {0x00, 0x91, 0x3C, 0x64, 0x00, 0x03};
 const Bytes endAt0 = {0x00, 0xFF, 0x2F, 0x00};
 
+// A control track at tick 0: its name, 4/4 and (where asked) tempo 1200.
+Bytes fourFourControl(const char* name, bool tempo)
+{
+    Hand track;
+    track.nameEvent(name).b({0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    if (tempo)
+        track.b({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    return track.raw(endAt0).bytes;
+}
+
 Bytes padded(Bytes bytes, std::size_t size)
 {
     bytes.resize(size, 0);
@@ -191,16 +201,7 @@ TEST_F(Sequences, ArpeggioWithTwoOfFourTracks)
                                .nameEvent("A03:Arp One")
                                .b({0x05, 0x91, 0x3C, 0x64, 0x00, 0x03})
                                .raw(endAt0));
-    expected.chunk("ARPa", Hand()
-                               .u32(7)
-                               .text("Arp One")
-                               .b({0, 0, 0, 1, 1})
-                               .u32(0)
-                               .u16(480)
-                               .b({1})
-                               .u32(3840)
-                               .u16(480)
-                               .b({4, 2, 24, 8, 0xFF, 0xFF, 0xFF, 0x03, 0}));
+    expected.chunk("ARPa", arpeggioBlock("Arp One", 3840, {4, 2, 24}));
     expected.chunk("TRKa", Hand().b({3, 1, 1, 0, 0, 0, 100, 0, 100, 0, 0, 100, 0, 100, 100, 0}));
     for (const char* name : {"A01:Arp One", "A03:Arp One"})
         expected.chunk("PHRa", Hand().u32(0).u32(11).text(name).b({1}).u32(0).u16(480));
@@ -247,14 +248,8 @@ TEST_F(Sequences, PatternSectionsPhrasesAndPlacements)
     ASSERT_EQ(chunks.size(), 1u + 16 + 2 + 1 + 1 + 16 + 16 + 2);
 
     EXPECT_EQ(chunks[0].body, Hand().u16(1).u16(18).u16(480).text("Pattern 1").bytes);
-    EXPECT_EQ(chunks[1].body, Hand()
-                                  .nameEvent("C00:Pattern 1")
-                                  .b({0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8})
-                                  .b({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})
-                                  .raw(endAt0)
-                                  .bytes);
-    EXPECT_EQ(chunks[16].body,
-              Hand().nameEvent("C15:Pattern 1").b({0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8}).raw(endAt0).bytes);
+    EXPECT_EQ(chunks[1].body, fourFourControl("C00:Pattern 1", true));
+    EXPECT_EQ(chunks[16].body, fourFourControl("C15:Pattern 1", false));
     EXPECT_EQ(chunks[17].id, "NTrk");
     EXPECT_EQ(chunks[17].body, Hand().nameEvent("000:Intro A").raw(noteAt0).raw(endAt0).bytes);
     EXPECT_EQ(chunks[18].body, Hand().nameEvent("005:Fill").b({0x05, 0xFF, 0x2F, 0x00}).bytes);
@@ -291,12 +286,7 @@ TEST_F(Sequences, SongWithoutAndWithTempoAndBeatTracks)
     std::vector<ChunkBytes> chunks = chunksOf(convert(&ContentConverter::convertSong, olderSong(tracks, {}, {})));
     ASSERT_EQ(chunks.size(), 1u + 1 + 2 + 1 + 1 + 1 + 16 + 2);
     EXPECT_EQ(chunks[0].body, Hand().u16(1).u16(3).u16(480).text("Song One").bytes);
-    EXPECT_EQ(chunks[1].body, Hand()
-                                  .nameEvent("C00:Song One")
-                                  .b({0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8})
-                                  .b({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})
-                                  .raw(endAt0)
-                                  .bytes);
+    EXPECT_EQ(chunks[1].body, fourFourControl("C00:Song One", true));
     EXPECT_EQ(chunks[2].body, Hand().nameEvent("002:").raw(noteAt0).raw(endAt0).bytes);
     EXPECT_EQ(chunks[3].body, Hand().nameEvent("009:").raw(endAt0).bytes);
     EXPECT_EQ(chunks[4].body, Hand().u32(8).text("Song One").b({0, 0, 0}).bytes);
