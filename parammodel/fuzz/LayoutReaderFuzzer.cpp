@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as a multi, voice, master or remote layout into a
-// temporary set, as master, remote or system data into the live models
-// through their jobs, and searches them as multi and voice data.
+// temporary set, as multi data into the models a multi job reflects into,
+// as master, remote or system data into the live models through their jobs,
+// searches them as multi and voice data, and recalls them as a part's voice
+// and as the metronome voice.
 //
 // Checked: a reader answers success or Result_OpenContentsError, never
 // changes the used size nor reads past it; a search answers with the
@@ -10,7 +12,9 @@
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/MasterJobs.h"
+#include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/RemoteSystemJobs.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/jobs/tests/ToolBench.h"
 #include "tests/support/FuzzRequire.h"
 
@@ -25,6 +29,8 @@ namespace {
 struct Target {
     JobTest::ToolBench bench;
     CMA::TemporaryCoreModel* set = bench.tools.createTemporaryModel();
+    CMA::VoiceRecallBase recall{&bench.tools, CMA::EvtTyp_ReflectOfVoice};
+    CMA::MultiRecallBase multiReader{&bench.tools, CMA::EvtTyp_ReflectOfMulti};
     CMA::MasterReflect master{&bench.tools};
     CMA::RemoteReflect remote{&bench.tools};
     CMA::SystemReflect system{&bench.tools};
@@ -80,6 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     require(result == CMA::JOB::Result_Success || result == CMA::JOB::Result_OpenContentsError, "reader result");
     require(data.getSize() == size - 2, "used size unchanged");
     require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) <= data.getSize(), "position inside");
+
+    data.rewind();
+    std::uint32_t parts = 0;
+    const std::uint32_t multi = t.multiReader.deserializeMultiData(&data, parts);
+    require(multi == CMA::JOB::Result_Success || multi == CMA::JOB::Result_OpenContentsError, "multi reader result");
+    require(data.getSize() == size - 2, "used size unchanged by the multi reader");
+    require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) <= data.getSize(), "multi position inside");
+    data.rewind();
+    // The same bytes as a stored voice of a part and as a click voice.
+    for (const std::uint16_t part : {static_cast<std::uint16_t>(kind % 16), std::uint16_t{16}}) {
+        data.rewind();
+        const std::uint32_t recalled =
+            part < 16 ? t.recall.recallVoiceData(&data, part) : t.recall.recallMetronomeData(&data, part);
+        require(recalled == CMA::JOB::Result_Success || recalled == CMA::JOB::Result_OpenContentsError,
+                "recall result");
+        require(data.getSize() == size - 2, "recall leaves the size");
+        require(data.tell() >= 0 && static_cast<std::uint64_t>(data.tell()) <= data.getSize(), "recall inside");
+    }
 
     const auto position = static_cast<CMA::JobTools::SearchPos>(search % 12);
     const std::uint16_t index = static_cast<std::uint16_t>(search >> 4);
