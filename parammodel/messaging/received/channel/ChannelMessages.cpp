@@ -8,6 +8,7 @@
 #include "parammodel/MultiParameterTables.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
+#include "parammodel/messaging/received/channel/ChannelCommon.h"
 
 #include <iterator>
 
@@ -15,42 +16,23 @@ namespace CMA {
 
 namespace {
 
-constexpr std::uint32_t consumed = ModelSrv::ModelRes_Success;
-constexpr std::uint32_t passedOn = ModelSrv::ModelRes_DoNothing;
+using namespace Channel;
 
-// Channels of the first port; a channel plays the multi part of its number.
-constexpr std::uint8_t portChannels = 16;
-// Multi part receive switches.
-constexpr std::uint16_t switchControlChange = 24;
-constexpr std::uint16_t switchBankSelect = 25;
-constexpr std::uint16_t switchProgramChange = 26;
-constexpr std::uint16_t switchAfterTouch = 27;
-constexpr std::uint16_t switchPitchBend = 28;
 // The voice leaf of a multi part and the editor state's voice and
 // performance nodes: bank MSB, bank LSB, program.
 constexpr std::uint16_t bankMsb = 0;
 constexpr std::uint16_t bankLsb = 1;
 constexpr std::uint16_t programNumber = 2;
-// The source type of the editor core's own part program changes.
-constexpr std::uint16_t sourceEditorPart = 4;
 // The source type of the sequencer's real-time messages.
 constexpr std::uint16_t sourceSequencer = 3;
-constexpr std::uint16_t groupEdit = 38;
 constexpr std::uint16_t groupEditorPart = 43;
 // The second port is selected and deselected around its notes.
 constexpr std::uint8_t portSelect = 0xF5;
 constexpr std::uint8_t realTimeContinue = 0xFB;
 
-std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
 void force8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
 {
-    block.writeValue(&value, index, true);
+    write8(block, index, value, true);
 }
 
 // A bank select's pending byte, or the block's own when none is pending.
@@ -77,7 +59,7 @@ bool isPerformanceBank(std::uint8_t msb, std::uint8_t lsb)
 // The multi part a channel plays, null for a channel without one.
 MultiParameterModel::PartNode* partOfChannel(MultiParameterModel& multi, std::uint8_t channel)
 {
-    return channel < portChannels && channel < multi.parts.getElementCount() ? &multi.parts[channel] : nullptr;
+    return channel < PortChannels && channel < multi.parts.getElementCount() ? &multi.parts[channel] : nullptr;
 }
 
 } // namespace
@@ -111,12 +93,12 @@ std::uint32_t Assistant::receiveBankSelect(bool lsb, std::uint8_t value, std::ui
     MultiParameterModel& multi = *getMultiModel();
     MultiParameterModel::PartNode* part = partOfChannel(multi, channel);
     if (part == nullptr)
-        return consumed;
+        return Consumed;
     const bool multiModes = isStatePerformance() || isStateMulti() || isStateDemo();
-    if (multiModes && (read8(part->param8, switchControlChange) != 1 || read8(part->param8, switchBankSelect) != 1))
-        return consumed;
+    if (multiModes && (read8(part->param8, SwitchControlChange) != 1 || read8(part->param8, SwitchBankSelect) != 1))
+        return Consumed;
     BankSelectManagementTool* tool = nullptr;
-    if (isStatePerformance() && sourceType != sourceEditorPart)
+    if (isStatePerformance() && sourceType != SourceEditorPart)
         tool = &perfBankSelect;
     else if (isStateVoice())
         tool = channel == 0 ? &voiceBankSelect : nullptr;
@@ -124,7 +106,7 @@ std::uint32_t Assistant::receiveBankSelect(bool lsb, std::uint8_t value, std::ui
         tool = &partBankSelects[channel];
     if (tool != nullptr)
         lsb ? tool->setLsb(value) : tool->setMsb(value);
-    return consumed;
+    return Consumed;
 }
 
 std::uint32_t Assistant::receiveProgramChange(std::uint8_t channel, std::uint8_t program, std::uint16_t sourceType)
@@ -132,11 +114,11 @@ std::uint32_t Assistant::receiveProgramChange(std::uint8_t channel, std::uint8_t
     MultiParameterModel& multi = *getMultiModel();
     MultiParameterModel::PartNode* part = partOfChannel(multi, channel);
     if (part == nullptr)
-        return consumed;
+        return Consumed;
     const bool multiModes = isStatePerformance() || isStateMulti() || isStateDemo();
-    if (multiModes && read8(part->param8, switchProgramChange) != 1)
-        return consumed;
-    const std::uint16_t group = sourceType == sourceEditorPart ? groupEditorPart : groupEdit;
+    if (multiModes && read8(part->param8, SwitchProgramChange) != 1)
+        return Consumed;
+    const std::uint16_t group = sourceType == SourceEditorPart ? groupEditorPart : GroupEdit;
     AdditionalParameterModel& state = *getAdditionalModel();
     bool pushed = false;
     auto push = [&](std::uint16_t id) {
@@ -159,7 +141,7 @@ std::uint32_t Assistant::receiveProgramChange(std::uint8_t channel, std::uint8_t
         std::uint16_t count = 0;
         const std::uint16_t row = state.voice.currentBankSelectIndx(count);
         force8(voice, programNumber, limitProgram(program, row));
-    } else if (isStateMulti() || isStateDemo() || (isStatePerformance() && sourceType == sourceEditorPart)) {
+    } else if (isStateMulti() || isStateDemo() || (isStatePerformance() && sourceType == SourceEditorPart)) {
         PartBankSelectManagementTool& tool = partBankSelects[channel];
         const std::uint8_t msb = pendingOr(tool.hasMsb(), tool.getMsb(), part->voice, bankMsb);
         const std::uint8_t lsb = pendingOr(tool.hasLsb(), tool.getLsb(), part->voice, bankLsb);
@@ -181,12 +163,12 @@ std::uint32_t Assistant::receiveProgramChange(std::uint8_t channel, std::uint8_t
             force8(performance, bankLsb, lsb);
         }
         perfBankSelect.clear();
-        push(groupEdit);
+        push(GroupEdit);
         force8(performance, programNumber, program);
     }
     if (pushed)
         resumeOutputMidi();
-    return consumed;
+    return Consumed;
 }
 
 namespace {
@@ -194,16 +176,16 @@ namespace {
 std::uint32_t receiveNote(Assistant& assistant, std::uint8_t status, std::uint8_t channel, std::uint8_t note,
                           std::uint8_t velocity, std::uint16_t sourceType)
 {
-    if (channel < portChannels)
-        return passedOn;
-    if (channel >= 2 * portChannels)
-        return passedOn; // no port behind it: the caller decides
+    if (channel < PortChannels)
+        return PassedOn;
+    if (channel >= 2 * PortChannels)
+        return PassedOn; // no port behind it: the caller decides
     SendMessageTools& tools = *assistant.getSendMessageTools();
     const std::uint32_t command = Assistant::tgiMidiCommand(sourceType);
     tools.sendTgMidiMessage(command, portSelect, 0x02, 0x00, false);
     tools.sendTgMidiMessage(command, static_cast<std::uint8_t>(status | (channel & 0x0F)), note, velocity, true);
     tools.sendTgMidiMessage(command, portSelect, 0x01, 0x00, false);
-    return consumed;
+    return Consumed;
 }
 
 } // namespace
@@ -224,32 +206,32 @@ std::uint32_t Assistant::receivePitchBend(std::uint8_t channel, std::uint8_t, st
 {
     MultiParameterModel::PartNode* part = partOfChannel(*getMultiModel(), channel);
     if (part == nullptr)
-        return passedOn;
-    if ((isStatePerformance() || isStateMulti() || isStateDemo()) && read8(part->param8, switchPitchBend) != 1)
-        return consumed;
+        return PassedOn;
+    if ((isStatePerformance() || isStateMulti() || isStateDemo()) && read8(part->param8, SwitchPitchBend) != 1)
+        return Consumed;
     // Controller number 0 of the physical controllers carries the bend's MSB.
     sendTools.sendTgMidiMessage(tgiMidiCommandOfPhyController(), static_cast<std::uint8_t>(0xB0 | channel), 0x00, msb,
                                 false);
-    return passedOn;
+    return PassedOn;
 }
 
 std::uint32_t Assistant::receiveAfterTouch(std::uint8_t channel, std::uint8_t)
 {
     MultiParameterModel::PartNode* part = partOfChannel(*getMultiModel(), channel);
     if (part == nullptr)
-        return passedOn;
-    if ((isStatePerformance() || isStateMulti() || isStateDemo()) && read8(part->param8, switchAfterTouch) != 1)
-        return consumed;
-    return passedOn;
+        return PassedOn;
+    if ((isStatePerformance() || isStateMulti() || isStateDemo()) && read8(part->param8, SwitchAfterTouch) != 1)
+        return Consumed;
+    return PassedOn;
 }
 
 std::uint32_t Assistant::receiveRealTimeMessage(std::uint8_t status, std::uint16_t sourceType)
 {
     if (sourceType == sourceSequencer && status == realTimeContinue) {
         sendTools.sendTgCommandContinue();
-        return consumed;
+        return Consumed;
     }
-    return passedOn;
+    return PassedOn;
 }
 
 } // namespace CMA

@@ -8,6 +8,7 @@
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/received/channel/ChannelCommon.h"
 #include "parammodel/messaging/received/channel/PhysicalControllers.h"
 
 #include <algorithm>
@@ -17,24 +18,16 @@ namespace CMA {
 
 namespace {
 
-constexpr std::uint32_t consumed = ModelSrv::ModelRes_Success;
-constexpr std::uint32_t forward = ModelSrv::ModelRes_DoNothing;
+using namespace Channel;
 
-constexpr std::uint8_t portChannels = 16;
+constexpr std::uint32_t forward = PassedOn;
 constexpr std::uint8_t firstControlNumber = 1;
 constexpr std::uint8_t lastControlNumber = 95;
-constexpr std::uint16_t groupEdit = 38;
-constexpr std::uint16_t sourceEditorPart = 4;
 constexpr std::uint16_t sourceSecondSkip = 10;
 // Multi part parameters.
 constexpr std::uint16_t partMode = 2;
 constexpr std::uint16_t pitchBendUpper = 7;
 constexpr std::uint16_t pitchBendLower = 8;
-constexpr std::uint16_t switchControlChange = 24;
-constexpr std::uint16_t switchVolume = 29;
-constexpr std::uint16_t switchPan = 30;
-constexpr std::uint16_t switchSustain = 31;
-constexpr std::uint16_t switchModulation = 32;
 constexpr std::uint16_t noSwitch = 0xFFFF;
 // Voice common parameters.
 constexpr std::uint16_t voicePitchBendUpper = 28;
@@ -55,18 +48,6 @@ constexpr std::uint8_t bendSteps = 25;
 using Handler = std::uint32_t (*)(std::uint8_t value, std::uint16_t sourceType, std::uint8_t channel,
                                   Assistant& assistant);
 
-std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value, bool force)
-{
-    block.writeValue(&value, index, force);
-}
-
 ModelParams<std::uint8_t>& partBlock(Assistant& a, std::uint8_t channel)
 {
     return a.getMultiModel()->parts[channel].param8;
@@ -80,7 +61,7 @@ bool partSwitch(Assistant& a, std::uint8_t channel, std::uint16_t index)
 // Not in Voice, the part must take control changes.
 bool takesControlChanges(Assistant& a, std::uint8_t channel)
 {
-    return a.isStateVoice() || partSwitch(a, channel, switchControlChange);
+    return a.isStateVoice() || partSwitch(a, channel, SwitchControlChange);
 }
 
 // The voice common block of the channel's part, or the part's own block.
@@ -99,26 +80,26 @@ std::uint32_t modelWrite(std::uint8_t value, std::uint16_t sourceType, std::uint
     const std::uint8_t v = asSwitch ? (value > 63 ? 1 : 0) : value;
     if (a.isStateVoice()) {
         write8(voiceBlock(a, channel), voiceIndex, v, true);
-    } else if (a.isStatePerformance() && sourceType != sourceEditorPart) {
+    } else if (a.isStatePerformance() && sourceType != SourceEditorPart) {
         if (channel == 0)
             write8(a.getMultiModel()->common.param8, commonIndex, v, true);
-    } else if (partSwitch(a, channel, switchControlChange) && partSwitch(a, channel, extra)) {
+    } else if (partSwitch(a, channel, SwitchControlChange) && partSwitch(a, channel, extra)) {
         write8(partBlock(a, channel), partIndex, v, true);
     }
-    return consumed;
+    return Consumed;
 }
 
-// Only decides between forwarded and consumed.
+// Only decides between forwarded and Consumed.
 template <std::uint16_t extra> std::uint32_t filter(std::uint8_t, std::uint16_t, std::uint8_t channel, Assistant& a)
 {
     if (a.isStateVoice())
         return forward;
-    return partSwitch(a, channel, switchControlChange) && partSwitch(a, channel, extra) ? forward : consumed;
+    return partSwitch(a, channel, SwitchControlChange) && partSwitch(a, channel, extra) ? forward : Consumed;
 }
 
 std::uint32_t ignore(std::uint8_t, std::uint16_t, std::uint8_t, Assistant&)
 {
-    return consumed;
+    return Consumed;
 }
 
 std::uint32_t forwarded(std::uint8_t, std::uint16_t, std::uint8_t, Assistant&)
@@ -139,11 +120,11 @@ std::uint32_t bankLsb(std::uint8_t value, std::uint16_t sourceType, std::uint8_t
 std::uint32_t modulation(std::uint8_t value, std::uint16_t, std::uint8_t channel, Assistant& a)
 {
     const bool multiModes = a.isStatePerformance() || a.isStateMulti() || a.isStateDemo();
-    if (multiModes && !(partSwitch(a, channel, switchControlChange) && partSwitch(a, channel, switchModulation)))
-        return consumed;
+    if (multiModes && !(partSwitch(a, channel, SwitchControlChange) && partSwitch(a, channel, SwitchModulation)))
+        return Consumed;
     a.getSendMessageTools()->sendTgMidiMessage(Assistant::tgiMidiCommandOfPhyController(),
                                                static_cast<std::uint8_t>(0xB0 | channel), 0x01, value, false);
-    return consumed;
+    return Consumed;
 }
 
 RegisterdParameterManagementTool& rpnOf(Assistant& a, std::uint8_t channel)
@@ -157,15 +138,15 @@ enum class DataStep { Entry, Increment, Decrement };
 template <DataStep step> std::uint32_t dataEntry(std::uint8_t value, std::uint16_t, std::uint8_t channel, Assistant& a)
 {
     if (!takesControlChanges(a, channel))
-        return consumed;
+        return Consumed;
     RegisterdParameterManagementTool& rpn = rpnOf(a, channel);
     if (!rpn.isRpnActive())
-        return consumed;
+        return Consumed;
     const std::uint16_t selected = rpn.selectedRpn();
     if (selected == 1 || selected == 2)
         return forward; // fine and coarse tuning
     if (selected != 0)
-        return consumed;
+        return Consumed;
     const bool voice = a.isStateVoice();
     ModelParams<std::uint8_t>& block = voice ? voiceBlock(a, channel) : partBlock(a, channel);
     const std::uint16_t upper = voice ? voicePitchBendUpper : pitchBendUpper;
@@ -186,22 +167,22 @@ template <DataStep step> std::uint32_t dataEntry(std::uint8_t value, std::uint16
     }
     write8(block, upper, up, force);
     write8(block, lower, down, force);
-    return consumed;
+    return Consumed;
 }
 
 std::uint32_t dataEntryLsb(std::uint8_t, std::uint16_t, std::uint8_t channel, Assistant& a)
 {
     if (!takesControlChanges(a, channel))
-        return consumed;
+        return Consumed;
     const RegisterdParameterManagementTool& rpn = rpnOf(a, channel);
-    return rpn.isRpnActive() && (rpn.selectedRpn() == 1 || rpn.selectedRpn() == 2) ? forward : consumed;
+    return rpn.isRpnActive() && (rpn.selectedRpn() == 1 || rpn.selectedRpn() == 2) ? forward : Consumed;
 }
 
 template <void (RegisterdParameterManagementTool::*set)(std::uint8_t)>
 std::uint32_t parameterNumber(std::uint8_t value, std::uint16_t, std::uint8_t channel, Assistant& a)
 {
     if (!takesControlChanges(a, channel))
-        return consumed;
+        return Consumed;
     (rpnOf(a, channel).*set)(value);
     return forward;
 }
@@ -214,13 +195,13 @@ constexpr Handler portamentoSwitch = &modelWrite<31, 23, 20, noSwitch, true>;
 
 std::uint32_t allSoundOff(std::uint8_t, std::uint16_t, std::uint8_t channel, Assistant& a)
 {
-    return takesControlChanges(a, channel) ? forward : consumed;
+    return takesControlChanges(a, channel) ? forward : Consumed;
 }
 
 std::uint32_t resetAllControllers(std::uint8_t, std::uint16_t sourceType, std::uint8_t channel, Assistant& a)
 {
     if (!takesControlChanges(a, channel))
-        return consumed;
+        return Consumed;
     portamentoSwitch(0, sourceType, channel, a);
     for (Handler handler : {rpnMsb, rpnLsb, nrpnLsb, nrpnMsb})
         handler(127, sourceType, channel, a);
@@ -233,25 +214,25 @@ std::uint32_t resetAllControllers(std::uint8_t, std::uint16_t sourceType, std::u
 std::uint32_t allNotesOff(std::uint8_t, std::uint16_t sourceType, std::uint8_t channel, Assistant& a)
 {
     if (!takesControlChanges(a, channel))
-        return consumed;
+        return Consumed;
     a.getSendMessageTools()->sendTgMidiMessage(Assistant::tgiMidiCommand(sourceType),
                                                static_cast<std::uint8_t>(0xB0 | channel), 0x7B, 0x00, false);
-    return consumed;
+    return Consumed;
 }
 
 // Omni off (to the channel's default) and on (16).
 template <bool on> std::uint32_t omni(std::uint8_t value, std::uint16_t sourceType, std::uint8_t channel, Assistant& a)
 {
     allNotesOff(value, sourceType, channel, a);
-    const bool performanceMain = a.isStatePerformance() && sourceType != sourceEditorPart && channel == 0;
+    const bool performanceMain = a.isStatePerformance() && sourceType != SourceEditorPart && channel == 0;
     if (!a.isStateVoice() && !performanceMain)
-        return consumed;
+        return Consumed;
     ModelParams<std::uint8_t>& system = a.getSystemModel()->system.param8;
     std::uint8_t channelValue = omniChannel;
     if (!on && system.getSpec() != nullptr)
         channelValue = system.getSpec()->getDefault(basicReceiveChannel);
     write8(system, basicReceiveChannel, channelValue, true);
-    return consumed;
+    return Consumed;
 }
 
 // Mono (0) and poly (1).
@@ -259,12 +240,12 @@ template <std::uint8_t mode>
 std::uint32_t monoPoly(std::uint8_t value, std::uint16_t, std::uint8_t channel, Assistant& a)
 {
     if (mode == 0 && value > 16)
-        return consumed;
+        return Consumed;
     if (a.isStateVoice())
         write8(voiceBlock(a, channel), voiceMonoPoly, mode, true);
-    else if (partSwitch(a, channel, switchControlChange))
+    else if (partSwitch(a, channel, SwitchControlChange))
         write8(partBlock(a, channel), partMode, mode, true);
-    return consumed;
+    return Consumed;
 }
 
 constexpr std::array<Handler, 128> makeHandlers()
@@ -275,14 +256,14 @@ constexpr std::array<Handler, 128> makeHandlers()
     table[1] = &modulation;
     table[5] = &modelWrite<32, 22, 21>;
     table[6] = &dataEntry<DataStep::Entry>;
-    table[7] = &modelWrite<23, 21, 11, switchVolume>;
-    table[10] = &modelWrite<5, 3, 12, switchPan>;
-    table[11] = &filter<switchVolume>;
+    table[7] = &modelWrite<23, 21, 11, SwitchVolume>;
+    table[10] = &modelWrite<5, 3, 12, SwitchPan>;
+    table[11] = &filter<SwitchVolume>;
     table[32] = &bankLsb;
     table[38] = &dataEntryLsb;
     table[64] = &forwarded;
     table[65] = portamentoSwitch;
-    table[66] = &filter<switchSustain>;
+    table[66] = &filter<SwitchSustain>;
     table[71] = &modelWrite<16, 13, 53>;
     table[72] = &modelWrite<10, 7, 46>;
     table[73] = &modelWrite<7, 4, 43>;
@@ -318,9 +299,9 @@ std::uint32_t Assistant::receiveControlChange(std::uint8_t controller, std::uint
 {
     // A channel without a part, or a byte that is no control number, is
     // not a control change of this engine.
-    if (channel >= portChannels || controller >= controlChangeHandlers.size() || !controllerMaps)
+    if (channel >= PortChannels || controller >= controlChangeHandlers.size() || !controllerMaps)
         return ModelSrv::ModelRes_Success;
-    suspendOutputMidi(groupEdit);
+    suspendOutputMidi(GroupEdit);
     const std::uint32_t state = currentGeneralState();
     auto send = [&] {
         sendTools.sendTgMidiMessage(tgiMidiCommand(sourceType), static_cast<std::uint8_t>(0xB0 | channel), controller,
@@ -365,7 +346,7 @@ std::uint32_t Assistant::receiveControlChange(std::uint8_t controller, std::uint
             handled = true;
         }
     }
-    if (sourceType != sourceSecondSkip && sourceType != sourceEditorPart)
+    if (sourceType != sourceSecondSkip && sourceType != SourceEditorPart)
         for (const auto& [id, physical] : controllerMaps->third)
             if (assigned(physical)) {
                 (void)physical->receiveSecond(value, sourceType, channel, state);

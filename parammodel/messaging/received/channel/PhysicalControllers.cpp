@@ -8,6 +8,7 @@
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
 #include "parammodel/messaging/messages/TGInterfaceBuffer.h"
+#include "parammodel/messaging/received/channel/ChannelCommon.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 
 namespace CMA {
@@ -16,12 +17,7 @@ namespace {
 
 constexpr std::uint16_t parts = 16;
 
-std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
+using Channel::read8;
 
 } // namespace
 
@@ -225,35 +221,12 @@ AssignableSwitch2::AssignableSwitch2(SystemParameterModel* system, MultiParamete
 
 RegisterdParameterManagementTool::~RegisterdParameterManagementTool() = default;
 
-void RegisterdParameterManagementTool::setRpnMsb(std::uint8_t value)
+void RegisterdParameterManagementTool::store(bool registered, std::uint8_t& byte, std::uint8_t value)
 {
-    rpnMsb = value;
-    rpnActive = rpnMsb != marker && rpnLsb != marker;
-    nrpnActive = false;
+    byte = value;
+    rpnActive = registered && rpnMsb != marker && rpnLsb != marker;
+    nrpnActive = !registered && nrpnMsb != marker && nrpnLsb != marker;
 }
-
-void RegisterdParameterManagementTool::setRpnLsb(std::uint8_t value)
-{
-    rpnLsb = value;
-    rpnActive = rpnMsb != marker && rpnLsb != marker;
-    nrpnActive = false;
-}
-
-void RegisterdParameterManagementTool::setNrpnMsb(std::uint8_t value)
-{
-    nrpnMsb = value;
-    nrpnActive = nrpnMsb != marker && nrpnLsb != marker;
-    rpnActive = false;
-}
-
-void RegisterdParameterManagementTool::setNrpnLsb(std::uint8_t value)
-{
-    nrpnLsb = value;
-    nrpnActive = nrpnMsb != marker && nrpnLsb != marker;
-    rpnActive = false;
-}
-
-// ---- the maps
 
 // ---- the knob forwarder
 

@@ -212,16 +212,20 @@ public:
 
     virtual ~RegisterdParameterManagementTool();
 
-    void setRpnMsb(std::uint8_t value);
-    void setRpnLsb(std::uint8_t value);
-    void setNrpnMsb(std::uint8_t value);
-    void setNrpnLsb(std::uint8_t value);
+    // Each stores its byte; an RPN byte ends the NRPN and the other way
+    // round; a kind is active once both its bytes are set.
+    void setRpnMsb(std::uint8_t value) { store(true, rpnMsb, value); }
+    void setRpnLsb(std::uint8_t value) { store(true, rpnLsb, value); }
+    void setNrpnMsb(std::uint8_t value) { store(false, nrpnMsb, value); }
+    void setNrpnLsb(std::uint8_t value) { store(false, nrpnLsb, value); }
     bool isRpnActive() const { return rpnActive; }
     bool isNrpnActive() const { return nrpnActive; }
     // (MSB << 8 | LSB) & 0x7FFF with the LSB's 7 bits; valid while active.
     std::uint16_t selectedRpn() const { return static_cast<std::uint16_t>(((rpnMsb << 8) | (rpnLsb & 0x7F)) & 0x7FFF); }
 
 private:
+    void store(bool registered, std::uint8_t& byte, std::uint8_t value);
+
     std::uint8_t marker = Marker;
     bool rpnActive = false;
     std::uint8_t rpnMsb = Marker;
