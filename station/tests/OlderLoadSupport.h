@@ -71,19 +71,6 @@ class OlderLoads : public OlderReaders {
 protected:
     void SetUp() override { station().realConversions = true; }
 
-    Bytes readWork(std::uint32_t type, const std::string& fileName)
-    {
-        std::string path;
-        station().getWorkDirectory(path, type);
-        path += fileName;
-        DataFile file(path.c_str(), OpenMode_Read);
-        EXPECT_TRUE(file.isOpened()) << path;
-        if (!file.isOpened())
-            return {};
-        std::unique_ptr<Data> data(file.openData());
-        return Bytes(data->getData(), data->getData() + data->getSize());
-    }
-
     // The input the server's conversion of that type was last given.
     Bytes inputOf(std::uint32_t type)
     {

@@ -7,6 +7,7 @@
 #include "station/tests/OlderFileWriter.h"
 #include "station/tests/StationTestSupport.h"
 
+#include "content/File.h"
 #include "content/ProjectFile.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,19 @@ protected:
         std::vector<ProjectFile::EntryElement> entries;
         file.getEntryList(entries, type, ContentNumber_All);
         return entries;
+    }
+    // A file a load wrote into the work directory of a kind.
+    Bytes readWork(std::uint32_t type, const std::string& fileName)
+    {
+        std::string path;
+        station().getWorkDirectory(path, type);
+        path += fileName;
+        DataFile file(path.c_str(), OpenMode_Read);
+        EXPECT_TRUE(file.isOpened()) << path;
+        if (!file.isOpened())
+            return {};
+        std::unique_ptr<Data> data(file.openData());
+        return Bytes(data->getData(), data->getData() + data->getSize());
     }
     // Files the loads wrote into the work directory.
     std::vector<std::string> workFiles()
