@@ -1,11 +1,20 @@
 // The toolbox's temporary model sets: made with the live models' counts,
-// read through null-safe getters and put back to their initial values.
+// read through null-safe getters and put back to their initial values,
+// loaded from stored contents and stored as contents.
 
 #include "parammodel/jobs/JobTools.h"
 
+#include "content/ContentTypes.h"
+#include "content/Data.h"
 #include "modeltree/StateTypes.h"
 #include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/MasterParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/RemoteParameterModel.h"
 #include "parammodel/TemporaryCoreModel.h"
+#include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/LeafText.h"
 
 #include <memory>
 #include <new>
@@ -25,9 +34,59 @@ constexpr std::uint8_t normalVoice = 0;
 constexpr std::uint8_t drumVoice = 1;
 constexpr std::uint16_t voiceParts = 16;
 
+// "Category (Main)" and "(Sub)" of a voice and of a multi.
+constexpr std::uint16_t categoryMain = 0;
+constexpr std::uint16_t categorySub = 1;
+
 void writeParam(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
 {
     block.writeValue(&value, index, false);
+}
+
+// The drum-voice banks: 7F 00, 3F 20 and 3F 28; every other bank holds
+// normal voices.
+bool isDrumVoiceNumber(std::uint32_t number)
+{
+    const std::uint32_t bank = number >> 8;
+    return bank == 0x7F00 || bank == 0x3F20 || bank == 0x3F28;
+}
+
+// Copies a stored content's data into data; false when the content does not
+// open or holds nothing.
+bool takeStoredContent(JobTools& tools, std::uint32_t type, std::uint32_t number, ContSrv::Data& data)
+{
+    ContSrv::DataFile* file = tools.openContentDataFile(type, number, ContSrv::OpenMode_Read);
+    ContSrv::Data* stored = tools.catchContentData(file);
+    const bool taken = stored != nullptr && stored->getSize() > 0;
+    if (taken)
+        data = *stored;
+    if (stored != nullptr)
+        tools.releaseContentData(file, stored);
+    tools.closeContentDataFile(file);
+    return taken;
+}
+
+// Writes one content through write, then names it; the name only follows a
+// content that was written whole.
+template <class Write, class Name>
+std::uint32_t storeContent(JobTools& tools, std::uint32_t type, std::uint32_t number, Write write, Name name)
+{
+    ContSrv::DataFile* file = tools.openContentDataFile(type, number, ContSrv::OpenMode_Write);
+    ContSrv::Data* data = tools.catchContentData(file);
+    if (data == nullptr) {
+        tools.closeContentDataFile(file);
+        return JOB::Result_OpenContentsError;
+    }
+    const std::uint32_t written = write(data);
+    const std::uint32_t released = tools.releaseContentData(file, data);
+    // A kind over its capacity refuses at the close and keeps what it had.
+    const std::uint32_t closed = tools.closeContentDataFile(file);
+    if (written != JOB::Result_Success)
+        return written;
+    if (released != JOB::Result_Success || closed != JOB::Result_Success)
+        return JOB::Result_OpenContentsError;
+    name();
+    return JOB::Result_Success;
 }
 
 } // namespace
@@ -216,6 +275,145 @@ ArpeggioParameterModel* JobTools::initTemporaryArpeggioModel(TemporaryCoreModel*
         arpeggio->parts[part].initialize(normal ? arpeggioNormalRow : arpeggioDrumRow, false);
     writeParam(arpeggio->common.param8, arpeggioSwitch, 1);
     return arpeggio;
+}
+
+// ---- loads
+
+std::uint32_t JobTools::loadVoiceFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number, std::uint16_t)
+{
+    if (getTemporaryVoiceModel(model, 0) == nullptr)
+        return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    if (takeStoredContent(*this, ContSrv::ContType_Voice, number, data) &&
+        deserializeVoiceDataToTemporaryModel(model, &data, 0) == JOB::Result_Success)
+        return JOB::Result_Success;
+    initTemporaryVoiceModel(model, 0, !isDrumVoiceNumber(number));
+    initTemporaryMultiModel(model, StmcSrv::StateTyp_GeneralVoice);
+    initTemporaryArpeggioModel(model, true, 0, true);
+    return JOB::Result_Success;
+}
+
+std::uint32_t JobTools::loadMultiFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t type, std::uint32_t number)
+{
+    if (getTemporaryMultiModel(model) == nullptr)
+        return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    std::uint32_t parts = 0;
+    if (takeStoredContent(*this, type, number, data) &&
+        deserializeMultiDataToTemporaryModel(model, &data, parts) == JOB::Result_Success)
+        return JOB::Result_Success;
+    initTemporaryMultiModel(model, currentState());
+    initTemporaryArpeggioModel(model);
+    return JOB::Result_Success;
+}
+
+std::uint32_t JobTools::loadMasterFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number)
+{
+    if (getTemporaryMasterModel(model) == nullptr)
+        return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    if (takeStoredContent(*this, ContSrv::ContType_Master, number, data) &&
+        deserializeMasterDataToTemporaryModel(model, &data) == JOB::Result_Success)
+        return JOB::Result_Success;
+    initTemporaryMasterModel(model);
+    return JOB::Result_Success;
+}
+
+std::uint32_t JobTools::loadRemoteFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number)
+{
+    if (getTemporaryRemoteModel(model) == nullptr)
+        return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    if (takeStoredContent(*this, ContSrv::ContType_Remote, number, data) &&
+        deserializeRemoteDataToTemporaryModel(model, &data) == JOB::Result_Success)
+        return JOB::Result_Success;
+    initTemporaryRemoteModel(model);
+    return JOB::Result_Success;
+}
+
+// ---- stores
+
+std::uint32_t JobTools::storeVoiceFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number,
+                                                     std::uint16_t part)
+{
+    VoiceParameterModel* voice = getTemporaryVoiceModel(model, part);
+    if (voice == nullptr)
+        return JOB::Result_UnknownError;
+    return storeContent(
+        *this, ContSrv::ContType_Voice, number,
+        [&](ContSrv::Data* data) { return serializeVoiceDataFromTemporaryModel(model, data, part); },
+        [&] {
+            const std::string name = detail::leafText(voice->common.name);
+            setVoiceContentName(number, part, name.c_str(), detail::readParam(voice->common.param8, categoryMain),
+                                detail::readParam(voice->common.param8, categorySub), 0, 0);
+        });
+}
+
+std::uint32_t JobTools::storeMultiFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t type,
+                                                     std::uint32_t number, std::uint32_t partCount)
+{
+    MultiParameterModel* multi = getTemporaryMultiModel(model);
+    if (multi == nullptr)
+        return JOB::Result_UnknownError;
+    return storeContent(
+        *this, type, number,
+        [&](ContSrv::Data* data) { return serializeMultiDataFromTemporaryModel(model, data, partCount); },
+        [&] {
+            if (type != ContSrv::ContType_Performance)
+                return;
+            const std::string name = detail::leafText(multi->common.name);
+            setPerformanceContentName(number, name.c_str(), detail::readParam(multi->common.param8, categoryMain),
+                                      detail::readParam(multi->common.param8, categorySub));
+        });
+}
+
+std::uint32_t JobTools::storeMasterFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number)
+{
+    MasterParameterModel* master = getTemporaryMasterModel(model);
+    if (master == nullptr)
+        return JOB::Result_UnknownError;
+    return storeContent(
+        *this, ContSrv::ContType_Master, number,
+        [&](ContSrv::Data* data) { return serializeMasterDataFromTemporaryModel(model, data); },
+        [&] { setMasterContentName(number, detail::leafText(master->common.name).c_str()); });
+}
+
+std::uint32_t JobTools::storeRemoteFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number)
+{
+    RemoteParameterModel* remote = getTemporaryRemoteModel(model);
+    if (remote == nullptr)
+        return JOB::Result_UnknownError;
+    return storeContent(
+        *this, ContSrv::ContType_Remote, number,
+        [&](ContSrv::Data* data) { return serializeRemoteDataFromTemporaryModel(model, data); },
+        [&] {
+            setRemoteContentName(number, detail::leafText(remote->common.templateName).c_str(),
+                                 detail::leafText(remote->common.vstiName).c_str());
+        });
+}
+
+// ---- reflects: the live models are written by the jobs' readers, which
+// are not part of this library yet; until then a reflect is refused and the
+// live models stay as they are.
+
+std::uint32_t JobTools::reflectVoiceFromTemporaryModel(TemporaryCoreModel*, std::uint16_t)
+{
+    return JOB::Result_UnknownError;
+}
+
+std::uint32_t JobTools::reflectMultiFromTemporaryModel(TemporaryCoreModel*, std::uint32_t)
+{
+    return JOB::Result_UnknownError;
+}
+
+std::uint32_t JobTools::reflectMasterFromTemporaryModel(TemporaryCoreModel*)
+{
+    return JOB::Result_UnknownError;
+}
+
+std::uint32_t JobTools::reflectRemoteFromTemporaryModel(TemporaryCoreModel*)
+{
+    return JOB::Result_UnknownError;
 }
 
 } // namespace CMA
