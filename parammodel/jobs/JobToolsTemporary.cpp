@@ -13,11 +13,15 @@
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/LeafText.h"
+#include "parammodel/jobs/VoiceJobs.h"
+#include "parammodel/messaging/tools/ActionStateManagementTool.h"
 
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace CMA {
 
@@ -41,14 +45,6 @@ constexpr std::uint16_t categorySub = 1;
 void writeParam(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value)
 {
     block.writeValue(&value, index, false);
-}
-
-// The drum-voice banks: 7F 00, 3F 20 and 3F 28; every other bank holds
-// normal voices.
-bool isDrumVoiceNumber(std::uint32_t number)
-{
-    const std::uint32_t bank = number >> 8;
-    return bank == 0x7F00 || bank == 0x3F20 || bank == 0x3F28;
 }
 
 // Copies a stored content's data into data; false when the content does not
@@ -283,11 +279,13 @@ std::uint32_t JobTools::loadVoiceFromTemporaryModel(TemporaryCoreModel* model, s
 {
     if (getTemporaryVoiceModel(model, 0) == nullptr)
         return JOB::Result_UnknownError;
+    VoiceRecallBase job(this, EvtTyp_ReflectOfVoice);
     ContSrv::Data data;
-    if (takeStoredContent(*this, ContSrv::ContType_Voice, number, data) &&
+    if (job.getVoiceData(number, &data, true) == JOB::Result_Success &&
         deserializeVoiceDataToTemporaryModel(model, &data, 0) == JOB::Result_Success)
         return JOB::Result_Success;
-    initTemporaryVoiceModel(model, 0, !isDrumVoiceNumber(number));
+    // A stored voice that does not read whole comes as a missing one does.
+    initTemporaryVoiceModel(model, 0, VoiceRecallBase::traceVoiceType(number) == VoiceRecallBase::VoiceType_Normal);
     initTemporaryMultiModel(model, StmcSrv::StateTyp_GeneralVoice);
     initTemporaryArpeggioModel(model, true, 0, true);
     return JOB::Result_Success;
@@ -392,13 +390,28 @@ std::uint32_t JobTools::storeRemoteFromTemporaryModel(TemporaryCoreModel* model,
         });
 }
 
-// ---- reflects: the live models are written by the jobs' readers, which
-// are not part of this library yet; until then a reflect is refused and the
-// live models stay as they are.
+// ---- reflects: the live models are written through the jobs' readers, so
+// their updaters send the content on. The multi, master and remote readers
+// are not part of this library yet; until then those reflects are refused
+// and the live models stay as they are.
 
-std::uint32_t JobTools::reflectVoiceFromTemporaryModel(TemporaryCoreModel*, std::uint16_t)
+std::uint32_t JobTools::reflectVoiceFromTemporaryModel(TemporaryCoreModel* model, std::uint16_t part)
 {
-    return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    if (serializeVoiceDataFromTemporaryModel(model, &data, part) != JOB::Result_Success)
+        return JOB::Result_UnknownError;
+    std::uint32_t result = JOB::Result_Success;
+    {
+        VoiceRecallBase job(this, EvtTyp_ReflectOfVoice);
+        std::optional<ScopedStatus> multi;
+        if (!isStateVoice())
+            multi.emplace(*this, ActionStateManagementTool::ReflectMultiExecut);
+        ScopedStatus voice(*this, ActionStateManagementTool::ReflectVoiceExecut);
+        result = job.recallVoiceData(&data, part);
+        job.reflectWaveformFiles(part);
+    }
+    setEditFlagToVoice(part);
+    return result;
 }
 
 std::uint32_t JobTools::reflectMultiFromTemporaryModel(TemporaryCoreModel*, std::uint32_t)

@@ -379,3 +379,47 @@ TEST_F(ReceivedBulkTest, MissingOrCorruptContentsLoadInitialisedAndStoredOnesLoa
 }
 
 } // namespace
+
+namespace {
+
+std::uint8_t editFlag(Testing::Engine& engine, std::uint16_t part)
+{
+    return detail::readParam(engine.assistant.getAdditionalModel()->parts[part].param8,
+                             EditCompareParam8::Param_ModeEditCompare);
+}
+
+TEST_F(ReceivedBulkTest, EditBufferFootersReflectTheVoiceIntoItsPart)
+{
+    struct Case {
+        Mode mode;
+        std::uint8_t mid, low;
+        std::uint16_t part;
+        bool normal;
+    };
+    const Case cases[] = {
+        {Mode::Voice, 0x0F, 0x00, 0, true},
+        {Mode::Voice, 0x2F, 0x00, 0, false},
+        {Mode::Multi, 0x30, 0x05, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.mid));
+        enter(c.mode, !c.normal);
+        engine.assistant.getVoiceModel(c.part)->initialize(c.normal ? 0 : 1, false);
+        tools.clearEditFlagToVoice(c.part);
+        ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0E, c.mid, c.low), Result_Success);
+        TemporarySet set = newSet();
+        EXPECT_EQ(tools.loadForReceivedSysExBulk(set.get(), c.mid, c.low), Result_DoNothing);
+        VoiceParameterModel* temporary = JobTools::initTemporaryVoiceModel(set.get(), c.part, c.normal);
+        temporary->common.name.setString("Reflected", false);
+        const auto before = sideState();
+        ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0F, c.mid, c.low), Result_Success);
+        EXPECT_EQ(tools.storeForReceivedSysExBulk(set.get(), c.mid, c.low), Result_Success);
+        EXPECT_EQ(sideState(), before);
+        EXPECT_EQ(detail::leafText(engine.assistant.getVoiceModel(c.part)->common.name), "Reflected");
+        EXPECT_EQ(editFlag(engine, c.part), 1);
+        if (c.part != 0)
+            EXPECT_NE(detail::leafText(engine.assistant.getVoiceModel(0)->common.name), "Reflected");
+    }
+}
+
+} // namespace
