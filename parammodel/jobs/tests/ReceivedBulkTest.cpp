@@ -58,17 +58,9 @@ protected:
     }
     std::pair<int, int> remembered() { return {received.bulkHeaderAddressMid(), received.bulkHeaderAddressLow()}; }
     TemporarySet newSet() { return {tools.createTemporaryModel(), &JobTools::destroyTemporaryModel}; }
-    // The stored bytes of a content; empty when it has none.
     std::vector<unsigned char> storedBytes(std::uint32_t type, std::uint32_t number)
     {
-        std::vector<unsigned char> bytes;
-        ContSrv::DataFile* file = tools.openContentDataFile(type, number, ContSrv::OpenMode_Read);
-        if (ContSrv::Data* data = tools.catchContentData(file)) {
-            bytes.assign(data->getData(), data->getData() + data->getSize());
-            tools.releaseContentData(file, data);
-        }
-        tools.closeContentDataFile(file);
-        return bytes;
+        return engine.storedContent(type, number);
     }
     void storeBytes(std::uint32_t type, std::uint32_t number, const std::vector<unsigned char>& bytes)
     {
