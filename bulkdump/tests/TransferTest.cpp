@@ -8,6 +8,7 @@
 #include "bulkdump/tests/BulkFrames.h"
 #include "bulkdump/tests/TransferFixture.h"
 #include "content/ContentTypes.h"
+#include "parammodel/MultiParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/LeafText.h"
@@ -242,6 +243,73 @@ TEST_F(Transfer, BulkJobsSendTheWholeEditBufferOnTheBulkJobPort)
         EXPECT_EQ(sent.back().bytes, BulkTest::dump(0, {0x0F, c.target, 0x00}));
         for (const auto& m : sent)
             EXPECT_EQ(m.port, DevicePort_BulkJob) << TestSupport::hex(m.bytes);
+    }
+}
+
+TEST_F(Transfer, RequestsAnswerOnlyWhatTheyCanSendWhole)
+{
+    // Part 3 plays a voice of a bank without part-voice blocks.
+    CMA::MultiParameterModel& multi = *engine.assistant.getMultiModel();
+    const std::uint8_t bank[] = {0x3F, 0x32};
+    multi.parts[3].voice.writeValue(&bank[0], 0, false);
+    multi.parts[3].voice.writeValue(&bank[1], 1, false);
+    engine.assistant.getVoiceModel(0)->common.name.setString("Stored", false);
+    send(BulkTest::retargeted((enter(StmcSrv::StateTyp_GeneralVoice), ask(0x0E, 0x0F, 0x00)), 0x0A, 0x02));
+
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        Bytes address;
+        DevicePortNum port;
+        BulkMsgType result;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"a stored voice",
+         StmcSrv::StateTyp_GeneralMulti,
+         {0x0E, 0x0A, 0x02},
+         DevicePort_Editor,
+         BulkMsg_Request,
+         true},
+        {"the multi outside multi state",
+         StmcSrv::StateTyp_GeneralVoice,
+         {0x0E, 0x5F, 0x00},
+         DevicePort_Editor,
+         BulkMsg_FormatError,
+         false},
+        {"a footer alone",
+         StmcSrv::StateTyp_GeneralMulti,
+         {0x0F, 0x0A, 0x02},
+         DevicePort_Editor,
+         BulkMsg_FormatError,
+         false},
+        {"a part voice without blocks",
+         StmcSrv::StateTyp_GeneralMulti,
+         {0x0E, 0x30, 0x03},
+         DevicePort_Editor,
+         BulkMsg_NothingToSend,
+         false},
+        {"checked but not answered",
+         StmcSrv::StateTyp_GeneralMulti,
+         {0x0E, 0x5F, 0x00},
+         DevicePort_Silent,
+         BulkMsg_Request,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter(c.state);
+        core.bridge->sent.clear();
+        Bytes message = {0xF0, 0x43, 0x20, 0x7F, 0x1C, 0x00, c.address[0], c.address[1], c.address[2], 0xF7};
+        {
+            std::lock_guard<std::recursive_mutex> hold(core.lock);
+            EXPECT_EQ(core.assistant.receiveBulkDump(message.data(), 10, c.port), c.result);
+        }
+        EXPECT_EQ(!core.bridge->sent.empty(), c.answered);
+        if (c.answered) {
+            EXPECT_EQ(core.bridge->messages().front(), BulkTest::dump(0, {0x0E, 0x0A, 0x02}));
+            EXPECT_EQ(core.bridge->messages().back(), BulkTest::dump(0, {0x0F, 0x0A, 0x02}));
+        }
     }
 }
 
