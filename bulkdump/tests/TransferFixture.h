@@ -7,7 +7,12 @@
 #include "bulkdump/Utility.h"
 #include "bulkdump/tests/BulkFrames.h"
 #include "modeltree/StateTypes.h"
+#include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/MasterParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/RemoteParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/tools/GeneralStateManagementTool.h"
 #include "tests/support/BulkDumpStandIn.h"
 #include "tests/support/Bytes.h"
@@ -51,10 +56,20 @@ inline Messages retargeted(Messages transfer, std::uint8_t mid, std::uint8_t low
     return transfer;
 }
 
-class Transfer : public ::testing::Test {
-protected:
-    void SetUp() override
+// One engine with its content server and the bulk dump assistant behind
+// the editor-core stand-in, in multi state with device number 0 and the
+// bulk receive switch on.
+struct Side {
+    Side()
     {
+        // The models as the editor starts them: every value in its range.
+        CMA::Assistant& a = engine.assistant;
+        a.getMultiModel()->initialize(false);
+        a.getArpeggioModel()->initialize(false, false, true);
+        a.getMasterModel()->initialize(false);
+        a.getRemoteModel()->initialize(false);
+        for (std::uint16_t part = 0; part < 16; ++part)
+            a.getVoiceModel(part)->initialize(0, false);
         enter(StmcSrv::StateTyp_GeneralMulti);
         setSystem(BDA::Utility::Param_DeviceNumber, 0);
         setSystem(BDA::Utility::Param_BulkReceiveSwitch, 1);
@@ -88,11 +103,10 @@ protected:
         return types;
     }
     // Straight into the assistant, whatever its classification.
-    BDA::BulkMsgType receive(const TestSupport::Bytes& message)
+    BDA::BulkMsgType receive(const TestSupport::Bytes& message, BDA::DevicePortNum port = BDA::DevicePort_Editor)
     {
         std::lock_guard<std::recursive_mutex> hold(core.lock);
-        return core.assistant.receiveBulkDump(message.data(), static_cast<std::uint32_t>(message.size()),
-                                              BDA::DevicePort_Editor);
+        return core.assistant.receiveBulkDump(message.data(), static_cast<std::uint32_t>(message.size()), port);
     }
     std::vector<unsigned char> stored(std::uint32_t type, std::uint32_t number)
     {
@@ -102,5 +116,7 @@ protected:
     CMA::Testing::Engine engine{ContentTest::SmallCapacities};
     BDA::Testing::EditorCoreStandIn core{&engine.manager, engine.assistant};
 };
+
+class Transfer : public ::testing::Test, public Side {};
 
 } // namespace BulkTest
