@@ -40,6 +40,10 @@ constexpr Routine routines[] = {
     {&ContentConverter::convertMasterFromSarvoYOZ, 19 + 4 * 16},
     {&ContentConverter::convertMasterFromLudoYOZ, 19 + 4 * 16},
     {&ContentConverter::convertMasterFromSarvoWUQ, 0},
+    {&ContentConverter::convertSystemFromSarvoYOZ, 1555 + 1},
+    {&ContentConverter::convertSystemFromSarvoGYX, 544 + 1},
+    {&ContentConverter::convertSystemFromLudoYOZ, 592 + 1},
+    {&ContentConverter::convertSystemFromSarvoWUQ, 0},
 };
 
 } // namespace
