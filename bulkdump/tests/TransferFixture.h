@@ -18,8 +18,6 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/EngineFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -116,7 +114,5 @@ struct Side {
     CMA::Testing::Engine engine{ContentTest::SmallCapacities};
     BDA::Testing::EditorCoreStandIn core{&engine.manager, engine.assistant};
 };
-
-class Transfer : public ::testing::Test, public Side {};
 
 } // namespace BulkTest

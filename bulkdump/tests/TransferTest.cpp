@@ -26,9 +26,10 @@
 namespace {
 
 using namespace BDA;
+
+class Transfer : public ::testing::Test, public BulkTest::Side {};
 using BulkTest::addressOf;
 using BulkTest::Messages;
-using BulkTest::Transfer;
 using TestSupport::Bytes;
 
 TEST_F(Transfer, WorkedExamplesThroughTheReceivePath)
