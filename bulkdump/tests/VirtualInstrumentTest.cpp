@@ -11,8 +11,11 @@
 #include "bulkdump/BulkTable.h"
 #include "bulkdump/tests/RandomModels.h"
 #include "bulkdump/tests/TransferFixture.h"
+#include "content/ContentTypes.h"
+#include "content/Work.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
+#include "platform/cvljstd/JDebug.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,48 @@ TEST_F(Harness, BulkJobsDeliverTheirEditBuffersCommittedAndAcknowledgedOnce)
         EXPECT_EQ(count(vi::Outcome::Refused), 0u) << firstNote(vi::Outcome::Refused);
         EXPECT_EQ(count(vi::Outcome::Malformed), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+bool mixingVoiceEmpty(Side& side, std::uint8_t slot)
+{
+    std::string name;
+    return side.engine.assistant.getWork()->getMixingVoiceName(ContSrv::ContType_Template, 0, slot, name) ==
+           ContSrv::ContRes_EmptyContent;
+}
+
+TEST_F(Harness, TheEmptyPairErasesAMixingVoiceBothWays)
+{
+    editor.enter(StmcSrv::StateTyp_GeneralMulti);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Song));
+
+    // The instrument's mixing voice 5 stored by the editor, then erased on
+    // the instrument, whose dump of it is the empty pair: the editor
+    // deletes it without a message.
+    ASSERT_EQ(dumpFromInstrument({0x0E, 0x31, 0x05}).size(),
+              vi::BlockTable::order(vi::DumpKind::NormalVoice, vi::Config::MultiBlockOrder::Table).size() + 2);
+    EXPECT_EQ(editor.core.assistant.getCurrentMessageId(), 0);
+    ASSERT_FALSE(mixingVoiceEmpty(editor, 5));
+    instrument.withMemory([](vi::Memory& m) { m.eraseMixingVoice(5); });
+    JSTD::JDebug::Capture capture;
+    const Messages pair = dumpFromInstrument({0x0E, 0x31, 0x05});
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(BulkTest::addressOf(pair[1]), (Bytes{0x0F, 0x31, 0x45}));
+    EXPECT_TRUE(mixingVoiceEmpty(editor, 5));
+    EXPECT_EQ(editor.core.assistant.getCurrentMessageId(), 0);
+    EXPECT_EQ(capture.text(), "");
+
+    // The editor's empty mixing voice 6, asked for, answers the empty pair:
+    // the instrument erases its own and acknowledges once.
+    ASSERT_TRUE(mixingVoiceEmpty(editor, 6));
+    instrument.withMemory([](vi::Memory& m) { ASSERT_TRUE(m.voice(0x3F, 0x3C, 6).has_value()); });
+    instrument.clearJournal();
+    EXPECT_EQ(editor.ask(0x0E, 0x31, 0x06).size(), 2u);
+    EXPECT_EQ(count(vi::Outcome::Acked), 1u);
+    instrument.withMemory([](vi::Memory& m) { EXPECT_FALSE(m.voice(0x3F, 0x3C, 6).has_value()); });
 }
 
 } // namespace
