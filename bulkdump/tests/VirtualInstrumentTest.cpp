@@ -14,6 +14,7 @@
 #include "content/ContentTypes.h"
 #include "content/Work.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/LeafText.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "platform/cvljstd/JDebug.h"
 
@@ -55,7 +56,8 @@ struct Harness : ::testing::Test {
     void wire(Side& side)
     {
         side.core.bridge->forward = [this](const unsigned char* bytes, std::uint32_t length, BDA::DevicePortNum) {
-            instrument.fromEditor(std::span<const std::uint8_t>(bytes, length));
+            if (forwarding)
+                instrument.fromEditor(std::span<const std::uint8_t>(bytes, length));
         };
     }
     std::size_t count(vi::Outcome outcome)
@@ -95,6 +97,7 @@ struct Harness : ::testing::Test {
 
     Side editor;
     Side* receiver = &editor;
+    bool forwarding = true;
     vi::VirtualInstrument instrument;
     Messages fromInstrument;
 };
@@ -244,6 +247,82 @@ TEST_F(Harness, TheEmptyPairErasesAMixingVoiceBothWays)
     EXPECT_EQ(editor.ask(0x0E, 0x31, 0x06).size(), 2u);
     EXPECT_EQ(count(vi::Outcome::Acked), 1u);
     instrument.withMemory([](vi::Memory& m) { EXPECT_FALSE(m.voice(0x3F, 0x3C, 6).has_value()); });
+}
+
+} // namespace
+
+namespace {
+
+vi::FaultMatch outgoing(vi::Address first, vi::Address last, unsigned nth = 1)
+{
+    vi::FaultMatch m;
+    m.dir = vi::Direction::Out;
+    m.kind = vi::Kind::BulkDump;
+    m.first = first;
+    m.last = last;
+    m.nth = nth;
+    return m;
+}
+
+// The instrument's voice edit buffer dumped into the editor in Voice, with
+// one fault in its traffic: what the editor holds afterwards is its answer
+// for its own voice edit buffer.
+TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
+{
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    instrumentVoice(false);
+    // The editor's own voice, kept from the instrument; the instrument's
+    // image, another voice the editor sent it.
+    forwarding = false;
+    CMA::Assistant& a = editor.engine.assistant;
+    a.getVoiceModel(0)->common.name.setString("Editor Own", false);
+    const Messages before = editor.ask(0x0E, 0x0F, 0x00);
+    std::mt19937 random(33);
+    BulkTest::randomizeVoice(*a.getVoiceModel(0), *a.getMultiModel(), *a.getArpeggioModel(), 0, random,
+                             "Instrument Own");
+    forwarding = true;
+    const Messages image = editor.ask(0x0E, 0x0F, 0x00);
+    forwarding = false;
+    ASSERT_NE(image, before);
+    editor.send(before);
+    ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
+
+    const vi::Address header{0x0E, 0x0F, 0x00}, element{0x41, 0x02, 0x00};
+    struct Case {
+        const char* what;
+        vi::FaultRule rule;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"F2 a block cut short", {outgoing(element, element), vi::fault::TruncateData{3, true}}, false},
+        {"F2 a block cut, its frame not", {outgoing(element, element), vi::fault::TruncateData{3, false}}, false},
+        {"F1 a wrong checksum", {outgoing(element, element), vi::fault::CorruptChecksum{}}, false},
+        {"F6 other model bytes",
+         {outgoing({0x00, 0x00, 0x00}, {0x7F, 0x7F, 0x7F}, 0), vi::fault::WrongModelId{{0x44, 0x55, 0x01}}},
+         false},
+        {"F7 a swapped footer", {outgoing({0x0F, 0x0F, 0x00}, {0x0F, 0x0F, 0x00}), vi::fault::SwapFooter{0x01}}, false},
+        {"F7 reordered blocks", {outgoing(header, header), vi::fault::Reorder{}}, true},
+        {"F7 a stray footer after the header",
+         {outgoing(header, header), vi::fault::InsertAfter{vi::Codec::bulkDump(0, {0x0F, 0x2F, 0x00}, {})}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        instrument.clearFaults();
+        instrument.inject(c.rule);
+        dumpFromInstrument(header);
+        instrument.clearFaults();
+        const Messages after = editor.ask(0x0E, 0x0F, 0x00);
+        if (c.commits) {
+            EXPECT_EQ(after, image) << "the instrument's image";
+        } else {
+            EXPECT_EQ(after, before) << "nothing committed";
+        }
+        // The editor's own voice back for the next case.
+        editor.send(before);
+        ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
+    }
 }
 
 } // namespace
