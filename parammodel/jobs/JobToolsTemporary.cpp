@@ -13,9 +13,13 @@
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/ContentAccess.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/LeafText.h"
+#include "parammodel/jobs/MasterJobs.h"
+#include "parammodel/jobs/MultiJobs.h"
+#include "parammodel/jobs/RemoteSystemJobs.h"
 #include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 
@@ -38,6 +42,12 @@ constexpr std::uint8_t normalVoice = 0;
 constexpr std::uint8_t drumVoice = 1;
 constexpr std::uint16_t voiceParts = 16;
 
+// A multi part's voice selection: bank MSB, bank LSB, program.
+constexpr std::uint16_t voiceBankMsb = 0;
+constexpr std::uint16_t voiceBankLsb = 1;
+constexpr std::uint16_t voiceProgram = 2;
+// The master common's "Mode Change".
+constexpr std::uint16_t masterModeChange = 0;
 // "Category (Main)" and "(Sub)" of a voice and of a multi.
 constexpr std::uint16_t categoryMain = 0;
 constexpr std::uint16_t categorySub = 1;
@@ -47,40 +57,25 @@ void writeParam(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint
     block.writeValue(&value, index, false);
 }
 
-// Copies a stored content's data into data; false when the content does not
-// open or holds nothing.
-bool takeStoredContent(JobTools& tools, std::uint32_t type, std::uint32_t number, ContSrv::Data& data)
-{
-    ContSrv::DataFile* file = tools.openContentDataFile(type, number, ContSrv::OpenMode_Read);
-    ContSrv::Data* stored = tools.catchContentData(file);
-    const bool taken = stored != nullptr && stored->getSize() > 0;
-    if (taken)
-        data = *stored;
-    if (stored != nullptr)
-        tools.releaseContentData(file, stored);
-    tools.closeContentDataFile(file);
-    return taken;
-}
-
 // Writes one content through write, then names it; the name only follows a
 // content that was written whole.
 template <class Write, class Name>
 std::uint32_t storeContent(JobTools& tools, std::uint32_t type, std::uint32_t number, Write write, Name name)
 {
-    ContSrv::DataFile* file = tools.openContentDataFile(type, number, ContSrv::OpenMode_Write);
-    ContSrv::Data* data = tools.catchContentData(file);
-    if (data == nullptr) {
-        tools.closeContentDataFile(file);
-        return JOB::Result_OpenContentsError;
+    std::uint32_t written = JOB::Result_OpenContentsError;
+    std::uint32_t finished = JOB::Result_OpenContentsError;
+    {
+        ContentAccess content(tools, type, number, ContSrv::OpenMode_Write);
+        if (content.data() == nullptr)
+            return JOB::Result_OpenContentsError;
+        written = write(content.data());
+        // A kind over its capacity refuses at the close and keeps what it had.
+        finished = content.finish();
     }
-    const std::uint32_t written = write(data);
-    const std::uint32_t released = tools.releaseContentData(file, data);
-    // A kind over its capacity refuses at the close and keeps what it had.
-    const std::uint32_t closed = tools.closeContentDataFile(file);
     if (written != JOB::Result_Success)
         return written;
-    if (released != JOB::Result_Success || closed != JOB::Result_Success)
-        return JOB::Result_OpenContentsError;
+    if (finished != JOB::Result_Success)
+        return finished;
     name();
     return JOB::Result_Success;
 }
@@ -295,9 +290,10 @@ std::uint32_t JobTools::loadMultiFromTemporaryModel(TemporaryCoreModel* model, s
 {
     if (getTemporaryMultiModel(model) == nullptr)
         return JOB::Result_UnknownError;
+    MultiRecallBase job(this, EvtTyp_ReflectOfMulti);
     ContSrv::Data data;
     std::uint32_t parts = 0;
-    if (takeStoredContent(*this, type, number, data) &&
+    if (job.loadMultiContentData(type, number, &data, true) == JOB::Result_Success &&
         deserializeMultiDataToTemporaryModel(model, &data, parts) == JOB::Result_Success)
         return JOB::Result_Success;
     initTemporaryMultiModel(model, currentState());
@@ -309,8 +305,9 @@ std::uint32_t JobTools::loadMasterFromTemporaryModel(TemporaryCoreModel* model, 
 {
     if (getTemporaryMasterModel(model) == nullptr)
         return JOB::Result_UnknownError;
+    MasterReflect job(this);
     ContSrv::Data data;
-    if (takeStoredContent(*this, ContSrv::ContType_Master, number, data) &&
+    if (job.loadMasterContentData(number, &data, true) == JOB::Result_Success &&
         deserializeMasterDataToTemporaryModel(model, &data) == JOB::Result_Success)
         return JOB::Result_Success;
     initTemporaryMasterModel(model);
@@ -321,8 +318,9 @@ std::uint32_t JobTools::loadRemoteFromTemporaryModel(TemporaryCoreModel* model, 
 {
     if (getTemporaryRemoteModel(model) == nullptr)
         return JOB::Result_UnknownError;
+    RemoteReflect job(this);
     ContSrv::Data data;
-    if (takeStoredContent(*this, ContSrv::ContType_Remote, number, data) &&
+    if (job.loadRemoteContentData(number, &data, true) == JOB::Result_Success &&
         deserializeRemoteDataToTemporaryModel(model, &data) == JOB::Result_Success)
         return JOB::Result_Success;
     initTemporaryRemoteModel(model);
@@ -391,9 +389,7 @@ std::uint32_t JobTools::storeRemoteFromTemporaryModel(TemporaryCoreModel* model,
 }
 
 // ---- reflects: the live models are written through the jobs' readers, so
-// their updaters send the content on. The multi, master and remote readers
-// are not part of this library yet; until then those reflects are refused
-// and the live models stay as they are.
+// their updaters send the content on.
 
 std::uint32_t JobTools::reflectVoiceFromTemporaryModel(TemporaryCoreModel* model, std::uint16_t part)
 {
@@ -414,19 +410,57 @@ std::uint32_t JobTools::reflectVoiceFromTemporaryModel(TemporaryCoreModel* model
     return result;
 }
 
-std::uint32_t JobTools::reflectMultiFromTemporaryModel(TemporaryCoreModel*, std::uint32_t)
+std::uint32_t JobTools::reflectMultiFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t partCount)
 {
-    return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    if (serializeMultiDataFromTemporaryModel(model, &data, partCount) != JOB::Result_Success)
+        return JOB::Result_UnknownError;
+    std::uint32_t result = JOB::Result_Success;
+    {
+        MultiRecallBase job(this, EvtTyp_ReflectOfMulti);
+        ScopedStatus reflecting(*this, ActionStateManagementTool::ReflectMultiExecut);
+        turnoffAllInsertionSwitch();
+        turnoffAllArpeggioSwitch();
+        std::uint32_t parts = 0;
+        result = job.deserializeMultiData(&data, parts);
+        // Each part then loads the voice its selection names.
+        MultiParameterModel& multi = *getMultiModel();
+        for (std::uint16_t part = 0; part < parts && part < multi.parts.getElementCount(); ++part) {
+            ModelParams<std::uint8_t>& voice = multi.parts[part].voice;
+            const std::uint32_t number =
+                getVoiceContentNumber(detail::readParam(voice, voiceBankMsb), detail::readParam(voice, voiceBankLsb),
+                                      detail::readParam(voice, voiceProgram));
+            job.reflectVoiceContents(number, part, false);
+        }
+    }
+    setEditFlagToMulti();
+    return result;
 }
 
-std::uint32_t JobTools::reflectMasterFromTemporaryModel(TemporaryCoreModel*)
+std::uint32_t JobTools::reflectMasterFromTemporaryModel(TemporaryCoreModel* model)
 {
-    return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    if (serializeMasterDataFromTemporaryModel(model, &data) != JOB::Result_Success)
+        return JOB::Result_UnknownError;
+    MasterParameterModel& master = *getMasterModel();
+    MasterReflect job(this);
+    const std::uint8_t oldMode = detail::readParam(master.common.param8, masterModeChange);
+    const std::uint32_t result = job.deserializeMasterData(&data);
+    // The instrument follows the master through its selection.
+    MasterReflect::resendSelection(master, oldMode);
+    setEditFlagToMaster();
+    return result;
 }
 
-std::uint32_t JobTools::reflectRemoteFromTemporaryModel(TemporaryCoreModel*)
+std::uint32_t JobTools::reflectRemoteFromTemporaryModel(TemporaryCoreModel* model)
 {
-    return JOB::Result_UnknownError;
+    ContSrv::Data data;
+    if (serializeRemoteDataFromTemporaryModel(model, &data) != JOB::Result_Success)
+        return JOB::Result_UnknownError;
+    RemoteReflect job(this);
+    const std::uint32_t result = job.deserializeRemoteData(&data);
+    setEditFlagToRemote();
+    return result;
 }
 
 } // namespace CMA

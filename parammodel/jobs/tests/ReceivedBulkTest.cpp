@@ -415,3 +415,78 @@ TEST_F(ReceivedBulkTest, EditBufferFootersReflectTheVoiceIntoItsPart)
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::uint16_t modeEditIndex = 2; // editor-state "Mode Edit" (/Compare) of every node
+
+TEST_F(ReceivedBulkTest, MultiAndPerformanceFootersReflectWithTheirPartsVoices)
+{
+    // A stored voice for part 3 to load.
+    {
+        TemporarySet voice = newSet();
+        JobTools::initTemporaryVoiceModel(voice.get(), 0, true);
+        JobTools::getTemporaryVoiceModel(voice.get(), 0)->common.name.setString("Part Three", false);
+        ASSERT_EQ(tools.storeVoiceFromTemporaryModel(voice.get(), 0x3F0902, 0), Result_Success);
+    }
+    struct Case {
+        Mode mode;
+        std::uint8_t mid;
+    };
+    for (const Case& c : {Case{Mode::Multi, 0x5F}, Case{Mode::Performance, 0x4F}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.mid));
+        enter(c.mode);
+        tools.clearEditFlagToMulti();
+        MultiParameterModel& live = *engine.assistant.getMultiModel();
+        live.initialize(false);
+        const std::uint8_t on = 1;
+        live.parts[10].param8.writeValue(&on, 54, false); // "Insertion Switch"
+        ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0E, c.mid, 0x00), Result_Success);
+        TemporarySet set = newSet();
+        MultiParameterModel* multi = JobTools::initTemporaryMultiModel(set.get(), StateTyp_GeneralMulti);
+        JobTools::initTemporaryArpeggioModel(set.get());
+        multi->common.name.setString("Reflected", false);
+        const std::uint8_t selection[] = {0x3F, 0x09, 0x02};
+        for (std::uint16_t i = 0; i < 3; ++i)
+            multi->parts[3].voice.writeValue(&selection[i], i, false);
+        const auto before = sideState();
+        ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0F, c.mid, 0x00), Result_Success);
+        EXPECT_EQ(tools.storeForReceivedSysExBulk(set.get(), c.mid, 0x00), Result_Success);
+        EXPECT_EQ(sideState(), before);
+        EXPECT_EQ(detail::leafText(live.common.name), "Reflected");
+        EXPECT_EQ(detail::readParam(live.parts[3].voice, 1), 0x09);
+        EXPECT_EQ(detail::leafText(engine.assistant.getVoiceModel(3)->common.name), "Part Three");
+        if (c.mode == Mode::Performance)
+            EXPECT_EQ(detail::readParam(live.parts[10].param8, 54), 0) << "switched off first; not in a performance";
+        EXPECT_EQ(detail::readParam(engine.assistant.getAdditionalModel()->common.param8, modeEditIndex), 1);
+    }
+}
+
+TEST_F(ReceivedBulkTest, MasterAndRemoteFootersReflectWithTheirEditFlags)
+{
+    AdditionalParameterModel& state = *engine.assistant.getAdditionalModel();
+    enter(Mode::Master);
+    tools.clearEditFlagToMaster();
+    tools.clearEditFlagToRemote();
+
+    ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0E, 0x7F, 0x00), Result_Success);
+    TemporarySet master = newSet();
+    JobTools::initTemporaryMasterModel(master.get())->common.name.setString("Reflected Master", false);
+    engine.clear();
+    ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0F, 0x7F, 0x00), Result_Success);
+    EXPECT_EQ(tools.storeForReceivedSysExBulk(master.get(), 0x7F, 0x00), Result_Success);
+    EXPECT_EQ(detail::leafText(engine.assistant.getMasterModel()->common.name), "Reflected Master");
+    EXPECT_EQ(detail::readParam(state.master.param8, modeEditIndex), 1);
+
+    ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0E, 0x6F, 0x00), Result_Success);
+    TemporarySet remote = newSet();
+    JobTools::initTemporaryRemoteModel(remote.get())->common.templateName.setString("Reflected", false);
+    const auto before = sideState();
+    ASSERT_EQ(tools.checkModeForReceivedSysExBulk(nullptr, 0x0F, 0x6F, 0x00), Result_Success);
+    EXPECT_EQ(tools.storeForReceivedSysExBulk(remote.get(), 0x6F, 0x00), Result_Success);
+    EXPECT_EQ(sideState(), before);
+    EXPECT_EQ(detail::leafText(engine.assistant.getRemoteModel()->common.templateName), "Reflected");
+    EXPECT_EQ(detail::readParam(state.remote.param8, modeEditIndex), 1);
+}
+
+} // namespace
