@@ -171,4 +171,31 @@ TEST_F(RoundTrip, ASystemBlockEndsItsTransferAndIsAcknowledgedOnPortsFourAndFive
     }
 }
 
+TEST_F(RoundTrip, MultiPerformanceMasterAndRemoteEditBuffersReachTheSecondEngine)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        bool master;
+        std::uint8_t target;
+    };
+    const Case cases[] = {
+        {"multi", StmcSrv::StateTyp_GeneralMulti, false, 0x5F},
+        {"performance", StmcSrv::StateTyp_GeneralPerformance, false, 0x4F},
+        {"master", StmcSrv::StateTyp_GeneralVoice, true, 0x7F},
+        {"remote", StmcSrv::StateTyp_GeneralVoice, false, 0x6F},
+    };
+    std::mt19937 random(29);
+    CMA::Assistant& a = first.engine.assistant;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BulkTest::randomizeMulti(*a.getMultiModel(), *a.getArpeggioModel(), 16, random);
+        BulkTest::randomizeMaster(*a.getMasterModel(), random);
+        BulkTest::randomizeRemote(*a.getRemoteModel(), random);
+        first.enter(c.state, c.master);
+        second.enter(c.state, c.master);
+        expectSameAnswer(0x0E, c.target, 0x00, first.ask(0x0E, c.target, 0x00));
+    }
+}
+
 } // namespace
