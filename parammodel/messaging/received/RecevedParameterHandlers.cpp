@@ -21,23 +21,6 @@
 
 namespace CMA {
 
-namespace {
-
-constexpr std::uint16_t GroupId_Suspended = 39;
-
-// The element of a node array, null outside it.
-template <class Array> auto* elementAt(Array& array, unsigned index)
-{
-    return index < array.getElementCount() ? &array[static_cast<std::uint16_t>(index)] : nullptr;
-}
-
-std::uint16_t pairValue(const std::uint8_t* data)
-{
-    return static_cast<std::uint16_t>((data[0] << 7) | data[1]);
-}
-
-// Writes (parameter, value) pairs in order; all but the last under the
-// suspended group id, so that the updaters send at most one message.
 void writeSeries(Assistant* assistant, ModelParams<std::uint8_t>& block,
                  std::span<const std::pair<std::uint16_t, std::uint8_t>> writes)
 {
@@ -49,6 +32,19 @@ void writeSeries(Assistant* assistant, ModelParams<std::uint8_t>& block,
         if (!last)
             assistant->resumeOutputMidi();
     }
+}
+
+namespace {
+
+// The element of a node array, null outside it.
+template <class Array> auto* elementAt(Array& array, unsigned index)
+{
+    return index < array.getElementCount() ? &array[static_cast<std::uint16_t>(index)] : nullptr;
+}
+
+std::uint16_t pairValue(const std::uint8_t* data)
+{
+    return static_cast<std::uint16_t>((data[0] << 7) | data[1]);
 }
 
 std::uint8_t bit(std::uint8_t byte, unsigned position)

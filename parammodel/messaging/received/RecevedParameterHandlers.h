@@ -18,9 +18,21 @@
 #include "parammodel/messaging/received/SysExHandlerTree.h"
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace CMA {
+
+// The output group of every write of a series but the last: the updaters
+// send nothing for it.
+inline constexpr std::uint16_t GroupId_Suspended = 39;
+
+// Writes (parameter, value) pairs in order with force; all but the last
+// under the suspended group id, so that the updaters send at most one
+// message.
+void writeSeries(Assistant* assistant, ModelParams<std::uint8_t>& block,
+                 std::span<const std::pair<std::uint16_t, std::uint8_t>> writes);
 
 // ---- the blocks a handler works on. A locator answers null when the middle
 // byte names no instance of the model; forRequest picks part 0's voice, which

@@ -3,6 +3,7 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/received/ReceivedOperations.h"
 #include "parammodel/messaging/received/RecevedParameterHandlers.h"
 
 namespace CMA {
@@ -230,6 +231,7 @@ void SystemExclusiveHolder::build()
                 node->addChild(static_cast<std::uint8_t>(key), mid);
         }
     }
+    addOperationHandlers(children, general);
 }
 
 } // namespace CMA

@@ -13,6 +13,8 @@
 #include "parammodel/cvlcma_export.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace CMA {
 
@@ -47,7 +49,42 @@ public:
     void setRunningState(std::uint32_t state) { m_running = state; }
     void setPendingGeneralState(std::uint32_t state) { m_pending = state; }
 
+    // Mode requests go to the state machines of the general and the master
+    // mode, which run the transition and store the new state when it is done.
+    // Without them (the editor core builds the engine so) a request changes
+    // nothing.
+    using StateRequest = std::function<void(std::uint32_t state)>;
+    void setStateRequests(StateRequest general, StateRequest master)
+    {
+        m_generalRequest = std::move(general);
+        m_masterRequest = std::move(master);
+    }
+    void changeStateVoice() { requestGeneral(StmcSrv::StateTyp_GeneralVoice); }
+    void changeStatePerformance() { requestGeneral(StmcSrv::StateTyp_GeneralPerformance); }
+    void changeStateMulti() { requestGeneral(StmcSrv::StateTyp_GeneralMulti); }
+    void changeStateDemo() { requestGeneral(StmcSrv::StateTyp_GeneralDemo); }
+    void changeStateMasterOn() { requestMaster(StmcSrv::StateTyp_MasterOn); }
+    // Leaves master mode towards general state `next`.
+    void changeStateMasterOff(std::uint32_t next)
+    {
+        m_pending = next;
+        requestMaster(StmcSrv::StateTyp_MasterOff);
+    }
+
 private:
+    void requestGeneral(std::uint32_t state)
+    {
+        if (m_generalRequest)
+            m_generalRequest(state);
+    }
+    void requestMaster(std::uint32_t state)
+    {
+        if (m_masterRequest)
+            m_masterRequest(state);
+    }
+
+    StateRequest m_generalRequest;
+    StateRequest m_masterRequest;
     std::uint32_t m_general;
     std::uint32_t m_master = StmcSrv::StateTyp_GeneralMain;
     std::uint32_t m_remote = StmcSrv::StateTyp_GeneralMain;
