@@ -13,6 +13,7 @@
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/messaging/messages/SysExAddressMap.h"
 #include "parammodel/messaging/received/ReceivedHandlerRows.h"
+#include "parammodel/messaging/received/ReceivedOperations.h"
 #include "parammodel/messaging/received/RecevedParameterHandlers.h"
 #include "parammodel/messaging/updaters/UpdaterTemplates.h"
 #include "tests/support/EngineFixture.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -201,6 +203,92 @@ TEST(SysExHandlerTreeTest, TreeEqualsTheTableSourceBothWays)
             }
         }
     }
+}
+
+// The operation rows: each address holds the named handler class, behind
+// the named area node; "*" means the handler stands above that byte and
+// takes every value of it.
+TEST(SysExHandlerTreeTest, OperationRowsHoldTheirHandlers)
+{
+    using Check = std::function<bool(MIDIBase*)>;
+    const auto is = []<class T>(T*) { return Check([](MIDIBase* node) { return dynamic_cast<T*>(node) != nullptr; }); };
+    const std::map<std::string, Check> classes = {
+        {"SysExHigh", [](MIDIBase* node) { return typeid(*node) == typeid(SysExHigh); }},
+        {"SysExHighRemote", is((SysExHighRemote*)nullptr)},
+        {"SysExHighMulti", is((SysExHighMulti*)nullptr)},
+        {"SysExHighVoice", is((SysExHighVoice*)nullptr)},
+        {"ReceiveModeChange", is((ReceiveModeChange*)nullptr)},
+        {"ReceivePartSetControl", is((ReceivePartSetControl*)nullptr)},
+        {"ReceiveRemoteTemplateNumber", is((ReceiveRemoteTemplateNumber*)nullptr)},
+        {"ReceiveMultiOperateMute", is((ReceiveMultiOperateMute*)nullptr)},
+        {"ReceiveMultiOperateSolo", is((ReceiveMultiOperateSolo*)nullptr)},
+        {"ReceiveMultiOperateSetup", is((ReceiveMultiOperateSetup*)nullptr)},
+        {"ReceiveMultiOperateSelectedPart", is((ReceiveMultiOperateSelectedPart*)nullptr)},
+        {"ReceiveMultiOperateMultiChange", is((ReceiveMultiOperateMultiChange*)nullptr)},
+        {"ReceiveVoiceOperateVoiceChange", is((ReceiveVoiceOperateVoiceChange*)nullptr)},
+        {"ReceiveGeneralOperateStoreInformationMessage", is((ReceiveGeneralOperateStoreInformationMessage*)nullptr)},
+        {"ReceiveGeneralOperateStoreSystem", is((ReceiveGeneralOperateStoreSystem*)nullptr)},
+        {"ReceiveGeneralOperateStoreMultiNumber", is((ReceiveGeneralOperateStoreMultiNumber*)nullptr)},
+        {"ReceiveGeneralOperateCopyMixVoice", is((ReceiveGeneralOperateCopyMixVoice*)nullptr)},
+        {"ReceiveGeneralOperateChangeMix", is((ReceiveGeneralOperateChangeMix*)nullptr)},
+        {"ReceiveGeneralOperateSequencerTempo", is((ReceiveGeneralOperateSequencerTempo*)nullptr)},
+        {"ReceiveGeneralOperateQuickSetupNumber", is((ReceiveGeneralOperateQuickSetupNumber*)nullptr)},
+        {"ReceiveGeneralOperateFxBypassSw", is((ReceiveGeneralOperateFxBypassSw*)nullptr)},
+        {"ReceiveGeneralOperateAsgnFuncSw", is((ReceiveGeneralOperateAsgnFuncSw*)nullptr)},
+        {"ReceiveFavoriteOperateTempoIntExt", is((ReceiveFavoriteOperateTempoIntExt*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre1", is((ReceiveFvrtOperateNormalVoicePre1*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre2", is((ReceiveFvrtOperateNormalVoicePre2*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre3", is((ReceiveFvrtOperateNormalVoicePre3*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre4", is((ReceiveFvrtOperateNormalVoicePre4*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre5", is((ReceiveFvrtOperateNormalVoicePre5*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre6", is((ReceiveFvrtOperateNormalVoicePre6*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre7", is((ReceiveFvrtOperateNormalVoicePre7*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre8", is((ReceiveFvrtOperateNormalVoicePre8*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoicePre9", is((ReceiveFvrtOperateNormalVoicePre9*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoiceGm", is((ReceiveFvrtOperateNormalVoiceGm*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoiceUser1", is((ReceiveFvrtOperateNormalVoiceUser1*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoiceUser2", is((ReceiveFvrtOperateNormalVoiceUser2*)nullptr)},
+        {"ReceiveFvrtOperateNormalVoiceUser3", is((ReceiveFvrtOperateNormalVoiceUser3*)nullptr)},
+        {"ReceiveFvrtOperateDrumVoicePre", is((ReceiveFvrtOperateDrumVoicePre*)nullptr)},
+        {"ReceiveFvrtOperateDrumVoiceGm", is((ReceiveFvrtOperateDrumVoiceGm*)nullptr)},
+        {"ReceiveFvrtOperateDrumVoiceUser", is((ReceiveFvrtOperateDrumVoiceUser*)nullptr)},
+    };
+    Testing::Engine engine;
+    const SystemExclusiveHolder& holder = *engine.assistant.getSystemExclusiveHolder();
+    int operationRows = 0;
+    for (const Testing::ReceivedHandlerRow& source : Testing::receivedHandlerRows) {
+        const std::string handler = source.handler;
+        if (handler.rfind("Receved", 0) == 0)
+            continue;
+        ++operationRows;
+        SCOPED_TRACE(::testing::Message() << std::hex << unsigned(source.high) << " " << source.mids << " "
+                                          << source.lows << " " << handler);
+        ASSERT_TRUE(classes.count(handler));
+        MIDIBase* area = holder.areaAt(source.high);
+        ASSERT_NE(area, nullptr);
+        if (std::string_view(source.area) != "-") {
+            ASSERT_TRUE(classes.count(source.area));
+            EXPECT_TRUE(classes.at(source.area)(area));
+        }
+        if (std::string_view(source.mids) == "*") {
+            EXPECT_TRUE(classes.at(handler)(area));
+            continue;
+        }
+        for (unsigned mid : parseList(source.mids)) {
+            MIDIBase* node = area->childAt(static_cast<std::uint8_t>(mid));
+            ASSERT_NE(node, nullptr);
+            if (std::string_view(source.lows) == "*") {
+                EXPECT_TRUE(classes.at(handler)(node));
+                continue;
+            }
+            const std::vector<unsigned> lows = parseList(source.lows);
+            if (std::string_view(source.count) != "-")
+                EXPECT_EQ(std::to_string(lows.size()), source.count);
+            for (unsigned low : lows)
+                EXPECT_TRUE(classes.at(handler)(node->childAt(static_cast<std::uint8_t>(low)))) << std::hex << low;
+        }
+    }
+    EXPECT_GT(operationRows, 0);
 }
 
 TEST(SysExHandlerTreeTest, RepeatedConstructionAndDestruction)
