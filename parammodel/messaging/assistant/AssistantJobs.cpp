@@ -7,6 +7,7 @@
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MixingJobs.h"
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/PerformanceJobs.h"
 #include "parammodel/messaging/assistant/Assistant.h"
@@ -86,10 +87,17 @@ void Assistant::createJobs()
         jobReceiveHolder.push_back(job.release());
         return jobReceiveHolder.back();
     };
-    // The performance reflects.
+    // The mixing, performance and demo reflects.
+    add(std::make_unique<MultiReflect>(tools, EvtTyp_ReflectOfMulti));
+    add(std::make_unique<MultiCommonReflect>(tools, EvtTyp_ReflectOfMultiCommonBlock));
+    add(std::make_unique<MultiPartReflect>(tools, EvtTyp_ReflectOfMultiPartBlock));
     add(std::make_unique<PerformanceReflect>(tools, EvtTyp_ReflectOfPerf));
     add(std::make_unique<PerformanceCommonReflect>(tools, EvtTyp_ReflectOfPerfCommonBlock));
     add(std::make_unique<PerformancePartReflect>(tools, EvtTyp_ReflectOfPerfPartBlock));
+    add(std::make_unique<DemoCommonReflect>(tools, EvtTyp_ReflectOfDemoCommonBlock));
+    add(std::make_unique<DemoPartReflect>(tools, EvtTyp_ReflectOfDemoPartBlock));
+    add(std::make_unique<MultiReflectAtPreStore>(tools, EvtTyp_ReflectOfMultiAtPreStore));
+    add(std::make_unique<GetVceContNumberFromMltCont>(tools, EvtTyp_GetProgramNumberForAppointPart));
     add(std::make_unique<ExecInsEffAllOff>(tools, EvtTyp_ExecInsEffAllOff));
     add(std::make_unique<ExecArpSwAllOff>(tools, EvtTyp_ExecArpSwAllOff));
     add(std::make_unique<GetMultiModelInfo>(tools, EvtTyp_GetInfoFromMultiModel));
@@ -101,6 +109,7 @@ void Assistant::createJobs()
 
     // The job-receive holder.
     hold(std::make_unique<JobMixInit>(tools, EvtTyp_JobMixInit));
+    hold(std::make_unique<JobMixStore>(tools, EvtTyp_StoreOfMix));
     hold(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
     hold(std::make_unique<JobPerformanceStore>(tools, EvtTyp_JobPerformanceStore));
     JobReceiver* perfRecall = hold(std::make_unique<JobPerformanceRecall>(tools, EvtTyp_JobPerfRecall));
@@ -116,7 +125,9 @@ void Assistant::createChangeUpdaters()
     // read a content; the updater sets exist by now.
     if (auto* multi = dynamic_cast<MultiParameterUpdater*>(updaterSet(Updater_Multi)))
         for (std::uint32_t eventType :
-             {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock, EvtTyp_ReflectOfPerfPartBlock})
+             {EvtTyp_ReflectOfMulti, EvtTyp_ReflectOfMultiCommonBlock, EvtTyp_ReflectOfMultiPartBlock,
+              EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock, EvtTyp_ReflectOfPerfPartBlock,
+              EvtTyp_ReflectOfDemoCommonBlock, EvtTyp_ReflectOfDemoPartBlock})
             if (auto* job = dynamic_cast<MultiReflect*>(reflect(eventType)))
                 job->setPartVoiceUpdater(multi->getPartVoiceUpdater());
     coreModel.createCorrectUpdaters(&generalState, &groupIds);
