@@ -11,6 +11,7 @@
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/MultiJobs.h"
+#include "parammodel/jobs/tests/MultiJobsTestSupport.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
 #include "tests/support/EngineFixture.h"
@@ -43,24 +44,9 @@ constexpr std::uint16_t multiProgramNumber = 0;
 constexpr std::uint16_t multiCurrentNumber = 1;
 constexpr std::uint16_t receiveChannel = 1;
 
-template <class T> T read(ModelParams<T>& block, std::uint16_t index)
-{
-    T value{};
-    block.readValue(&value, index, false);
-    return value;
-}
-
-template <class T> void write(ModelParams<T>& block, std::uint16_t index, T value)
-{
-    block.writeValue(&value, index, true);
-}
-
-std::string nameOf(MultiParameterModel& multi)
-{
-    char text[22] = {};
-    multi.common.name.getFromServer(text, ModelSrv::ModelPartIndex_All, multi.common.name.getRoot(), false);
-    return text;
-}
+using MultiJobTest::nameOf;
+using MultiJobTest::read;
+using MultiJobTest::write;
 
 // The first mixing voice of template owner, slot k.
 std::uint32_t mixingVoice(std::uint32_t owner, std::uint32_t k)
@@ -128,32 +114,13 @@ protected:
         write<std::uint8_t>(multi.reverb.param8, 0, seed);
     }
 
-    std::vector<std::uint32_t> voiceLoads() const
-    {
-        std::vector<std::uint32_t> parts;
-        for (const Testing::CapturedTgCommand& command : engine.bridge.tgCommands)
-            if ((command.command & 0xFFFFFF00) == SendMessageTools::TgCmd_BulkVoice &&
-                (parts.empty() || parts.back() != (command.command & 0xFF)))
-                parts.push_back(command.command & 0xFF);
-        return parts;
-    }
-
-    // What the instrument received: (address, data).
-    std::vector<std::pair<vi::Address, std::vector<std::uint8_t>>> received()
-    {
-        vi::VirtualInstrument instrument;
-        instrument.connect([](std::span<const std::uint8_t>, int) {});
-        for (const TestSupport::Bytes& message : engine.sent())
-            instrument.fromEditor(message);
-        std::vector<std::pair<vi::Address, std::vector<std::uint8_t>>> out;
-        for (const vi::Entry& entry : instrument.journal())
-            if (entry.dir == vi::Direction::In)
-                out.emplace_back(entry.parsed.address,
-                                 std::vector<std::uint8_t>(entry.parsed.data.begin(), entry.parsed.data.end()));
-        return out;
-    }
-
     bool hasVoice(std::uint32_t number) { return tools.checkPresenceOfMixVoiceContent(number) == JOB::Result_Success; }
+    std::vector<std::uint32_t> voiceLoads() const { return MultiJobTest::voiceLoads(engine); }
+    std::vector<std::pair<vi::Address, std::vector<std::uint8_t>>> received() const
+    {
+        return MultiJobTest::received(engine);
+    }
+
     JobReceiver* job(std::uint32_t eventType)
     {
         std::vector<JobReceiver*> found;
