@@ -38,8 +38,12 @@ TEST(Assistant, StartsInMainWithItsToolsAndPublicPort)
     EXPECT_EQ(a.getSendMessageUnit(), &engine.bridge);
     EXPECT_EQ(a.getVoiceModel(16), a.getMetronomeModel(0));
     EXPECT_EQ(a.getMultiModel(), a.getCoreModel()->getMultiModel());
+    for (JobReceiver* job : *a.getJobReceiveHolder())
+        EXPECT_NE(job, nullptr);
     std::vector<JobReceiver*> own;
     EXPECT_TRUE(a.getJobReceiver(EvtTyp_JobMixInit, own)); // the holder has the engine's own jobs
+    std::vector<JobReceiver*> stores;
+    EXPECT_TRUE(a.getJobReceiver(EvtTyp_StoreOfSystem, stores));
     EXPECT_TRUE(a.getBulkReceiver()->empty());
     EXPECT_EQ(engine.manager.getServerOrClientPort(CmaEventPortName), &a);
 
