@@ -388,23 +388,18 @@ TEST(MixingJobsWithoutServer, AFailedStoreLeavesTheMarkTheNumbersAndTheInstrumen
     EXPECT_EQ(store.getStoreNumber(), JobMixStore::NoNumber);
 }
 
-TEST(MixingJobsLifetime, EveryClassConstructsAndDestroys)
+// Every mixing job of the engine wants a request.
+TEST(MixingJobsWithoutServer, NoRequestIsRefused)
 {
-    Testing::Engine engine;
-    JobTools* tools = engine.assistant.getJobTools();
-    for (int round = 0; round < 3; ++round) {
-        std::vector<std::unique_ptr<JobReceiver>> jobs;
-        jobs.push_back(std::make_unique<MultiReflectAtPreStore>(tools, EvtTyp_ReflectOfMultiAtPreStore));
-        jobs.push_back(std::make_unique<MultiCommonReflect>(tools, EvtTyp_ReflectOfMultiCommonBlock));
-        jobs.push_back(std::make_unique<DemoCommonReflect>(tools, EvtTyp_ReflectOfDemoCommonBlock));
-        jobs.push_back(std::make_unique<MultiPartReflect>(tools, EvtTyp_ReflectOfMultiPartBlock));
-        jobs.push_back(std::make_unique<DemoPartReflect>(tools, EvtTyp_ReflectOfDemoPartBlock));
-        jobs.push_back(std::make_unique<JobMixStore>(tools, EvtTyp_StoreOfMix));
-        jobs.push_back(std::make_unique<GetVceContNumberFromMltCont>(tools, EvtTyp_GetProgramNumberForAppointPart));
-        for (auto& job : jobs) {
-            EXPECT_EQ(job->receiveEvent(job->eventType() + 0x1000, nullptr, nullptr), JOB::Result_DoNothing);
-            EXPECT_EQ(job->receiveEvent(job->eventType(), nullptr, nullptr), JOB::Result_NoneArgumentBufferError);
-        }
+    Testing::EngineIn engine(StmcSrv::StateTyp_GeneralMulti);
+    for (std::uint32_t eventType :
+         {EvtTyp_ReflectOfMulti, EvtTyp_ReflectOfMultiAtPreStore, EvtTyp_ReflectOfMultiCommonBlock,
+          EvtTyp_ReflectOfMultiPartBlock, EvtTyp_ReflectOfDemoCommonBlock, EvtTyp_ReflectOfDemoPartBlock,
+          EvtTyp_StoreOfMix, EvtTyp_GetProgramNumberForAppointPart}) {
+        std::vector<JobReceiver*> found;
+        ASSERT_TRUE(engine.assistant.getJobReceiver(eventType, found)) << std::hex << eventType;
+        EXPECT_EQ(found[0]->receiveEvent(eventType, nullptr, nullptr), JOB::Result_NoneArgumentBufferError)
+            << std::hex << eventType;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MixingJobs.h"
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/tests/MultiJobsTestSupport.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
@@ -582,7 +583,7 @@ TEST(PerformanceJobsWithoutServer, StatusIsClearAfterAnOpenErrorInitialisationIn
     }
 }
 
-TEST(PerformanceJobsLifetime, EveryClassConstructsAndDestroys)
+TEST(MultiJobsLifetime, EveryClassConstructsAndDestroys)
 {
     Testing::Engine engine;
     JobTools* tools = engine.assistant.getJobTools();
@@ -600,6 +601,13 @@ TEST(PerformanceJobsLifetime, EveryClassConstructsAndDestroys)
         jobs.push_back(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
         jobs.push_back(std::make_unique<PerformanceRecallCompare>(tools, EvtTyp_RecallCompareOfPerf));
         jobs.push_back(std::make_unique<JobPerformanceRecall>(tools, EvtTyp_JobPerfRecall));
+        jobs.push_back(std::make_unique<MultiReflectAtPreStore>(tools, EvtTyp_ReflectOfMultiAtPreStore));
+        jobs.push_back(std::make_unique<MultiCommonReflect>(tools, EvtTyp_ReflectOfMultiCommonBlock));
+        jobs.push_back(std::make_unique<DemoCommonReflect>(tools, EvtTyp_ReflectOfDemoCommonBlock));
+        jobs.push_back(std::make_unique<MultiPartReflect>(tools, EvtTyp_ReflectOfMultiPartBlock));
+        jobs.push_back(std::make_unique<DemoPartReflect>(tools, EvtTyp_ReflectOfDemoPartBlock));
+        jobs.push_back(std::make_unique<JobMixStore>(tools, EvtTyp_StoreOfMix));
+        jobs.push_back(std::make_unique<GetVceContNumberFromMltCont>(tools, EvtTyp_GetProgramNumberForAppointPart));
         for (auto& job : jobs)
             EXPECT_EQ(job->receiveEvent(job->eventType() + 0x1000, nullptr, nullptr), JOB::Result_DoNothing);
     }
