@@ -119,6 +119,12 @@ JobReceiver* Assistant::findJob(std::uint32_t eventType)
     return getJobReceiver(eventType, found) ? found.front() : nullptr;
 }
 
+std::uint32_t Assistant::postOwnEvent(std::uint32_t eventType, EvtSrv::MemoryHolder& request)
+{
+    request.rewind();
+    return receiveMain(nullptr, eventType, &request, nullptr);
+}
+
 void Assistant::setUpContentsWork()
 {
     contentsWork.setUp(&generalState, &coreModel, findJob(EvtTyp_ReflectOfSystem), findJob(EvtTyp_UserWaveformReload),
@@ -160,7 +166,7 @@ void Assistant::loadRemoteTemplate()
     AdditionalParameterModel* state = coreModel.getAdditionalModel();
     JOB::ArgumentMemory request;
     EvtSrv::writeByte(request, ParamAccess::defaultOf(state->remote.param8, Remote_ControlTemplateNumber));
-    receiveMain(nullptr, EvtTyp_ReflectOfRemote, &request, nullptr);
+    postOwnEvent(EvtTyp_ReflectOfRemote, request);
 }
 
 void Assistant::startAudio()

@@ -279,6 +279,9 @@ private:
     void deleteJobs();
     // The receiver bound to eventType in the Assistant's lists, or null.
     JobReceiver* findJob(std::uint32_t eventType);
+    // Runs a job through the port's own dispatch, the request read from
+    // its start.
+    std::uint32_t postOwnEvent(std::uint32_t eventType, EvtSrv::MemoryHolder& request);
     // The construction steps after the updaters and rules.
     void setUpContentsWork();
     void createKilnMonitors();

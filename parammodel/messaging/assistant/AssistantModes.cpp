@@ -200,7 +200,7 @@ void Assistant::recallKeepingEdit(std::uint32_t eventType, bool withPart, std::u
     JOB::ArgumentMemory request(RecallKeep);
     if (withPart)
         EvtSrv::writeUShort(request, part);
-    receiveMain(nullptr, eventType, &request, nullptr);
+    postOwnEvent(eventType, request);
 }
 
 void Assistant::recallPartKeepingEdit(std::uint16_t part)
@@ -288,7 +288,7 @@ void Assistant::enterVoice()
         EvtSrv::writeULong(request, content);
         EvtSrv::writeUShort(request, 0);
         EvtSrv::writeByte(request, 1);
-        receiveMain(nullptr, EvtTyp_ReflectOfVoice, &request, nullptr);
+        postOwnEvent(EvtTyp_ReflectOfVoice, request);
     }
     jobTools->changeoverControllerReset(true);
 }

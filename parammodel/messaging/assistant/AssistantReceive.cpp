@@ -132,7 +132,7 @@ std::uint32_t Assistant::receiveSystemExclusiveOtherThanCorvel(std::uint32_t len
             EvtSrv::writeByte(request, flag);
         EvtSrv::writeUShort(request, MixInitPartMask);
         EvtSrv::writeByte(request, MixInitLastFlag);
-        receiveMain(nullptr, EvtTyp_JobMixInit, &request, nullptr);
+        postOwnEvent(EvtTyp_JobMixInit, request);
         ModelParams<std::uint8_t>& systemNode = system->system.param8;
         systemNode.setCurrentIndex(System_MasterVolume);
         std::uint8_t maximum = 0;
