@@ -182,6 +182,10 @@ void ContentsWork::postLoadSystem(const std::string& path, std::uint32_t loadSys
 void ContentsWork::resetEditorSelections()
 {
     AdditionalParameterModel* state = core->getAdditionalModel();
+    // The master node's updates come on first: a reset written while they
+    // are off would be dropped and leave the old backups in place.
+    ModelParams<std::uint8_t>& master = state->master.param8;
+    master.enableUpdate(true);
     ModelParams<std::uint8_t>& voice = state->voice.param8;
     setDefault(voice, Bank_Msb, false);
     setDefault(voice, Bank_Lsb, false);
@@ -199,13 +203,11 @@ void ContentsWork::resetEditorSelections()
     multi.addUpdater(&currentMultiNumberSetter, false, ModelSrv::ModelPartIndex_All);
 
     setDefault(state->demo.param8, Demo_ProgramNumber, false);
-    ModelParams<std::uint8_t>& master = state->master.param8;
     setDefault(master, Master_CurrentNumber, false);
     for (std::uint16_t backup = Master_FirstBackup; backup <= Master_LastBackup; ++backup)
         setDefault(master, backup, false);
     for (std::uint16_t bypass = 0; bypass < BypassSum; ++bypass)
         setDefault(state->bypass.param8, bypass, false);
-    master.enableUpdate(true);
     setDefault(state->remote.param8, Remote_ControlTemplateNumber, true);
 }
 
