@@ -336,29 +336,6 @@ std::uint32_t ExecArpSwAllOff::execEvent(EvtSrv::MemoryHolder*, EvtSrv::MemoryHo
     return JOB::Result_Success;
 }
 
-WaveformReflect::WaveformReflect(JobTools* tools, std::uint32_t eventType)
-    : JobReceiver(tools, eventType)
-{
-}
-
-WaveformReflect::~WaveformReflect() = default;
-
-VoiceRecallBase::VoiceRecallBase(JobTools* tools, std::uint32_t eventType)
-    : WaveformReflect(tools, eventType)
-{
-}
-
-VoiceRecallBase::~VoiceRecallBase() = default;
-
-VoiceReflect::VoiceReflect(JobTools* tools, std::uint32_t eventType)
-    : VoiceRecallBase(tools, eventType)
-    , systemNode(tools->getSystemModel()->system)
-    , voiceNode(tools->getAdditionalModel()->voice)
-{
-}
-
-VoiceReflect::~VoiceReflect() = default;
-
 #define CMA_BULK_BASE(Class, code, request)                                                                            \
     Class::Class(JobTools* tools)                                                                                      \
         : JobReceiver(tools, code)                                                                                     \

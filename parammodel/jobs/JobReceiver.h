@@ -143,32 +143,6 @@ CMA_DECLARE_INFO_JOB(ExecArpSwAllOff)
 
 #undef CMA_DECLARE_INFO_JOB
 
-// The reflect bases. Their own operations come with the jobs; here they are
-// receivers bound to the code they are given.
-class CVLCMA_API WaveformReflect : public JobReceiver {
-public:
-    WaveformReflect(JobTools* tools, std::uint32_t eventType);
-    ~WaveformReflect() override;
-};
-
-class CVLCMA_API VoiceRecallBase : public WaveformReflect {
-public:
-    VoiceRecallBase(JobTools* tools, std::uint32_t eventType);
-    ~VoiceRecallBase() override;
-};
-
-// The voice reflect keeps the system model's "system" node and the editor
-// state's "voice" node of the toolbox's core model set.
-class CVLCMA_API VoiceReflect : public VoiceRecallBase {
-public:
-    VoiceReflect(JobTools* tools, std::uint32_t eventType);
-    ~VoiceReflect() override;
-
-protected:
-    SystemParameterModel::SystemNode& systemNode;
-    AdditionalParameterModel::VoiceNode& voiceNode;
-};
-
 // The bulk job bases: each binds its own event code; execEvent ignores both
 // buffers and answers the class's request operation, which the bulk jobs
 // override. The bases answer Result_Void. One declaration serves all eight;
@@ -194,3 +168,6 @@ CMA_DECLARE_BULK_BASE(JobAllBulkBase, requestAllBulk)
 #undef CMA_DECLARE_BULK_BASE
 
 } // namespace CMA
+
+// The voice, waveform and metronome reflect bases and jobs.
+#include "parammodel/jobs/VoiceJobs.h"

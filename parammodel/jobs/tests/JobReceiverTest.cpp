@@ -89,7 +89,9 @@ TEST(JobReceiverTest, BaseOperationsAnswerVoid)
     CMA::WaveformReflect waveform(nullptr, CMA::EvtTyp_ReflectOfWaveform);
     CMA::VoiceRecallBase recall(nullptr, CMA::EvtTyp_ReflectOfVoice);
     EXPECT_EQ(waveform.eventType(), CMA::EvtTyp_ReflectOfWaveform);
-    EXPECT_EQ(recall.receiveEvent(CMA::EvtTyp_ReflectOfVoice, nullptr, nullptr), CMA::JOB::Result_Void);
+    // The reflect bases read items: without a request they refuse.
+    EXPECT_EQ(recall.receiveEvent(CMA::EvtTyp_ReflectOfVoice, nullptr, nullptr),
+              CMA::JOB::Result_NoneArgumentBufferError);
 }
 
 TEST(JobReceiverTest, SubReceiverSearchIsDepthFirstAndRewindsTheRequest)
