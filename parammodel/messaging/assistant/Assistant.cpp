@@ -6,6 +6,7 @@
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/assistant/ParamAccess.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
 #include "parammodel/messaging/received/SysExHandlerTree.h"
@@ -151,9 +152,12 @@ void Assistant::cycleKilnMonitoring()
 
 void Assistant::initializeParts()
 {
+    // Every part starts with a whole normal voice, switched off.
+    auto* normalVoice = dynamic_cast<JobVoiceInitNormal*>(findJob(EvtTyp_JobVoiceInit_Normal));
     MultiParameterModel* multi = coreModel.getMultiModel();
     for (std::uint16_t part = 0; part < multi->parts.getElementCount(); ++part) {
-        // Every part starts with a normal voice, switched off.
+        if (normalVoice != nullptr)
+            normalVoice->initialize(part, 1, 1, 1, 0xFF);
         ParamAccess::set<std::uint8_t>(multi->parts[part].param8, MultiPart_PartSwitch, 0, true);
     }
 }

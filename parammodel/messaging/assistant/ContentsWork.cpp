@@ -6,6 +6,7 @@
 #include "parammodel/CoreModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/jobs/JobReceiver.h"
+#include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/assistant/ParamAccess.h"
 #include "parammodel/messaging/tools/GeneralStateManagementTool.h"
 
@@ -63,7 +64,8 @@ void reflectSystemFile(JobReceiver* job, const std::string& path)
 
 void reloadAllWaveforms(JobReceiver* job)
 {
-    (void)job;
+    if (auto* waveforms = dynamic_cast<WaveformReflect*>(job))
+        waveforms->reflectAllWaveforms();
 }
 
 } // namespace
