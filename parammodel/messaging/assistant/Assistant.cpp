@@ -86,9 +86,12 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
 
     // The bank-select tools are attached here, before the parts are set up.
 
+    // The start-up settings are not edits: they leave no edit mark.
+    groupIds.suspendGroupId(GroupIdManagementTool::GroupId_ModeTransition);
     initializeParts();
     loadRemoteTemplate();
     startAudio();
+    groupIds.resumeGroupId();
 }
 
 Assistant::~Assistant()

@@ -208,6 +208,11 @@ TEST(AssistantConstruction, StartsWithPartsOffAndTheAudioSetUp)
     for (std::uint16_t part = 0; part < multi.parts.getElementCount(); ++part)
         EXPECT_EQ(read(multi.parts[part].param8, 0), 0) << part;
     EXPECT_EQ(read(a.getAdditionalModel()->system.param8, 13), 1);
+    // Nothing of the start-up counts as an edit.
+    EXPECT_EQ(read(a.getAdditionalModel()->common.param8, 2), 0);
+    for (std::uint16_t part = 0; part < 16; ++part)
+        EXPECT_EQ(read(a.getAdditionalModel()->parts[part].param8, 2), 0) << part;
+    EXPECT_EQ(a.currentGroupId(), GroupIdManagementTool::GroupId_Edit);
 
     // The system commands, as (sub-code, value).
     std::vector<std::pair<int, int>> system;
