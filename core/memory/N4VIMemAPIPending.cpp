@@ -597,10 +597,6 @@ void N4VIMemAPI::waitUntilBulkIdle()
 {
 }
 
-void N4VIMemAPI::waitReceiveIdle()
-{
-}
-
 void N4VIMemAPI::setBulkEditBracket(bool)
 {
 }
