@@ -3,9 +3,9 @@
 #include "modeltree/ModelRoot.h"
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
-#include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/RemoteSystemJobs.h"
 #include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/assistant/ParamAccess.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
@@ -167,13 +167,11 @@ void Assistant::initializeParts()
 
 void Assistant::loadRemoteTemplate()
 {
-    // The remote reflect takes the template number as its one argument.
-    if (findJob(EvtTyp_ReflectOfRemote) == nullptr)
+    auto* remote = dynamic_cast<RemoteReflect*>(findJob(EvtTyp_ReflectOfRemote));
+    if (remote == nullptr)
         return;
     AdditionalParameterModel* state = coreModel.getAdditionalModel();
-    JOB::ArgumentMemory request;
-    EvtSrv::writeByte(request, ParamAccess::defaultOf(state->remote.param8, Remote_ControlTemplateNumber));
-    postOwnEvent(EvtTyp_ReflectOfRemote, request);
+    remote->reflect(ParamAccess::defaultOf(state->remote.param8, Remote_ControlTemplateNumber));
 }
 
 void Assistant::startAudio()

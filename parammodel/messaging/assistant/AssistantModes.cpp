@@ -12,6 +12,7 @@
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MasterJobs.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "parammodel/messaging/assistant/ParamAccess.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
@@ -429,6 +430,9 @@ void Assistant::enterMaster()
 
     for (std::uint8_t channel = 0; channel < AllChannels; ++channel)
         resetControllers(channel);
+    // The next master reflect takes its mode from the mode now in force.
+    if (auto* master = dynamic_cast<MasterReflect*>(findJob(EvtTyp_ReflectOfMaster)))
+        master->setFirstReflect(1);
     coreModel.enableMasterChangeUpdater(true);
     coreModel.enableMasterProgramChangeUpdater(true);
 }

@@ -6,6 +6,7 @@
 #include "parammodel/CoreModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/jobs/JobReceiver.h"
+#include "parammodel/jobs/RemoteSystemJobs.h"
 #include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/assistant/ParamAccess.h"
 #include "parammodel/messaging/tools/GeneralStateManagementTool.h"
@@ -58,8 +59,8 @@ void finishMixStore(JobReceiver* job)
 
 void reflectSystemFile(JobReceiver* job, const std::string& path)
 {
-    (void)job;
-    (void)path;
+    if (auto* system = dynamic_cast<SystemReflect*>(job))
+        system->reflectWithMetronome(path.c_str());
 }
 
 void reloadAllWaveforms(JobReceiver* job)

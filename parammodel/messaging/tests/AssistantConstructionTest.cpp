@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cxxabi.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -213,6 +214,14 @@ TEST(AssistantConstruction, StartsWithPartsOffAndTheAudioSetUp)
     for (std::uint16_t part = 0; part < 16; ++part)
         EXPECT_EQ(read(a.getAdditionalModel()->parts[part].param8, 2), 0) << part;
     EXPECT_EQ(a.currentGroupId(), GroupIdManagementTool::GroupId_Edit);
+
+    // Each part's voice went to the tone generator as a whole.
+    std::set<int> voiceParts;
+    for (const auto& sent : engine.bridge.tgCommands)
+        if ((sent.command & 0xFFFFFF00) == SendMessageTools::TgCmd_BulkVoice)
+            voiceParts.insert(int(sent.command & 0xFF));
+    for (int part = 0; part < 16; ++part)
+        EXPECT_EQ(voiceParts.count(part), 1u) << part;
 
     // The system commands, as (sub-code, value).
     std::vector<std::pair<int, int>> system;
