@@ -11,9 +11,8 @@
 
 #include "eventports/MemoryHolder.h"
 #include "eventports/ResultCodes.h"
-#include "modeltree/StateTypes.h"
+#include "parammodel/fuzz/AssistantFuzzParts.h"
 #include "parammodel/jobs/ArgumentMemory.h"
-#include "tests/support/EngineFixture.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
@@ -26,20 +25,11 @@ namespace {
 
 CMA::Testing::Engine* engine = nullptr;
 
-constexpr std::uint32_t States[] = {
-    StmcSrv::StateTyp_GeneralMain,  StmcSrv::StateTyp_GeneralVoice, StmcSrv::StateTyp_GeneralPerformance,
-    StmcSrv::StateTyp_GeneralMulti, StmcSrv::StateTyp_GeneralDemo,
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("EVTSRV_STOP_FIFO", "1", 1);
-    setenv("EVTSRV_STOP_SOCKET", "1", 1);
-    setenv("EVTSRV_STOP_THREAD", "1", 1);
-    setenv("EVTSRV_STOP_CGCP", "1", 1);
-    engine = new CMA::Testing::Engine;
+    engine = AssistantFuzz::makeEngine();
     return 0;
 }
 
@@ -48,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size < 3)
         return 0;
     CMA::Assistant& assistant = engine->assistant;
-    engine->enterState(States[bytes[0] % std::size(States)]);
+    engine->enterState(AssistantFuzz::stateOf(bytes[0]));
     std::size_t at = 3;
     std::uint32_t code = bytes[1];
     if (code == 0xFF) {

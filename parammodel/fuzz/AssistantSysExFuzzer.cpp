@@ -8,9 +8,8 @@
 // (AddressSanitizer sees the copy's exact end), answers ModelRes_Success,
 // and leaves the output group and its stack as they were.
 
-#include "modeltree/StateTypes.h"
 #include "parammodel/SystemParameterModel.h"
-#include "tests/support/EngineFixture.h"
+#include "parammodel/fuzz/AssistantFuzzParts.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
@@ -23,20 +22,11 @@ namespace {
 
 CMA::Testing::Engine* engine = nullptr;
 
-constexpr std::uint32_t States[] = {
-    StmcSrv::StateTyp_GeneralMain,  StmcSrv::StateTyp_GeneralVoice, StmcSrv::StateTyp_GeneralPerformance,
-    StmcSrv::StateTyp_GeneralMulti, StmcSrv::StateTyp_GeneralDemo,
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("EVTSRV_STOP_FIFO", "1", 1);
-    setenv("EVTSRV_STOP_SOCKET", "1", 1);
-    setenv("EVTSRV_STOP_THREAD", "1", 1);
-    setenv("EVTSRV_STOP_CGCP", "1", 1);
-    engine = new CMA::Testing::Engine;
+    engine = AssistantFuzz::makeEngine();
     return 0;
 }
 
@@ -45,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size < 3)
         return 0;
     CMA::Assistant& assistant = engine->assistant;
-    engine->enterState(States[bytes[0] % std::size(States)]);
+    engine->enterState(AssistantFuzz::stateOf(bytes[0]));
     const std::uint8_t setting = bytes[1] % 18;
     assistant.getSystemModel()->system.param8.writeValue(&setting, CMA::SystemParameterModel::Param_DeviceNumber,
                                                          false);

@@ -128,13 +128,6 @@ JobReceiver* find(Assistant& a, std::uint32_t code)
     return a.getJobReceiver(code, found) ? found.front() : nullptr;
 }
 
-std::uint8_t read(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
 } // namespace
 
 // Every job the Assistant registers sits at its row: its class, in its
@@ -146,38 +139,33 @@ TEST(AssistantJobTable, RegisteredRowsMatchTheTable)
     Assistant& a = engine.assistant;
     const std::vector<JobReceiver*>& holder = *a.getJobReceiveHolder();
     std::vector<std::string> missing;
-
-    for (const Row& row : ReflectRows) {
-        SCOPED_TRACE(row.className);
+    // The job registered for a row, checked for its class; null, and the
+    // row noted, when there is none yet.
+    auto registered = [&](const Row& row) -> JobReceiver* {
         JobReceiver* job = find(a, row.code);
-        if (job == nullptr) {
+        if (job == nullptr)
             missing.push_back(row.className);
-            continue;
-        }
-        EXPECT_EQ(classOf(*job), row.className);
-        EXPECT_EQ(job->eventType(), row.code);
-        EXPECT_EQ(std::count(holder.begin(), holder.end(), job), 0) << "a reflect receiver, not a holder job";
-    }
+        else
+            EXPECT_EQ(classOf(*job), row.className);
+        return job;
+    };
+    for (const Row& row : ReflectRows)
+        if (JobReceiver* job = registered(row))
+            EXPECT_EQ(std::count(holder.begin(), holder.end(), job), 0) << row.className << " is a reflect receiver";
     std::size_t previous = 0;
+    std::size_t holderJobs = 0;
     for (const Row& row : HolderRows) {
-        SCOPED_TRACE(row.className);
-        JobReceiver* job = find(a, row.code);
-        if (job == nullptr) {
-            missing.push_back(row.className);
+        JobReceiver* job = registered(row);
+        if (job == nullptr)
             continue;
-        }
-        EXPECT_EQ(classOf(*job), row.className);
+        ++holderJobs;
         const auto at = std::find(holder.begin(), holder.end(), job);
-        ASSERT_NE(at, holder.end()) << "a holder job";
+        ASSERT_NE(at, holder.end()) << row.className << " is a holder job";
         const std::size_t index = static_cast<std::size_t>(at - holder.begin());
-        EXPECT_GE(index, previous) << "in the table's order";
+        EXPECT_GE(index, previous) << row.className << " in the table's order";
         previous = index;
     }
-    EXPECT_EQ(holder.size(),
-              std::size(HolderRows) - std::count_if(missing.begin(), missing.end(), [](const std::string& m) {
-                  return std::any_of(std::begin(HolderRows), std::end(HolderRows),
-                                     [&](const Row& r) { return m == r.className; });
-              }));
+    EXPECT_EQ(holder.size(), holderJobs) << "no job outside the table";
 
     for (const Link& link : SubReceiverLinks) {
         JobReceiver* recall = find(a, link.recall);
@@ -207,12 +195,12 @@ TEST(AssistantConstruction, StartsWithPartsOffAndTheAudioSetUp)
     Assistant& a = engine.assistant;
     MultiParameterModel& multi = *a.getMultiModel();
     for (std::uint16_t part = 0; part < multi.parts.getElementCount(); ++part)
-        EXPECT_EQ(read(multi.parts[part].param8, 0), 0) << part;
-    EXPECT_EQ(read(a.getAdditionalModel()->system.param8, 13), 1);
+        EXPECT_EQ(readParam8(multi.parts[part].param8, 0), 0) << part;
+    EXPECT_EQ(readParam8(a.getAdditionalModel()->system.param8, 13), 1);
     // Nothing of the start-up counts as an edit.
-    EXPECT_EQ(read(a.getAdditionalModel()->common.param8, 2), 0);
+    EXPECT_EQ(readParam8(a.getAdditionalModel()->common.param8, 2), 0);
     for (std::uint16_t part = 0; part < 16; ++part)
-        EXPECT_EQ(read(a.getAdditionalModel()->parts[part].param8, 2), 0) << part;
+        EXPECT_EQ(readParam8(a.getAdditionalModel()->parts[part].param8, 2), 0) << part;
     EXPECT_EQ(a.currentGroupId(), GroupIdManagementTool::GroupId_Edit);
 
     // Each part's voice went to the tone generator as a whole.
@@ -249,7 +237,7 @@ TEST(AssistantConstruction, TwoEnginesNeverMeet)
     EXPECT_EQ(second.manager.getServerOrClientPort(CmaEventPortName), &second.assistant);
     const std::uint8_t change[] = {0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00, 0x00, 0x00, 0x00, 0x21, 0xF7};
     first.assistant.receiveSystemExclusive(sizeof change, change, 7, 255);
-    EXPECT_EQ(read(first.assistant.getSystemModel()->system.param8, 0), 0x21);
-    EXPECT_NE(read(second.assistant.getSystemModel()->system.param8, 0), 0x21);
+    EXPECT_EQ(readParam8(first.assistant.getSystemModel()->system.param8, 0), 0x21);
+    EXPECT_NE(readParam8(second.assistant.getSystemModel()->system.param8, 0), 0x21);
     EXPECT_NE(first.assistant.getMultiModel(), second.assistant.getMultiModel());
 }

@@ -19,8 +19,6 @@ using namespace CMA::Testing;
 
 namespace {
 
-using Param8 = ModelParams<std::uint8_t>;
-
 // Captures like the tests' bridge and hands every system-exclusive message
 // on to the instrument.
 class InstrumentBridge : public CapturingSendBridge {
@@ -40,18 +38,6 @@ public:
 private:
     vi::VirtualInstrument& instrument;
 };
-
-std::uint8_t read(Param8& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write(Param8& block, std::uint16_t index, std::uint8_t value)
-{
-    block.writeValue(&value, index, false);
-}
 
 class AssistantWithInstrument : public ::testing::Test {
 protected:
@@ -102,7 +88,7 @@ protected:
 // An edit reaches the instrument at its address and width.
 TEST_F(AssistantWithInstrument, EditsArriveAtTheirAddress)
 {
-    write(multiPart(1), 11, 90);
+    writeParam8(multiPart(1), 11, 90, false);
     deliver();
     EXPECT_EQ(instrument.memory().read({0x37, 0x01, 0x0E}, 1), std::vector<std::uint8_t>{90});
     EXPECT_EQ(instrument.count(vi::Outcome::WidthMismatch), 0u);
@@ -116,14 +102,14 @@ TEST_F(AssistantWithInstrument, PanelEditsApplyWithoutEcho)
     const std::uint8_t value = 77;
     ASSERT_TRUE(instrument.panelEdit({0x37, 0x02, 0x0E}, std::span<const std::uint8_t>(&value, 1)));
     deliver();
-    EXPECT_EQ(read(multiPart(2), 11), 77);
+    EXPECT_EQ(readParam8(multiPart(2), 11), 77);
     EXPECT_TRUE(bridge.commonMessages.empty()) << "nothing echoed";
 }
 
 // The instrument's request is answered with the value in force.
 TEST_F(AssistantWithInstrument, RequestsAreAnswered)
 {
-    write(multiPart(3), 11, 55);
+    writeParam8(multiPart(3), 11, 55, false);
     deliver();
     instrument.clearJournal();
     bridge.commonMessages.clear();
@@ -139,14 +125,14 @@ TEST_F(AssistantWithInstrument, RequestsAreAnswered)
 // its maximum.
 TEST_F(AssistantWithInstrument, GmOnInMultiInitialisesTheMix)
 {
-    write(multiPart(4), 11, 20);
-    write(assistant.getSystemModel()->system.param8, 0, 40);
+    writeParam8(multiPart(4), 11, 20, false);
+    writeParam8(assistant.getSystemModel()->system.param8, 0, 40, false);
     deliver();
     instrument.clearJournal();
     const std::uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     instrument.sendUniversal(gmOn);
     deliver();
     EXPECT_EQ(received({0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00, 0x70, 0x00, 0x04}), 1u);
-    EXPECT_EQ(read(assistant.getSystemModel()->system.param8, 0), 127);
-    EXPECT_EQ(read(assistant.getAdditionalModel()->dialogResult.param8, 0), 1) << "Execute: done";
+    EXPECT_EQ(readParam8(assistant.getSystemModel()->system.param8, 0), 127);
+    EXPECT_EQ(readParam8(assistant.getAdditionalModel()->dialogResult.param8, 0), 1) << "Execute: done";
 }

@@ -15,22 +15,8 @@ using namespace CMA::Testing;
 
 namespace {
 
-using Param8 = ModelParams<std::uint8_t>;
-
 constexpr std::uint16_t ModeEditCompare = 2;
 constexpr std::uint16_t Execute = 0;
-
-std::uint8_t read(Param8& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write(Param8& block, std::uint16_t index, std::uint8_t value)
-{
-    block.writeValue(&value, index, true);
-}
 
 class AssistantModes : public ::testing::Test {
 protected:
@@ -41,11 +27,11 @@ protected:
     // "Mode Edit/Compare" goes to compare through edit.
     static void setEditCompare(Param8& block, std::uint8_t value)
     {
-        write(block, ModeEditCompare, 0);
+        writeParam8(block, ModeEditCompare, 0);
         for (std::uint8_t step = 1; step <= value; ++step)
-            write(block, ModeEditCompare, step);
+            writeParam8(block, ModeEditCompare, step);
     }
-    std::uint8_t execute() { return read(state().dialogResult.param8, Execute); }
+    std::uint8_t execute() { return readParam8(state().dialogResult.param8, Execute); }
     // Tone-generator commands with this command word.
     std::size_t tgCount(std::uint32_t command) const
     {
@@ -94,25 +80,25 @@ TEST_F(AssistantModes, FirstModeSelectsThePartsAndSendsNoStop)
 {
     ConnectedClient sequencer(engine.manager, CmaToMmsEventPortName);
     ASSERT_EQ(assistant().getSequencerPort(), &assistant());
-    write(common(), 0, 5);
-    write(common(), 1, 0);
+    writeParam8(common(), 0, 5);
+    writeParam8(common(), 1, 0);
     engine.clear();
 
     assistant().changeState(StmcSrv::StateTyp_GeneralVoice, StmcSrv::StateTyp_GeneralMain);
 
     EXPECT_TRUE(assistant().isStateVoice());
-    EXPECT_EQ(read(common(), 0), 0);
-    EXPECT_EQ(read(common(), 1), 1);
+    EXPECT_EQ(readParam8(common(), 0), 0);
+    EXPECT_EQ(readParam8(common(), 1), 1);
     EXPECT_EQ(stopEvents(sequencer), 0u);
     // Tone-generator parts 2 to 16 are reset; part 1 plays, with every
     // receive switch and its insertion on.
     EXPECT_EQ(tgCount(SendMessageTools::TgCmd_MultiPart), 15u);
     Param8& part1 = assistant().getMultiModel()->parts[0].param8;
-    EXPECT_EQ(read(part1, 0), 1);
-    EXPECT_EQ(read(part1, MultiParameterModel::PartNode::Param_InsertionSwitch), 1);
+    EXPECT_EQ(readParam8(part1, 0), 1);
+    EXPECT_EQ(readParam8(part1, MultiParameterModel::PartNode::Param_InsertionSwitch), 1);
     for (std::uint16_t index = 24; index <= 41; ++index)
-        EXPECT_EQ(read(part1, index), 1) << index;
-    EXPECT_EQ(read(part1, 19), 0);
+        EXPECT_EQ(readParam8(part1, index), 1) << index;
+    EXPECT_EQ(readParam8(part1, 19), 0);
     EXPECT_EQ(assistant().currentGroupId(), GroupIdManagementTool::GroupId_Edit);
 }
 
@@ -125,19 +111,19 @@ TEST_F(AssistantModes, VoiceToMultiLeavesEntersThenStopsTheSequencer)
     engine.enterState(StmcSrv::StateTyp_GeneralVoice);
     RecordingJob* voiceRecall = recordHolderJob(assistant(), EvtTyp_JobVoiceRecall);
     setEditCompare(part(0), 1);
-    write(part(3), 5, 1);
+    writeParam8(part(3), 5, 1);
     engine.clear();
 
     assistant().changeState(StmcSrv::StateTyp_GeneralMulti, StmcSrv::StateTyp_GeneralMain);
 
     ASSERT_EQ(voiceRecall->runs.size(), 1u);
     EXPECT_EQ(voiceRecall->runs[0].selector, 3);
-    EXPECT_EQ(read(part(0), ModeEditCompare), 0);
+    EXPECT_EQ(readParam8(part(0), ModeEditCompare), 0);
     std::vector<int> all(16);
     for (int c = 0; c < 16; ++c)
         all[c] = c;
     EXPECT_EQ(resetChannels(), all);
-    EXPECT_EQ(read(part(3), 5), 0) << "assignable switch 1 of the reset channel";
+    EXPECT_EQ(readParam8(part(3), 5), 0) << "assignable switch 1 of the reset channel";
     EXPECT_EQ(stopEvents(sequencer), 1u);
     EXPECT_TRUE(assistant().isStateMulti());
     EXPECT_EQ(assistant().currentGroupId(), GroupIdManagementTool::GroupId_Edit);
@@ -171,7 +157,7 @@ TEST_F(AssistantModes, LeavingRecallsTheCommonEditByMode)
         RecordingJob* recall = recordHolderJob(a, c.recall);
         Param8& block = a.getAdditionalModel()->common.param8;
         std::uint8_t modeAtRecall = 0xFF;
-        recall->onRun = [&](EvtSrv::MemoryHolder*) { modeAtRecall = read(block, ModeEditCompare); };
+        recall->onRun = [&](EvtSrv::MemoryHolder*) { modeAtRecall = readParam8(block, ModeEditCompare); };
         setEditCompare(block, c.mode);
 
         a.changeState(StmcSrv::StateTyp_GeneralVoice, 0);
@@ -181,7 +167,7 @@ TEST_F(AssistantModes, LeavingRecallsTheCommonEditByMode)
             EXPECT_EQ(recall->runs[0].selector, 3);
             EXPECT_EQ(modeAtRecall, c.modeAtRecall);
         }
-        EXPECT_EQ(read(block, ModeEditCompare), c.after);
+        EXPECT_EQ(readParam8(block, ModeEditCompare), c.after);
     }
 }
 
@@ -199,19 +185,19 @@ TEST_F(AssistantModes, LeavingMultiWithAnEditedPart)
         Param8& part5 = a.getAdditionalModel()->parts[4].param8;
         setEditCompare(part5, 1);
         // Only the part is edited.
-        write(a.getAdditionalModel()->common.param8, ModeEditCompare, 0);
-        ASSERT_EQ(read(part5, ModeEditCompare), 1);
-        write(a.getAdditionalModel()->dialogResult.param8, Execute, 5);
+        writeParam8(a.getAdditionalModel()->common.param8, ModeEditCompare, 0);
+        ASSERT_EQ(readParam8(part5, ModeEditCompare), 1);
+        writeParam8(a.getAdditionalModel()->dialogResult.param8, Execute, 5);
 
         a.changeState(StmcSrv::StateTyp_GeneralVoice, 0);
 
-        EXPECT_EQ(read(part5, ModeEditCompare), 0);
+        EXPECT_EQ(readParam8(part5, ModeEditCompare), 0);
         if (partRecall != nullptr) {
             ASSERT_EQ(partRecall->runs.size(), 1u);
             EXPECT_EQ(partRecall->runs[0].selector, 3);
             EXPECT_EQ(partRecall->runs[0].part, 4);
         } else {
-            EXPECT_EQ(read(a.getAdditionalModel()->dialogResult.param8, Execute), 5);
+            EXPECT_EQ(readParam8(a.getAdditionalModel()->dialogResult.param8, Execute), 5);
         }
     }
 }
@@ -224,10 +210,10 @@ TEST_F(AssistantModes, MasterModeBacksUpAndRestoresTheSelections)
     engine.enterState(StmcSrv::StateTyp_GeneralVoice);
     Param8& voice = state().voice.param8;
     Param8& master = state().master.param8;
-    write(voice, 0, 63);
-    write(voice, 1, 9);
-    write(voice, 3, 17);
-    write(state().multi.param8, 1, 42);
+    writeParam8(voice, 0, 63);
+    writeParam8(voice, 1, 9);
+    writeParam8(voice, 3, 17);
+    writeParam8(state().multi.param8, 1, 42);
     engine.clear();
 
     assistant().changeStateMaster(StmcSrv::StateTyp_MasterOff, 0);
@@ -236,23 +222,23 @@ TEST_F(AssistantModes, MasterModeBacksUpAndRestoresTheSelections)
 
     assistant().changeStateMaster(StmcSrv::StateTyp_MasterOn, 0);
     EXPECT_TRUE(assistant().isStateMaster());
-    EXPECT_EQ(read(master, 3), 63);
-    EXPECT_EQ(read(master, 4), 9);
-    EXPECT_EQ(read(master, 5), 17);
-    EXPECT_EQ(read(master, 9), 42);
+    EXPECT_EQ(readParam8(master, 3), 63);
+    EXPECT_EQ(readParam8(master, 4), 9);
+    EXPECT_EQ(readParam8(master, 5), 17);
+    EXPECT_EQ(readParam8(master, 9), 42);
     EXPECT_EQ(resetChannels().size(), 16u);
 
     engine.clear();
     assistant().changeStateMaster(StmcSrv::StateTyp_MasterOn, 0);
     EXPECT_EQ(resetChannels().size(), 16u) << "the entry runs again";
 
-    write(voice, 0, 0);
-    write(voice, 1, 0);
-    write(voice, 2, 3);
+    writeParam8(voice, 0, 0);
+    writeParam8(voice, 1, 0);
+    writeParam8(voice, 2, 3);
     assistant().changeStateMaster(StmcSrv::StateTyp_MasterOff, 0);
-    EXPECT_EQ(read(voice, 0), 63);
-    EXPECT_EQ(read(voice, 1), 9);
-    EXPECT_EQ(read(voice, 2), 17);
+    EXPECT_EQ(readParam8(voice, 0), 63);
+    EXPECT_EQ(readParam8(voice, 1), 9);
+    EXPECT_EQ(readParam8(voice, 2), 17);
     EXPECT_EQ(assistant().currentGroupId(), GroupIdManagementTool::GroupId_Edit);
 }
 

@@ -17,21 +17,7 @@ using TestSupport::Bytes;
 
 namespace {
 
-using Param8 = ModelParams<std::uint8_t>;
-
 constexpr std::uint16_t MasterVolume = 0;
-
-std::uint8_t read(Param8& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write(Param8& block, std::uint16_t index, std::uint8_t value)
-{
-    block.writeValue(&value, index, true);
-}
 
 // Hears the system node's changes with the output group in force.
 class GroupProbe : public ModelSrv::ModelUpdater<std::uint8_t> {
@@ -60,7 +46,7 @@ protected:
     AssistantReceive()
     {
         system().addUpdater(&probe, false, ModelSrv::ModelPartIndex_All);
-        write(system(), MasterVolume, 10);
+        writeParam8(system(), MasterVolume, 10);
         probe.heard.clear();
         engine.clear();
     }
@@ -68,7 +54,7 @@ protected:
 
     Assistant& assistant() { return engine.assistant; }
     Param8& system() { return assistant().getSystemModel()->system.param8; }
-    void setDevice(std::uint8_t setting) { write(system(), SystemParameterModel::Param_DeviceNumber, setting); }
+    void setDevice(std::uint8_t setting) { writeParam8(system(), SystemParameterModel::Param_DeviceNumber, setting); }
     // The message from an exact copy, so that a read past its end is seen.
     void receive(const Bytes& message, std::uint16_t source = 7)
     {
@@ -122,12 +108,12 @@ TEST_F(AssistantReceive, ChangesByDeviceGateAndSource)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setDevice(c.setting);
-        write(system(), MasterVolume, 10);
+        writeParam8(system(), MasterVolume, 10);
         probe.heard.clear();
         receive(c.message, c.source);
         if (c.group < 0) {
             EXPECT_TRUE(probe.heard.empty());
-            EXPECT_EQ(read(system(), MasterVolume), 10);
+            EXPECT_EQ(readParam8(system(), MasterVolume), 10);
         } else {
             ASSERT_EQ(probe.heard.size(), 1u);
             EXPECT_EQ(probe.heard[0].value, 0x33);
@@ -158,7 +144,7 @@ TEST_F(AssistantReceive, ShortMessagesAreRefused)
 TEST_F(AssistantReceive, RequestsAreAnswered)
 {
     setDevice(0);
-    write(system(), MasterVolume, 0x21);
+    writeParam8(system(), MasterVolume, 0x21);
     engine.clear();
     receive({0xF0, 0x43, 0x30, 0x7F, 0x1C, 0x00, 0x00, 0x00, 0x00, 0xF7});
     ASSERT_EQ(engine.sent().size(), 1u);
@@ -186,8 +172,8 @@ TEST_F(AssistantReceive, GmSystemOnInitialisesTheMixInMulti)
         Engine fresh;
         Assistant& a = fresh.assistant;
         fresh.enterState(c.state);
-        write(a.getAdditionalModel()->common.param8, 6, c.compare);
-        write(a.getSystemModel()->system.param8, MasterVolume, 10);
+        writeParam8(a.getAdditionalModel()->common.param8, 6, c.compare);
+        writeParam8(a.getSystemModel()->system.param8, MasterVolume, 10);
         RecordingJob* mixInit = recordHolderJob(a, EvtTyp_JobMixInit);
         Bytes cells;
         mixInit->onRun = [&](EvtSrv::MemoryHolder* request) {
@@ -205,7 +191,7 @@ TEST_F(AssistantReceive, GmSystemOnInitialisesTheMixInMulti)
         };
         a.receiveSystemExclusive(6, gmOn.data(), 7, 255);
         ASSERT_EQ(mixInit->runs.size(), c.runs ? 1u : 0u);
-        EXPECT_EQ(read(a.getSystemModel()->system.param8, MasterVolume), c.runs ? 127 : 10);
+        EXPECT_EQ(readParam8(a.getSystemModel()->system.param8, MasterVolume), c.runs ? 127 : 10);
         if (c.runs) {
             EXPECT_EQ(mixInit->runs[0].selector, 1);
             EXPECT_EQ(cells, (Bytes{1, 1, 0, 0, 0, 0}));
@@ -216,10 +202,10 @@ TEST_F(AssistantReceive, GmSystemOnInitialisesTheMixInMulti)
 TEST_F(AssistantReceive, UniversalMasterVolume)
 {
     receive({0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x64, 0xF7});
-    EXPECT_EQ(read(system(), MasterVolume), 100);
+    EXPECT_EQ(readParam8(system(), MasterVolume), 100);
     receive({0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x65});
     receive({0xF0, 0x7F, 0x7F, 0x04, 0x02, 0x00, 0x65, 0xF7});
-    EXPECT_EQ(read(system(), MasterVolume), 100);
+    EXPECT_EQ(readParam8(system(), MasterVolume), 100);
 }
 
 // An identity request to any device 0-15 is answered with the member code
@@ -246,7 +232,7 @@ TEST(AssistantIdentity, RepliesWithClavierTypeAndVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.clavier) << " " << int(c.device) << " " << int(c.setting));
         ASSERT_EQ(work.setClavierType(c.clavier), ContSrv::ContRes_Success);
-        write(a.getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, c.setting);
+        writeParam8(a.getSystemModel()->system.param8, SystemParameterModel::Param_DeviceNumber, c.setting);
         engine.clear();
         const Bytes request = {0xF0, 0x7E, c.device, 0x06, 0x01, 0xF7};
         a.receiveSystemExclusive(6, request.data(), 7, 255);

@@ -21,6 +21,20 @@
 
 namespace CMA::Testing {
 
+using Param8 = ModelParams<std::uint8_t>;
+
+inline std::uint8_t readParam8(Param8& block, std::uint16_t index)
+{
+    std::uint8_t value = 0;
+    block.readValue(&value, index, false);
+    return value;
+}
+
+inline void writeParam8(Param8& block, std::uint16_t index, std::uint8_t value, bool force = true)
+{
+    block.writeValue(&value, index, force);
+}
+
 // Records each run: the sub-operation, the 16-bit cell after it (when the
 // request has one) and the editor state's "Execute" at that moment.
 class RecordingJob : public JobReceiver {

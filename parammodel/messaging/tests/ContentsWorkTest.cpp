@@ -20,22 +20,8 @@ using namespace CMA::Testing;
 
 namespace {
 
-using Param8 = ModelParams<std::uint8_t>;
-
 constexpr std::uint16_t PowerOnMode = 24;
 constexpr std::uint16_t PowerOnModeTrigger = 4;
-
-std::uint8_t read(Param8& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
-
-void write(Param8& block, std::uint16_t index, std::uint8_t value, bool force = true)
-{
-    block.writeValue(&value, index, force);
-}
 
 // Hears the values a block reports for its indexes below a limit.
 template <class T> class BlockProbe : public ModelSrv::ModelUpdater<T> {
@@ -118,12 +104,12 @@ TEST(ContentsWork, PowerOnModeByModeAndState)
         a.getGeneralStateTool()->setGeneralState(c.state);
         AdditionalParameterModel& state = *a.getAdditionalModel();
         // The performance already holds 63/64/0: only a forced write is heard.
-        write(state.performance.param8, 0, 63);
-        write(state.performance.param8, 1, 64);
-        write(state.performance.param8, 2, 0);
-        write(state.voice.param8, 1, 0);
-        write(state.voice.param8, 2, 5);
-        write(a.getSystemModel()->system.param8, PowerOnMode, c.mode);
+        writeParam8(state.performance.param8, 0, 63);
+        writeParam8(state.performance.param8, 1, 64);
+        writeParam8(state.performance.param8, 2, 0);
+        writeParam8(state.voice.param8, 1, 0);
+        writeParam8(state.voice.param8, 2, 5);
+        writeParam8(a.getSystemModel()->system.param8, PowerOnMode, c.mode);
         BlockProbe<std::uint8_t> voice(state.voice.param8, 3);
         BlockProbe<std::uint8_t> performance(state.performance.param8, 3);
 
@@ -146,18 +132,18 @@ TEST(ContentsWork, PowerOnModeMaster)
 {
     EngineWithMachines engine;
     Assistant& a = engine.assistant;
-    write(a.getSystemModel()->system.param8, PowerOnMode, 4);
+    writeParam8(a.getSystemModel()->system.param8, PowerOnMode, 4);
     workOf(a).applyPowerOnMode(true);
     ASSERT_EQ(engine.masterManager.requests.size(), 1u);
     EXPECT_EQ(engine.masterManager.requests[0].state, StmcSrv::StateTyp_MasterOn);
 
     a.getGeneralStateTool()->setMasterState(StmcSrv::StateTyp_MasterOn);
     Param8& master = a.getAdditionalModel()->master.param8;
-    write(master, 0, 7);
+    writeParam8(master, 0, 7);
     BlockProbe<std::uint8_t> probe(master, 1);
     workOf(a).applyPowerOnMode(true);
     EXPECT_TRUE(probe.heard.empty());
-    write(a.getAdditionalModel()->utility.param8, PowerOnModeTrigger, 0);
+    writeParam8(a.getAdditionalModel()->utility.param8, PowerOnModeTrigger, 0);
     EXPECT_EQ(probe.heard, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{0, 0}}));
     EXPECT_EQ(engine.masterManager.requests.size(), 1u);
 }
@@ -169,13 +155,13 @@ TEST(ContentsWork, PowerOnModeWithoutMachines)
     Engine engine;
     Assistant& a = engine.assistant;
     engine.enterState(StmcSrv::StateTyp_GeneralPerformance);
-    write(a.getSystemModel()->system.param8, PowerOnMode, 2);
-    write(a.getAdditionalModel()->utility.param8, PowerOnModeTrigger, 0);
+    writeParam8(a.getSystemModel()->system.param8, PowerOnMode, 2);
+    writeParam8(a.getAdditionalModel()->utility.param8, PowerOnModeTrigger, 0);
     EXPECT_TRUE(a.isStatePerformance());
     Param8& voice = a.getAdditionalModel()->voice.param8;
-    EXPECT_EQ(read(voice, 0), 63);
-    EXPECT_EQ(read(voice, 1), 0);
-    EXPECT_EQ(read(voice, 2), 0);
+    EXPECT_EQ(readParam8(voice, 0), 63);
+    EXPECT_EQ(readParam8(voice, 1), 0);
+    EXPECT_EQ(readParam8(voice, 2), 0);
 }
 
 // A system load of type 0 puts the editor's selections back to their
@@ -188,23 +174,23 @@ TEST(ContentsWork, SystemLoadResetsTheSelections)
         Assistant& a = engine.assistant;
         engine.enterState(StmcSrv::StateTyp_GeneralMulti);
         AdditionalParameterModel& state = *a.getAdditionalModel();
-        write(state.performance.param8, 3, 9);
-        write(state.master.param8, 5, 33);
-        write(state.bypass.param8, 2, 1);
-        write(state.remote.param8, 0, 12);
+        writeParam8(state.performance.param8, 3, 9);
+        writeParam8(state.master.param8, 5, 33);
+        writeParam8(state.bypass.param8, 2, 1);
+        writeParam8(state.remote.param8, 0, 12);
         state.master.param8.enableUpdate(false);
-        write(a.getSystemModel()->system.param8, PowerOnMode, 2);
+        writeParam8(a.getSystemModel()->system.param8, PowerOnMode, 2);
 
         workOf(a).postLoadSystem("system.sys", loadType);
 
         const bool reset = loadType == 0;
-        EXPECT_EQ(read(state.performance.param8, 3), reset ? 0 : 9);
-        EXPECT_EQ(read(state.master.param8, 5), reset ? 0 : 33);
-        EXPECT_EQ(read(state.bypass.param8, 2), reset ? 0 : 1);
-        EXPECT_EQ(read(state.remote.param8, 0), reset ? 0 : 12);
+        EXPECT_EQ(readParam8(state.performance.param8, 3), reset ? 0 : 9);
+        EXPECT_EQ(readParam8(state.master.param8, 5), reset ? 0 : 33);
+        EXPECT_EQ(readParam8(state.bypass.param8, 2), reset ? 0 : 1);
+        EXPECT_EQ(readParam8(state.remote.param8, 0), reset ? 0 : 12);
         EXPECT_EQ(state.master.param8.isUpdateEnabled(), reset);
         // The power-on mode's voice selection.
-        EXPECT_EQ(read(state.voice.param8, 0), 63);
+        EXPECT_EQ(readParam8(state.voice.param8, 0), 63);
     }
 }
 
