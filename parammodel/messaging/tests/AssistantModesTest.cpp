@@ -4,6 +4,7 @@
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/jobs/EventTypes.h"
+#include "parammodel/jobs/MasterJobs.h"
 #include "parammodel/messaging/tests/AssistantTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -214,10 +215,16 @@ TEST_F(AssistantModes, MasterModeBacksUpAndRestoresTheSelections)
     writeParam8(voice, 1, 9);
     writeParam8(voice, 3, 17);
     writeParam8(state().multi.param8, 1, 42);
+    std::vector<JobReceiver*> found;
+    ASSERT_TRUE(assistant().getJobReceiver(EvtTyp_ReflectOfMaster, found));
+    auto* masterReflect = dynamic_cast<MasterReflect*>(found.front());
+    ASSERT_NE(masterReflect, nullptr);
+    masterReflect->setFirstReflect(0);
     engine.clear();
 
     assistant().changeStateMaster(StmcSrv::StateTyp_MasterOff, 0);
     EXPECT_TRUE(engine.bridge.tgCommands.empty());
+    EXPECT_EQ(masterReflect->getFirstReflect(), 0);
     EXPECT_FALSE(assistant().isStateMaster());
 
     assistant().changeStateMaster(StmcSrv::StateTyp_MasterOn, 0);
@@ -227,6 +234,7 @@ TEST_F(AssistantModes, MasterModeBacksUpAndRestoresTheSelections)
     EXPECT_EQ(readParam8(master, 5), 17);
     EXPECT_EQ(readParam8(master, 9), 42);
     EXPECT_EQ(resetChannels().size(), 16u);
+    EXPECT_EQ(masterReflect->getFirstReflect(), 1) << "the next master reflect is the first";
 
     engine.clear();
     assistant().changeStateMaster(StmcSrv::StateTyp_MasterOn, 0);
