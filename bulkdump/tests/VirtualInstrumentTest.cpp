@@ -326,3 +326,59 @@ TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Harness, EditBuffersGoThroughTheInstrumentIntoAFreshEngine)
+{
+    Side fresh;
+    receiver = &fresh;
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        bool master;
+        std::uint8_t instrumentMode, target;
+    };
+    const Case cases[] = {
+        {"multi", StmcSrv::StateTyp_GeneralMulti, false, static_cast<std::uint8_t>(vi::Mode::Song), 0x5F},
+        {"performance", StmcSrv::StateTyp_GeneralPerformance, false, vi::kPerformanceMode, 0x4F},
+        {"master", StmcSrv::StateTyp_GeneralVoice, true, vi::kMasterMode, 0x7F},
+        {"remote", StmcSrv::StateTyp_GeneralVoice, false, static_cast<std::uint8_t>(vi::Mode::Voice), 0x6F},
+    };
+    std::mt19937 random(41);
+    CMA::Assistant& a = editor.engine.assistant;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BulkTest::randomizeMulti(*a.getMultiModel(), *a.getArpeggioModel(), 16, random);
+        BulkTest::randomizeMaster(*a.getMasterModel(), random);
+        BulkTest::randomizeRemote(*a.getRemoteModel(), random);
+        editor.enter(c.state, c.master);
+        fresh.enter(c.state, c.master);
+        instrument.setModeSilently(c.instrumentMode);
+        instrument.clearJournal();
+        const Messages sent = editor.ask(0x0E, c.target, 0x00);
+        ASSERT_GT(sent.size(), 2u);
+        EXPECT_EQ(count(vi::Outcome::Acked), 1u) << firstNote(vi::Outcome::Refused);
+        const Messages image = dumpFromInstrument({0x0E, c.target, 0x00});
+        EXPECT_EQ(image, sent);
+        EXPECT_EQ(fresh.core.assistant.getCurrentMessageId(), 0);
+        EXPECT_EQ(fresh.ask(0x0E, c.target, 0x00), image);
+    }
+}
+
+TEST_F(Harness, WithBulkReceiveOffTheInstrumentNeitherTakesNorAnswers)
+{
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    instrumentVoice(false);
+    instrument.configure([](vi::Config& c) { c.bulkReceive = false; });
+    instrument.clearJournal();
+    EXPECT_GT(editor.ask(0x0E, 0x0F, 0x00).size(), 2u);
+    EXPECT_EQ(count(vi::Outcome::Acked), 0u);
+    fromInstrument.clear();
+    instrument.fromEditor(std::span<const std::uint8_t>(
+        std::vector<std::uint8_t>{0xF0, 0x43, 0x20, 0x7F, 0x1C, 0x00, 0x0E, 0x0F, 0x00, 0xF7}));
+    EXPECT_TRUE(fromInstrument.empty()) << "no answer to a request";
+}
+
+} // namespace
