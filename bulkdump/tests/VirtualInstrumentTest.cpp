@@ -382,3 +382,40 @@ TEST_F(Harness, WithBulkReceiveOffTheInstrumentNeitherTakesNorAnswers)
 }
 
 } // namespace
+
+namespace {
+
+// A stored user voice and every standalone system block: the editor's
+// answer taken by the instrument, the instrument's dump of it taken by a
+// fresh engine, whose answer is the same.
+TEST_F(Harness, StoredVoicesAndSystemBlocksGoThroughTheInstrument)
+{
+    Side fresh;
+    receiver = &fresh;
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    instrumentVoice(false);
+    CMA::Assistant& a = editor.engine.assistant;
+    std::mt19937 random(43);
+    BulkTest::randomizeVoice(*a.getVoiceModel(0), *a.getMultiModel(), *a.getArpeggioModel(), 0, random, "User Five");
+    forwarding = false;
+    editor.send(BulkTest::retargeted(editor.ask(0x0E, 0x0F, 0x00), 0x0A, 0x05));
+    forwarding = true;
+
+    std::vector<vi::Address> requests = {{0x0E, 0x0A, 0x05}};
+    for (const vi::BulkBlockSpec& s : vi::BlockTable::systemBlocks())
+        for (unsigned mid = s.midFirst; mid <= s.midLast; ++mid)
+            requests.push_back({s.hi, static_cast<std::uint8_t>(mid), 0x00});
+    for (const vi::Address& r : requests) {
+        SCOPED_TRACE(vi::toString(r));
+        instrument.clearJournal();
+        const Messages sent = editor.ask(r.hi, r.mid, r.lo);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(count(vi::Outcome::Acked), 1u) << firstNote(vi::Outcome::Refused);
+        const Messages image = dumpFromInstrument(r);
+        EXPECT_EQ(image, sent);
+        EXPECT_EQ(fresh.ask(r.hi, r.mid, r.lo), image);
+    }
+}
+
+} // namespace
