@@ -385,10 +385,11 @@ TEST_F(Harness, WithBulkReceiveOffTheInstrumentNeitherTakesNorAnswers)
 
 namespace {
 
-// A stored user voice and every standalone system block: the editor's
+// A stored user voice, favourites of two banks and every standalone system
+// block: the editor's
 // answer taken by the instrument, the instrument's dump of it taken by a
 // fresh engine, whose answer is the same.
-TEST_F(Harness, StoredVoicesAndSystemBlocksGoThroughTheInstrument)
+TEST_F(Harness, StoredVoicesFavouritesAndSystemBlocksGoThroughTheInstrument)
 {
     Side fresh;
     receiver = &fresh;
@@ -402,7 +403,8 @@ TEST_F(Harness, StoredVoicesAndSystemBlocksGoThroughTheInstrument)
     editor.send(BulkTest::retargeted(editor.ask(0x0E, 0x0F, 0x00), 0x0A, 0x05));
     forwarding = true;
 
-    std::vector<vi::Address> requests = {{0x0E, 0x0A, 0x05}};
+    // Favourites of a user bank and a drum bank too.
+    std::vector<vi::Address> requests = {{0x0E, 0x0A, 0x05}, {0x71, 0x0A, 0x00}, {0x71, 0x28, 0x00}};
     for (const vi::BulkBlockSpec& s : vi::BlockTable::systemBlocks())
         for (unsigned mid = s.midFirst; mid <= s.midLast; ++mid)
             requests.push_back({s.hi, static_cast<std::uint8_t>(mid), 0x00});
