@@ -289,6 +289,7 @@ TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
     ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
 
     const vi::Address header{0x0E, 0x0F, 0x00}, element{0x41, 0x02, 0x00};
+    const std::vector<std::uint8_t> drumCommon(vi::BlockTable::lengthOf({0x46, 0x00, 0x00}).value_or(0), 0x00);
     struct Case {
         const char* what;
         vi::FaultRule rule;
@@ -303,6 +304,10 @@ TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
          false},
         {"F7 a swapped footer", {outgoing({0x0F, 0x0F, 0x00}, {0x0F, 0x0F, 0x00}), vi::fault::SwapFooter{0x01}}, false},
         {"F7 reordered blocks", {outgoing(header, header), vi::fault::Reorder{}}, true},
+        {"F7 data without its header", {outgoing(header, header), vi::fault::Silence{}}, false},
+        {"F7 a block of another kind",
+         {outgoing(header, header), vi::fault::InsertAfter{vi::Codec::bulkDump(0, {0x46, 0x00, 0x00}, drumCommon)}},
+         true}, // not taken; the rest of the transfer is
         {"F7 a stray footer after the header",
          {outgoing(header, header), vi::fault::InsertAfter{vi::Codec::bulkDump(0, {0x0F, 0x2F, 0x00}, {})}},
          false},
