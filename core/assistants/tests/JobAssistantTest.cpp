@@ -236,6 +236,10 @@ TEST_F(JobRig, VoiceContentsAreStoredReadAndRemoved)
 TEST(JobAssistantWithoutJobs, MissingVoiceInitialiseJobsRefuseEveryJob)
 {
     CMA::Testing::Engine engine;
+    // An engine with its jobs but without the voice-initialise ones (the
+    // engine owns and deletes what its job list holds).
+    engine.assistant.getJobReceiveHolder()->push_back(
+        new CMA::JobReceiver(engine.assistant.getJobTools(), CMA::EvtTyp_StoreOfVoice));
     // A debug build stops at the programming error; a release build names
     // the member and refuses.
     EXPECT_DEBUG_DEATH(
