@@ -2,6 +2,7 @@
 
 #include "content/ContentTypes.h"
 #include "content/Data.h"
+#include "content/File.h"
 #include "content/Work.h"
 #include "core/assistants/EditorSendBridges.h"
 #include "core/memory/MemoryMembers.h"
@@ -11,9 +12,13 @@
 #include "modeltree/ModelParameters.h"
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/EffectNodes.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/MultiParameterTables.h"
+#include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "station/StationServer.h"
 
@@ -518,6 +523,36 @@ bool N4VAssistant::setElementCorrectType(int part, int element, int type)
     return true;
 }
 
+bool N4VAssistant::initializeSystemEffects()
+{
+    if (model() == nullptr)
+        return false;
+    CMA::SystemParameterModel& system = *model()->getSystemModel();
+    system.masterEq.initialize(true);
+    system.masterEffect.initialize(true);
+    system.adInsertion.initialize(true);
+    for (std::uint16_t p = 0; p < system.audioInputParts.getElementCount(); ++p)
+        system.audioInputParts[p].initialize(true);
+    return true;
+}
+
+int N4VAssistant::effectTypeCategory(void* node, int type)
+{
+    if (node == nullptr || type < 0 || type > 0xFFFF)
+        return 0;
+    auto* part = static_cast<ModelSrv::ModelPart*>(node);
+    const auto t = static_cast<std::uint16_t>(type);
+    if (auto* reverb = dynamic_cast<CMA::ReverbNode*>(part))
+        return reverb->spec.getCategoryOfType(t);
+    if (auto* chorus = dynamic_cast<CMA::ChorusNode*>(part))
+        return chorus->spec.getCategoryOfType(t);
+    if (auto* insertion = dynamic_cast<CMA::BlockNode*>(part))
+        return insertion->spec.getCategoryOfType(t);
+    if (auto* master = dynamic_cast<CMA::MasterEffectNode*>(part))
+        return master->spec.getCategoryOfType(t);
+    return 0;
+}
+
 // The engine takes received messages and program changes with its
 // completion; until then both answer false.
 bool N4VAssistant::passSystemExclusive(int, const unsigned char*)
@@ -672,6 +707,50 @@ void N4VAssistant::reloadAllConfiguration()
 {
     if (stationServer() != nullptr)
         stationServer()->reloadAllConfiguration();
+}
+
+bool N4VAssistant::voiceRelatedFiles(QStringList& files, int bankIndex, int program)
+{
+    std::uint32_t number = 0;
+    ContSrv::_ContentInfo info;
+    if (work() == nullptr || !CN4VJobAssistant::voiceContentNumber(bankIndex, program, number) ||
+        work()->getContentInformation(ContSrv::ContType_Voice, number, info) != ContSrv::ContRes_Success)
+        return false;
+    files.clear();
+    for (const std::string& file : info.relatedFiles)
+        files.append(QString::fromStdString(file));
+    return true;
+}
+
+bool N4VAssistant::setVoiceRelatedFiles(const QStringList& files, int bankIndex, int program)
+{
+    std::uint32_t number = 0;
+    if (work() == nullptr || !CN4VJobAssistant::voiceContentNumber(bankIndex, program, number))
+        return false;
+    std::vector<std::string> list;
+    for (const QString& file : files)
+        list.push_back(file.toStdString());
+    return work()->setRelatedFiles(ContSrv::ContType_Voice, number, list, true) == ContSrv::ContRes_Success;
+}
+
+bool N4VAssistant::writeTemporaryVoiceFile(const unsigned char* bytes, unsigned length)
+{
+    CMA::JobTools* tools = model() != nullptr ? model()->getJobTools() : nullptr;
+    if (tools == nullptr || (bytes == nullptr && length > 0))
+        return false;
+    auto* data = new ContSrv::Data();
+    if (length > 0 && data->write(bytes, length) != length) {
+        delete data;
+        return false;
+    }
+    ContSrv::DataFile* file =
+        tools->openContentDataFile(ContSrv::ContType_Voice, ContSrv::ContentNumber_Temporary, ContSrv::OpenMode_Write);
+    if (file == nullptr) {
+        delete data;
+        return false;
+    }
+    const bool written = tools->releaseContentData(file, data) == CMA::JOB::Result_Success;
+    return tools->closeContentDataFile(file) == CMA::JOB::Result_Success && written;
 }
 
 // --- forwarders -------------------------------------------------------------------

@@ -116,6 +116,12 @@ public:
     // The part 0 to 15 whose voice model the node belongs to; -1 if none.
     int partOfVoiceModel(void* node);
     bool setElementCorrectType(int part, int element, int type);
+    // The system model's master EQ, master effect, A/D insertion and both
+    // audio-input parts back to their initial values.
+    bool initializeSystemEffects();
+    // The category of an effect type of a reverb, chorus, insertion or
+    // master effect node; 0 for any other node or a negative type.
+    int effectTypeCategory(void* node, int type);
     // A received message handed to the engine as from outside.
     bool passSystemExclusive(int length, const unsigned char* bytes);
     bool receiveProgramChange(int part, int program);
@@ -140,6 +146,11 @@ public:
     // also passes the favourite leaf.
     bool unmarkFavoriteVoices(bool show);
     void reloadAllConfiguration();
+    // The related files of the voice at (bank index, program).
+    bool voiceRelatedFiles(QStringList& files, int bankIndex, int program);
+    bool setVoiceRelatedFiles(const QStringList& files, int bankIndex, int program);
+    // The bytes as the data file of the temporary voice (0xFFFFFF).
+    bool writeTemporaryVoiceFile(const unsigned char* bytes, unsigned length);
 
     // ---- forwarders to the assistants
     bool voiceInitNormalJob(int part, int all, int waveform, int common, const char* flags);

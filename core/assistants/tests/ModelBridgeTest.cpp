@@ -1,7 +1,10 @@
 #include "core/assistants/N4VAssistant.h"
 #include "core/assistants/tests/AssistantRig.h"
 
+#include "content/ContentTypes.h"
 #include "content/ContentsServiceModel.h"
+#include "content/Data.h"
+#include "content/File.h"
 #include "eventports/EventPortManager.h"
 #include "modeltree/StateTypes.h"
 #include "parammodel/AdditionalParameterModel.h"
@@ -9,6 +12,7 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "station/StationServer.h"
 #include "tests/support/ContentServerFixture.h"
@@ -372,6 +376,52 @@ TEST_F(ModelBridge, FavouritesAreMarkedAndClearedThroughTheFavouriteLeaf)
     ASSERT_TRUE(bridge.voiceFavoriteState(0x3F0A05, favourite));
     EXPECT_FALSE(favourite);
     EXPECT_EQ(shown().back(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelBridge, EffectCategoriesRelatedFilesAndTheTemporaryVoice)
+{
+    CMA::MultiParameterModel& multi = *model.getMultiModel();
+    const int last = bridge.effectTypeCategory(&multi.reverb, 0xFFFF);
+    EXPECT_EQ(bridge.effectTypeCategory(&multi.reverb, 0), 0);
+    EXPECT_GT(last, 0); // the last type lies in the last category
+    EXPECT_EQ(bridge.effectTypeCategory(&multi.parts[0], 5), 0);
+    EXPECT_EQ(bridge.effectTypeCategory(&multi.reverb, -1), 0);
+
+    ASSERT_TRUE(bridge.setVoiceRelatedFiles({"kick.wav", "snare.wav"}, 9, 1));
+    QStringList files;
+    ASSERT_TRUE(bridge.voiceRelatedFiles(files, 9, 1));
+    EXPECT_EQ(files, (QStringList{"kick.wav", "snare.wav"}));
+    EXPECT_FALSE(bridge.voiceRelatedFiles(files, 17, 0));
+
+    const unsigned char bytes[] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(bridge.writeTemporaryVoiceFile(bytes, sizeof bytes));
+    CMA::JobTools& tools = *model.getJobTools();
+    ContSrv::DataFile* file = tools.openContentDataFile(ContSrv::ContType_Voice, 0xFFFFFF, ContSrv::OpenMode_Read);
+    ASSERT_NE(file, nullptr);
+    ContSrv::Data* data = tools.catchContentData(file);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data->getData()), static_cast<qsizetype>(data->getSize())),
+              QByteArray("\x01\x02\x03\x04\x05"));
+    tools.releaseContentData(file, data);
+    tools.closeContentDataFile(file);
+}
+
+TEST_F(ModelBridge, SystemEffectsGoBackToTheirInitialValues)
+{
+    CMA::SystemParameterModel& system = *model.getSystemModel();
+    auto& block = system.audioInputParts[1].param8;
+    std::uint8_t initial = 0;
+    block.readValue(&initial, 1, false);
+    const std::uint8_t other = initial == 0 ? 1 : 0;
+    block.writeValue(&other, 1, true);
+    ASSERT_TRUE(bridge.initializeSystemEffects());
+    std::uint8_t after = 0;
+    block.readValue(&after, 1, false);
+    EXPECT_EQ(after, initial);
 }
 
 } // namespace
