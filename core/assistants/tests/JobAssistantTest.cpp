@@ -235,6 +235,7 @@ TEST_F(JobRig, VoiceContentsAreStoredReadAndRemoved)
 
 TEST(JobAssistantWithoutJobs, MissingVoiceInitialiseJobsRefuseEveryJob)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     CMA::Testing::Engine engine;
     // An engine with its jobs but without the voice-initialise ones (the
     // engine owns and deletes what its job list holds).
