@@ -79,7 +79,6 @@ public:
     ContentConverter& operator=(const ContentConverter&) = delete;
 
     // ---- the conversion routines, one per older series and content kind
-    // (one not converted yet answers ContRes_DoNothing and writes nothing)
 
     std::uint32_t convertVoiceFromSarvoYOZ(Data& in, Data& out);
     std::uint32_t convertVoiceFromLudoYOZ(Data& in, Data& out);
@@ -98,6 +97,8 @@ public:
     std::uint32_t convertSystemFromSarvoGYX(Data& in, Data& out);
     std::uint32_t convertSystemFromLudoYOZ(Data& in, Data& out);
     std::uint32_t convertSystemFromSarvoWUQ(Data& in, Data& out);
+    // Older arpeggios, patterns and songs become sequence data
+    // (station/SequenceData.h).
     std::uint32_t convertArpeggio(Data& in, Data& out);
     std::uint32_t convertPattern(Data& in, Data& out);
     std::uint32_t convertSong(Data& in, Data& out);
@@ -402,6 +403,10 @@ protected:
 private:
     // An older master block whole.
     std::uint32_t writeMasterContent(const unsigned char* block, std::size_t size, Data& out, bool ludo);
+    // An older system block whole; the series differ only in the offsets of
+    // their sub-blocks.
+    enum class SystemForm : std::uint8_t { SarvoYOZ, SarvoGYX, LudoYOZ };
+    std::uint32_t writeSystemContent(const unsigned char* block, std::size_t size, Data& out, SystemForm form);
     enum class VoiceForm : std::uint8_t { SarvoYOZ, LudoYOZ, Drum };
     void initializeVoice(bool drum);
     // An older voice record whole.

@@ -313,6 +313,16 @@ public:
     // the initialisation names it).
     QString rootFolder() const;
 
+    // The receive side's calls into the memory.
+    // While set, MAPI_sendMIDI sends nothing and answers 1.
+    void setSendSuppressed(bool suppressed);
+    // True when no voice change of the part was waiting or it waited longer
+    // than the voice-change wait; in every case that part's wait ends.
+    bool voiceChangeWaitExpired(int part);
+    // Stores the instrument's compare state and tells the facade
+    // (selfCompare).
+    void setSelfCompare(bool on);
+
     // The core's maps, filled once by the named-parameter registration
     // before anything reads them; each takes the memory's mutex.
     // The node holding the effect type at an address.

@@ -573,10 +573,6 @@ std::int32_t N4VIMemAPI::cancelBulk()
     return E_NOTIMPL;
 }
 
-void N4VIMemAPI::waitReceiveIdle()
-{
-}
-
 void N4VIMemAPI::setBulkEditBracket(bool)
 {
 }

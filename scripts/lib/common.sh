@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libasound2-dev
   clang-format
-  sox sndfile-programs
+  sox sndfile-programs midicsv
 )
 
 ensure_packages() {

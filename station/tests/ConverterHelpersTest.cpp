@@ -95,26 +95,6 @@ TEST(Names, OlderNamesAreCleaned)
     EXPECT_STREQ(text, "Bass_Lead_");
 }
 
-TEST(Routines, NotConvertedYetWriteNothing)
-{
-    TestConverter converter;
-    const ContentConverter::Routine routines[] = {
-        &ContentConverter::convertSystemFromSarvoYOZ,
-        &ContentConverter::convertSystemFromSarvoGYX,
-        &ContentConverter::convertSystemFromLudoYOZ,
-        &ContentConverter::convertSystemFromSarvoWUQ,
-        &ContentConverter::convertArpeggio,
-        &ContentConverter::convertPattern,
-        &ContentConverter::convertSong,
-    };
-    for (ContentConverter::Routine routine : routines) {
-        Data in = dataOf(Bytes(400, 1));
-        Data out;
-        EXPECT_EQ((converter.*routine)(in, out), ContRes_DoNothing);
-        EXPECT_EQ(out.getSize(), 0u);
-    }
-}
-
 TEST(ScratchModels, SystemModelTakesTheOwnersCounts)
 {
     TestConverter converter;

@@ -267,7 +267,7 @@ TEST_F(Station, ConversionHooksCopySucceedOrDoNothingAndRewind)
         {"Ludo sequence chain", &StationServer::convertFromLudoYOZ, 17, ContRes_Success, false},
         {"Ludo pattern", &StationServer::convertFromLudoYOZ, 7, ContRes_DoNothing, false},
         {"Rack template", &StationServer::convertFromSarvoRackWUQ, 1, ContRes_DoNothing, false},
-        {"GYX system", &StationServer::convertFromSarvoGYX, 14, ContRes_DoNothing, false},
+        {"GYX system too short", &StationServer::convertFromSarvoGYX, 14, ContRes_BadFileFormat, false},
         {"unknown type", &StationServer::convertFromSarvoWUQV100, 99, ContRes_DoNothing, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,43 @@
+#include "core/memory/N4VIMemAPI.h"
+#include "core/midi/ReceiveThreads.h"
+
+#include <QMetaObject>
+
+// The memory's side of the receive path.
+
+void N4VIMemAPI::waitReceiveIdle()
+{
+    // Set once by the initialisation; the wait is bounded by the timing
+    // record's receive-idle limit.
+    if (auto* thread = qobject_cast<CMidiReceiveThread*>(m_owned.receiveThread))
+        thread->waitUntilIdle();
+}
+
+void N4VIMemAPI::setSendSuppressed(bool suppressed)
+{
+    m_sendSuppressed = suppressed;
+}
+
+bool N4VIMemAPI::voiceChangeWaitExpired(int part)
+{
+    if (part < 0 || part >= N4VMemory::kParts)
+        return true;
+    QMutexLocker lock(&m_partWaitMutex);
+    const bool expired = !m_partPending[part] || !m_partTimers[part].isValid() ||
+                         m_partTimers[part].elapsed() > m_timing.voiceChangeWaitMs;
+    m_partPending[part] = false;
+    m_partTimers[part].invalidate();
+    m_partWaits[part].wakeAll();
+    return expired;
+}
+
+void N4VIMemAPI::setSelfCompare(bool on)
+{
+    {
+        QMutexLocker lock(&memoryMutex());
+        m_selfCompare = on;
+    }
+    QObject* facade = MAPI_qself();
+    if (facade != nullptr && facade->metaObject()->indexOfSignal("selfCompare(bool)") >= 0)
+        QMetaObject::invokeMethod(facade, "selfCompare", Qt::DirectConnection, Q_ARG(bool, on));
+}
