@@ -267,11 +267,7 @@ void CMidiReceive::setState(int block, int param, int value)
 
 bool CMidiReceive::bulkTransmitting() const
 {
-    bool transmitting = false;
-    if (facadeHas(m_qobject, "isBulkTransmitting()"))
-        QMetaObject::invokeMethod(m_qobject, "isBulkTransmitting", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, transmitting));
-    return transmitting;
+    return facadeBulkTransmitting(m_qobject);
 }
 
 bool CMidiReceive::modelTakes(int length, const unsigned char* bytes)
