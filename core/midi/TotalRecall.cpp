@@ -162,9 +162,8 @@ void CTotalRecall::start(ITotalRecallCallback* callback)
     if (!started) {
         // An error of the start ends the run (it comes first, posted from
         // here); a start refused because a transfer runs ends it as busy.
-        CAppServer::post(new TMarshallEvent(this, +[](QObject* target) {
-            static_cast<CTotalRecall*>(target)->endIfNotStarted();
-        }));
+        CAppServer::post(new TMarshallEvent(
+            this, +[](QObject* target) { static_cast<CTotalRecall*>(target)->endIfNotStarted(); }));
     }
     if (onGuiThread())
         return; // the connections stay until the run ends
@@ -194,7 +193,8 @@ void CTotalRecall::setNext(CSyncManager::SyncFeature feature, N4VEditorMidi::Syn
     const int mode = m_memApi->MAPI_getIndParam(202, 1, 0);
     QString step = text(N4VCore::syncScopeText(feature, mode));
     if (!step.isEmpty())
-        step += QLatin1String(direction == N4VEditorMidi::InstrumentToEditor ? kInstrumentToEditor : kEditorToInstrument);
+        step +=
+            QLatin1String(direction == N4VEditorMidi::InstrumentToEditor ? kInstrumentToEditor : kEditorToInstrument);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_stepText = step;
 }
