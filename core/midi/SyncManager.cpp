@@ -269,7 +269,8 @@ CSyncManager::CSyncManager(N4VIMemAPI* memApi)
     registerSyncMetaTypes();
     for (const FeatureWeight& entry : kFeatureWeights)
         m_featureWeights.insert(entry.feature, entry.weight);
-    connect(m_paramSender, &CSyncParamSender::progress, this, &CSyncManager::progressed);
+    // Direct: a report from a receive thread carries itself to this thread.
+    connect(m_paramSender, &CSyncParamSender::progress, this, &CSyncManager::progressed, Qt::DirectConnection);
     connect(this, &CSyncManager::forceSyncError, this, &CSyncManager::slotSyncError);
 }
 
@@ -405,6 +406,8 @@ bool CSyncManager::next()
 
 void CSyncManager::progressed(int percent)
 {
+    if (postToOwnThread([percent](CSyncManager* manager) { manager->progressed(percent); }))
+        return;
     if (!m_running || m_totalWeight <= 0)
         return;
     const int w = featureWeight(m_currentFeature);
@@ -473,13 +476,19 @@ void CSyncManager::finish(bool completed)
     emit syncAbort(percent);
 }
 
+bool CSyncManager::postToOwnThread(std::function<void(CSyncManager*)> call)
+{
+    if (QThread::currentThread() == thread())
+        return false;
+    CAppServer::post(new TMarshallEvent(
+        this, [call = std::move(call)](QObject* target) { call(static_cast<CSyncManager*>(target)); }));
+    return true;
+}
+
 void CSyncManager::errorOccured(Bulk::Error error)
 {
-    if (QThread::currentThread() != thread()) {
-        CAppServer::post(new TMarshallEvent(
-            this, [error](QObject* target) { static_cast<CSyncManager*>(target)->errorOccured(error); }));
+    if (postToOwnThread([error](CSyncManager* manager) { manager->errorOccured(error); }))
         return;
-    }
     if (!m_running)
         return;
     restoreIgnoreList();
@@ -510,9 +519,12 @@ CAutoSyncManager::CAutoSyncManager(N4VIMemAPI* memApi)
     : CSyncManager(memApi)
 {
     if (CIdentityRequest* identity = memApi->identityRequest()) {
-        connect(identity, SIGNAL(emitTimeOutErr(Bulk::Error)), this, SLOT(errorOccured(Bulk::Error)));
-        connect(identity, SIGNAL(emitMachineVersion(int)), this, SLOT(recieveMachineVer(int)));
-        connect(identity, SIGNAL(emitIncorrectHardware()), this, SLOT(receiveIncorrectHardware()));
+        // Direct: the slots carry themselves to this thread.
+        connect(identity, SIGNAL(emitTimeOutErr(Bulk::Error)), this, SLOT(errorOccured(Bulk::Error)),
+                Qt::DirectConnection);
+        connect(identity, SIGNAL(emitMachineVersion(int)), this, SLOT(recieveMachineVer(int)), Qt::DirectConnection);
+        connect(identity, SIGNAL(emitIncorrectHardware()), this, SLOT(receiveIncorrectHardware()),
+                Qt::DirectConnection);
     }
 }
 
@@ -539,6 +551,9 @@ bool CAutoSyncManager::start()
 
 void CAutoSyncManager::recieveMachineVer(int version)
 {
+    if (postToOwnThread(
+            [version](CSyncManager* manager) { static_cast<CAutoSyncManager*>(manager)->recieveMachineVer(version); }))
+        return;
     if (version > 4) {
         errorOccured(Bulk::UnsupportedVersion);
         return;

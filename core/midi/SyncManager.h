@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class ITotalRecallCallback;
@@ -159,6 +160,8 @@ public slots:
 protected:
     virtual void onSyncEnded(int percent) = 0;
 
+    // Off this object's thread: posts the call to it and answers true.
+    bool postToOwnThread(std::function<void(CSyncManager*)> call);
     // Runs the next feature; false when none is left or it is unknown.
     bool next();
     // The memory's bulk bracket for a run: false when another runs.
