@@ -97,6 +97,8 @@ public:
     std::uint32_t convertSystemFromSarvoGYX(Data& in, Data& out);
     std::uint32_t convertSystemFromLudoYOZ(Data& in, Data& out);
     std::uint32_t convertSystemFromSarvoWUQ(Data& in, Data& out);
+    // Older arpeggios, patterns and songs become sequence data
+    // (station/SequenceData.h).
     std::uint32_t convertArpeggio(Data& in, Data& out);
     std::uint32_t convertPattern(Data& in, Data& out);
     std::uint32_t convertSong(Data& in, Data& out);

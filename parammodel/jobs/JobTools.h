@@ -412,6 +412,10 @@ public:
 
     // The length of the record last written or read.
     std::uint32_t lastRecordLength() const { return sizeBuffer; }
+    // A count item of a layout. The reader raises the data's read error
+    // (and answers false) when fewer than 4 bytes are left.
+    void writeCount(ContSrv::Data* data, std::uint32_t count);
+    bool readCount(ContSrv::Data* data, std::uint32_t& count);
 
     // ==== content layouts
     //
@@ -485,6 +489,11 @@ public:
     void deserializeDataToMultiAudioInputPartNode(ContSrv::Data* data, std::uint16_t index);
     void deserializeDataToVoiceInsertionNode(ContSrv::Data* data, std::uint16_t part);
     void deserializeDataToArpeggioPartNode(ContSrv::Data* data, std::uint16_t part);
+    // The system model's A/D insertion, master EQ and master effect, read
+    // as their multi counterparts are, without tone-generator commands.
+    void deserializeDataToSystemInsertionNode(ContSrv::Data* data);
+    void deserializeDataToSystemMasterEqNode(ContSrv::Data* data);
+    void deserializeDataToSystemMasterEffectNode(ContSrv::Data* data);
     // Skip-to: step over one item (data may be null) and send the live
     // node's present values again, storing nothing.
     void skipDataToMultiReverbNode(ContSrv::Data* data, std::uint16_t part);
@@ -538,8 +547,6 @@ private:
     // the rest; false on a read error.
     template <class NodeAt> bool readItems(ContSrv::Data* data, std::uint32_t count, std::uint32_t fit, NodeAt nodeAt);
     template <class Node> void readEffectRecord(ContSrv::Data* data, Node& node);
-    void writeCount(ContSrv::Data* data, std::uint32_t count);
-    bool readCount(ContSrv::Data* data, std::uint32_t& count);
     void flushWaveform(std::uint16_t part);
     void flushVoice(std::uint16_t part);
     VoiceParameterModel* voiceForRecord(ContSrv::Data* data, std::uint16_t part);

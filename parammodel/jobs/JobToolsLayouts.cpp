@@ -110,6 +110,24 @@ private:
     std::vector<ModelParams<std::uint16_t>*> blocks;
 };
 
+// The A/D insertion's two effect blocks keep their stored parameters while
+// read is applied, then their updaters see the loaded types.
+template <class Read> void withInsertionLinksOff(ADInsertionNode& insertion, Read read)
+{
+    TypeLinkOff link(insertion.blocks.getElementCount() >= 2
+                         ? TypeLinkOff({&insertion.blocks[0].param16, &insertion.blocks[1].param16})
+                         : TypeLinkOff({}));
+    read();
+}
+
+// A master EQ image is stored as it is, without the type correction.
+template <class Read> void withEqCorrectionOff(MasterEqNode& eq, Read read)
+{
+    eq.param8.changeCorrectType(false);
+    read();
+    eq.param8.changeCorrectType(true);
+}
+
 // The multi and arpeggio part that goes with a voice part (the metronome's
 // is part 0's).
 std::uint16_t partOfVoice(std::uint16_t part)
@@ -306,26 +324,36 @@ void JobTools::deserializeDataToMultiChorusNode(ContSrv::Data* data, std::uint16
 void JobTools::deserializeDataToMultiInsertionNode(ContSrv::Data* data)
 {
     ADInsertionNode& insertion = getMultiModel()->adInsertion;
-    {
-        TypeLinkOff link(insertion.blocks.getElementCount() >= 2
-                             ? TypeLinkOff({&insertion.blocks[0].param16, &insertion.blocks[1].param16})
-                             : TypeLinkOff({}));
-        applyRecord(data, insertion, true);
-    }
+    withInsertionLinksOff(insertion, [&] { applyRecord(data, insertion, true); });
     messageTools->sendTgiBulkInsertion(0);
 }
 
 void JobTools::deserializeDataToMultiMasterEqNode(ContSrv::Data* data)
 {
     MasterEqNode& eq = getMultiModel()->masterEq;
-    eq.param8.changeCorrectType(false);
-    applyRecord(data, eq, true);
-    eq.param8.changeCorrectType(true);
+    withEqCorrectionOff(eq, [&] { applyRecord(data, eq, true); });
 }
 
 void JobTools::deserializeDataToMultiMasterEffectNode(ContSrv::Data* data)
 {
     readEffectRecord(data, getMultiModel()->masterEffect);
+}
+
+void JobTools::deserializeDataToSystemInsertionNode(ContSrv::Data* data)
+{
+    ADInsertionNode& insertion = getSystemModel()->adInsertion;
+    withInsertionLinksOff(insertion, [&] { applyRecord(data, insertion, true); });
+}
+
+void JobTools::deserializeDataToSystemMasterEqNode(ContSrv::Data* data)
+{
+    MasterEqNode& eq = getSystemModel()->masterEq;
+    withEqCorrectionOff(eq, [&] { applyRecord(data, eq, true); });
+}
+
+void JobTools::deserializeDataToSystemMasterEffectNode(ContSrv::Data* data)
+{
+    readEffectRecord(data, getSystemModel()->masterEffect);
 }
 
 void JobTools::deserializeDataToMultiPartNode(ContSrv::Data* data, std::uint16_t part)
@@ -664,15 +692,8 @@ std::uint32_t JobTools::deserializeMultiDataToTemporaryModel(TemporaryCoreModel*
     applyRecord(data, multi.common, true);
     readEffectRecord(data, multi.reverb);
     readEffectRecord(data, multi.chorus);
-    {
-        TypeLinkOff link(multi.adInsertion.blocks.getElementCount() >= 2
-                             ? TypeLinkOff({&multi.adInsertion.blocks[0].param16, &multi.adInsertion.blocks[1].param16})
-                             : TypeLinkOff({}));
-        applyRecord(data, multi.adInsertion, true);
-    }
-    multi.masterEq.param8.changeCorrectType(false);
-    applyRecord(data, multi.masterEq, true);
-    multi.masterEq.param8.changeCorrectType(true);
+    withInsertionLinksOff(multi.adInsertion, [&] { applyRecord(data, multi.adInsertion, true); });
+    withEqCorrectionOff(multi.masterEq, [&] { applyRecord(data, multi.masterEq, true); });
     readEffectRecord(data, multi.masterEffect);
     std::uint32_t count = 0;
     if (data->hasReadError() || !readCount(data, count))

@@ -65,14 +65,12 @@ static_assert(std::size(drumBanks) == 3);
 
 std::uint8_t read8(ModelParams<std::uint8_t>& block, std::uint16_t index)
 {
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
+    return VoiceRecallBase::readParam8(block, index);
 }
 
 void write8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value, bool force)
 {
-    block.writeValue(&value, index, force);
+    VoiceRecallBase::writeParam8(block, index, value, force);
 }
 
 // Sets a parameter to the value it has with a forced set, so that its
@@ -242,6 +240,18 @@ VoiceRecallBase::VoiceRecallBase(JobTools* tools, std::uint32_t eventType)
 }
 
 VoiceRecallBase::~VoiceRecallBase() = default;
+
+std::uint8_t VoiceRecallBase::readParam8(ModelParams<std::uint8_t>& block, std::uint16_t index)
+{
+    std::uint8_t value = 0;
+    block.readValue(&value, index, false);
+    return value;
+}
+
+void VoiceRecallBase::writeParam8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value, bool force)
+{
+    block.writeValue(&value, index, force);
+}
 
 std::uint8_t VoiceRecallBase::traceVoiceType(std::uint32_t number)
 {
@@ -614,6 +624,11 @@ void VoiceReflect::postReflect(std::uint16_t part)
 
 std::uint32_t VoiceReflect::reflectVoiceContents(std::uint32_t number, std::uint16_t part, bool flag)
 {
+    return reflectVoice(number, part, flag, eventType() != EvtTyp_TryComparisonOfVoice);
+}
+
+std::uint32_t VoiceReflect::reflectVoice(std::uint32_t number, std::uint16_t part, bool flag, bool clearEditFlag)
+{
     if (part >= voiceParts)
         return JOB::Result_ArgumentError;
     JobTools& tools = *getTools();
@@ -639,7 +654,7 @@ std::uint32_t VoiceReflect::reflectVoiceContents(std::uint32_t number, std::uint
             result = JOB::Result_Success;
         }
         reflectWaveformFiles(part);
-        if (eventType() != EvtTyp_TryComparisonOfVoice)
+        if (clearEditFlag)
             tools.clearEditFlagToVoice(part);
     }
     postReflect(part);

@@ -107,6 +107,10 @@ public:
     // 1 (drum) for the banks 7F 00, 3F 20 and 3F 28, else 0.
     static std::uint8_t traceVoiceType(std::uint32_t number);
 
+    // One 8-bit parameter, read as stored, resp. written (forced or plain).
+    static std::uint8_t readParam8(ModelParams<std::uint8_t>& block, std::uint16_t index);
+    static void writeParam8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t value, bool force);
+
     // The smaller of the voice's element nodes and its "Number of Element":
     // the preset waveform of each element, or its user waveform file.
     void reflectWaveformFiles(std::uint16_t part);
@@ -191,6 +195,9 @@ public:
     std::uint32_t reflectPartVoice(std::uint8_t part);
 
 protected:
+    // reflectVoiceContents, with the edit flag cleared only when asked.
+    std::uint32_t reflectVoice(std::uint32_t number, std::uint16_t part, bool flag, bool clearEditFlag);
+
     SystemParameterModel::SystemNode& systemNode;
     AdditionalParameterModel::VoiceNode& voiceNode;
 };

@@ -6,6 +6,7 @@
 
 #include "content/Data.h"
 #include "station/ContentConverter.h"
+#include "station/fuzz/FuzzConverter.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
@@ -18,11 +19,7 @@ using FuzzSupport::require;
 
 namespace {
 
-ContentConverter& converter()
-{
-    static ContentConverter instance(nullptr, nullptr, CMA::SystemModelSpec{0, 2, 2, 0, 6});
-    return instance;
-}
+using StationFuzz::converter;
 
 void appendImage(std::vector<std::uint8_t>& out, ModelSrv::ModelPart& node)
 {

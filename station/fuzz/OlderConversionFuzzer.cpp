@@ -5,6 +5,7 @@
 
 #include "content/Data.h"
 #include "station/ContentConverter.h"
+#include "station/fuzz/FuzzConverter.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <cstdint>
@@ -16,11 +17,7 @@ using FuzzSupport::require;
 
 namespace {
 
-ContentConverter& converter()
-{
-    static ContentConverter instance(nullptr, nullptr, CMA::SystemModelSpec{0, 2, 2, 0, 6});
-    return instance;
-}
+using StationFuzz::converter;
 
 struct Routine {
     ContentConverter::Routine routine;
@@ -54,15 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     const Routine& picked = routines[bytes[0] % std::size(routines)];
     const std::vector<std::uint8_t> content(bytes + 1, bytes + size);
-    Data in(OpenMode_ReadWrite, content.size());
-    if (!content.empty())
-        std::memcpy(in.getData(), content.data(), content.size());
-    in.rewind();
+    Data in = StationFuzz::dataOf(content);
     Data out(OpenMode_ReadWrite, 0);
     const std::uint32_t result = (converter().*picked.routine)(in, out);
-    require(in.getSize() == content.size() &&
-                (content.empty() || std::memcmp(in.getData(), content.data(), content.size()) == 0),
-            "the older content is never written");
+    require(StationFuzz::holds(in, content), "the older content is never written");
     if (picked.fixedSize != 0 && content.size() < picked.fixedSize)
         require(result == ContRes_BadFileFormat && out.getSize() == 0, "a short record writes nothing");
     return 0;

@@ -204,16 +204,7 @@ TEST(SequenceChunks, BodiesAsAssembledByHand)
 
     Hand expected;
     expected.text("PHhd").u32(10).u16(1).u16(3).u16(480).text("Song");
-    expected.chunk("ARPa", Hand()
-                               .u32(2)
-                               .text("Ab")
-                               .b({0, 0, 0, 1, 1})
-                               .u32(0)
-                               .u16(480)
-                               .b({1})
-                               .u32(3840)
-                               .u16(480)
-                               .b({5, 3, 12, 8, 0xFF, 0xFF, 0xFF, 0x03, 0}));
+    expected.chunk("ARPa", arpeggioBlock("Ab", 3840, {5, 3, 12}));
     expected.chunk("PTNa", Hand()
                                .u32(2)
                                .text("Pt")

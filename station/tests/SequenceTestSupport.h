@@ -50,6 +50,16 @@ public:
     Bytes bytes;
 };
 
+// An "ARPa" body: the name, the start and the length, the time signature
+// (numerator, exponent, clocks; then 8) and the fixed tail.
+inline Hand arpeggioBlock(std::string_view name, std::uint32_t length, std::initializer_list<unsigned> signature)
+{
+    Hand body;
+    body.u32(static_cast<std::uint32_t>(name.size())).text(name).b({0, 0, 0, 1, 1}).u32(0).u16(480);
+    body.b({1}).u32(length).u16(480).b(signature).b({8, 0xFF, 0xFF, 0xFF, 0x03, 0});
+    return body;
+}
+
 struct ChunkBytes {
     std::string id;
     Bytes body;

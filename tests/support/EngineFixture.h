@@ -9,6 +9,7 @@
 //   CMA::Testing::Engine engine;                       // in Main, no server
 //   CMA::Testing::Engine engine(ContentTest::SmallCapacities);
 //   engine.enterState(StmcSrv::StateTyp_GeneralVoice); // no transition work
+//   engine.enterMaster();                              // master mode too
 //   CMA::Testing::EngineIn engine(state);              // sending, nothing captured
 
 #include "content/Server.h"
@@ -65,6 +66,13 @@ struct Engine {
     // Stores the general state as a mode change does, without its
     // transition work.
     void enterState(std::uint32_t state) { assistant.getGeneralStateTool()->setGeneralState(state); }
+    // Master mode on or off beside the general state, likewise without
+    // transition work.
+    void enterMaster(bool on = true)
+    {
+        assistant.getGeneralStateTool()->setMasterState(on ? StmcSrv::StateTyp_MasterOn
+                                                           : StmcSrv::StateTyp_GeneralMain);
+    }
     // Device number 0: parameter changes go out with device byte 10.
     void useDeviceZero()
     {

@@ -212,6 +212,8 @@ private:
     void createJobTools(EvtSrv::EventPortManager* manager);
     // The job receivers, in their lists' order.
     void createJobs();
+    // The master, remote and system jobs of both lists.
+    void createMasterRemoteSystemJobs();
     // The model set's program-change and correcting rules, bound to the
     // reflect jobs that exist (a rule whose job is missing runs nothing).
     void createChangeUpdaters();

@@ -7,7 +7,13 @@
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MasterJobs.h"
+#include "parammodel/jobs/MultiJobs.h"
+#include "parammodel/jobs/PerformanceJobs.h"
+#include "parammodel/jobs/RemoteSystemJobs.h"
+#include "parammodel/jobs/VoiceCompareJobs.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/updaters/MultiParameterUpdater.h"
 #include "platform/byteorder/ByteOrder.h"
 #include "platform/cvljstd/JDebug.h"
 
@@ -79,6 +85,22 @@ void Assistant::createJobs()
 {
     JobTools* tools = jobTools.get();
     auto add = [this](std::unique_ptr<JobReceiver> job) { reflectReceivers.push_back(job.release()); };
+    auto hold = [this](std::unique_ptr<JobReceiver> job) {
+        jobReceiveHolder.push_back(job.release());
+        return jobReceiveHolder.back();
+    };
+    // The reflect receivers, in their order (rows not built yet are left
+    // out).
+    add(std::make_unique<WaveformReflect>(tools, EvtTyp_ReflectOfWaveform));
+    add(std::make_unique<UserWaveformReload>(tools, EvtTyp_UserWaveformReload));
+    add(std::make_unique<VoiceReflect>(tools, EvtTyp_ReflectOfVoice));
+    add(std::make_unique<MetronomeReflect>(tools, EvtTyp_ReflectOfMetronome));
+    add(std::make_unique<VoiceTryComparison>(tools, EvtTyp_TryComparisonOfVoice));
+    add(std::make_unique<VoiceTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfVoiceCtgrySrch));
+    // The performance reflects.
+    add(std::make_unique<PerformanceReflect>(tools, EvtTyp_ReflectOfPerf));
+    add(std::make_unique<PerformanceCommonReflect>(tools, EvtTyp_ReflectOfPerfCommonBlock));
+    add(std::make_unique<PerformancePartReflect>(tools, EvtTyp_ReflectOfPerfPartBlock));
     add(std::make_unique<ExecInsEffAllOff>(tools, EvtTyp_ExecInsEffAllOff));
     add(std::make_unique<ExecArpSwAllOff>(tools, EvtTyp_ExecArpSwAllOff));
     add(std::make_unique<GetMultiModelInfo>(tools, EvtTyp_GetInfoFromMultiModel));
@@ -87,11 +109,56 @@ void Assistant::createJobs()
     add(std::make_unique<GetSystemModelInfo>(tools, EvtTyp_GetInfoFromSystemModel));
     add(std::make_unique<GetMasterModelInfo>(tools, EvtTyp_GetInfoFromMasterModel));
     add(std::make_unique<GetRemoteModelInfo>(tools, EvtTyp_GetInfoFromRemoteModel));
+    add(std::make_unique<VoiceRecallCompare>(tools, EvtTyp_RecallCompareOfVoice));
+    add(std::make_unique<JobVoiceInitNormal>(tools, EvtTyp_JobVoiceInit_Normal));
+    add(std::make_unique<JobVoiceInitDrum>(tools, EvtTyp_JobVoiceInit_Drum));
+
+    // The job-receive holder's receivers, in their order.
+    hold(std::make_unique<JobVoiceStore>(tools, EvtTyp_StoreOfVoice));
+    hold(std::make_unique<JobVoiceRecall>(tools, EvtTyp_JobVoiceRecall));
+    hold(std::make_unique<JobMixVoiceStore>(tools, EvtTyp_StoreOfMixVoice));
+
+    // Sub-receivers: the edit recall runs before a voice reflect and around
+    // a category search.
+    JobReceiver* recall = findIn(jobReceiveHolder, EvtTyp_JobVoiceRecall);
+    for (std::uint32_t code : {EvtTyp_ReflectOfVoice, EvtTyp_TryComparisonOfVoiceCtgrySrch})
+        if (JobReceiver* job = findIn(reflectReceivers, code); job != nullptr && recall != nullptr)
+            job->push_back(recall);
+
+    // The performance jobs of the holder.
+    hold(std::make_unique<JobMixInit>(tools, EvtTyp_JobMixInit));
+    hold(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
+    hold(std::make_unique<JobPerformanceStore>(tools, EvtTyp_JobPerformanceStore));
+    JobReceiver* perfRecall = hold(std::make_unique<JobPerformanceRecall>(tools, EvtTyp_JobPerfRecall));
+    for (std::uint32_t reflect : {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock})
+        if (JobReceiver* job = findIn(reflectReceivers, reflect))
+            job->push_back(perfRecall);
+    createMasterRemoteSystemJobs();
+}
+
+void Assistant::createMasterRemoteSystemJobs()
+{
+    JobTools* tools = jobTools.get();
+    reflectReceivers.push_back(new SystemReflect(tools));
+    reflectReceivers.push_back(new MasterReflect(tools));
+    reflectReceivers.push_back(new RemoteReflect(tools));
+    reflectReceivers.push_back(new LockStateOfMasterModel(tools));
+    jobReceiveHolder.push_back(new SystemStore(tools));
+    jobReceiveHolder.push_back(new JobMasterInit(tools));
+    jobReceiveHolder.push_back(new JobMasterStore(tools));
+    jobReceiveHolder.push_back(new JobRemoteStore(tools));
 }
 
 void Assistant::createChangeUpdaters()
 {
     auto reflect = [this](std::uint32_t eventType) { return findIn(reflectReceivers, eventType); };
+    // The part-related reflects hold the part-voice updater off while they
+    // read a content; the updater sets exist by now.
+    if (auto* multi = dynamic_cast<MultiParameterUpdater*>(updaterSet(Updater_Multi)))
+        for (std::uint32_t eventType :
+             {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock, EvtTyp_ReflectOfPerfPartBlock})
+            if (auto* job = dynamic_cast<MultiReflect*>(reflect(eventType)))
+                job->setPartVoiceUpdater(multi->getPartVoiceUpdater());
     coreModel.createCorrectUpdaters(&generalState, &groupIds);
     coreModel.createProgramChangeUpdaters(reflect(EvtTyp_ReflectOfVoice), &generalState);
     auto* waveform = dynamic_cast<WaveformReflect*>(reflect(EvtTyp_ReflectOfWaveform));

@@ -83,6 +83,14 @@ struct CompareJob : JobReceiver {
         requests.push_back({first, part});
         return JOB::Result_Success;
     }
+    // Selectors 2 and 3 arrive here, the request behind the selector.
+    std::uint32_t execOther(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder*, std::uint8_t selector) override
+    {
+        std::uint16_t part = 0xFFFF;
+        EvtSrv::readUShort(*request, part);
+        requests.push_back({selector, part});
+        return JOB::Result_Success;
+    }
     std::vector<std::pair<unsigned char, std::uint16_t>> requests;
 };
 
@@ -302,18 +310,25 @@ TEST(AdditionalParameterUpdater, CompareModeOfAPart)
     Engine engine;
     Assistant& a = engine.assistant;
     CompareJobs jobs(a);
+    a.getVoiceModels()->initialize();
+    // The voice compare job takes the part's posts: 1 -> 2 sets the edit
+    // aside and plays the part's voice as stored (here, with no stored
+    // content, an initialised one); 2 -> 1 brings the edit back.
+    auto& element = a.getVoiceModel(4)->elements[0].param8;
+    const std::uint8_t initial = at<std::uint8_t>(element, 10);
+    put<std::uint8_t>(element, 10, static_cast<std::uint8_t>(initial ^ 1));
     auto& part = engine.editor()->parts[4].param8;
     put<std::uint8_t>(part, 2, 1);
     put<std::uint8_t>(part, 2, 2);
-    ASSERT_EQ(jobs.voice.requests.size(), 1u);
-    EXPECT_EQ(jobs.voice.requests[0], (std::pair<unsigned char, std::uint16_t>{3, 4}));
+    EXPECT_EQ(at<std::uint8_t>(element, 10), initial);
+    EXPECT_EQ(at<std::uint8_t>(part, 2), 2);
     EXPECT_FALSE(a.getMultiModel()->parts[4].param8.isUpdateEnabled());
     EXPECT_TRUE(a.getMultiModel()->parts[3].param8.isUpdateEnabled());
 
     put<std::uint8_t>(part, 2, 1);
-    ASSERT_EQ(jobs.voice.requests.size(), 2u);
-    EXPECT_EQ(jobs.voice.requests[1], (std::pair<unsigned char, std::uint16_t>{2, 4}));
+    EXPECT_EQ(at<std::uint8_t>(element, 10), initial ^ 1);
     EXPECT_TRUE(a.getMultiModel()->parts[4].param8.isUpdateEnabled());
+    EXPECT_TRUE(jobs.voice.requests.empty()) << "the job is found before the stand-in";
     EXPECT_TRUE(jobs.multi.requests.empty());
 }
 

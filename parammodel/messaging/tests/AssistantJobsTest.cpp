@@ -72,9 +72,10 @@ protected:
 TEST_F(AssistantJobsTest, DispatchFramesHolderJobsWithTheDialogResult)
 {
     // Owned by the Assistant from here on (holder) or by this test (bulk).
-    auto* success = new FixedJob(a.getJobTools(), 0x11, JOB::Result_Success);
-    auto* failing = new FixedJob(a.getJobTools(), 0x13, JOB::Result_ArgumentError);
-    auto* quiet = new FixedJob(a.getJobTools(), 0x14, JOB::Result_Void);
+    // Codes no job of the engine has.
+    auto* success = new FixedJob(a.getJobTools(), 0x17, JOB::Result_Success);
+    auto* failing = new FixedJob(a.getJobTools(), 0x18, JOB::Result_ArgumentError);
+    auto* quiet = new FixedJob(a.getJobTools(), 0x19, JOB::Result_Void);
     a.getJobReceiveHolder()->insert(a.getJobReceiveHolder()->end(), {success, failing, quiet});
     FixedJob bulk(a.getJobTools(), EvtTyp_JobMixBulk, JOB::Result_UnknownError);
     a.getBulkReceiver()->push_back(&bulk);
@@ -86,9 +87,9 @@ TEST_F(AssistantJobsTest, DispatchFramesHolderJobsWithTheDialogResult)
         bool debugLine;
     };
     const Case cases[] = {
-        {0x11, EvtSrv::EvtRes_Success, JOB::Result_Success, "0@0;1@0;", false},
-        {0x13, EvtSrv::EvtRes_Success, JOB::Result_ArgumentError, "0@0;2@0;", true},
-        {0x14, EvtSrv::EvtRes_Success, JOB::Result_Void, "0@0;", false},
+        {0x17, EvtSrv::EvtRes_Success, JOB::Result_Success, "0@0;1@0;", false},
+        {0x18, EvtSrv::EvtRes_Success, JOB::Result_ArgumentError, "0@0;2@0;", true},
+        {0x19, EvtSrv::EvtRes_Success, JOB::Result_Void, "0@0;", false},
         {0x70, EvtSrv::EvtRes_DoNothing, JOB::Result_DoNothing, "0@0;2@0;", true},
         // A bulk job never touches the dialog result, whatever it answers.
         {EvtTyp_JobMixBulk, EvtSrv::EvtRes_Success, JOB::Result_UnknownError, "", false},
@@ -107,7 +108,7 @@ TEST_F(AssistantJobsTest, DispatchFramesHolderJobsWithTheDialogResult)
     EXPECT_EQ(bulk.calls, 1);
 
     std::vector<JobReceiver*> found;
-    EXPECT_TRUE(a.getJobReceiver(0x13, found));
+    EXPECT_TRUE(a.getJobReceiver(0x18, found));
     EXPECT_TRUE(a.getJobReceiver(EvtTyp_JobMixBulk, found));
     EXPECT_FALSE(a.getJobReceiver(0x70, found));
     EXPECT_EQ(found, (std::vector<JobReceiver*>{failing, &bulk}));
@@ -119,7 +120,7 @@ TEST_F(AssistantJobsTest, ClientsReachTheJobsAndShareTheServedModels)
     a.getJobReceiveHolder()->push_back(recall);
     ModelInterface client(&engine.manager, nullptr);
     EXPECT_EQ(client.jobVoiceInitNormal(), JOB::Result_CurrentStateError);
-    EXPECT_EQ(client.jobMixInit(), EvtSrv::EvtRes_DoNothing); // no receiver for it yet
+    EXPECT_EQ(client.jobMixInit(), EvtSrv::EvtRes_Success); // delivered, not waited for
 
     MultiParameterModel* multi = nullptr;
     EXPECT_EQ(client.createClientMultiParameterModel(multi), CreateResult_Existing);

@@ -1,5 +1,5 @@
 // The model set's program-change and correcting rules as the engine builds
-// them: after its updater sets, bound to the reflect jobs it has (none yet),
+// them: after its updater sets, bound to the reflect jobs it has,
 // switched by the set's switches, and reaching a connected sequencer client.
 
 #include "content/Data.h"
@@ -116,8 +116,8 @@ public:
 // The rules whose work shows in the models, the general state or at the
 // connected sequencer, each probed by an edit: the names of those that did
 // not run while turn(false) was in force. The rules that run a reflect job
-// have none to run in this engine yet (the set's own suite covers them with
-// recording jobs).
+// are covered by the set's own suite (with recording jobs) and by the jobs'
+// suites.
 std::vector<std::string> EngineRules::silencedWhileOff(const std::function<void(bool)>& turn)
 {
     if (!probeClient) {
@@ -297,9 +297,10 @@ TEST_F(EngineRules, MultiCorrectionAndProgramChangeSwitchTogether)
     EXPECT_TRUE(engine->bridge.tgCommands.empty());
 }
 
-// The rules that run a reflect job find none in this engine: they send
-// nothing and change nothing beyond what the edit itself does, whether they
-// are on or off.
+// The rules that run a reflect job this engine does not have yet (the
+// voice, waveform and metronome jobs exist; their suite covers those rules)
+// send nothing and change nothing beyond what the edit itself does, whether
+// they are on or off.
 TEST_F(EngineRules, RulesWithoutTheirJobAreHarmless)
 {
     struct Case {
@@ -309,16 +310,6 @@ TEST_F(EngineRules, RulesWithoutTheirJobAreHarmless)
         std::function<void(EngineRules&)> edit;
     };
     const Case cases[] = {
-        {"voice program", StmcSrv::StateTyp_GeneralVoice, &CoreModelServer::enableProgramChangeUpdater,
-         [](EngineRules& t) { write(t.editor().voice.param8, 2, 9); }},
-        {"part program", StmcSrv::StateTyp_GeneralMulti, &CoreModelServer::enableProgramChangeUpdater,
-         [](EngineRules& t) { write(t.multi().parts[3].voice, 2, 9); }},
-        {"wave number", StmcSrv::StateTyp_GeneralVoice, &CoreModelServer::enableWaveformChangeUpdater,
-         [](EngineRules& t) { writeWave(t.element(1, 2), 100); }},
-        {"wave select", StmcSrv::StateTyp_GeneralVoice, &CoreModelServer::enableWaveformChangeUpdater,
-         [](EngineRules& t) { write(t.element(1, 2).param8, Element_WaveSelect, 1); }},
-        {"click type", StmcSrv::StateTyp_GeneralVoice, &CoreModelServer::enableMetronomeChangeUpdater,
-         [](EngineRules& t) { write(t.system().sequencer.param8, 3, 2); }},
         {"remote template", StmcSrv::StateTyp_GeneralVoice, &CoreModelServer::enableRemoteChangeUpdater,
          [](EngineRules& t) { write(t.editor().remote.param8, 0, 4); }},
         {"master program", StmcSrv::StateTyp_GeneralVoice, &CoreModelServer::enableMasterChangeUpdater,

@@ -38,7 +38,12 @@ TEST(Assistant, StartsInMainWithItsToolsAndPublicPort)
     EXPECT_EQ(a.getSendMessageUnit(), &engine.bridge);
     EXPECT_EQ(a.getVoiceModel(16), a.getMetronomeModel(0));
     EXPECT_EQ(a.getMultiModel(), a.getCoreModel()->getMultiModel());
-    EXPECT_TRUE(a.getJobReceiveHolder()->empty());
+    for (JobReceiver* job : *a.getJobReceiveHolder())
+        EXPECT_NE(job, nullptr);
+    std::vector<JobReceiver*> own;
+    EXPECT_TRUE(a.getJobReceiver(EvtTyp_JobMixInit, own)); // the holder has the engine's own jobs
+    std::vector<JobReceiver*> stores;
+    EXPECT_TRUE(a.getJobReceiver(EvtTyp_StoreOfSystem, stores));
     EXPECT_TRUE(a.getBulkReceiver()->empty());
     EXPECT_EQ(engine.manager.getServerOrClientPort(CmaEventPortName), &a);
 
@@ -130,15 +135,16 @@ TEST(Assistant, FindsJobsByEventTypeAndOwnsTheHolder)
     Testing::Engine engine;
     Assistant& a = engine.assistant;
     JobReceiver bulk(nullptr, 0xD0);
-    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x11));
-    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x16));
+    // Codes no job of the engine has.
+    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x17));
+    a.getJobReceiveHolder()->push_back(new JobReceiver(nullptr, 0x18));
     a.getBulkReceiver()->push_back(&bulk);
 
     std::vector<JobReceiver*> found;
-    EXPECT_TRUE(a.getJobReceiver(0x16, found));
+    EXPECT_TRUE(a.getJobReceiver(0x18, found));
     EXPECT_TRUE(a.getJobReceiver(0xD0, found));
     EXPECT_FALSE(a.getJobReceiver(0x70, found));
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0], (*a.getJobReceiveHolder())[1]);
+    EXPECT_EQ(found[0], a.getJobReceiveHolder()->back());
     EXPECT_EQ(found[1], &bulk);
 }

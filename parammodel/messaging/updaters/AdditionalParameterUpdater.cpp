@@ -129,6 +129,7 @@ void AdditionalCommonParam8Updater::updateToCurrentSelectPart(ModelSrv::ModelPar
 void AdditionalCommonParam8Updater::postCompare(std::uint8_t selector)
 {
     JOB::ArgumentMemory argument(selector);
+    argument.rewind(); // the job reads from the selector on
     const std::uint32_t event = isStatePerformance() ? EvtTyp_RecallCompareOfPerf : EvtTyp_RecallCompareOfMulti;
     assistant->receiveMain("", event, &argument, nullptr);
 }
@@ -246,7 +247,9 @@ void AdditionalPartParam8Updater::updateToModeEditCompare(std::uint16_t p, std::
 {
     if (p >= PartSum)
         return;
-    const std::uint8_t previous = modes[p];
+    // An edit marks its part (1) silently, so a remembered 0 may be out of
+    // date; a compare (2) is only ever entered from an edited voice.
+    const std::uint8_t previous = modes[p] == 0 && value == 2 ? 1 : modes[p];
     modes[p] = value;
     AdditionalParameterModel* editor = getAddModel();
     MultiParameterModel* multiModel = getMltModel();
@@ -256,6 +259,7 @@ void AdditionalPartParam8Updater::updateToModeEditCompare(std::uint16_t p, std::
     auto post = [&](std::uint8_t selector) {
         JOB::ArgumentMemory argument(selector);
         EvtSrv::writeUShort(argument, p);
+        argument.rewind(); // the job reads from the selector on
         assistant->receiveMain("", EvtTyp_RecallCompareOfVoice, &argument, nullptr);
     };
     if (previous == 1 && value == 2) {

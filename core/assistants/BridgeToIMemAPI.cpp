@@ -1,0 +1,158 @@
+#include "core/assistants/BridgeToIMemAPI.h"
+
+#include "core/memory/N4VIMemAPI.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Bulk {
+
+int registerBulkTypeMetaType()
+{
+    static const int id = qRegisterMetaType<Bulk::BulkType>("Bulk::BulkType");
+    return id;
+}
+
+namespace {
+// Connections by signature string may come before anybody asks.
+const int registeredAtLoad = registerBulkTypeMetaType();
+} // namespace
+
+} // namespace Bulk
+
+namespace {
+
+// kEditorState/kOnline and its value "online and synchronised".
+constexpr std::int16_t kEditorStateBlock = 202;
+constexpr std::int16_t kOnlineParam = 3;
+constexpr int kOnlineSynchronised = 2;
+
+QByteArray copyOf(const unsigned char* bytes, unsigned length)
+{
+    if (bytes == nullptr)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+}
+
+// Copies at most capacity bytes of block into buffer.
+void copyInto(const QByteArray& block, unsigned char* buffer, unsigned capacity)
+{
+    if (buffer == nullptr)
+        return;
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(block.size()), capacity);
+    if (count > 0)
+        std::memcpy(buffer, block.constData(), count);
+}
+
+// The facade's member, called on this thread (the emitters marshal to the
+// GUI thread themselves). False when there is no facade or it lacks the
+// member.
+template <class... Args> bool callFacade(N4VIMemAPI* memory, const char* member, Args... args)
+{
+    QObject* facade = memory != nullptr ? memory->MAPI_qself() : nullptr;
+    if (facade == nullptr)
+        return false;
+    return QMetaObject::invokeMethod(facade, member, Qt::DirectConnection, args...);
+}
+
+} // namespace
+
+CBridgeToIMemAPI::CBridgeToIMemAPI(ModelServiceIMemAPI* memory)
+    : m_memory(dynamic_cast<N4VIMemAPI*>(memory))
+{
+}
+
+CBridgeToIMemAPI::~CBridgeToIMemAPI() = default;
+
+bool CBridgeToIMemAPI::sendSysEx(const unsigned char* bytes, unsigned length)
+{
+    return m_memory != nullptr && m_memory->MAPI_sendMIDI(bytes, length) >= 0;
+}
+
+bool CBridgeToIMemAPI::isVoiceMode()
+{
+    return m_memory != nullptr && m_memory->isVoiceMode();
+}
+
+bool CBridgeToIMemAPI::otherModeSaved()
+{
+    return m_memory != nullptr && m_memory->otherModeSaved();
+}
+
+bool CBridgeToIMemAPI::setOtherModeMultiData(const unsigned char* bytes, unsigned length)
+{
+    return m_memory != nullptr && m_memory->setOtherModeMultiData(copyOf(bytes, length)) >= 0;
+}
+
+bool CBridgeToIMemAPI::setOtherModeArpeggioData(const unsigned char* bytes, unsigned length)
+{
+    return m_memory != nullptr && m_memory->setOtherModeArpeggioData(copyOf(bytes, length)) >= 0;
+}
+
+bool CBridgeToIMemAPI::setOtherModePartVoiceData(const unsigned char* bytes, unsigned length, int part)
+{
+    return m_memory != nullptr && m_memory->setOtherModePartVoiceData(copyOf(bytes, length), part) >= 0;
+}
+
+bool CBridgeToIMemAPI::getOtherModeMultiData(unsigned char* buffer, unsigned capacity)
+{
+    QByteArray block;
+    if (m_memory == nullptr || m_memory->getOtherModeMultiData(&block) < 0)
+        return false;
+    copyInto(block, buffer, capacity);
+    return true;
+}
+
+bool CBridgeToIMemAPI::getOtherModeArpeggioData(unsigned char* buffer, unsigned capacity)
+{
+    QByteArray block;
+    if (m_memory == nullptr || m_memory->getOtherModeArpeggioData(&block) < 0)
+        return false;
+    copyInto(block, buffer, capacity);
+    return true;
+}
+
+bool CBridgeToIMemAPI::getOtherModePartVoiceData(unsigned char* buffer, unsigned capacity, int part)
+{
+    QByteArray block;
+    if (m_memory == nullptr || m_memory->getOtherModePartVoiceData(&block, part) < 0)
+        return false;
+    copyInto(block, buffer, capacity);
+    return true;
+}
+
+void CBridgeToIMemAPI::emitBulkError(Bulk::Error error)
+{
+    callFacade(m_memory, "emitBulkError", Q_ARG(Bulk::Error, error));
+}
+
+void CBridgeToIMemAPI::emitBulkTypeChange(Bulk::BulkType type)
+{
+    callFacade(m_memory, "emitBulkTypeChange", Q_ARG(Bulk::BulkType, type));
+}
+
+bool CBridgeToIMemAPI::isOnline()
+{
+    return m_memory != nullptr && m_memory->MAPI_getIndParam(kEditorStateBlock, kOnlineParam, 0) == kOnlineSynchronised;
+}
+
+bool CBridgeToIMemAPI::isBulkTransmitting()
+{
+    bool transmitting = false;
+    if (!callFacade(m_memory, "isBulkTransmitting", Q_RETURN_ARG(bool, transmitting)))
+        return false;
+    return transmitting;
+}
+
+bool CBridgeToIMemAPI::readFavoritesFile(QByteArray&)
+{
+    return false;
+}
+
+bool CBridgeToIMemAPI::writeFavoritesFile(const QByteArray&)
+{
+    return false;
+}
