@@ -134,6 +134,19 @@ public:
             out.push_back(args.at(0).toInt());
         return out;
     }
+    // A total recall (or run) started: the instrument's heart beat, its
+    // identity, the parameter lists, and the system bulk played to its end;
+    // true once the name lists are requested.
+    bool reachNameLists()
+    {
+        if (!QTest::qWaitFor([&] { return automatic->state() == 0; }, 5000))
+            return false;
+        instrument->sendHeartBeat();
+        if (!waitForCall("queueBulk 1"))
+            return false;
+        emit facade->bulkProgress(100);
+        return waitForCall("queueBulk 12");
+    }
     // The identity answer of the instrument, after its heart beat.
     bool startAutomatic()
     {
@@ -366,11 +379,7 @@ TEST_F(SyncRun, ATotalRecallReportsItsStepsAndCompletes)
     recall = std::make_unique<CTotalRecall>(memory, automatic.get());
     RecordingCallback callback;
     std::thread framework([&] { recall->start(&callback); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return automatic->state() == 0; }, 5000));
-    instrument->sendHeartBeat();
-    ASSERT_TRUE(waitForCall("queueBulk 1"));
-    emit facade->bulkProgress(100);
-    ASSERT_TRUE(waitForCall("queueBulk 12"));
+    ASSERT_TRUE(reachNameLists());
     emit facade->bulkProgress(50);
     // In voice mode the current voice's step is named so.
     memory->MAPI_setIndParam(202, 1, 0, 0, 0, IMemAPI::ePostNotify);
@@ -455,11 +464,7 @@ TEST_F(SyncRun, ATotalRecallEndsOnceWhateverEndsIt)
     // A second recall then runs to its end.
     RecordingCallback callback;
     std::thread framework([&] { recall->start(&callback); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return automatic->state() == 0; }, 5000));
-    instrument->sendHeartBeat();
-    ASSERT_TRUE(waitForCall("queueBulk 1"));
-    emit facade->bulkProgress(100);
-    ASSERT_TRUE(waitForCall("queueBulk 12"));
+    ASSERT_TRUE(reachNameLists());
     emit facade->bulkProgress(100);
     emit facade->bulkEnd(true);
     framework.join();
