@@ -23,6 +23,7 @@ class CAutoSyncManager;
 class CDataSyncManager;
 class CIdentityRequest;
 class CMidiPortNameManager;
+class CMidiReceive;
 class N4VAssistant;
 class QBuffer;
 class QThread;
@@ -322,6 +323,8 @@ public:
     // Stores the instrument's compare state and tells the facade
     // (selfCompare).
     void setSelfCompare(bool on);
+    // The receive dispatcher, once the initialisation made it; else null.
+    CMidiReceive* midiReceive() const;
 
     // The core's maps, filled once by the named-parameter registration
     // before anything reads them; each takes the memory's mutex.

@@ -489,16 +489,6 @@ void N4VIMemAPI::setPreventSyncDialog(bool)
 {
 }
 
-CAutoSyncManager* N4VIMemAPI::autoSyncManager()
-{
-    return nullptr;
-}
-
-CDataSyncManager* N4VIMemAPI::dataSyncManager()
-{
-    return nullptr;
-}
-
 CIdentityRequest* N4VIMemAPI::identityRequest()
 {
     return nullptr;
@@ -787,19 +777,9 @@ std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
     return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
 }
 
-std::int32_t N4VIMemAPI::MAPI_startTotalRecall(int a, int b, int c, ITotalRecallCallback* callback)
-{
-    return ModelServiceIMemAPI::MAPI_startTotalRecall(a, b, c, callback);
-}
-
 std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
 {
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
-}
-
-void N4VIMemAPI::MAPI_abortTotalRecall()
-{
-    ModelServiceIMemAPI::MAPI_abortTotalRecall();
 }
 
 std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
