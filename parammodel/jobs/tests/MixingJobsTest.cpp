@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -142,18 +143,25 @@ TEST_F(MixingJobsTest, StoreThenReflectTheMixing)
 
     ClientInterface client(&engine.manager, nullptr);
     EXPECT_EQ(client.storeMix(target, true), JOB::Result_Void);
-    EXPECT_EQ(read(state().dialogResult.param8, 0), 0);
-    EXPECT_EQ(read(state().common.param8, modeEditCompare), 0);
     std::string name;
     EXPECT_EQ(assistant.getWork()->getContentName(ContSrv::ContType_Template, target, name), ContSrv::ContRes_Success);
     EXPECT_EQ(name.substr(0, 10), "Stored Mix");
 
-    // The content service's check ends: the completion.
+    // The content service's check ends on its worker: its notice reaches
+    // the Assistant's contents work, which completes the store under the
+    // manager's lock.
     auto& store = *dynamic_cast<JobMixStore*>(job(EvtTyp_StoreOfMix));
-    EXPECT_EQ(store.getStoreNumber(), target);
-    engine.clear();
-    store.finishStore(JOB::Result_Success);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+        engine.manager.lock();
+        done = store.getStoreNumber() == JobMixStore::NoNumber;
+        engine.manager.unlock();
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine.manager.lock();
     EXPECT_EQ(read(state().dialogResult.param8, 0), 1);
+    EXPECT_EQ(read(state().common.param8, modeEditCompare), 0);
     EXPECT_EQ(read(state().multi.param8, multiCurrentNumber), target);
     EXPECT_EQ(read(state().multi.param8, multiProgramNumber), target);
     std::vector<std::vector<std::uint8_t>> storeMessages;
@@ -162,6 +170,7 @@ TEST_F(MixingJobsTest, StoreThenReflectTheMixing)
             storeMessages.push_back(data);
     EXPECT_EQ(storeMessages, std::vector<std::vector<std::uint8_t>>{{target}});
     EXPECT_EQ(store.getStoreNumber(), JobMixStore::NoNumber);
+    engine.manager.unlock();
 
     // Edited again, then the stored mixing reflected back.
     edit("Other", 9);

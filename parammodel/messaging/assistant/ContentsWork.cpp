@@ -6,6 +6,8 @@
 #include "parammodel/CoreModel.h"
 #include "parammodel/SystemParameterModel.h"
 #include "parammodel/jobs/JobReceiver.h"
+#include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/MixingJobs.h"
 #include "parammodel/jobs/RemoteSystemJobs.h"
 #include "parammodel/jobs/VoiceJobs.h"
 #include "parammodel/messaging/assistant/ParamAccess.h"
@@ -54,7 +56,8 @@ constexpr std::uint16_t ArpeggioTypeSum = 6;
 
 void finishMixStore(JobReceiver* job)
 {
-    (void)job;
+    if (auto* store = dynamic_cast<JobMixStore*>(job))
+        store->finishStore(JOB::Result_Success);
 }
 
 void reflectSystemFile(JobReceiver* job, const std::string& path)
