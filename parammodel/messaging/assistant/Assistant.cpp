@@ -10,6 +10,7 @@
 #include "parammodel/messaging/assistant/ParamAccess.h"
 #include "parammodel/messaging/assistant/SendMessageBridge.h"
 #include "parammodel/messaging/received/SysExHandlerTree.h"
+#include "parammodel/messaging/received/channel/PhysicalControllers.h"
 #include "parammodel/messaging/updaters/AdditionalParameterUpdater.h"
 #include "parammodel/messaging/updaters/ArpeggioParameterUpdater.h"
 #include "parammodel/messaging/updaters/MasterParameterUpdater.h"
@@ -80,11 +81,13 @@ Assistant::Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spe
     deviceId.attach();
     setUpContentsWork();
 
-    // The physical controllers are created here, before the monitors.
+    // The physical controllers, before the monitors.
+    controllerMaps = std::make_unique<PhysicalControllerMaps>(this);
 
     createKilnMonitors();
 
-    // The bank-select tools are attached here, before the parts are set up.
+    // The bank-select tools, before the parts are set up.
+    attachBankSelectTools();
 
     // The start-up settings are not edits: they leave no edit mark.
     groupIds.suspendGroupId(GroupIdManagementTool::GroupId_ModeTransition);
@@ -99,13 +102,15 @@ Assistant::~Assistant()
     // No notice may reach a job from here on.
     contentsWork.forgetJobs();
 
-    // The bank-select tools are detached here, first.
+    // The bank-select tools first.
+    detachBankSelectTools();
 
     for (auto& monitor : kilnMonitors)
         monitor.reset();
     kilnTargets.reset();
 
-    // The physical controllers are deleted here, after the monitors.
+    // The physical controllers, after the monitors.
+    controllerMaps.reset();
 
     deleteUpdaters();
     deleteJobs();

@@ -45,6 +45,7 @@ namespace CMA {
 
 class JobReceiver;
 class JobTools;
+struct PhysicalControllerMaps;
 class ModelUpdaterSet;
 class SendMessageBridge;
 class SystemExclusiveHolder;
@@ -242,6 +243,29 @@ public:
     // Polls each monitor whose Switch is on.
     void cycleKilnMonitoring();
 
+    // ---- received channel messages, as if from the instrument. Channels
+    // are 0-based (16 to 31: the second port's); the source type is also the
+    // output group. ModelRes_Success: consumed; ModelRes_DoNothing: the
+    // caller passes the message on.
+    std::uint32_t receiveProgramChange(std::uint8_t channel, std::uint8_t program, std::uint16_t sourceType);
+    std::uint32_t receiveNoteOn(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity,
+                                std::uint16_t sourceType);
+    std::uint32_t receiveNoteOff(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity,
+                                 std::uint16_t sourceType);
+    std::uint32_t receivePitchBend(std::uint8_t channel, std::uint8_t lsb, std::uint8_t msb, std::uint16_t sourceType);
+    std::uint32_t receiveAfterTouch(std::uint8_t channel, std::uint8_t value);
+    std::uint32_t receiveRealTimeMessage(std::uint8_t status, std::uint16_t sourceType);
+    // A control change: as the physical controller its number is assigned
+    // to, or by its fixed meaning; what neither takes goes to the tone
+    // generator. Always ModelRes_Success; a channel above 15 is ignored.
+    std::uint32_t receiveControlChange(std::uint8_t controller, std::uint8_t value, std::uint16_t sourceType,
+                                       std::uint8_t channel);
+    // The physical controllers and the registered-parameter tools.
+    PhysicalControllerMaps* getPhysicalControllers() { return controllerMaps.get(); }
+    // Bank select (control change 0, or 32 with lsb): remembered until the
+    // program change of its channel. Always consumed.
+    std::uint32_t receiveBankSelect(bool lsb, std::uint8_t value, std::uint16_t sourceType, std::uint8_t channel);
+
     // Received messages this engine does not handle.
     std::uint32_t receivePolyAfter(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     std::uint32_t receiveSystemCommon(const std::uint8_t* message, std::uint32_t length, std::uint16_t sourceType);
@@ -270,6 +294,11 @@ private:
     void createJobs();
     // The master, remote and system jobs of both lists.
     void createMasterRemoteSystemJobs();
+    // The channel messages' bank selects watch the program numbers that end
+    // them: attached to their blocks after the updater sets, detached
+    // first when the Assistant goes (the blocks must not delete them).
+    void attachBankSelectTools();
+    void detachBankSelectTools();
     // The model set's program-change and correcting rules, bound to the
     // reflect jobs that exist (a rule whose job is missing runs nothing).
     void createChangeUpdaters();
@@ -337,6 +366,7 @@ private:
     std::unique_ptr<JobTools> jobTools;
     std::unique_ptr<ModelKilnMeterTargets> kilnTargets;
     std::unique_ptr<KilnMonitorManagementTool> kilnMonitors[KilnMonitorSum];
+    std::unique_ptr<PhysicalControllerMaps> controllerMaps;
     EvtSrv::EventPort* sequencerPort = nullptr;
     std::uint32_t sequencerClientIndex = 0;
     bool ownsSendBridge;
