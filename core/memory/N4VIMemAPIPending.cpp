@@ -92,26 +92,6 @@ int N4VIMemAPI::effectCategoryOfType(std::int16_t, std::int16_t, std::int16_t, i
     return 0;
 }
 
-std::int32_t N4VIMemAPI::bankIndexFromBankSelect(int, std::uint32_t, int*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankSelectFromBankIndex(std::uint32_t, int*, int*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankShortName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::currentVoiceNameText(std::uint32_t, QString*)
 {
     return E_NOTIMPL;
@@ -142,31 +122,6 @@ std::int32_t N4VIMemAPI::clearFavoriteVoices()
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::voiceCategoryName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceSubCategoryName(std::uint32_t, std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceCategoryShortName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceCategoryCode(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::arpeggioBankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::arpeggioName(int, QString*)
 {
     return E_NOTIMPL;
@@ -177,32 +132,12 @@ std::int32_t N4VIMemAPI::getArpeggioNames(QMap<int, QString>*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::arpeggioCategoryName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::arpeggioSubCategoryName(std::uint32_t, std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::waveformBankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::waveformName(std::uint32_t, int, QString*)
 {
     return E_NOTIMPL;
 }
 
 std::int32_t N4VIMemAPI::getWaveformNames(QMap<int, QMap<int, QString>>*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::waveformCategoryName(std::uint32_t, QString*)
 {
     return E_NOTIMPL;
 }
@@ -290,16 +225,6 @@ std::int32_t N4VIMemAPI::readVoice(QByteArray*, QByteArray*, int, int)
 std::int32_t N4VIMemAPI::storeVoice(const char*, QByteArray*, QByteArray*, std::uint32_t, std::uint32_t)
 {
     return E_NOTIMPL;
-}
-
-bool N4VIMemAPI::isDrumBank(int)
-{
-    return false;
-}
-
-bool N4VIMemAPI::isUserBank(int)
-{
-    return false;
 }
 
 std::int32_t N4VIMemAPI::captureCompareBaselines()
