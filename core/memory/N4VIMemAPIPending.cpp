@@ -796,14 +796,6 @@ int N4VIMemAPI::MAPI_midiProxyCount()
     return ModelServiceIMemAPI::MAPI_midiProxyCount();
 }
 
-std::int32_t N4VIMemAPI::MAPI_getDisplayStringForValue(std::int16_t channel, int tableId, QString* text,
-                                                       QPixmap* picture, int value, int extra, std::int16_t block,
-                                                       std::int16_t param)
-{
-    return ModelServiceIMemAPI::MAPI_getDisplayStringForValue(channel, tableId, text, picture, value, extra, block,
-                                                              param);
-}
-
 std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
 {
     return ModelServiceIMemAPI::MAPI_saveDataStream(out);

@@ -1,5 +1,7 @@
 #include "core/memory/ValueTexts.h"
 
+#include "core/memory/Vocabulary.h"
+
 namespace N4VValueTexts {
 
 namespace {
@@ -89,6 +91,15 @@ bool usesDisplayFont(int block, int param, int typeIndex)
     if (block == 30 || block == 31 || block == 52 || block == 53)
         return (typeIndex == 32 && typeSix) || (typeIndex == 34 && typeNine);
     return false;
+}
+
+void postProcessBaseText(int block, int param, int value, int typeIndex, QString& text)
+{
+    if (usesDisplayFont(block, param, typeIndex))
+        mapDisplayCharacters(text);
+    // The multi part's output select (block 37, parameter 24).
+    if (block == 37 && param == 24 && value > 0 && text == QLatin1String("L&R"))
+        text = QStringLiteral("L&R(dr)");
 }
 
 } // namespace N4VValueTexts

@@ -191,4 +191,8 @@ CONSOLE_API QString programNumberText(int value);
 // block is an effect's, else ignored.
 CONSOLE_API bool usesDisplayFont(int block, int param, int typeIndex);
 
+// The base's text of (block, param) as shown: display-font blocks through
+// the character map, an output select "L&R" above value 0 as "L&R(dr)".
+CONSOLE_API void postProcessBaseText(int block, int param, int value, int typeIndex, QString& text);
+
 } // namespace N4VValueTexts

@@ -82,6 +82,21 @@ TEST(ValueTexts, DisplayFontBlocks)
         EXPECT_EQ(usesDisplayFont(c.block, c.param, c.type), c.converted);
     }
     QString text = QStringLiteral("Sine~");
-    mapDisplayCharacters(text);
+    postProcessBaseText(49, 55, 0, -1, text);
     EXPECT_EQ(text.back(), QChar(0xFB01)) << "a converted text shows the ligature for ~";
+    text = QStringLiteral("Sine~");
+    postProcessBaseText(49, 56, 0, -1, text);
+    EXPECT_EQ(text, "Sine~");
+
+    // The output select of a multi part.
+    struct Suffix {
+        int value;
+        const char* base;
+        const char* shown;
+    };
+    for (const Suffix& s : {Suffix{1, "L&R", "L&R(dr)"}, Suffix{0, "L&R", "L&R"}, Suffix{3, "as1&2", "as1&2"}}) {
+        QString shown = QString::fromLatin1(s.base);
+        postProcessBaseText(37, 24, s.value, -1, shown);
+        EXPECT_EQ(shown, QString::fromLatin1(s.shown)) << s.value;
+    }
 }
