@@ -323,6 +323,9 @@ public:
     // Stores the instrument's compare state and tells the facade
     // (selfCompare).
     void setSelfCompare(bool on);
+    // The current value of a parameter read through its model leaf (so a
+    // voice-mode twin answers in voice mode); -1 without a leaf or bridge.
+    int currentValueOf(std::int16_t block, std::int16_t param, std::int16_t channel);
     // The receive dispatcher, once the initialisation made it; else null.
     CMidiReceive* midiReceive() const;
 

@@ -87,26 +87,6 @@ int N4VIMemAPI::effectCategoryOfType(std::int16_t, std::int16_t, std::int16_t, i
     return 0;
 }
 
-std::int32_t N4VIMemAPI::bankIndexFromBankSelect(int, std::uint32_t, int*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankSelectFromBankIndex(std::uint32_t, int*, int*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankShortName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::currentVoiceNameText(std::uint32_t, QString*)
 {
     return E_NOTIMPL;
@@ -137,31 +117,6 @@ std::int32_t N4VIMemAPI::clearFavoriteVoices()
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::voiceCategoryName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceSubCategoryName(std::uint32_t, std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceCategoryShortName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceCategoryCode(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::arpeggioBankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::arpeggioName(int, QString*)
 {
     return E_NOTIMPL;
@@ -172,32 +127,12 @@ std::int32_t N4VIMemAPI::getArpeggioNames(QMap<int, QString>*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::arpeggioCategoryName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::arpeggioSubCategoryName(std::uint32_t, std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::waveformBankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::waveformName(std::uint32_t, int, QString*)
 {
     return E_NOTIMPL;
 }
 
 std::int32_t N4VIMemAPI::getWaveformNames(QMap<int, QMap<int, QString>>*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::waveformCategoryName(std::uint32_t, QString*)
 {
     return E_NOTIMPL;
 }
@@ -285,16 +220,6 @@ std::int32_t N4VIMemAPI::readVoice(QByteArray*, QByteArray*, int, int)
 std::int32_t N4VIMemAPI::storeVoice(const char*, QByteArray*, QByteArray*, std::uint32_t, std::uint32_t)
 {
     return E_NOTIMPL;
-}
-
-bool N4VIMemAPI::isDrumBank(int)
-{
-    return false;
-}
-
-bool N4VIMemAPI::isUserBank(int)
-{
-    return false;
 }
 
 std::int32_t N4VIMemAPI::captureCompareBaselines()
@@ -800,14 +725,6 @@ TMIDIProxyInOut* N4VIMemAPI::MAPI_getMIDIProxy(int which)
 int N4VIMemAPI::MAPI_midiProxyCount()
 {
     return ModelServiceIMemAPI::MAPI_midiProxyCount();
-}
-
-std::int32_t N4VIMemAPI::MAPI_getDisplayStringForValue(std::int16_t channel, int tableId, QString* text,
-                                                       QPixmap* picture, int value, int extra, std::int16_t block,
-                                                       std::int16_t param)
-{
-    return ModelServiceIMemAPI::MAPI_getDisplayStringForValue(channel, tableId, text, picture, value, extra, block,
-                                                              param);
 }
 
 std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
