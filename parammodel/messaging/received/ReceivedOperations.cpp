@@ -131,16 +131,16 @@ void requestGeneralState(GeneralStateManagementTool& general, std::uint32_t stat
 {
     switch (state) {
     case StmcSrv::StateTyp_GeneralVoice:
-        general.changeStateVoice();
+        general.changeStateVoice(false);
         break;
     case StmcSrv::StateTyp_GeneralPerformance:
-        general.changeStatePerformance();
+        general.changeStatePerformance(false);
         break;
     case StmcSrv::StateTyp_GeneralMulti:
-        general.changeStateMulti();
+        general.changeStateMulti(false);
         break;
     case StmcSrv::StateTyp_GeneralDemo:
-        general.changeStateDemo();
+        general.changeStateDemo(false);
         break;
     default:
         break;
@@ -179,11 +179,11 @@ std::uint32_t ReceiveModeChange::receivedParameterChange(Assistant* assistant, c
     const std::uint32_t state = generalStateOfMode(value);
     if (general->isStateMaster()) {
         if (state != StmcSrv::StateTyp_Void)
-            general->changeStateMasterOff(state);
+            general->changeStateMasterOff(state, false);
         return JOB::Result_Success;
     }
     if (value == 4)
-        general->changeStateMasterOn();
+        general->changeStateMasterOn(false);
     else if (state != StmcSrv::StateTyp_Void && state == general->currentState())
         assistant->getSendMessageTools()->sendSysExGeneralOperateModeChange(value);
     else

@@ -8,6 +8,7 @@
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/messaging/tests/AssistantTestSupport.h"
 #include "parammodel/messaging/tools/GroupIdManagementTool.h"
 #include "tests/support/EngineFixture.h"
 
@@ -35,12 +36,6 @@ void store8(ModelParams<std::uint8_t>& block, std::uint16_t index, std::uint8_t 
 }
 
 struct ReceivedOperations : ::testing::Test {
-    ReceivedOperations()
-    {
-        engine.assistant.getGeneralStateTool()->setStateRequests(
-            [this](std::uint32_t state) { generalRequests.push_back(state); },
-            [this](std::uint32_t state) { masterRequests.push_back(state); });
-    }
     // A change as the receive dispatch hands it over, from the instrument.
     std::uint32_t change(const Bytes& message)
     {
@@ -61,8 +56,6 @@ struct ReceivedOperations : ::testing::Test {
         engine.enterState(state);
         engine.enterMaster(master);
         engine.clear();
-        generalRequests.clear();
-        masterRequests.clear();
     }
     // The messages sent, from the address on, without F7.
     std::vector<Bytes> sentTails() const
@@ -90,8 +83,6 @@ struct ReceivedOperations : ::testing::Test {
     Testing::EngineIn engine{StateTyp_GeneralMulti};
     Assistant& a = engine.assistant;
     SystemExclusiveHolder& holder = *a.getSystemExclusiveHolder();
-    std::vector<std::uint32_t> generalRequests;
-    std::vector<std::uint32_t> masterRequests;
 };
 
 TEST_F(ReceivedOperations, ModeChanges)
@@ -165,15 +156,34 @@ TEST_F(ReceivedOperations, ModeChanges)
          StateTyp_Void},
         {"another middle byte", StateTyp_GeneralVoice, false, {0x0A, 0x01, 0x01, 5, 0xF7}, {}, {}, {}, StateTyp_Void},
     };
+    // The handler with a tool that has test machines of the general and the
+    // master mode; the engine, whose tool has none, only sends.
+    Testing::RecordingStateManager generalManager(engine.manager, "Test_General");
+    Testing::RecordingStateManager masterManager(engine.manager, "Test_Master");
+    Testing::TestStateMachine generalMachine(engine.manager, "Test_General");
+    Testing::TestStateMachine masterMachine(engine.manager, "Test_Master");
+    GeneralStateManagementTool tool(&generalMachine, &masterMachine, nullptr);
+    ReceiveModeChange handler(&tool);
+    const auto states = [](const Testing::RecordingStateManager& manager) {
+        std::vector<std::uint32_t> out;
+        for (const auto& r : manager.requests)
+            out.push_back(r.state);
+        return out;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         enter(c.state, c.master);
-        a.getGeneralStateTool()->setPendingGeneralState(StateTyp_Void);
-        EXPECT_EQ(change(c.message), JOB::Result_Success);
+        tool.setGeneralState(c.state);
+        tool.setMasterState(c.master ? StateTyp_MasterOn : StateTyp_GeneralMain);
+        tool.setPendingGeneralState(StateTyp_Void);
+        generalManager.requests.clear();
+        masterManager.requests.clear();
+        EXPECT_EQ(handler.receivedParameterChange(&a, c.message.data(), c.message.data() + 3, c.message.size() - 3),
+                  JOB::Result_Success);
         EXPECT_EQ(sentTails(), c.sent);
-        EXPECT_EQ(generalRequests, c.general);
-        EXPECT_EQ(masterRequests, c.masterRequest);
-        EXPECT_EQ(a.getGeneralStateTool()->pendingGeneralState(), c.pending);
+        EXPECT_EQ(states(generalManager), c.general);
+        EXPECT_EQ(states(masterManager), c.masterRequest);
+        EXPECT_EQ(tool.pendingGeneralState(), c.pending);
     }
     // The worked example whole, device number 0.
     enter(StateTyp_GeneralMulti);
