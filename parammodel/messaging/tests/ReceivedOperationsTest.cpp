@@ -354,21 +354,24 @@ TEST_F(ReceivedOperations, RefusedStores)
     EXPECT_EQ(engine.bridge.bdaNotices, (std::vector<std::uint16_t>{1, 2}));
 }
 
-TEST_F(ReceivedOperations, BypassUnpacksIntoOneMessage)
+TEST_F(ReceivedOperations, BypassUnpacksItsBits)
 {
     ModelParams<std::uint8_t>& bypass = editor().bypass.param8;
     enter(StateTyp_GeneralMulti);
-    // Bits: 0 insertion, 2 reverb, 3 chorus, 4 master EQ.
-    EXPECT_EQ(change({0x70, 0x03, 0x00, 0x15, 0xF7}), JOB::Result_Success);
-    EXPECT_EQ(read8(bypass, 0), 1u);
-    EXPECT_EQ(read8(bypass, 1), 0u);
-    EXPECT_EQ(read8(bypass, 2), 1u);
-    EXPECT_EQ(read8(bypass, 3), 1u);
-    EXPECT_EQ(change({0x70, 0x03, 0x00, 0x08, 0xF7}), JOB::Result_Success);
-    EXPECT_EQ(read8(bypass, 0), 0u);
-    EXPECT_EQ(read8(bypass, 1), 1u);
-    EXPECT_EQ(read8(bypass, 2), 0u);
-    EXPECT_EQ(read8(bypass, 3), 0u);
+    // Bits: 0 insertion, 2 reverb, 3 chorus, 4 master EQ; the block holds
+    // reverb, chorus, insertion, master EQ.
+    const struct {
+        std::uint8_t bits;
+        unsigned reverb, chorus, insertion, eq;
+    } cases[] = {{0x15, 1, 0, 1, 1}, {0x08, 0, 1, 0, 0}, {0x02, 0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        EXPECT_EQ(change({0x70, 0x03, 0x00, c.bits, 0xF7}), JOB::Result_Success);
+        EXPECT_EQ(read8(bypass, 0), c.reverb);
+        EXPECT_EQ(read8(bypass, 1), c.chorus);
+        EXPECT_EQ(read8(bypass, 2), c.insertion);
+        EXPECT_EQ(read8(bypass, 3), c.eq);
+    }
 }
 
 TEST_F(ReceivedOperations, AssignableSwitches)
