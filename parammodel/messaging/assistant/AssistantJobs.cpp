@@ -4,6 +4,8 @@
 #include "eventports/MemoryHolder.h"
 #include "eventports/ResultCodes.h"
 #include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/jobs/CompareJobs.h"
+#include "parammodel/jobs/CopyJobs.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
@@ -97,6 +99,8 @@ void Assistant::createJobs()
     add(std::make_unique<MetronomeReflect>(tools, EvtTyp_ReflectOfMetronome));
     add(std::make_unique<VoiceTryComparison>(tools, EvtTyp_TryComparisonOfVoice));
     add(std::make_unique<VoiceTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfVoiceCtgrySrch));
+    add(std::make_unique<PerfTryComparison>(tools, EvtTyp_TryComparisonOfPerf));
+    add(std::make_unique<PerfTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfPerfCtgrySrch));
     // The performance reflects.
     add(std::make_unique<PerformanceReflect>(tools, EvtTyp_ReflectOfPerf));
     add(std::make_unique<PerformanceCommonReflect>(tools, EvtTyp_ReflectOfPerfCommonBlock));
@@ -110,6 +114,7 @@ void Assistant::createJobs()
     add(std::make_unique<GetMasterModelInfo>(tools, EvtTyp_GetInfoFromMasterModel));
     add(std::make_unique<GetRemoteModelInfo>(tools, EvtTyp_GetInfoFromRemoteModel));
     add(std::make_unique<VoiceRecallCompare>(tools, EvtTyp_RecallCompareOfVoice));
+    add(std::make_unique<PerformanceRecallCompare>(tools, EvtTyp_RecallCompareOfPerf));
     add(std::make_unique<JobVoiceInitNormal>(tools, EvtTyp_JobVoiceInit_Normal));
     add(std::make_unique<JobVoiceInitDrum>(tools, EvtTyp_JobVoiceInit_Drum));
 
@@ -129,8 +134,11 @@ void Assistant::createJobs()
     hold(std::make_unique<JobMixInit>(tools, EvtTyp_JobMixInit));
     hold(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
     hold(std::make_unique<JobPerformanceStore>(tools, EvtTyp_JobPerformanceStore));
+    hold(std::make_unique<JobPerformanceCopyPart>(tools, EvtTyp_JobPerfCopy_Part));
+    hold(std::make_unique<JobPerformanceCopyVoice>(tools, EvtTyp_JobPerfCopy_Voice));
     JobReceiver* perfRecall = hold(std::make_unique<JobPerformanceRecall>(tools, EvtTyp_JobPerfRecall));
-    for (std::uint32_t reflect : {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock})
+    for (std::uint32_t reflect :
+         {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock, EvtTyp_TryComparisonOfPerfCtgrySrch})
         if (JobReceiver* job = findIn(reflectReceivers, reflect))
             job->push_back(perfRecall);
     createMasterRemoteSystemJobs();
