@@ -101,6 +101,8 @@ void Assistant::createJobs()
     add(std::make_unique<VoiceTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfVoiceCtgrySrch));
     add(std::make_unique<PerfTryComparison>(tools, EvtTyp_TryComparisonOfPerf));
     add(std::make_unique<PerfTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfPerfCtgrySrch));
+    add(std::make_unique<MultiTryComparison>(tools, EvtTyp_TryComparisonOfMulti));
+    add(std::make_unique<MultiTryComparisonOfVoiceCtgrySrch>(tools, EvtTyp_TryComparisonOfMultiVceCtgrySrch));
     // The performance reflects.
     add(std::make_unique<PerformanceReflect>(tools, EvtTyp_ReflectOfPerf));
     add(std::make_unique<PerformanceCommonReflect>(tools, EvtTyp_ReflectOfPerfCommonBlock));
@@ -114,6 +116,7 @@ void Assistant::createJobs()
     add(std::make_unique<GetMasterModelInfo>(tools, EvtTyp_GetInfoFromMasterModel));
     add(std::make_unique<GetRemoteModelInfo>(tools, EvtTyp_GetInfoFromRemoteModel));
     add(std::make_unique<VoiceRecallCompare>(tools, EvtTyp_RecallCompareOfVoice));
+    add(std::make_unique<MixRecallCompare>(tools, EvtTyp_RecallCompareOfMulti));
     add(std::make_unique<PerformanceRecallCompare>(tools, EvtTyp_RecallCompareOfPerf));
     add(std::make_unique<JobVoiceInitNormal>(tools, EvtTyp_JobVoiceInit_Normal));
     add(std::make_unique<JobVoiceInitDrum>(tools, EvtTyp_JobVoiceInit_Drum));
@@ -132,6 +135,13 @@ void Assistant::createJobs()
 
     // The performance jobs of the holder.
     hold(std::make_unique<JobMixInit>(tools, EvtTyp_JobMixInit));
+    hold(std::make_unique<JobMixCopyPart>(tools, EvtTyp_JobMixCopy_Part));
+    hold(std::make_unique<JobMixCopyVoice>(tools, EvtTyp_JobMixCopy_Voice));
+    hold(std::make_unique<JobMixCopyPerf>(tools, EvtTyp_JobMixCopy_Perf));
+    JobReceiver* mixRecall = hold(std::make_unique<JobMixRecall>(tools, EvtTyp_JobMixRecall));
+    for (std::uint32_t reflect : {EvtTyp_ReflectOfMulti, EvtTyp_ReflectOfMultiCommonBlock})
+        if (JobReceiver* job = findIn(reflectReceivers, reflect))
+            job->push_back(mixRecall);
     hold(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
     hold(std::make_unique<JobPerformanceStore>(tools, EvtTyp_JobPerformanceStore));
     hold(std::make_unique<JobPerformanceCopyPart>(tools, EvtTyp_JobPerfCopy_Part));
