@@ -16,11 +16,6 @@ void notPublished(int* status)
 
 } // namespace
 
-std::int32_t N4VIMemAPI::applyColorHuePreference()
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::applyMidiPorts(bool)
 {
     return E_NOTIMPL;
@@ -397,11 +392,6 @@ std::int32_t N4VIMemAPI::bindWidgetTreePartElement(QObject*, int, int)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::MAPI_canUndoRedo(bool)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::connectPerformedUndoRedo(QObject*, const char*)
 {
     return E_NOTIMPL;
@@ -462,11 +452,6 @@ std::int32_t N4VIMemAPI::listDocumentVoices(QString*, QMap<int, QString>*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::importPartFromDocument(QString, int, QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::initializeMixing(bool, bool, bool, const char*, const char*, bool, int)
 {
     return E_NOTIMPL;
@@ -478,11 +463,6 @@ std::int32_t N4VIMemAPI::initializeNormalVoice(std::uint32_t, int, int, int, con
 }
 
 std::int32_t N4VIMemAPI::initializeDrumVoice(std::uint32_t, int, int, int, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::reinitialize()
 {
     return E_NOTIMPL;
 }
@@ -507,16 +487,6 @@ std::int32_t N4VIMemAPI::offerSync(bool, bool, bool)
 
 void N4VIMemAPI::setPreventSyncDialog(bool)
 {
-}
-
-CAutoSyncManager* N4VIMemAPI::autoSyncManager()
-{
-    return nullptr;
-}
-
-CDataSyncManager* N4VIMemAPI::dataSyncManager()
-{
-    return nullptr;
 }
 
 CIdentityRequest* N4VIMemAPI::identityRequest()
@@ -593,10 +563,6 @@ std::int32_t N4VIMemAPI::cancelBulk()
     return E_NOTIMPL;
 }
 
-void N4VIMemAPI::waitUntilBulkIdle()
-{
-}
-
 void N4VIMemAPI::setBulkEditBracket(bool)
 {
 }
@@ -664,52 +630,12 @@ std::int32_t N4VIMemAPI::getOtherModeMultiData(QByteArray*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::setOtherModeMultiData(const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::getOtherModeArpeggioData(QByteArray*)
 {
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::setOtherModeArpeggioData(const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::getOtherModePartVoiceData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setOtherModePartVoiceData(const QByteArray&, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setNoteOnCallback(N4VMemory::NoteCallback, QObject*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setNoteOffCallback(N4VMemory::NoteCallback, QObject*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::clearNoteOnCallback()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::clearNoteOffCallback()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::leaveCompareAndAudition()
 {
     return E_NOTIMPL;
 }
@@ -851,24 +777,9 @@ std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
     return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
 }
 
-std::int32_t N4VIMemAPI::MAPI_clearUndoRedo()
-{
-    return ModelServiceIMemAPI::MAPI_clearUndoRedo();
-}
-
-std::int32_t N4VIMemAPI::MAPI_startTotalRecall(int a, int b, int c, ITotalRecallCallback* callback)
-{
-    return ModelServiceIMemAPI::MAPI_startTotalRecall(a, b, c, callback);
-}
-
 std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
 {
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
-}
-
-void N4VIMemAPI::MAPI_abortTotalRecall()
-{
-    ModelServiceIMemAPI::MAPI_abortTotalRecall();
 }
 
 std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
