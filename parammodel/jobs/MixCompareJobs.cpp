@@ -48,21 +48,6 @@ MixRecallCompare::MixRecallCompare(JobTools* tools, std::uint32_t eventType)
 
 MixRecallCompare::~MixRecallCompare() = default;
 
-std::uint32_t MixRecallCompare::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder*)
-{
-    if (request == nullptr)
-        return JOB::Result_NoneArgumentBufferError;
-    JOB::RequestItems items(*request);
-    const std::uint32_t kind = items.u32();
-    const std::uint32_t number = items.u32();
-    const std::uint8_t flag = items.u8();
-    if (!items.good())
-        return JOB::Result_ArgumentError;
-    if (getTools()->isConnectMmsEventPort())
-        getTools()->sendMmsEventPortStopAllPlay();
-    return reflectMultiContentWithVoices(kind, number, flag != 0);
-}
-
 std::uint32_t MixRecallCompare::execOther(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply,
                                           std::uint8_t selector)
 {

@@ -38,8 +38,6 @@ public:
     MixRecallCompare(JobTools* tools, std::uint32_t eventType);
     ~MixRecallCompare() override;
 
-    // The mixing reflect with its part voices.
-    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
     std::uint32_t execOther(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply, std::uint8_t selector) override;
     virtual std::uint32_t restoreCompareBuffer(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     virtual std::uint32_t saveCompareBuffer(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);

@@ -242,6 +242,27 @@ TEST_F(MixCompareJobsTest, TryComparisonAndEditRecall)
     expectQuiet();
 }
 
+// A mixing reflect while the editor edits keeps the edit for the recall.
+TEST_F(MixCompareJobsTest, ReflectKeepsTheEditForTheRecall)
+{
+    storeMixing(3);
+    edit(9);
+    write<std::uint8_t>(common(), modeEditCompare, 1);
+    const Bytes edited = image();
+    JOB::ArgumentMemory request(1);
+    EvtSrv::writeULong(request, ContSrv::ContType_Template);
+    EvtSrv::writeULong(request, storedMixing);
+    EvtSrv::writeByte(request, 1);
+    request.rewind();
+    assistant.receiveMain("", EvtTyp_ReflectOfMulti, &request, nullptr);
+    ASSERT_NE(image(), edited);
+    EXPECT_EQ(read(common(), modeEditCompare), 0);
+    ASSERT_EQ(run(EvtTyp_JobMixRecall, {}, 2), JOB::Result_Success);
+    EXPECT_EQ(image(), edited);
+    EXPECT_EQ(read(common(), modeEditCompare), 1);
+    expectQuiet();
+}
+
 TEST_F(MixCompareJobsTest, VoiceCategorySearchOfAPart)
 {
     MultiParameterModel& multi = *tools.getMultiModel();
