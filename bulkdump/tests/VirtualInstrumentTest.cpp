@@ -289,6 +289,7 @@ TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
     ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
 
     const vi::Address header{0x0E, 0x0F, 0x00}, element{0x41, 0x02, 0x00};
+    const std::vector<std::uint8_t> drumCommon(vi::BlockTable::lengthOf({0x46, 0x00, 0x00}).value_or(0), 0x00);
     struct Case {
         const char* what;
         vi::FaultRule rule;
@@ -303,6 +304,10 @@ TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
          false},
         {"F7 a swapped footer", {outgoing({0x0F, 0x0F, 0x00}, {0x0F, 0x0F, 0x00}), vi::fault::SwapFooter{0x01}}, false},
         {"F7 reordered blocks", {outgoing(header, header), vi::fault::Reorder{}}, true},
+        {"F7 data without its header", {outgoing(header, header), vi::fault::Silence{}}, false},
+        {"F7 a block of another kind",
+         {outgoing(header, header), vi::fault::InsertAfter{vi::Codec::bulkDump(0, {0x46, 0x00, 0x00}, drumCommon)}},
+         true}, // not taken; the rest of the transfer is
         {"F7 a stray footer after the header",
          {outgoing(header, header), vi::fault::InsertAfter{vi::Codec::bulkDump(0, {0x0F, 0x2F, 0x00}, {})}},
          false},
@@ -322,6 +327,101 @@ TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
         // The editor's own voice back for the next case.
         editor.send(before);
         ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Harness, EditBuffersGoThroughTheInstrumentIntoAFreshEngine)
+{
+    Side fresh;
+    receiver = &fresh;
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        bool master;
+        std::uint8_t instrumentMode, target;
+    };
+    const Case cases[] = {
+        {"multi", StmcSrv::StateTyp_GeneralMulti, false, static_cast<std::uint8_t>(vi::Mode::Song), 0x5F},
+        {"performance", StmcSrv::StateTyp_GeneralPerformance, false, vi::kPerformanceMode, 0x4F},
+        {"master", StmcSrv::StateTyp_GeneralVoice, true, vi::kMasterMode, 0x7F},
+        {"remote", StmcSrv::StateTyp_GeneralVoice, false, static_cast<std::uint8_t>(vi::Mode::Voice), 0x6F},
+    };
+    std::mt19937 random(41);
+    CMA::Assistant& a = editor.engine.assistant;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BulkTest::randomizeMulti(*a.getMultiModel(), *a.getArpeggioModel(), 16, random);
+        BulkTest::randomizeMaster(*a.getMasterModel(), random);
+        BulkTest::randomizeRemote(*a.getRemoteModel(), random);
+        editor.enter(c.state, c.master);
+        fresh.enter(c.state, c.master);
+        instrument.setModeSilently(c.instrumentMode);
+        instrument.clearJournal();
+        const Messages sent = editor.ask(0x0E, c.target, 0x00);
+        ASSERT_GT(sent.size(), 2u);
+        EXPECT_EQ(count(vi::Outcome::Acked), 1u) << firstNote(vi::Outcome::Refused);
+        const Messages image = dumpFromInstrument({0x0E, c.target, 0x00});
+        EXPECT_EQ(image, sent);
+        EXPECT_EQ(fresh.core.assistant.getCurrentMessageId(), 0);
+        EXPECT_EQ(fresh.ask(0x0E, c.target, 0x00), image);
+    }
+}
+
+TEST_F(Harness, WithBulkReceiveOffTheInstrumentNeitherTakesNorAnswers)
+{
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    instrumentVoice(false);
+    instrument.configure([](vi::Config& c) { c.bulkReceive = false; });
+    instrument.clearJournal();
+    EXPECT_GT(editor.ask(0x0E, 0x0F, 0x00).size(), 2u);
+    EXPECT_EQ(count(vi::Outcome::Acked), 0u);
+    fromInstrument.clear();
+    instrument.fromEditor(std::span<const std::uint8_t>(
+        std::vector<std::uint8_t>{0xF0, 0x43, 0x20, 0x7F, 0x1C, 0x00, 0x0E, 0x0F, 0x00, 0xF7}));
+    EXPECT_TRUE(fromInstrument.empty()) << "no answer to a request";
+}
+
+} // namespace
+
+namespace {
+
+// A stored user voice, favourites of two banks and every standalone system
+// block: the editor's
+// answer taken by the instrument, the instrument's dump of it taken by a
+// fresh engine, whose answer is the same.
+TEST_F(Harness, StoredVoicesFavouritesAndSystemBlocksGoThroughTheInstrument)
+{
+    Side fresh;
+    receiver = &fresh;
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    instrumentVoice(false);
+    CMA::Assistant& a = editor.engine.assistant;
+    std::mt19937 random(43);
+    BulkTest::randomizeVoice(*a.getVoiceModel(0), *a.getMultiModel(), *a.getArpeggioModel(), 0, random, "User Five");
+    forwarding = false;
+    editor.send(BulkTest::retargeted(editor.ask(0x0E, 0x0F, 0x00), 0x0A, 0x05));
+    forwarding = true;
+
+    // Favourites of a user bank and a drum bank too.
+    std::vector<vi::Address> requests = {{0x0E, 0x0A, 0x05}, {0x71, 0x0A, 0x00}, {0x71, 0x28, 0x00}};
+    for (const vi::BulkBlockSpec& s : vi::BlockTable::systemBlocks())
+        for (unsigned mid = s.midFirst; mid <= s.midLast; ++mid)
+            requests.push_back({s.hi, static_cast<std::uint8_t>(mid), 0x00});
+    for (const vi::Address& r : requests) {
+        SCOPED_TRACE(vi::toString(r));
+        instrument.clearJournal();
+        const Messages sent = editor.ask(r.hi, r.mid, r.lo);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(count(vi::Outcome::Acked), 1u) << firstNote(vi::Outcome::Refused);
+        const Messages image = dumpFromInstrument(r);
+        EXPECT_EQ(image, sent);
+        EXPECT_EQ(fresh.ask(r.hi, r.mid, r.lo), image);
     }
 }
 

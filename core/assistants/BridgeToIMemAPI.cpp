@@ -1,5 +1,6 @@
 #include "core/assistants/BridgeToIMemAPI.h"
 
+#include "core/memory/FacadeCall.h"
 #include "core/memory/N4VIMemAPI.h"
 
 #include <QMetaObject>
@@ -47,15 +48,9 @@ void copyInto(const QByteArray& block, unsigned char* buffer, unsigned capacity)
         std::memcpy(buffer, block.constData(), count);
 }
 
-// The facade's member, called on this thread (the emitters marshal to the
-// GUI thread themselves). False when there is no facade or it lacks the
-// member.
-template <class... Args> bool callFacade(N4VIMemAPI* memory, const char* member, Args... args)
+QObject* facadeOf(N4VIMemAPI* memory)
 {
-    QObject* facade = memory != nullptr ? memory->MAPI_qself() : nullptr;
-    if (facade == nullptr)
-        return false;
-    return QMetaObject::invokeMethod(facade, member, Qt::DirectConnection, args...);
+    return memory != nullptr ? memory->MAPI_qself() : nullptr;
 }
 
 } // namespace
@@ -126,12 +121,12 @@ bool CBridgeToIMemAPI::getOtherModePartVoiceData(unsigned char* buffer, unsigned
 
 void CBridgeToIMemAPI::emitBulkError(Bulk::Error error)
 {
-    callFacade(m_memory, "emitBulkError", Q_ARG(Bulk::Error, error));
+    N4VMemory::callFacade(facadeOf(m_memory), "emitBulkError", Q_ARG(Bulk::Error, error));
 }
 
 void CBridgeToIMemAPI::emitBulkTypeChange(Bulk::BulkType type)
 {
-    callFacade(m_memory, "emitBulkTypeChange", Q_ARG(Bulk::BulkType, type));
+    N4VMemory::callFacade(facadeOf(m_memory), "emitBulkTypeChange", Q_ARG(Bulk::BulkType, type));
 }
 
 bool CBridgeToIMemAPI::isOnline()
@@ -142,7 +137,7 @@ bool CBridgeToIMemAPI::isOnline()
 bool CBridgeToIMemAPI::isBulkTransmitting()
 {
     bool transmitting = false;
-    if (!callFacade(m_memory, "isBulkTransmitting", Q_RETURN_ARG(bool, transmitting)))
+    if (!N4VMemory::callFacade(facadeOf(m_memory), "isBulkTransmitting", Q_RETURN_ARG(bool, transmitting)))
         return false;
     return transmitting;
 }

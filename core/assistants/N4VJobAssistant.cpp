@@ -120,13 +120,16 @@ CN4VJobAssistant::CN4VJobAssistant(CMA::Assistant* model, ContSrv::Work* work, E
             if (m_pJobVoiceInitDrum == nullptr)
                 m_pJobVoiceInitDrum = dynamic_cast<CMA::JobVoiceInitDrum*>(job);
     }
-    // The engine always registers both: their absence is a programming
-    // error, and the assistant then refuses every job.
+    // An engine that registers its jobs always registers both: their
+    // absence is a programming error, and the assistant then refuses every
+    // job. (An engine without any registered job, as before its jobs are
+    // built, is not stopped.)
     if (m_pJobVoiceInitNormal == nullptr)
         JSTD::JDebug::dumpError("CN4VJobAssistant: m_pJobVoiceInitNormal is missing\n");
     if (m_pJobVoiceInitDrum == nullptr)
         JSTD::JDebug::dumpError("CN4VJobAssistant: m_pJobVoiceInitDrum is missing\n");
-    assert(isUsable() && "the voice-initialise jobs are missing");
+    assert((isUsable() || model == nullptr || model->getJobReceiveHolder()->empty()) &&
+           "the voice-initialise jobs are missing");
 }
 
 CN4VJobAssistant::~CN4VJobAssistant() = default;

@@ -224,11 +224,6 @@ void N4VIMemAPI::updateLeaf(void* leaf, int index)
     ModelServiceIMemAPI::updateLeaf(leaf, index);
 }
 
-void N4VIMemAPI::updateInside(std::int16_t block, std::int16_t param, std::int16_t channel)
-{
-    ModelServiceIMemAPI::updateInside(block, param, channel);
-}
-
 void N4VIMemAPI::updateTypeLeaf(void* leaf)
 {
     ModelServiceIMemAPI::updateTypeLeaf(leaf);

@@ -23,6 +23,7 @@ class CAutoSyncManager;
 class CDataSyncManager;
 class CIdentityRequest;
 class CMidiPortNameManager;
+class CMidiReceive;
 class N4VAssistant;
 class QBuffer;
 class QThread;
@@ -240,7 +241,8 @@ public:
     // 230
     virtual std::int32_t requestNextBulkBlock();
     virtual std::int32_t cancelBulk();
-    virtual void waitUntilBulkIdle();
+    // True once no transfer runs, false when the wait gave up.
+    virtual bool waitUntilBulkIdle();
     virtual void waitReceiveIdle();
     virtual void setBulkEditBracket(bool open);
     virtual std::int32_t answerParameterRequest(const N4VEditorMidi::Address& address);
@@ -321,6 +323,11 @@ public:
     // Stores the instrument's compare state and tells the facade
     // (selfCompare).
     void setSelfCompare(bool on);
+    // The current value of a parameter read through its model leaf (so a
+    // voice-mode twin answers in voice mode); -1 without a leaf or bridge.
+    int currentValueOf(std::int16_t block, std::int16_t param, std::int16_t channel);
+    // The receive dispatcher, once the initialisation made it; else null.
+    CMidiReceive* midiReceive() const;
 
     // The core's maps, filled once by the named-parameter registration
     // before anything reads them; each takes the memory's mutex.
@@ -332,6 +339,12 @@ public:
     void addHostInside(std::uint32_t number, IMemAPI::TSingleBaseAddress address);
     // One voice-mode twin pair, recorded both ways.
     void addTwin(void* multiNode, int multiIndex, void* voiceNode, int voiceIndex);
+
+    // The facade's note slots hand received notes on here (GUI thread): the
+    // registered callback gets them while its receiver lives and note
+    // output is not suppressed.
+    void dispatchNoteOn(int channel, int note, int velocity);
+    void dispatchNoteOff(int channel, int note, int velocity);
 
     // Reads of the core's maps.
     // The effect-type node of an address, null when it holds none.
@@ -366,6 +379,19 @@ protected:
     // Hands leaf to the model bridge's addUpdater and remembers it, so the
     // teardown takes the updater off again. Without a bridge nothing.
     void addLeafUpdater(void* leaf);
+
+    // The saved states of both modes and the mode data (not operations of
+    // the table).
+    // The user templates written afresh and the catalogues reloaded (pending:
+    // false).
+    virtual bool restoreUserTemplates();
+    // The current mode's start data (pending: false).
+    virtual bool initializeModeData();
+    // Both saved states forgotten.
+    virtual void clearSavedModeStates();
+    // The saved state of the other mode is valid once every block has its
+    // model's size.
+    virtual void validateSavedModeState();
 
     // Steps 1 to 9 of the teardown; the last Release then deletes.
     void teardown();

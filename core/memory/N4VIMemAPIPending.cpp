@@ -16,11 +16,6 @@ void notPublished(int* status)
 
 } // namespace
 
-std::int32_t N4VIMemAPI::applyColorHuePreference()
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::applyMidiPorts(bool)
 {
     return E_NOTIMPL;
@@ -92,26 +87,6 @@ int N4VIMemAPI::effectCategoryOfType(std::int16_t, std::int16_t, std::int16_t, i
     return 0;
 }
 
-std::int32_t N4VIMemAPI::bankIndexFromBankSelect(int, std::uint32_t, int*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankSelectFromBankIndex(std::uint32_t, int*, int*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bankShortName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::currentVoiceNameText(std::uint32_t, QString*)
 {
     return E_NOTIMPL;
@@ -142,31 +117,6 @@ std::int32_t N4VIMemAPI::clearFavoriteVoices()
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::voiceCategoryName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceSubCategoryName(std::uint32_t, std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceCategoryShortName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceCategoryCode(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::arpeggioBankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::arpeggioName(int, QString*)
 {
     return E_NOTIMPL;
@@ -177,32 +127,12 @@ std::int32_t N4VIMemAPI::getArpeggioNames(QMap<int, QString>*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::arpeggioCategoryName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::arpeggioSubCategoryName(std::uint32_t, std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::waveformBankName(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::waveformName(std::uint32_t, int, QString*)
 {
     return E_NOTIMPL;
 }
 
 std::int32_t N4VIMemAPI::getWaveformNames(QMap<int, QMap<int, QString>>*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::waveformCategoryName(std::uint32_t, QString*)
 {
     return E_NOTIMPL;
 }
@@ -290,16 +220,6 @@ std::int32_t N4VIMemAPI::readVoice(QByteArray*, QByteArray*, int, int)
 std::int32_t N4VIMemAPI::storeVoice(const char*, QByteArray*, QByteArray*, std::uint32_t, std::uint32_t)
 {
     return E_NOTIMPL;
-}
-
-bool N4VIMemAPI::isDrumBank(int)
-{
-    return false;
-}
-
-bool N4VIMemAPI::isUserBank(int)
-{
-    return false;
 }
 
 std::int32_t N4VIMemAPI::captureCompareBaselines()
@@ -397,11 +317,6 @@ std::int32_t N4VIMemAPI::bindWidgetTreePartElement(QObject*, int, int)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::MAPI_canUndoRedo(bool)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::connectPerformedUndoRedo(QObject*, const char*)
 {
     return E_NOTIMPL;
@@ -462,11 +377,6 @@ std::int32_t N4VIMemAPI::listDocumentVoices(QString*, QMap<int, QString>*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::importPartFromDocument(QString, int, QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::initializeMixing(bool, bool, bool, const char*, const char*, bool, int)
 {
     return E_NOTIMPL;
@@ -478,11 +388,6 @@ std::int32_t N4VIMemAPI::initializeNormalVoice(std::uint32_t, int, int, int, con
 }
 
 std::int32_t N4VIMemAPI::initializeDrumVoice(std::uint32_t, int, int, int, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::reinitialize()
 {
     return E_NOTIMPL;
 }
@@ -507,16 +412,6 @@ std::int32_t N4VIMemAPI::offerSync(bool, bool, bool)
 
 void N4VIMemAPI::setPreventSyncDialog(bool)
 {
-}
-
-CAutoSyncManager* N4VIMemAPI::autoSyncManager()
-{
-    return nullptr;
-}
-
-CDataSyncManager* N4VIMemAPI::dataSyncManager()
-{
-    return nullptr;
 }
 
 CIdentityRequest* N4VIMemAPI::identityRequest()
@@ -593,10 +488,6 @@ std::int32_t N4VIMemAPI::cancelBulk()
     return E_NOTIMPL;
 }
 
-void N4VIMemAPI::waitUntilBulkIdle()
-{
-}
-
 void N4VIMemAPI::setBulkEditBracket(bool)
 {
 }
@@ -664,52 +555,12 @@ std::int32_t N4VIMemAPI::getOtherModeMultiData(QByteArray*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::setOtherModeMultiData(const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::getOtherModeArpeggioData(QByteArray*)
 {
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::setOtherModeArpeggioData(const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::getOtherModePartVoiceData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setOtherModePartVoiceData(const QByteArray&, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setNoteOnCallback(N4VMemory::NoteCallback, QObject*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setNoteOffCallback(N4VMemory::NoteCallback, QObject*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::clearNoteOnCallback()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::clearNoteOffCallback()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::leaveCompareAndAudition()
 {
     return E_NOTIMPL;
 }
@@ -851,24 +702,9 @@ std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
     return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
 }
 
-std::int32_t N4VIMemAPI::MAPI_clearUndoRedo()
-{
-    return ModelServiceIMemAPI::MAPI_clearUndoRedo();
-}
-
-std::int32_t N4VIMemAPI::MAPI_startTotalRecall(int a, int b, int c, ITotalRecallCallback* callback)
-{
-    return ModelServiceIMemAPI::MAPI_startTotalRecall(a, b, c, callback);
-}
-
 std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
 {
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
-}
-
-void N4VIMemAPI::MAPI_abortTotalRecall()
-{
-    ModelServiceIMemAPI::MAPI_abortTotalRecall();
 }
 
 std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
@@ -889,14 +725,6 @@ TMIDIProxyInOut* N4VIMemAPI::MAPI_getMIDIProxy(int which)
 int N4VIMemAPI::MAPI_midiProxyCount()
 {
     return ModelServiceIMemAPI::MAPI_midiProxyCount();
-}
-
-std::int32_t N4VIMemAPI::MAPI_getDisplayStringForValue(std::int16_t channel, int tableId, QString* text,
-                                                       QPixmap* picture, int value, int extra, std::int16_t block,
-                                                       std::int16_t param)
-{
-    return ModelServiceIMemAPI::MAPI_getDisplayStringForValue(channel, tableId, text, picture, value, extra, block,
-                                                              param);
 }
 
 std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)

@@ -1,5 +1,7 @@
 #include "core/memory/N4VIMemAPI.h"
+#include "core/midi/MidiReceive.h"
 #include "core/midi/ReceiveThreads.h"
+#include "core/midi/SyncManager.h"
 
 #include <QMetaObject>
 
@@ -40,4 +42,32 @@ void N4VIMemAPI::setSelfCompare(bool on)
     QObject* facade = MAPI_qself();
     if (facade != nullptr && facade->metaObject()->indexOfSignal("selfCompare(bool)") >= 0)
         QMetaObject::invokeMethod(facade, "selfCompare", Qt::DirectConnection, Q_ARG(bool, on));
+}
+
+CMidiReceive* N4VIMemAPI::midiReceive() const
+{
+    return qobject_cast<CMidiReceive*>(m_owned.midiReceive);
+}
+
+CAutoSyncManager* N4VIMemAPI::autoSyncManager()
+{
+    return qobject_cast<CAutoSyncManager*>(m_owned.autoSyncManager);
+}
+
+CDataSyncManager* N4VIMemAPI::dataSyncManager()
+{
+    return qobject_cast<CDataSyncManager*>(m_owned.dataSyncManager);
+}
+
+std::int32_t N4VIMemAPI::MAPI_startTotalRecall(int, int, int, ITotalRecallCallback* callback)
+{
+    if (auto* recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall))
+        recall->start(callback);
+    return 0;
+}
+
+void N4VIMemAPI::MAPI_abortTotalRecall()
+{
+    if (auto* recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall))
+        recall->abort();
 }

@@ -167,7 +167,8 @@ void CMidiReceive::setIgnoreParameterChangeAddress(const Address& address, bool 
 QList<Address> CMidiReceive::ignoredAddresses() const
 {
     std::lock_guard<std::mutex> lock(m_ignoreLock);
-    return m_ignoreList;
+    // A copy of its own: no storage is shared with the guarded list.
+    return QList<Address>(m_ignoreList.cbegin(), m_ignoreList.cend());
 }
 
 bool CMidiReceive::rcvIgnoreParameterChange(int length, const unsigned char* bytes) const
@@ -175,7 +176,8 @@ bool CMidiReceive::rcvIgnoreParameterChange(int length, const unsigned char* byt
     const std::optional<Address> address = changeAddress(length, bytes);
     if (!address)
         return false;
-    return ignoredAddresses().contains(*address);
+    std::lock_guard<std::mutex> lock(m_ignoreLock);
+    return m_ignoreList.contains(*address);
 }
 
 void CMidiReceive::modechangeCountInc()
@@ -267,11 +269,7 @@ void CMidiReceive::setState(int block, int param, int value)
 
 bool CMidiReceive::bulkTransmitting() const
 {
-    bool transmitting = false;
-    if (facadeHas(m_qobject, "isBulkTransmitting()"))
-        QMetaObject::invokeMethod(m_qobject, "isBulkTransmitting", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, transmitting));
-    return transmitting;
+    return facadeBulkTransmitting(m_qobject);
 }
 
 bool CMidiReceive::modelTakes(int length, const unsigned char* bytes)

@@ -276,8 +276,7 @@ bool CMidiReceive::rcvModeChange(int length, const unsigned char* bytes)
 
 bool CMidiReceive::rcvHeartBeat(int length, const unsigned char* bytes)
 {
-    if (facadeHas(m_qobject, "startHeartBeatTimer()"))
-        QMetaObject::invokeMethod(m_qobject, "startHeartBeatTimer", Qt::DirectConnection);
+    callFacade(m_qobject, "startHeartBeatTimer");
     if (!isChangeTo(length, bytes, {kHeartBeat, kHeartBeatAlternative}))
         return false;
     CIdentityRequest* identity = m_memApi->identityRequest();

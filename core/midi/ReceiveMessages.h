@@ -6,6 +6,8 @@
 #include "core/midi/ParameterChange.h"
 #include "platform/sysex/Address.h"
 
+#include <QByteArray>
+#include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>
@@ -56,6 +58,22 @@ inline std::optional<int> dataByte(int length, const unsigned char* bytes, int i
 inline bool facadeHas(const QObject* facade, const char* signature)
 {
     return facade != nullptr && facade->metaObject()->indexOfMethod(signature) >= 0;
+}
+
+// Calls an operation without arguments of the facade, when it has it.
+inline void callFacade(QObject* facade, const char* name)
+{
+    if (facadeHas(facade, (QByteArray(name) + "()").constData()))
+        QMetaObject::invokeMethod(facade, name, Qt::DirectConnection);
+}
+
+// The facade reports a bulk transfer running.
+inline bool facadeBulkTransmitting(QObject* facade)
+{
+    bool transmitting = false;
+    if (facadeHas(facade, "isBulkTransmitting()"))
+        QMetaObject::invokeMethod(facade, "isBulkTransmitting", Qt::DirectConnection, Q_RETURN_ARG(bool, transmitting));
+    return transmitting;
 }
 
 } // namespace ReceiveMessages

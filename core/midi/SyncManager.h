@@ -1,22 +1,31 @@
 #pragma once
 
 #include "core/console_export.h"
+#include "core/midi/BulkError.h"
 // The address type uses C++20 comparisons that moc cannot parse; moc needs
 // only its name.
 #ifndef Q_MOC_RUN
 #include "core/midi/Address.h"
 #endif
-#include "core/midi/BulkError.h"
 
 #include <QList>
 #include <QMap>
 #include <QMetaType>
+#include <QMutex>
 #include <QObject>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
+class ITotalRecallCallback;
 class N4VIMemAPI;
+class CSyncManager;
 
 namespace N4VEditorMidi {
 // Which way a group of data travels in a synchronisation.
@@ -36,8 +45,57 @@ public:
     virtual void finish(bool completed) = 0;
 };
 
+// Sends or asks for a short list of single parameters, one at a time: each
+// answer of the instrument (through the receive dispatcher's
+// parameterChangeReceive, on the main receive thread) sends the next.
+class CONSOLE_API CSyncParamSender : public QObject {
+    Q_OBJECT
+public:
+    struct SyncParamEntry {
+        N4VEditorMidi::Address address;
+        std::int32_t direction;
+    };
+
+    CSyncParamSender(N4VIMemAPI* memApi, CSyncManager* manager);
+    ~CSyncParamSender() override;
+
+    void setList(const QList<SyncParamEntry>& entries);
+    // Connects to the dispatcher's reports and sends the first entry.
+    bool start();
+    void setDeviceNumber(int number) { m_deviceNumber = number; }
+    // The list is over or dropped: no more answers are taken.
+    void stop();
+
+signals:
+    void progress(int percent);
+
+public slots:
+    void parameterChangeReceived(N4VEditorMidi::Address address, int value);
+    void parameterChangeError(Bulk::Error error);
+
+private:
+    bool sendNext();
+    // Sends the mode change request carrying the editor's mode (or the
+    // voice-mode program).
+    bool sendChangeRequest(const N4VEditorMidi::Address& address);
+    // Updates the progress; true when the list is complete.
+    bool updateProgress();
+    void connectReports(bool connect);
+
+    N4VIMemAPI* const m_memApi;    // not owned
+    CSyncManager* const m_manager; // the parent
+    std::mutex m_lock;             // guards the four members below
+    QList<SyncParamEntry> m_entries;
+    N4VEditorMidi::Address m_current;
+    std::int32_t m_total = 0;
+    int m_modeSends = 0;
+    std::atomic<int> m_deviceNumber{0};
+};
+
 // Runs one synchronisation of editor and instrument as a queue of weighted
-// features. Lives on the GUI thread.
+// features: bulk transfers through the memory's bulk steps, or parameter
+// lists through the parameter sender. Lives on the GUI thread; errors
+// raised elsewhere are carried there.
 class CONSOLE_API CSyncManager : public QObject, public ISyncManager {
     Q_OBJECT
 public:
@@ -58,12 +116,12 @@ public:
         Kind7 = 12,
         Kind8 = 13,
     };
-    Q_ENUM(SyncFeature)
 
     struct Group {
         std::int32_t direction = N4VEditorMidi::NoDirection;
         bool enabled = false;
     };
+    using SyncSetting = Group;
     static constexpr int kGroups = 8;
 
     explicit CSyncManager(N4VIMemAPI* memApi);
@@ -72,11 +130,19 @@ public:
     bool start() override;
     void checkFinished() override;
     void finish(bool completed) override;
+    // The names other callers use for checkFinished and groups.
+    void stop() { checkFinished(); }
 
     // The groups of the dialogs: 0 "Global", 1 "Current", 2 "Voice", 3 to 7
-    // the single bulk kinds 4 to 8. Set before start (GUI thread).
+    // the single bulk kinds 4 to 8. Set before start.
     Group groups[kGroups];
+    Group (&settings)[kGroups] = groups;
     std::int32_t deviceNumber = 0;
+
+    // A run is going (between a successful begin of the bulk bracket and
+    // its end).
+    bool isRunning() const { return m_running.load(); }
+    int progressValue() const { return m_progress; }
 
 signals:
     void syncNext(CSyncManager::SyncFeature feature, N4VEditorMidi::SyncDirection direction);
@@ -94,13 +160,39 @@ public slots:
 protected:
     virtual void onSyncEnded(int percent) = 0;
 
+    // Off this object's thread: posts the call to it and answers true.
+    bool postToOwnThread(std::function<void(CSyncManager*)> call);
+    // Runs the next feature; false when none is left or it is unknown.
+    bool next();
+    // The memory's bulk bracket for a run: false when another runs.
+    bool beginRun();
+    // Connects (or disconnects) the facade's bulk signals to the slots.
+    void connectBulkSignals(bool connect);
+    // Puts the features of the enabled groups (and their weights) in the
+    // queue, and the voice-selection echoes on the ignore list when the
+    // current data goes to the instrument.
+    void queueFeatures(const QList<int>& features);
+    // The direction a feature uses.
+    int directionOf(int feature) const;
+
     N4VIMemAPI* const m_memApi; // not owned
+    QObject* const m_qobject;   // the memory's facade; not owned
+    CSyncParamSender* m_paramSender;
+    QMap<int, int> m_featureWeights;
     QList<int> m_featureQueue;
     std::int32_t m_totalWeight = 0;
     std::int32_t m_progress = 0;
     std::int32_t m_currentFeature = -1;
     bool m_bulkStarted = false;
     bool m_echoIgnoreSet = false;
+    std::atomic<bool> m_running{false};
+
+private:
+    int featureWeight(int feature) const { return m_featureWeights.value(feature, 0); }
+    int remainingWeight() const;
+    void restoreIgnoreList();
+    // The one end of a run.
+    void endRun();
 };
 
 // The sync dialog's and the automatic synchronisation: checks the
@@ -125,6 +217,88 @@ protected:
 
     std::atomic<int> m_state{4};
 };
+
+// The data-sync dialog's synchronisation: no identity check.
+class CONSOLE_API CDataSyncManager : public CSyncManager {
+    Q_OBJECT
+public:
+    explicit CDataSyncManager(N4VIMemAPI* memApi);
+    ~CDataSyncManager() override;
+
+    bool start() override;
+
+protected:
+    void onSyncEnded(int percent) override;
+};
+
+// Ends an automatic synchronisation from a thread of its own, so the end of
+// a total recall never waits for the manager: the end runs on the
+// manager's thread.
+class CONSOLE_API CCallAbortThread : public QThread {
+    Q_OBJECT
+public:
+    CCallAbortThread(CAutoSyncManager* manager, N4VIMemAPI* memApi);
+    ~CCallAbortThread() override;
+
+    std::atomic<bool> completed{false};
+
+protected:
+    void run() override;
+
+private:
+    CAutoSyncManager* const m_manager; // not owned
+    N4VIMemAPI* const m_memApi;        // not owned
+};
+
+// Lets the host framework synchronise the editor with the instrument (a
+// project loading): runs the automatic synchronisation and reports texts
+// and percentages to the framework's callback. Lives on the GUI thread;
+// start blocks the framework's thread until the run ends.
+class CONSOLE_API CTotalRecall : public QObject {
+    Q_OBJECT
+public:
+    CTotalRecall(N4VIMemAPI* memApi, CAutoSyncManager* manager);
+    ~CTotalRecall() override;
+
+    void start(ITotalRecallCallback* callback);
+    void abort();
+
+public slots:
+    void setNext(CSyncManager::SyncFeature feature, N4VEditorMidi::SyncDirection direction);
+    void setProgress(int percent);
+    void errorOccured(Bulk::Error error);
+    void endSync(int percent);
+
+private:
+    // Under m_lock: the run is over; a waiting start returns.
+    void end(bool completed);
+    // On the GUI thread: a start that did not start the run and was not
+    // ended by an error ends as busy.
+    void endIfNotStarted();
+    void connectRun(bool connect);
+    void report(const QString& text, int percent);
+    static QString errorText(Bulk::Error error);
+
+    N4VIMemAPI* const m_memApi;        // not owned
+    CAutoSyncManager* const m_manager; // not owned
+    // Guards every member below. Recursive: the framework's callback, called
+    // under it, may abort.
+    std::recursive_mutex m_lock;
+    std::condition_variable_any m_condition; // a run ended
+    ITotalRecallCallback* m_callback = nullptr;
+    bool m_ended = true;
+    int m_progress = 0;
+    QString m_stepText;
+    QString m_statusText;
+    bool m_aborted = false;
+    bool m_started = false;
+    bool m_connected = false;
+    CCallAbortThread* m_abortThread;
+};
+
+// Registers "CSyncManager::SyncFeature" and "N4VEditorMidi::SyncDirection"
+// for connections made by signature string. Idempotent.
+CONSOLE_API void registerSyncMetaTypes();
 
 Q_DECLARE_METATYPE(CSyncManager::SyncFeature)
 Q_DECLARE_METATYPE(N4VEditorMidi::SyncDirection)

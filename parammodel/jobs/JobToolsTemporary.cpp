@@ -1,6 +1,7 @@
 // The toolbox's temporary model sets: made with the live models' counts,
 // read through null-safe getters and put back to their initial values,
-// loaded from stored contents and stored as contents.
+// loaded from stored contents, stored as contents and reflected into the
+// live models.
 
 #include "parammodel/jobs/JobTools.h"
 

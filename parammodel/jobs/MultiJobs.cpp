@@ -272,6 +272,20 @@ MultiReflect::MultiReflect(JobTools* tools, std::uint32_t eventType)
 
 MultiReflect::~MultiReflect() = default;
 
+std::uint32_t MultiReflect::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder*)
+{
+    if (request == nullptr)
+        return JOB::Result_NoneArgumentBufferError;
+    std::uint32_t kind = 0;
+    std::uint32_t number = 0;
+    std::uint8_t flag = 0;
+    if (!EvtSrv::readULong(*request, kind) || !EvtSrv::readULong(*request, number) || !EvtSrv::readByte(*request, flag))
+        return JOB::Result_ArgumentError;
+    if (getTools()->isConnectMmsEventPort())
+        getTools()->sendMmsEventPortStopAllPlay();
+    return reflectMultiContentWithVoices(kind, number, flag != 0);
+}
+
 std::uint32_t MultiReflect::prepareReflect(bool flag)
 {
     JobTools& tools = *getTools();
@@ -488,6 +502,10 @@ void MultiInitBase::initializePart(std::uint16_t part, bool fixedBank, bool forc
         return;
     JobTools& tools = *getTools();
     MultiParameterModel::PartNode& node = multi.parts[part];
+    // The bank and program are written with the part's program changes
+    // off: the voice is loaded once, below, and not at all for the
+    // common-block reflects.
+    tools.enableProgramChangeFromParamUpdate(part, false);
     if (fixedBank) {
         const std::uint8_t msb = part == generalMidiDrumPart ? generalMidiDrumMsb : 0;
         writeValue(node.voice, partVoiceMsb, msb, force);
@@ -496,7 +514,6 @@ void MultiInitBase::initializePart(std::uint16_t part, bool fixedBank, bool forc
         writeDefault(node.voice, partVoiceMsb, force);
         writeDefault(node.voice, partVoiceLsb, force);
     }
-    tools.enableProgramChangeFromParamUpdate(part, false);
     writeDefault(node.voice, partVoiceProgram, force);
     tools.enableProgramChangeFromParamUpdate(part, true);
     initializeBlock(node.eq.param8, force);

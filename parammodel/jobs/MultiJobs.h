@@ -74,10 +74,15 @@ protected:
     std::uint16_t livePartSum() const;
 };
 
+// The mixing reflect (event 0x25): request content kind and number (32 bits
+// each) and a flag (8 bits); no mode is required. The stored multi with its
+// part voices, or an initialised mixing when it cannot be opened.
 class CVLCMA_API MultiReflect : public MultiRecallBase {
 public:
     MultiReflect(JobTools* tools, std::uint32_t eventType);
     ~MultiReflect() override;
+
+    std::uint32_t execEvent(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply) override;
 
     // Before a reflect: under group 40, with flag outside a comparison, the
     // recall job of the mode keeps the edit while "Mode Edit/Compare" is 1;

@@ -174,8 +174,9 @@ TEST_F(BulkQueue, TransmittingADrumVoiceReportsProgressAndEndsWithTheEndBlock)
     const bool answered = bulk.transmitNextBlock();
     const std::vector<Bytes> voice = sent();
     EXPECT_EQ(answered, !voice.empty());
-    if (answered)
+    if (answered) {
         EXPECT_EQ(Bytes(voice[0].begin() + 8, voice[0].begin() + 11), (Bytes{0x0E, 0x2F, 0x00}));
+    }
     EXPECT_FALSE(bulk.isRequesting());
     EXPECT_EQ(bulk.progress(), 50);
     EXPECT_EQ(facade->types(), (std::vector<int>{3}));

@@ -233,18 +233,18 @@ TEST_F(JobRig, VoiceContentsAreStoredReadAndRemoved)
     EXPECT_FALSE(jobs->storeVoiceContent("X", in, 17, 0));
 }
 
-TEST(JobAssistantWithoutJobs, MissingVoiceInitialiseJobsRefuseEveryJob)
+TEST(JobAssistantWithoutJobs, WithoutTheVoiceInitialiseJobsEveryJobIsRefused)
 {
-    CMA::Testing::Engine engine;
-    // A debug build stops at the programming error; a release build names
-    // the member and refuses.
-    EXPECT_DEBUG_DEATH(
-        {
-            CN4VJobAssistant jobs(&engine.assistant, engine.assistant.getWork(), &engine.manager);
-            EXPECT_FALSE(jobs.isUsable());
-            EXPECT_FALSE(jobs.storeVoiceJob(9, 0));
-        },
-        "voice-initialise");
+    // The engine registers both jobs, so only a missing engine leaves them
+    // out here; the assistant names the members and refuses.
+    ContentTest::PortSettings settings;
+    EvtSrv::EventPortManager manager{CMA::Testing::DirectCarrierOnly};
+    CN4VJobAssistant jobs(nullptr, nullptr, &manager);
+    EXPECT_FALSE(jobs.isUsable());
+    EXPECT_FALSE(jobs.storeVoiceJob(9, 0));
+    EXPECT_FALSE(jobs.selectMixing(0));
+    const char elements[8] = {1};
+    EXPECT_FALSE(jobs.voiceInitNormalJob(0, 1, 1, 1, elements));
 }
 
 } // namespace

@@ -481,6 +481,7 @@ class SyncingManager : public CAutoSyncManager {
 public:
     using CAutoSyncManager::CAutoSyncManager;
     void setState(int state) { m_state = state; }
+    void setRunning() { m_running = true; }
 };
 } // namespace
 
@@ -503,10 +504,13 @@ TEST_F(ReceivePath, CompareWhileSynchronisingBreaksTheRunOff)
     // On the manager's thread the error is reported at once; from a receive
     // thread it travels as forceSyncError to the manager's thread.
     manager.setState(0);
+    manager.setRunning();
     feed(compareOn);
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.at(0).at(0).value<Bulk::Error>(), Bulk::BrokenOff);
     manager.setState(1);
+    manager.setRunning();
+    ASSERT_TRUE(memory->beginBulk());
     std::thread receiver([&] { receive->midiReceive(static_cast<int>(compareOn.size()), compareOn.data(), false); });
     receiver.join();
     EXPECT_EQ(errors.count(), 1);

@@ -8,7 +8,9 @@
 #include "parammodel/jobs/ArgumentMemory.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
+#include "parammodel/jobs/MixingJobs.h"
 #include "parammodel/jobs/MultiJobs.h"
+#include "parammodel/jobs/tests/MultiJobsTestSupport.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "parammodel/messaging/tools/ActionStateManagementTool.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
@@ -45,24 +47,9 @@ constexpr std::uint16_t receiveChannel = 1;
 constexpr std::uint16_t audioVolume = 1;
 constexpr std::uint16_t insertionSwitch = MultiParameterModel::PartNode::Param_InsertionSwitch;
 
-template <class T> T read(ModelParams<T>& block, std::uint16_t index)
-{
-    T value{};
-    block.readValue(&value, index, false);
-    return value;
-}
-
-template <class T> void write(ModelParams<T>& block, std::uint16_t index, T value)
-{
-    block.writeValue(&value, index, true);
-}
-
-std::string nameOf(MultiParameterModel& multi)
-{
-    char text[22] = {};
-    multi.common.name.getFromServer(text, ModelSrv::ModelPartIndex_All, multi.common.name.getRoot(), false);
-    return text;
-}
+using MultiJobTest::nameOf;
+using MultiJobTest::read;
+using MultiJobTest::write;
 
 // Whether a captured system-exclusive message is a parameter change of a
 // multi, performance or voice block (addresses 0x30 and up; the
@@ -122,17 +109,7 @@ protected:
         write<std::uint8_t>(multi.reverb.param8, 0, static_cast<std::uint8_t>(seed));
     }
 
-    // The parts of the voice bulk commands sent so far (they carry the
-    // part), a run of one part counted once.
-    std::vector<std::uint32_t> voiceLoads() const
-    {
-        std::vector<std::uint32_t> parts;
-        for (const Testing::CapturedTgCommand& command : engine.bridge.tgCommands)
-            if ((command.command & 0xFFFFFF00) == SendMessageTools::TgCmd_BulkVoice &&
-                (parts.empty() || parts.back() != (command.command & 0xFF)))
-                parts.push_back(command.command & 0xFF);
-        return parts;
-    }
+    std::vector<std::uint32_t> voiceLoads() const { return MultiJobTest::voiceLoads(engine); }
 
     ModelParams<std::uint8_t>& common() { return assistant.getAdditionalModel()->common.param8; }
     ModelParams<std::uint8_t>& perfState() { return assistant.getAdditionalModel()->performance.param8; }
@@ -474,16 +451,11 @@ protected:
     bool mixingVoicesKept() { return tools.checkPresenceOfMixVoiceContent(firstVoiceOfCurrent) == JOB::Result_Success; }
 
     // The addresses the instrument received, in order.
-    std::vector<vi::Address> received()
+    std::vector<vi::Address> received() const
     {
-        vi::VirtualInstrument instrument;
-        instrument.connect([](std::span<const std::uint8_t>, int) {});
-        for (const TestSupport::Bytes& message : engine.sent())
-            instrument.fromEditor(message);
         std::vector<vi::Address> addresses;
-        for (const vi::Entry& entry : instrument.journal())
-            if (entry.dir == vi::Direction::In)
-                addresses.push_back(entry.parsed.address);
+        for (const auto& [address, data] : MultiJobTest::received(engine))
+            addresses.push_back(address);
         return addresses;
     }
 
@@ -611,7 +583,7 @@ TEST(PerformanceJobsWithoutServer, StatusIsClearAfterAnOpenErrorInitialisationIn
     }
 }
 
-TEST(PerformanceJobsLifetime, EveryClassConstructsAndDestroys)
+TEST(MultiJobsLifetime, EveryClassConstructsAndDestroys)
 {
     Testing::Engine engine;
     JobTools* tools = engine.assistant.getJobTools();
@@ -629,6 +601,13 @@ TEST(PerformanceJobsLifetime, EveryClassConstructsAndDestroys)
         jobs.push_back(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
         jobs.push_back(std::make_unique<PerformanceRecallCompare>(tools, EvtTyp_RecallCompareOfPerf));
         jobs.push_back(std::make_unique<JobPerformanceRecall>(tools, EvtTyp_JobPerfRecall));
+        jobs.push_back(std::make_unique<MultiReflectAtPreStore>(tools, EvtTyp_ReflectOfMultiAtPreStore));
+        jobs.push_back(std::make_unique<MultiCommonReflect>(tools, EvtTyp_ReflectOfMultiCommonBlock));
+        jobs.push_back(std::make_unique<DemoCommonReflect>(tools, EvtTyp_ReflectOfDemoCommonBlock));
+        jobs.push_back(std::make_unique<MultiPartReflect>(tools, EvtTyp_ReflectOfMultiPartBlock));
+        jobs.push_back(std::make_unique<DemoPartReflect>(tools, EvtTyp_ReflectOfDemoPartBlock));
+        jobs.push_back(std::make_unique<JobMixStore>(tools, EvtTyp_StoreOfMix));
+        jobs.push_back(std::make_unique<GetVceContNumberFromMltCont>(tools, EvtTyp_GetProgramNumberForAppointPart));
         for (auto& job : jobs)
             EXPECT_EQ(job->receiveEvent(job->eventType() + 0x1000, nullptr, nullptr), JOB::Result_DoNothing);
     }

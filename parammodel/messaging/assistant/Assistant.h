@@ -8,9 +8,12 @@
 //
 // Threads: the engine starts no thread and takes no lock of its own except
 // the output group's (GroupIdManagementTool). Models, tools and the shared
-// buffers are not locked: a caller that uses the Assistant from more than
-// one thread (the editor core's GUI and receive threads) must serialise its
-// calls into it.
+// buffers are not locked: every entry point (the receive operations, the
+// mode changes, the port's events and the contents work's notices) runs
+// under the port manager's lock (EvtSrv::EventPortManager::lock), as the
+// content server's notices do on its worker; a caller that uses the
+// Assistant from another thread (the editor core's GUI and receive threads)
+// takes that lock around its calls.
 
 #include "eventports/EventPort.h"
 #include "parammodel/CoreModelServer.h"
@@ -22,6 +25,7 @@
 #include "parammodel/messaging/tools/DeviceIdManagementTool.h"
 #include "parammodel/messaging/tools/GeneralStateManagementTool.h"
 #include "parammodel/messaging/tools/GroupIdManagementTool.h"
+#include "parammodel/messaging/tools/KilnMonitorManagementTool.h"
 #include "parammodel/messaging/tools/RecevedMidiCtrlManagementTool.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
 
@@ -41,9 +45,17 @@ namespace CMA {
 
 class JobReceiver;
 class JobTools;
+struct PhysicalControllerMaps;
 class ModelUpdaterSet;
 class SendMessageBridge;
 class SystemExclusiveHolder;
+
+// The universal and maker messages the received dispatch compares with.
+extern CVLCMA_API const std::uint8_t SYSEX_ADDRESS_GM_MODE_ON[6];
+extern CVLCMA_API const std::uint8_t SYSEX_ADDRESS_IDENTITY_REQUEST[6];
+extern CVLCMA_API const std::uint8_t SYSEX_ADDRESS_IDENTITY_REPLY[15];
+extern CVLCMA_API const std::uint8_t SYSEX_ADDRESS_MASTER_VOLUME[8];
+extern CVLCMA_API const std::uint8_t SYSEX_ADDRESS_FX_EDIT_MESSAGE[8];
 
 // The public name of the engine's port.
 inline constexpr const char* CmaEventPortName = "Port_CoreModelandAssistant";
@@ -57,7 +69,8 @@ public:
     static constexpr OwnerId OwnerId_PhysicalController = 7;
 
     // bridge must not be null; the state machines may be (the editor core
-    // passes none). With ownsBridge the Assistant deletes the bridge.
+    // passes none) and are borrowed by the general-state tool. With
+    // ownsBridge the Assistant deletes the bridge.
     Assistant(EvtSrv::EventPortManager* manager, const CoreModelSpec& spec, SendMessageBridge* bridge,
               StmcSrv::StateMachine* general, StmcSrv::StateMachine* master, StmcSrv::StateMachine* remote,
               bool ownsBridge);
@@ -164,6 +177,7 @@ public:
     static std::uint32_t tgiMidiCommandOfPhyController() { return TgiMidiCommandBase | OwnerId_PhysicalController; }
 
     // ---- state
+    std::uint32_t currentState() const { return generalState.currentState(); }
     std::uint32_t currentGeneralState() const { return generalState.currentState(); }
     bool isStateVoice() const { return generalState.isStateVoice(); }
     bool isStatePerformance() const { return generalState.isStatePerformance(); }
@@ -188,6 +202,70 @@ public:
     void initUpdaters();
     void deleteUpdaters();
 
+    // ---- mode transitions, for the owner of the state machines (the
+    // editor core calls changeState when it switches to Voice or Multi).
+
+    // Brings models and output into line with a new general mode: leaves
+    // the old one, stores the new one, enters it (under output group 40);
+    // then, unless this was the first mode after the start state, tells the
+    // sequencer client (when connected) to stop. Nothing for the current
+    // mode. The second argument is not used.
+    void changeState(std::uint32_t state, std::uint32_t unused);
+    // Master mode on or off (under output group 40): leaving runs only on
+    // On -> Off; entering runs on every change to On.
+    void changeStateMaster(std::uint32_t state, std::uint32_t unused);
+    // Store the state, nothing else.
+    void changeStateRemote(std::uint32_t state, std::uint32_t unused);
+    void changeStateAudio(std::uint32_t state, std::uint32_t unused);
+    void changeStateRunning(std::uint32_t state, std::uint32_t unused);
+    // Asks the general machine for the mode that waited for master mode to
+    // end (StateRes_DoNothing when none did).
+    std::uint32_t changeCacheStateToManager(bool unused);
+
+    // ---- received system-exclusive messages (always ModelRes_Success)
+
+    // One complete message that is not a bulk dump, applied under the
+    // output group of its source (sourceType); extra goes to the universal
+    // messages only. Parameter changes and requests reach the handler tree
+    // with their length: a message too short for what is read is refused.
+    std::uint32_t receiveSystemExclusive(std::uint32_t length, const std::uint8_t* message, std::uint16_t sourceType,
+                                         std::uint8_t extra);
+    // The universal messages: GM system on, identity request, master
+    // volume; any other message changes nothing.
+    std::uint32_t receiveSystemExclusiveOtherThanCorvel(std::uint32_t length, const std::uint8_t* message,
+                                                        std::uint16_t sourceType, std::uint8_t extra);
+
+    // ---- the two effect-meter monitors (0 and 1)
+    KilnMonitorManagementTool* getKilnMonitor(std::uint16_t index)
+    {
+        return index < KilnMonitorSum ? kilnMonitors[index].get() : nullptr;
+    }
+    // Polls each monitor whose Switch is on.
+    void cycleKilnMonitoring();
+
+    // ---- received channel messages, as if from the instrument. Channels
+    // are 0-based (16 to 31: the second port's); the source type is also the
+    // output group. ModelRes_Success: consumed; ModelRes_DoNothing: the
+    // caller passes the message on.
+    std::uint32_t receiveProgramChange(std::uint8_t channel, std::uint8_t program, std::uint16_t sourceType);
+    std::uint32_t receiveNoteOn(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity,
+                                std::uint16_t sourceType);
+    std::uint32_t receiveNoteOff(std::uint8_t channel, std::uint8_t note, std::uint8_t velocity,
+                                 std::uint16_t sourceType);
+    std::uint32_t receivePitchBend(std::uint8_t channel, std::uint8_t lsb, std::uint8_t msb, std::uint16_t sourceType);
+    std::uint32_t receiveAfterTouch(std::uint8_t channel, std::uint8_t value);
+    std::uint32_t receiveRealTimeMessage(std::uint8_t status, std::uint16_t sourceType);
+    // A control change: as the physical controller its number is assigned
+    // to, or by its fixed meaning; what neither takes goes to the tone
+    // generator. Always ModelRes_Success; a channel above 15 is ignored.
+    std::uint32_t receiveControlChange(std::uint8_t controller, std::uint8_t value, std::uint16_t sourceType,
+                                       std::uint8_t channel);
+    // The physical controllers and the registered-parameter tools.
+    PhysicalControllerMaps* getPhysicalControllers() { return controllerMaps.get(); }
+    // Bank select (control change 0, or 32 with lsb): remembered until the
+    // program change of its channel. Always consumed.
+    std::uint32_t receiveBankSelect(bool lsb, std::uint8_t value, std::uint16_t sourceType, std::uint8_t channel);
+
     // Received messages this engine does not handle.
     std::uint32_t receivePolyAfter(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     std::uint32_t receiveSystemCommon(const std::uint8_t* message, std::uint32_t length, std::uint16_t sourceType);
@@ -209,11 +287,18 @@ protected:
     ModelUpdaterSet* updaterSet(UpdaterSlot slot) { return updaters[slot].get(); }
 
 private:
+    static constexpr std::uint16_t KilnMonitorSum = 2;
+
     void createJobTools(EvtSrv::EventPortManager* manager);
     // The job receivers, in their lists' order.
     void createJobs();
     // The master, remote and system jobs of both lists.
     void createMasterRemoteSystemJobs();
+    // The channel messages' bank selects watch the program numbers that end
+    // them: attached to their blocks after the updater sets, detached
+    // first when the Assistant goes (the blocks must not delete them).
+    void attachBankSelectTools();
+    void detachBankSelectTools();
     // The model set's program-change and correcting rules, bound to the
     // reflect jobs that exist (a rule whose job is missing runs nothing).
     void createChangeUpdaters();
@@ -223,6 +308,39 @@ private:
     // Deletes the jobs of the holder and the reflect receivers, forgets the
     // bulk receivers (their owner deletes them) and deletes the toolbox.
     void deleteJobs();
+    // The receiver bound to eventType in the Assistant's lists, or null.
+    JobReceiver* findJob(std::uint32_t eventType);
+    // Runs a job through the port's own dispatch, the request read from
+    // its start.
+    std::uint32_t postOwnEvent(std::uint32_t eventType, EvtSrv::MemoryHolder& request);
+    // The construction steps after the updaters and rules.
+    void setUpContentsWork();
+    void createKilnMonitors();
+    void initializeParts();
+    void loadRemoteTemplate();
+    void startAudio();
+
+    // ---- mode work (AssistantModes.cpp)
+    void leaveVoice();
+    void enterVoice();
+    void leavePerformance();
+    void enterPerformance();
+    void leaveMulti();
+    void enterMulti();
+    void enterMaster();
+    void leaveMaster();
+    // Reset all controllers and tuning of channel, and its part's
+    // assignable switches.
+    void resetControllers(std::uint8_t channel);
+    // Runs the recall job of eventType through the port's own dispatch with
+    // the keeping sub-operation (3), and the part as a 16-bit cell when
+    // withPart.
+    void recallKeepingEdit(std::uint32_t eventType, bool withPart = false, std::uint16_t part = 0);
+    // A part's recall, only when a receiver is bound to the part recall's
+    // code.
+    void recallPartKeepingEdit(std::uint16_t part);
+    // Tells the sequencer client to stop everything.
+    void sendStopAll();
 
     // Members in construction order; destroyed in reverse.
     CoreModelServer coreModel;
@@ -246,6 +364,9 @@ private:
     std::vector<JobReceiver*> reflectReceivers;
     std::vector<JobReceiver*> bulkReceivers;
     std::unique_ptr<JobTools> jobTools;
+    std::unique_ptr<ModelKilnMeterTargets> kilnTargets;
+    std::unique_ptr<KilnMonitorManagementTool> kilnMonitors[KilnMonitorSum];
+    std::unique_ptr<PhysicalControllerMaps> controllerMaps;
     EvtSrv::EventPort* sequencerPort = nullptr;
     std::uint32_t sequencerClientIndex = 0;
     bool ownsSendBridge;

@@ -8,6 +8,7 @@
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/MasterJobs.h"
+#include "parammodel/jobs/MixingJobs.h"
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/PerformanceJobs.h"
 #include "parammodel/jobs/RemoteSystemJobs.h"
@@ -94,6 +95,9 @@ void Assistant::createJobs()
     add(std::make_unique<WaveformReflect>(tools, EvtTyp_ReflectOfWaveform));
     add(std::make_unique<UserWaveformReload>(tools, EvtTyp_UserWaveformReload));
     add(std::make_unique<VoiceReflect>(tools, EvtTyp_ReflectOfVoice));
+    add(std::make_unique<MultiReflect>(tools, EvtTyp_ReflectOfMulti));
+    add(std::make_unique<MultiCommonReflect>(tools, EvtTyp_ReflectOfMultiCommonBlock));
+    add(std::make_unique<MultiPartReflect>(tools, EvtTyp_ReflectOfMultiPartBlock));
     add(std::make_unique<MetronomeReflect>(tools, EvtTyp_ReflectOfMetronome));
     add(std::make_unique<VoiceTryComparison>(tools, EvtTyp_TryComparisonOfVoice));
     add(std::make_unique<VoiceTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfVoiceCtgrySrch));
@@ -101,6 +105,10 @@ void Assistant::createJobs()
     add(std::make_unique<PerformanceReflect>(tools, EvtTyp_ReflectOfPerf));
     add(std::make_unique<PerformanceCommonReflect>(tools, EvtTyp_ReflectOfPerfCommonBlock));
     add(std::make_unique<PerformancePartReflect>(tools, EvtTyp_ReflectOfPerfPartBlock));
+    add(std::make_unique<DemoCommonReflect>(tools, EvtTyp_ReflectOfDemoCommonBlock));
+    add(std::make_unique<DemoPartReflect>(tools, EvtTyp_ReflectOfDemoPartBlock));
+    add(std::make_unique<MultiReflectAtPreStore>(tools, EvtTyp_ReflectOfMultiAtPreStore));
+    add(std::make_unique<GetVceContNumberFromMltCont>(tools, EvtTyp_GetProgramNumberForAppointPart));
     add(std::make_unique<ExecInsEffAllOff>(tools, EvtTyp_ExecInsEffAllOff));
     add(std::make_unique<ExecArpSwAllOff>(tools, EvtTyp_ExecArpSwAllOff));
     add(std::make_unique<GetMultiModelInfo>(tools, EvtTyp_GetInfoFromMultiModel));
@@ -125,8 +133,9 @@ void Assistant::createJobs()
         if (JobReceiver* job = findIn(reflectReceivers, code); job != nullptr && recall != nullptr)
             job->push_back(recall);
 
-    // The performance jobs of the holder.
+    // The mixing and performance jobs of the holder.
     hold(std::make_unique<JobMixInit>(tools, EvtTyp_JobMixInit));
+    hold(std::make_unique<JobMixStore>(tools, EvtTyp_StoreOfMix));
     hold(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
     hold(std::make_unique<JobPerformanceStore>(tools, EvtTyp_JobPerformanceStore));
     JobReceiver* perfRecall = hold(std::make_unique<JobPerformanceRecall>(tools, EvtTyp_JobPerfRecall));
@@ -156,7 +165,9 @@ void Assistant::createChangeUpdaters()
     // read a content; the updater sets exist by now.
     if (auto* multi = dynamic_cast<MultiParameterUpdater*>(updaterSet(Updater_Multi)))
         for (std::uint32_t eventType :
-             {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock, EvtTyp_ReflectOfPerfPartBlock})
+             {EvtTyp_ReflectOfMulti, EvtTyp_ReflectOfMultiCommonBlock, EvtTyp_ReflectOfMultiPartBlock,
+              EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock, EvtTyp_ReflectOfPerfPartBlock,
+              EvtTyp_ReflectOfDemoCommonBlock, EvtTyp_ReflectOfDemoPartBlock})
             if (auto* job = dynamic_cast<MultiReflect*>(reflect(eventType)))
                 job->setPartVoiceUpdater(multi->getPartVoiceUpdater());
     coreModel.createCorrectUpdaters(&generalState, &groupIds);

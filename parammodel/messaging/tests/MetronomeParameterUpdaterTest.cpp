@@ -17,7 +17,12 @@ using Record = std::array<std::uint8_t, TGInterfaceBuffer::RecordSize>;
 
 class MetronomeUpdaters : public ::testing::Test {
 protected:
-    MetronomeUpdaters() { engine.enterState(StmcSrv::StateTyp_GeneralVoice); }
+    MetronomeUpdaters()
+    {
+        engine.enterState(StmcSrv::StateTyp_GeneralVoice);
+        // What the engine sent while starting up.
+        engine.clear();
+    }
 
     VoiceParameterModel& metronome() { return *engine.assistant.getMetronomeModel(0); }
     TGInterfaceBuffer& collected() { return engine.assistant.getVoiceTgiBuffer(); }

@@ -246,6 +246,16 @@ void SendMessageTools::sendSustainOff(std::uint8_t channel)
         m_bridge->sendTgCommand(TgCmd_ChannelMessage, m_midiMessage.data());
 }
 
+void SendMessageTools::sendTgMidiMessage(std::uint32_t command, std::uint8_t status, std::uint8_t data1,
+                                         std::uint8_t data2, bool remember)
+{
+    std::array<std::uint8_t, TGInterfaceBuffer::RecordSize> record{status, data1, data2};
+    if (remember)
+        m_midiMessage = record;
+    if (m_bridge != nullptr)
+        m_bridge->sendTgCommand(command, record.data());
+}
+
 void SendMessageTools::sendRpnTuningReset(std::uint8_t channel)
 {
     for (std::uint8_t rpn : {std::uint8_t{1}, std::uint8_t{2}}) {

@@ -114,6 +114,10 @@ public:
     // type answers member code 00 00.
     bool sendIdentityReply(std::uint8_t clavierType, std::uint8_t version);
     void sendSustainOff(std::uint8_t channel);
+    // One channel message (status, data1, data2) to the tone generator as
+    // command; with remember it also becomes the last MIDI message.
+    void sendTgMidiMessage(std::uint32_t command, std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
+                           bool remember);
     // Fine and coarse tuning of channel back to centre (RPN 0/1 and 0/2);
     // no RPN null follows.
     void sendRpnTuningReset(std::uint8_t channel);

@@ -21,6 +21,9 @@ public:
     int heartBeatStarts() const { return m_heartBeatStarts.load(); }
 
     Q_INVOKABLE void startHeartBeatTimer() { ++m_heartBeatStarts; }
+    Q_INVOKABLE void startBulkTimer() { ++m_bulkTimerStarts; }
+    Q_INVOKABLE void stopBulkTimer() {}
+    int bulkTimerStarts() const { return m_bulkTimerStarts.load(); }
     Q_INVOKABLE bool isBulkTransmitting() const { return m_memory != nullptr && m_memory->bulkRunning(); }
     Q_INVOKABLE void emitBulkError(Bulk::Error error) { emit bulkError(error); }
     Q_INVOKABLE void emitNoteOn(int channel, int note, int velocity) { emit noteOn(channel, note, velocity); }
@@ -29,6 +32,7 @@ public:
 signals:
     void waitBulk(bool on);
     void bulkEnd(bool ok);
+    void bulkProgress(int percent);
     void bulkError(Bulk::Error error);
     void noteOn(int channel, int note, int velocity);
     void noteOff(int channel, int note, int velocity);
@@ -37,4 +41,5 @@ signals:
 private:
     CoreMidiTesting::RecordingMemory* m_memory = nullptr;
     std::atomic<int> m_heartBeatStarts{0};
+    std::atomic<int> m_bulkTimerStarts{0};
 };

@@ -324,3 +324,25 @@ void RecordingMemory::waitReceiveIdle()
 }
 
 } // namespace CoreMidiTesting
+
+namespace CoreMidiTesting {
+
+void RecordingMemory::setPortsAssigned(bool assigned)
+{
+    std::lock_guard<std::mutex> lock(m_recordLock);
+    m_portsAssigned = assigned;
+}
+
+bool RecordingMemory::portsAssigned()
+{
+    std::lock_guard<std::mutex> lock(m_recordLock);
+    return m_portsAssigned;
+}
+
+std::int32_t RecordingMemory::requestMode()
+{
+    note("requestMode");
+    return 0;
+}
+
+} // namespace CoreMidiTesting

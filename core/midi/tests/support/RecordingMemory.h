@@ -59,6 +59,8 @@ public:
     bool sendSuppressed() const { return m_sendSuppressed.load(); }
     // Each result of queueBulk and requestNextBulkBlock.
     void setBulkStepResult(std::int32_t result);
+    // What portsAssigned answers (true by default).
+    void setPortsAssigned(bool assigned);
 
     std::int32_t MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length) override;
     IPrefsQuery* MAPI_prefs() const override;
@@ -81,6 +83,8 @@ public:
     // Online 2 drops to 1.
     std::int32_t leaveCompareAndAudition() override;
     CIdentityRequest* identityRequest() override;
+    bool portsAssigned() override;
+    std::int32_t requestMode() override;
     CAutoSyncManager* autoSyncManager() override;
 
 private:
@@ -100,6 +104,7 @@ private:
     std::vector<std::vector<std::uint8_t>> m_model;
     CIdentityRequest* m_identity = nullptr;
     CAutoSyncManager* m_autoSync = nullptr;
+    bool m_portsAssigned = true;
 };
 
 } // namespace CoreMidiTesting
