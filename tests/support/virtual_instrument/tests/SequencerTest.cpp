@@ -79,12 +79,15 @@ TEST_F(ViSequencer, TheFakesReceiverSeesWhatReachedThePort)
     ASSERT_EQ(fake->open("editor"), FakeSequencer::OwnClient);
     const int ours = fake->createPort("out", 0, 0);
     fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    fake->addHardwarePort(22, "Bulk", "Bulk MIDI 1"); // empty: what overruns it depends on nothing else
     fake->addHardwarePort(21, "Idle", "Idle MIDI 1"); // nobody subscribed: nothing reaches its wire
     fake->addSoftwarePort(130, "Synth", "Synth In");
     ASSERT_EQ(fake->connectTo(ours, 20, 0), 0);
+    ASSERT_EQ(fake->connectTo(ours, 22, 0), 0);
     ASSERT_EQ(fake->connectFrom(ours, 20, 0), 0);
-    Reached keys, idle, synth;
+    Reached keys, bulk, idle, synth;
     fake->setReceiver(20, 0, keys.receiver());
+    fake->setReceiver(22, 0, bulk.receiver());
     fake->setReceiver(21, 0, idle.receiver());
     fake->setReceiver(130, 0, synth.receiver());
 
@@ -97,18 +100,21 @@ TEST_F(ViSequencer, TheFakesReceiverSeesWhatReachedThePort)
     Bytes big(5000, 0x11);
     big.front() = 0xF0;
     big.back() = 0xF7;
-    for (int client : {20, 21, 130}) {
+    for (int client : {22, 21, 130}) {
         snd_seq_event_t event = sysexEvent(big, client, 0);
         ASSERT_EQ(fake->output(event), 0);
     }
 
-    const auto onWire = keys.all();
-    ASSERT_EQ(onWire.size(), 2u);
-    EXPECT_EQ(onWire[0].type, SND_SEQ_EVENT_NOTEON);
-    EXPECT_EQ(onWire[0].bytes, fromHex("90 3C 64"));
-    EXPECT_EQ(onWire[1].type, SND_SEQ_EVENT_SYSEX);
-    EXPECT_EQ(onWire[1].bytes, Bytes(big.begin(), big.begin() + FakeSequencer::RawBufferSize));
-    EXPECT_EQ(TestSupport::concat({onWire[0].bytes, onWire[1].bytes}), fake->wire(20));
+    const auto notes = keys.all();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].type, SND_SEQ_EVENT_NOTEON);
+    EXPECT_EQ(notes[0].bytes, fromHex("90 3C 64"));
+    EXPECT_EQ(notes[0].bytes, fake->wire(20));
+    const auto dumps = bulk.all();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].type, SND_SEQ_EVENT_SYSEX);
+    EXPECT_EQ(dumps[0].bytes, Bytes(big.begin(), big.begin() + FakeSequencer::RawBufferSize));
+    EXPECT_EQ(dumps[0].bytes, fake->wire(22));
     EXPECT_TRUE(idle.all().empty());
     ASSERT_EQ(synth.all().size(), 1u);
     EXPECT_EQ(synth.all()[0].bytes, big);
