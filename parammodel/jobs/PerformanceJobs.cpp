@@ -298,12 +298,73 @@ std::uint32_t PerformanceRecallCompare::execOther(EvtSrv::MemoryHolder* request,
 
 std::uint32_t PerformanceRecallCompare::restoreCompareBuffer(EvtSrv::MemoryHolder*, EvtSrv::MemoryHolder*)
 {
-    return JOB::Result_Void;
+    return restoreEdit(false, true);
 }
 
 std::uint32_t PerformanceRecallCompare::saveCompareBuffer(EvtSrv::MemoryHolder*, EvtSrv::MemoryHolder*)
 {
-    return JOB::Result_Void;
+    return compareWithStored(false, true);
+}
+
+void PerformanceRecallCompare::saveEdit()
+{
+    // Emptied rather than rewound: an older, longer save leaves no tail.
+    recallBuffer.clear();
+    serializeMultiData(&recallBuffer, performanceParts);
+}
+
+std::uint32_t PerformanceRecallCompare::restoreEdit(bool restoreMode, bool clear)
+{
+    enableModelUpdates(true);
+    recallBuffer.rewind();
+    std::uint32_t result = JOB::Result_DoNothing;
+    if (!isRecallBufferEmpty()) {
+        std::uint32_t parts = 0;
+        result = reflectFromData(&recallBuffer, parts);
+        std::uint64_t mode = 0;
+        if (result == JOB::Result_Success && restoreMode && recallBuffer.read(&mode) == 1) {
+            const auto value = static_cast<std::uint8_t>(mode);
+            getAddModel()->common.param8.writeValue(&value, EditCompareParam8::Param_ModeEditCompare, true);
+        }
+    }
+    if (clear)
+        recallBuffer.clear();
+    return result;
+}
+
+std::uint32_t PerformanceRecallCompare::compareWithStored(bool saveMode, bool loadStored)
+{
+    saveEdit();
+    if (saveMode) {
+        std::uint8_t mode = 0;
+        getAddModel()->common.param8.readValue(&mode, EditCompareParam8::Param_ModeEditCompare, false);
+        recallBuffer.write(std::uint64_t{mode});
+    }
+    std::uint32_t result = JOB::Result_Success;
+    if (loadStored) {
+        ModelParams<std::uint8_t>& state = getAddModel()->performance.param8;
+        std::uint8_t msb = 0;
+        std::uint8_t lsb = 0;
+        std::uint8_t number = 0;
+        state.readValue(&msb, perfBankMsb, false);
+        state.readValue(&lsb, perfBankLsb, false);
+        state.readValue(&number, perfCurrentNumber, false);
+        std::uint16_t bank = 0;
+        std::uint16_t count = 0;
+        if (MultiParameterModel::getPerfBankSelectIndx(msb, lsb, bank, count) && number < multiProgramNumberSum[bank]) {
+            // The edit marks belong to the edit put aside: clearing them here
+            // would step "Mode Edit/Compare" out of compare while the compare
+            // is being entered.
+            result = reflectMultiContent(ContSrv::ContType_Performance,
+                                         JobTools::getPerfContentNumber(msb, lsb, number), false);
+            if (result == JOB::Result_Success)
+                for (std::uint16_t part = 0; part < livePartSum(); ++part)
+                    if (const std::uint32_t voice = loadPartVoice(part); voice != JOB::Result_Success)
+                        result = voice;
+        }
+    }
+    enableModelUpdates(false);
+    return result;
 }
 
 // ==== JobPerformanceRecall

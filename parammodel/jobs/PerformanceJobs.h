@@ -99,19 +99,38 @@ public:
 // of selectors 2 (restoreCompareBuffer) and 3 (saveCompareBuffer); no
 // request gives Result_NoneArgumentBufferError, any other selector
 // Result_ArgumentError.
+//
+// The compare itself (38 hex): selector 3 puts the edit aside and plays the
+// stored performance that the editor state names (an invalid bank or
+// number plays nothing and succeeds); selector 2 brings the edit back and
+// empties the buffer, Result_DoNothing when nothing was put aside.
 class CVLCMA_API PerformanceRecallCompare : public PerformanceReflect {
 public:
     PerformanceRecallCompare(JobTools* tools, std::uint32_t eventType);
     ~PerformanceRecallCompare() override;
 
     std::uint32_t execOther(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply, std::uint8_t selector) override;
-    // The base has nothing to restore or save (Result_Void).
     virtual std::uint32_t restoreCompareBuffer(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
     virtual std::uint32_t saveCompareBuffer(EvtSrv::MemoryHolder* request, EvtSrv::MemoryHolder* reply);
 
     ContSrv::Data& getRecallBuffer() { return recallBuffer; }
+    bool isRecallBufferEmpty() const { return recallBuffer.getSize() == 0; }
+
+    // Updates on; the edit in the buffer back into the models with the
+    // voices of its parts and, with restoreMode, the editor state's "Mode
+    // Edit/Compare" saved behind it. Result_DoNothing for an empty buffer,
+    // Result_OpenContentsError for one that cannot be read. With clear the
+    // buffer is emptied afterwards.
+    std::uint32_t restoreEdit(bool restoreMode, bool clear);
+    // The edit into the buffer (4 parts; with saveMode the editor state's
+    // "Mode Edit/Compare" behind it); with loadStored the stored
+    // performance of the editor state's bank and "Current Number" is played
+    // with its part voices, the edit marks left alone. Updates off last.
+    std::uint32_t compareWithStored(bool saveMode, bool loadStored);
 
 protected:
+    // The edit into the (emptied) buffer, 4 parts.
+    void saveEdit();
     // Empty while nothing has been written into it.
     ContSrv::Data recallBuffer;
 };

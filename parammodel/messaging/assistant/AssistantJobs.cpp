@@ -4,6 +4,8 @@
 #include "eventports/MemoryHolder.h"
 #include "eventports/ResultCodes.h"
 #include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/jobs/CompareJobs.h"
+#include "parammodel/jobs/CopyJobs.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/jobs/JobTools.h"
@@ -101,6 +103,10 @@ void Assistant::createJobs()
     add(std::make_unique<MetronomeReflect>(tools, EvtTyp_ReflectOfMetronome));
     add(std::make_unique<VoiceTryComparison>(tools, EvtTyp_TryComparisonOfVoice));
     add(std::make_unique<VoiceTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfVoiceCtgrySrch));
+    add(std::make_unique<PerfTryComparison>(tools, EvtTyp_TryComparisonOfPerf));
+    add(std::make_unique<PerfTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfPerfCtgrySrch));
+    add(std::make_unique<MultiTryComparison>(tools, EvtTyp_TryComparisonOfMulti));
+    add(std::make_unique<MultiTryComparisonOfVoiceCtgrySrch>(tools, EvtTyp_TryComparisonOfMultiVceCtgrySrch));
     // The performance reflects.
     add(std::make_unique<PerformanceReflect>(tools, EvtTyp_ReflectOfPerf));
     add(std::make_unique<PerformanceCommonReflect>(tools, EvtTyp_ReflectOfPerfCommonBlock));
@@ -118,6 +124,8 @@ void Assistant::createJobs()
     add(std::make_unique<GetMasterModelInfo>(tools, EvtTyp_GetInfoFromMasterModel));
     add(std::make_unique<GetRemoteModelInfo>(tools, EvtTyp_GetInfoFromRemoteModel));
     add(std::make_unique<VoiceRecallCompare>(tools, EvtTyp_RecallCompareOfVoice));
+    add(std::make_unique<MixRecallCompare>(tools, EvtTyp_RecallCompareOfMulti));
+    add(std::make_unique<PerformanceRecallCompare>(tools, EvtTyp_RecallCompareOfPerf));
     add(std::make_unique<JobVoiceInitNormal>(tools, EvtTyp_JobVoiceInit_Normal));
     add(std::make_unique<JobVoiceInitDrum>(tools, EvtTyp_JobVoiceInit_Drum));
 
@@ -136,10 +144,20 @@ void Assistant::createJobs()
     // The mixing and performance jobs of the holder.
     hold(std::make_unique<JobMixInit>(tools, EvtTyp_JobMixInit));
     hold(std::make_unique<JobMixStore>(tools, EvtTyp_StoreOfMix));
+    hold(std::make_unique<JobMixCopyPart>(tools, EvtTyp_JobMixCopy_Part));
+    hold(std::make_unique<JobMixCopyVoice>(tools, EvtTyp_JobMixCopy_Voice));
+    hold(std::make_unique<JobMixCopyPerf>(tools, EvtTyp_JobMixCopy_Perf));
+    JobReceiver* mixRecall = hold(std::make_unique<JobMixRecall>(tools, EvtTyp_JobMixRecall));
+    for (std::uint32_t reflect : {EvtTyp_ReflectOfMulti, EvtTyp_ReflectOfMultiCommonBlock})
+        if (JobReceiver* job = findIn(reflectReceivers, reflect))
+            job->push_back(mixRecall);
     hold(std::make_unique<JobPerformanceInit>(tools, EvtTyp_JobPerfInit));
     hold(std::make_unique<JobPerformanceStore>(tools, EvtTyp_JobPerformanceStore));
+    hold(std::make_unique<JobPerformanceCopyPart>(tools, EvtTyp_JobPerfCopy_Part));
+    hold(std::make_unique<JobPerformanceCopyVoice>(tools, EvtTyp_JobPerfCopy_Voice));
     JobReceiver* perfRecall = hold(std::make_unique<JobPerformanceRecall>(tools, EvtTyp_JobPerfRecall));
-    for (std::uint32_t reflect : {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock})
+    for (std::uint32_t reflect :
+         {EvtTyp_ReflectOfPerf, EvtTyp_ReflectOfPerfCommonBlock, EvtTyp_TryComparisonOfPerfCtgrySrch})
         if (JobReceiver* job = findIn(reflectReceivers, reflect))
             job->push_back(perfRecall);
     createMasterRemoteSystemJobs();

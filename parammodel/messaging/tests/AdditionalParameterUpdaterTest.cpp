@@ -9,6 +9,7 @@
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/MixCompareJobs.h"
 #include "parammodel/tests/BlockValues.h"
 #include "tests/support/EngineFixture.h"
 
@@ -269,21 +270,26 @@ TEST(AdditionalParameterUpdater, BypassReachesTheToneGeneratorThroughTheMultiUpd
     }));
 }
 
-// Entering compare (1 -> 2) posts the compare request once and drops
-// writes to the multi and voice models until it is left (2 -> 1).
+// Entering compare (1 -> 2) has the mixing compare job put the edit aside
+// and drops writes to the multi and voice models until it is left (2 ->
+// 1), which brings the edit back.
 TEST(AdditionalParameterUpdater, CompareModeOfTheCommonNode)
 {
     Engine engine;
     Assistant& a = engine.assistant;
     CompareJobs jobs(a);
+    std::vector<JobReceiver*> found;
+    ASSERT_TRUE(a.getJobReceiver(EvtTyp_RecallCompareOfMulti, found));
+    auto* compare = dynamic_cast<MixRecallCompare*>(found.front());
+    ASSERT_NE(compare, nullptr);
     auto& common = engine.editor()->common.param8;
     MultiParameterModel* multi = a.getMultiModel();
     put<std::uint8_t>(common, 2, 1);
-    EXPECT_TRUE(jobs.multi.requests.empty()) << "0 -> 1 posts nothing";
+    EXPECT_TRUE(compare->isRecallBufferEmpty()) << "0 -> 1 posts nothing";
 
     put<std::uint8_t>(common, 2, 2);
-    ASSERT_EQ(jobs.multi.requests.size(), 1u);
-    EXPECT_EQ(jobs.multi.requests[0].first, 3);
+    EXPECT_FALSE(compare->isRecallBufferEmpty());
+    EXPECT_EQ(at(common, 2), 2);
     EXPECT_EQ(at(common, 6), 1) << "compare state flag";
 
     const std::uint8_t before = at(multi->parts[0].param8, 11);
@@ -294,14 +300,14 @@ TEST(AdditionalParameterUpdater, CompareModeOfTheCommonNode)
     EXPECT_EQ(at<std::uint8_t>(a.getVoiceModel(0)->elements[0].param8, 10), elementBefore);
 
     put<std::uint8_t>(common, 2, 1);
-    ASSERT_EQ(jobs.multi.requests.size(), 2u);
-    EXPECT_EQ(jobs.multi.requests[1].first, 2);
+    EXPECT_TRUE(compare->isRecallBufferEmpty());
     EXPECT_EQ(at(common, 6), 0);
     put<std::uint8_t>(multi->parts[0].param8, 11, static_cast<std::uint8_t>(before ^ 1));
     EXPECT_EQ(at(multi->parts[0].param8, 11), before ^ 1);
 
     put<std::uint8_t>(common, 2, 0);
-    EXPECT_EQ(jobs.multi.requests.size(), 2u) << "1 -> 0 posts nothing";
+    EXPECT_TRUE(compare->isRecallBufferEmpty()) << "1 -> 0 posts nothing";
+    EXPECT_TRUE(jobs.multi.requests.empty()) << "the job is found before the stand-in";
     EXPECT_TRUE(jobs.perf.requests.empty());
 }
 

@@ -74,16 +74,46 @@ void FakeSequencer::addSoftwarePort(int client, const std::string& clientName, c
 
 void FakeSequencer::removePort(int client, int port, bool announceIt)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
     const Address address{client, port};
-    if (m_ports.erase(address) == 0)
+    const auto found = m_ports.find(address);
+    if (found == m_ports.end())
         return;
+    const std::shared_ptr<const Receiver> receiver = std::move(found->second.receiver);
+    m_ports.erase(found);
     for (auto it = m_from.begin(); it != m_from.end();)
         it = it->first == address ? m_from.erase(it) : std::next(it);
     for (auto it = m_to.begin(); it != m_to.end();)
         it = it->second == address ? m_to.erase(it) : std::next(it);
     if (announceIt)
         announce(SND_SEQ_EVENT_PORT_EXIT, client, port);
+    if (receiver)
+        waitForCalls(guard, receiver.get());
+}
+
+void FakeSequencer::setReceiver(int client, int port, Receiver receiver)
+{
+    std::shared_ptr<const Receiver> next;
+    if (receiver)
+        next = std::make_shared<const Receiver>(std::move(receiver));
+    std::unique_lock<std::mutex> guard(m_lock);
+    const auto found = m_ports.find({client, port});
+    if (found == m_ports.end())
+        return;
+    const std::shared_ptr<const Receiver> previous = std::exchange(found->second.receiver, std::move(next));
+    if (previous)
+        waitForCalls(guard, previous.get());
+    guard.unlock();
+    // previous dies here, after its last call on another thread returned.
+}
+
+void FakeSequencer::waitForCalls(std::unique_lock<std::mutex>& guard, const Receiver* receiver)
+{
+    const auto self = std::this_thread::get_id();
+    m_callsChanged.wait(guard, [&] {
+        return std::none_of(m_calls.begin(), m_calls.end(),
+                            [&](const Call& call) { return call.thread != self && call.receiver == receiver; });
+    });
 }
 
 void FakeSequencer::removeClient(int client, bool announceIt)
@@ -287,7 +317,7 @@ std::vector<std::uint8_t> FakeSequencer::bytesOf(const snd_seq_event_t& event)
 
 int FakeSequencer::output(snd_seq_event_t& event)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
     if (!m_open)
         return -ENODEV;
     const Address address{event.dest.client, event.dest.port};
@@ -303,7 +333,7 @@ int FakeSequencer::output(snd_seq_event_t& event)
         if (snd_seq_ev_is_variable(&event) && (bytes.size() + CellSize - 1) / CellSize >= PoolCells)
             return -ENOMEM;
         port.received.push_back(Received{event.type, bytes});
-        return 0;
+        return reach(guard, port, port.received.back());
     }
     // The kernel's MIDI bridge: it writes only while it is subscribed (it
     // opened the raw MIDI device then), and drops what does not fit.
@@ -311,6 +341,7 @@ int FakeSequencer::output(snd_seq_event_t& event)
     const auto now = Clock::now();
     port.fill = std::max(0.0, port.fill - std::chrono::duration<double>(now - port.at).count() * port.bytesPerSecond);
     port.at = now;
+    Received reached{event.type, {}};
     for (std::size_t at = 0; at < bytes.size(); at += kKernelPiece) {
         const std::size_t n = std::min(kKernelPiece, bytes.size() - at);
         if (!open || port.fill + static_cast<double>(n) > static_cast<double>(RawBufferSize)) {
@@ -318,9 +349,40 @@ int FakeSequencer::output(snd_seq_event_t& event)
             break;
         }
         port.fill += static_cast<double>(n);
-        port.wire.insert(port.wire.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                         bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        reached.bytes.insert(reached.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
     }
+    port.wire.insert(port.wire.end(), reached.bytes.begin(), reached.bytes.end());
+    if (reached.bytes.empty())
+        return 0;
+    return reach(guard, port, reached);
+}
+
+int FakeSequencer::reach(std::unique_lock<std::mutex>& guard, const Port& port, Received event)
+{
+    const std::shared_ptr<const Receiver> receiver = port.receiver;
+    if (!receiver)
+        return 0;
+    const auto self = std::this_thread::get_id();
+    m_calls.push_back({self, receiver.get()});
+    guard.unlock();
+    // The call ends even when the receiver throws.
+    struct EndCall {
+        FakeSequencer& sequencer;
+        const Receiver* receiver;
+        ~EndCall()
+        {
+            std::lock_guard<std::mutex> guard(sequencer.m_lock);
+            const auto self = std::this_thread::get_id();
+            const auto found = std::find_if(sequencer.m_calls.begin(), sequencer.m_calls.end(), [&](const Call& call) {
+                return call.thread == self && call.receiver == receiver;
+            });
+            if (found != sequencer.m_calls.end())
+                sequencer.m_calls.erase(found);
+            sequencer.m_callsChanged.notify_all();
+        }
+    } end{*this, receiver.get()};
+    (*receiver)(event);
     return 0;
 }
 

@@ -21,12 +21,16 @@
 #include "platform/winmm/SequencerDriver.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,6 +76,18 @@ public:
     // Subscriptions of the program's ports to and from the device.
     bool subscribed(int client, int port = 0) const;
 
+    // Program -> device as it happens: called once for each event that
+    // reached a port, after it is recorded: for a hardware port with the
+    // bytes of it that reached the wire (not called when none did), for a
+    // software port with the event as received. It runs on the thread that
+    // output the event with no lock of the sequencer held, so it may answer
+    // through sendFromDevice; calls from two threads may overlap. Setting
+    // another receiver (or none) and removing the port wait until calls in
+    // progress on other threads have returned. A port that is not there
+    // takes no receiver.
+    using Receiver = std::function<void(const Received& event)>;
+    void setReceiver(int client, int port, Receiver receiver);
+
     // SequencerDriver.
     int open(const std::string& clientName) override;
     void close() override;
@@ -99,6 +115,12 @@ private:
         std::vector<std::uint8_t> wire;
         std::size_t lost = 0;
         std::vector<Received> received;
+        std::shared_ptr<const Receiver> receiver;
+    };
+    // A receiver's call in progress, by thread.
+    struct Call {
+        std::thread::id thread;
+        const Receiver* receiver;
     };
     struct Pending {
         snd_seq_event_t event;
@@ -111,8 +133,15 @@ private:
     void queueInput(int ourPort, snd_seq_event_t event, std::vector<std::uint8_t> data,
                     bool asItStands = false);                        // lock held
     std::vector<std::uint8_t> bytesOf(const snd_seq_event_t& event); // lock held
+    // Hands an event that reached port to its receiver, without m_lock
+    // (held by guard on entry, released on return); answers 0.
+    int reach(std::unique_lock<std::mutex>& guard, const Port& port, Received event);
+    // With m_lock held by guard: until no other thread runs a call of receiver.
+    void waitForCalls(std::unique_lock<std::mutex>& guard, const Receiver* receiver);
 
     mutable std::mutex m_lock;
+    std::condition_variable m_callsChanged;
+    std::vector<Call> m_calls;
     bool m_present;
     bool m_open = false;
     bool m_broken = false;

@@ -1,6 +1,7 @@
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include "platform/winmm/MidiLoopback.h"
+#include "platform/winmm/tests/FakeSequencer.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,11 @@ constexpr std::uint8_t kStart = 0xF0;
 constexpr std::uint8_t kEnd = 0xF7;
 // The editor hands over system-exclusive input in pieces of at most this.
 constexpr std::size_t kChunk = 4096;
+// MIDI's wire: 31,250 baud, ten bits a byte.
+constexpr double kWireBytesPerSecond = 3125.0;
+// The sequencer ports of the normal and the editor port.
+constexpr int kSequencerPort1 = 0;
+constexpr int kSequencerPort4 = 3;
 // An unfinished message longer than this is dropped.
 constexpr std::size_t kPendingLimit = 1 << 16;
 
@@ -116,6 +122,33 @@ void VirtualInstrument::attach(const PortNames& names)
     m_unplugged = false;
 }
 
+void VirtualInstrument::attach(WinMM::testing::FakeSequencer& sequencer, int client, const PortNames& names,
+                               bool hardware)
+{
+    detach();
+    const std::pair<int, int> ports[] = {{kSequencerPort1, kNormalPort}, {kSequencerPort4, kEditorPort}};
+    for (const auto& [number, port] : ports) {
+        const std::string& name = port == kNormalPort ? names.port1 : names.port4;
+        if (hardware)
+            sequencer.addHardwarePort(client, names.client, name, number, kWireBytesPerSecond);
+        else
+            sequencer.addSoftwarePort(client, names.client, name, number);
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_outLock);
+        m_sequencer = SequencerLink{&sequencer, client, hardware, {}};
+    }
+    for (const auto& [number, port] : ports)
+        sequencer.setReceiver(client, number, [this, port](const WinMM::testing::FakeSequencer::Received& event) {
+            if (event.type == SND_SEQ_EVENT_SYSEX)
+                fromEditorChunk(event.bytes, port);
+            else if (!event.bytes.empty())
+                fromEditor(event.bytes, port);
+        });
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_unplugged = false;
+}
+
 void VirtualInstrument::detach()
 {
     unplug();
@@ -131,7 +164,7 @@ void VirtualInstrument::detach()
 bool VirtualInstrument::attached() const
 {
     std::lock_guard<std::mutex> guard(m_outLock);
-    return m_port4 != nullptr;
+    return m_port4 != nullptr || m_sequencer.has_value();
 }
 
 void VirtualInstrument::emit(Outbox& out, bool answer)
@@ -221,7 +254,24 @@ void VirtualInstrument::deliver(const Outgoing& outgoing)
     if (bytes.empty())
         return;
     {
-        std::lock_guard<std::mutex> guard(m_outLock);
+        std::unique_lock<std::mutex> guard(m_outLock);
+        if (m_sequencer) {
+            if (m_sequencer->hardware) {
+                // The bytes reach the program once the wire has carried them.
+                const auto start = std::max(Clock::now(), m_sequencer->wireFree);
+                const auto done = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                              static_cast<double>(bytes.size()) / kWireBytesPerSecond));
+                m_sequencer->wireFree = done;
+                guard.unlock();
+                std::this_thread::sleep_until(done);
+                guard.lock();
+                if (!m_sequencer)
+                    return;
+            }
+            m_sequencer->sequencer->sendFromDevice(
+                m_sequencer->client, outgoing.port == kNormalPort ? kSequencerPort1 : kSequencerPort4, bytes);
+            return;
+        }
         if (m_port4) {
             WinMM::LoopbackDevice& device = outgoing.port == kNormalPort ? *m_port1 : *m_port4;
             if (bytes.front() != kStart) {
@@ -248,15 +298,19 @@ void VirtualInstrument::deliver(const Outgoing& outgoing)
 void VirtualInstrument::unplug()
 {
     std::unique_ptr<WinMM::LoopbackDevice> port1, port4;
+    std::optional<SequencerLink> link;
     {
         std::lock_guard<std::mutex> guard(m_outLock);
         port1 = std::move(m_port1);
         port4 = std::move(m_port4);
+        link = std::exchange(m_sequencer, std::nullopt);
     }
     // Unplugging waits for deliveries in progress; they may need m_outLock
     // or m_lock, so neither is held here.
     port1.reset();
     port4.reset();
+    if (link)
+        link->sequencer->removeClient(link->client);
 }
 
 void VirtualInstrument::work()

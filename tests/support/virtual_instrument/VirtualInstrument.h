@@ -40,7 +40,10 @@
 
 namespace WinMM {
 class LoopbackDevice;
+namespace testing {
+class FakeSequencer;
 }
+} // namespace WinMM
 
 namespace vi {
 
@@ -90,6 +93,13 @@ public:
     // from F0 to F7. detach waits for a delivery in progress.
     void attach();
     void attach(const PortNames& names);
+    // Plugs the instrument in as client `client` of a fake sequencer, with
+    // ports 0 ("... Port1") and 3 ("... Port4"): the MIDI ports of a kernel
+    // client (hardware: what the instrument sends reaches the program at
+    // wire speed, and what reaches its wire from the program is answered)
+    // or the ports of another program (software). detach removes the
+    // client; the sequencer must outlive the attachment.
+    void attach(WinMM::testing::FakeSequencer& sequencer, int client, const PortNames& names, bool hardware);
     void detach();
     bool attached() const;
 
@@ -297,6 +307,13 @@ private:
     mutable std::mutex m_outLock;
     std::unique_ptr<WinMM::LoopbackDevice> m_port1;
     std::unique_ptr<WinMM::LoopbackDevice> m_port4;
+    struct SequencerLink {
+        WinMM::testing::FakeSequencer* sequencer = nullptr;
+        int client = 0;
+        bool hardware = false;
+        Clock::time_point wireFree{}; // when the wire has sent all so far
+    };
+    std::optional<SequencerLink> m_sequencer;
 
     // A mode change refused, or its echo kept back, by a fault, while its
     // message is handled.
