@@ -138,13 +138,16 @@ void VirtualInstrument::attach(WinMM::testing::FakeSequencer& sequencer, int cli
         std::lock_guard<std::mutex> guard(m_outLock);
         m_sequencer = SequencerLink{&sequencer, client, hardware, {}};
     }
-    for (const auto& [number, port] : ports)
-        sequencer.setReceiver(client, number, [this, port](const WinMM::testing::FakeSequencer::Received& event) {
+    // A plain copy of the port: clang 14 cannot capture a structured binding.
+    for (const auto& entry : ports) {
+        const auto port = entry.second;
+        sequencer.setReceiver(client, entry.first, [this, port](const WinMM::testing::FakeSequencer::Received& event) {
             if (event.type == SND_SEQ_EVENT_SYSEX)
                 fromEditorChunk(event.bytes, port);
             else if (!event.bytes.empty())
                 fromEditor(event.bytes, port);
         });
+    }
     std::lock_guard<std::mutex> guard(m_queueLock);
     m_unplugged = false;
 }
