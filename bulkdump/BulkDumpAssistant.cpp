@@ -68,6 +68,18 @@ bool isIgnoredWhileOff(const unsigned char* message, std::uint32_t length)
            message[6] == 0x70 && message[7] == 0x00 && message[8] == 0x06;
 }
 
+// A bulk dump of this model that arrived damaged: a wrong checksum, or a
+// byte count that does not fit the message.
+bool isDamagedBlock(BulkMsgType type, const unsigned char* message, std::uint32_t length)
+{
+    if (type == BulkMsg_CheckSumError)
+        return true;
+    return type == BulkMsg_FormatError && message != nullptr && length > Dialect::kBulkCountPos &&
+           message[0] == Dialect::kStart && message[1] == Dialect::kMakerId &&
+           Dialect::kindOf(message[Dialect::kDeviceBytePos]) == Dialect::kKindBulkDump &&
+           message[3] == Dialect::kModelId[0] && message[4] == Dialect::kModelId[1];
+}
+
 } // namespace
 
 BulkDumpAssistant::BulkDumpAssistant(EvtSrv::EventPortManager* manager, std::vector<CMA::JobReceiver*>* jobHolder_,
@@ -126,7 +138,13 @@ BulkMsgType BulkDumpAssistant::checkBulkDumpMessage(const unsigned char* message
     if (jobTools == nullptr)
         return message != nullptr && length > 0 && message[0] == Dialect::kStart ? BulkMsg_OtherModel
                                                                                  : BulkMsg_NotSysEx;
-    return classifyBulkMessage(*jobTools, message, length);
+    const BulkMsgType type = classifyBulkMessage(*jobTools, message, length);
+    // The editor core hands on only what this check passes, so a damaged
+    // block of an open transfer is lost here: its footer then commits
+    // nothing.
+    if (isDamagedBlock(type, message, length) && table->getCurrentHeader().getBlockId() != 0)
+        transferSpoiled = true;
+    return type;
 }
 
 BulkMsgType BulkDumpAssistant::receiveBulkDump(const unsigned char* message, std::uint32_t length, DevicePortNum port)
@@ -145,9 +163,7 @@ BulkMsgType BulkDumpAssistant::receiveBulkDump(const unsigned char* message, std
         return type;
     case BulkMsg_CheckSumError:
         // The header stays, so the transfer's later blocks are still found;
-        // its footer then commits nothing.
-        if (table->getCurrentHeader().getBlockId() != 0)
-            transferSpoiled = true;
+        // the check has marked the transfer, whose footer commits nothing.
         showMsg(Msg_CheckSum);
         return type;
     case BulkMsg_DeviceOff:

@@ -61,7 +61,9 @@ public:
     BulkDumpAssistant& operator=(const BulkDumpAssistant&) = delete;
 
     void registerBDABridge(BulkDumpBridge* newBridge);
-    // What a message from the instrument is; changes nothing.
+    // What a message from the instrument is. Changes nothing, but for a
+    // damaged bulk dump block (checksum or byte count) while a transfer is
+    // open: that transfer's footer will commit nothing.
     BulkMsgType checkBulkDumpMessage(const unsigned char* message, std::uint32_t length);
     // Takes one message from port: a dump block (0), a request (1 when
     // answered, 12 when there was nothing to send), or the refusal type.

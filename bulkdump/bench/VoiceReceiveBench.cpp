@@ -7,6 +7,7 @@
 #include "bulkdump/BulkExecuterCreator.h"
 #include "bulkdump/BulkResults.h"
 #include "bulkdump/MessageCheck.h"
+#include "bulkdump/tests/RandomModels.h"
 #include "bulkdump/tests/SystemSettings.h"
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -54,17 +56,8 @@ struct Received {
 
 template <class T> void spread(ModelSrv::ModelParameters<T>& group, unsigned seed)
 {
-    for (std::uint16_t i = 0; i < group.getElementSum(); ++i) {
-        group.setCurrentIndex(i);
-        T low = 0;
-        T high = 0;
-        group.getCurrentMin(low);
-        group.getCurrentMax(high);
-        if (high <= low)
-            continue;
-        const T value = static_cast<T>(low + (seed * 131 + i * 17) % (high - low + 1));
-        group.set(&value, i, false);
-    }
+    std::mt19937 random(seed);
+    BulkTest::randomize(group, random);
 }
 
 bool isDrum(std::uint8_t part)

@@ -90,17 +90,28 @@ TEST_F(Assistant, ABulkJobWithTheDeviceOffSendsNothing)
 
 TEST_F(Assistant, ABulkJobPutsTheReceiveSwitchBackAndCountsOnlyAnAnswer)
 {
-    JSTD::JDebug::Capture capture;
     setSystem(Utility::Param_BulkReceiveSwitch, 0);
     engine.clear();
-    // The request is refused before its answer (the job toolbox has no mode
-    // check for received bulk data yet): not counted as sent. No block of
-    // the multi edit buffer is the cause.
+    // In multi state the whole multi edit buffer goes out, header first and
+    // footer last.
+    EXPECT_EQ(runJob(CMA::EvtTyp_JobMixBulk), CMA::JOB::Result_Success);
+    EXPECT_EQ(system(Utility::Param_BulkReceiveSwitch), 0);
+    const std::vector<Bytes> answer = core.bridge->messages();
+    ASSERT_GT(answer.size(), 2u);
+    EXPECT_EQ(answer.front(), block({0x0E, 0x5F, 0x00}));
+    EXPECT_EQ(answer.back(), block({0x0F, 0x5F, 0x00}));
+    EXPECT_TRUE(engine.sent().empty()) << "the switch is not sent to the instrument";
+
+    // Refused before its answer (the multi edit buffer outside multi
+    // state): not counted as sent, nothing goes out.
+    JSTD::JDebug::Capture capture;
+    core.bridge->sent.clear();
+    engine.enterState(StmcSrv::StateTyp_GeneralVoice);
     EXPECT_EQ(runJob(CMA::EvtTyp_JobMixBulk), CMA::JOB::Result_UnknownError);
     EXPECT_EQ(system(Utility::Param_BulkReceiveSwitch), 0);
     EXPECT_NE(capture.text().find("Job Bulk Error !!!"), std::string::npos);
-    EXPECT_EQ(capture.text().find("execBulkBlock"), std::string::npos) << capture.text();
-    EXPECT_TRUE(engine.sent().empty()) << "the switch is not sent to the instrument";
+    EXPECT_TRUE(core.bridge->sent.empty());
+    EXPECT_TRUE(engine.sent().empty());
 }
 
 TEST_F(Assistant, AnEmptyMixingVoiceIsAnsweredWithAnEmptyPair)

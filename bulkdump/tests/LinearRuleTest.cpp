@@ -117,6 +117,19 @@ TEST_F(Rule, RemoteBlocksFollowTheMap)
               std::vector<std::string>{});
 }
 
+// The zone packs its switches: byte 0 holds the channel with the MIDI and
+// tone-generator switches, the transmit switches are bits of three bytes.
+TEST_F(Rule, MasterBlocksFollowTheMap)
+{
+    CMA::MasterParameterModel& master = *settings.models.getMasterModel();
+    const auto common = [&] { return answer(44, Address(0x33, 0x00, 0x00), 106); };
+    EXPECT_EQ(disagreements(master.common.param8, CMA::sysExMasterCommonParam8AddrTable, 8, common),
+              std::vector<std::string>{});
+    const auto zone = [&] { return answer(45, Address(0x32, 0x02, 0x00), 107, 2); };
+    EXPECT_EQ(disagreements(master.zone[2].param8, CMA::sysExMasterZoneParam8AddrTable, 33, zone),
+              std::vector<std::string>{});
+}
+
 // Listed: the fields two bytes wide (a pair or a split value: this check
 // measures one byte from the map's address) and the part's "Insertion
 // Switch", which the common block carries.

@@ -2,6 +2,7 @@
 #include "bulkdump/BulkResults.h"
 #include "bulkdump/VoiceExecuters.h"
 #include "bulkdump/tests/BulkFrames.h"
+#include "bulkdump/tests/RandomModels.h"
 #include "bulkdump/tests/SystemSettings.h"
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
@@ -101,43 +102,11 @@ std::uint8_t read8(ModelSrv::ModelParameters<std::uint8_t>& group, std::uint16_t
     return value;
 }
 
-// Every parameter of group set to a random value of its range.
-template <class T> void randomize(ModelSrv::ModelParameters<T>& group, std::mt19937& random)
-{
-    for (std::uint16_t i = 0; i < group.getElementSum(); ++i) {
-        group.setCurrentIndex(i);
-        T low = 0;
-        T high = 0;
-        group.getCurrentMin(low);
-        group.getCurrentMax(high);
-        if (high < low)
-            continue;
-        const T value = static_cast<T>(std::uniform_int_distribution<unsigned>(low, high)(random));
-        group.set(&value, i, false);
-    }
-}
-
 void randomizeVoice(Side& side, unsigned seed)
 {
     std::mt19937 random(seed);
-    CMA::VoiceParameterModel& voice = side.voice();
-    randomize(voice.common.param8, random);
-    randomize(voice.insertion.param8, random);
-    randomize(voice.insertion.param16, random);
-    for (std::uint16_t b = 0; b < voice.insertion.blocks.getElementCount(); ++b)
-        randomize(voice.insertion.blocks[b].param16, random);
-    for (std::uint16_t e = 0; e < voice.elements.getElementCount(); ++e) {
-        randomize(voice.elements[e].param8, random);
-        randomize(voice.elements[e].param16, random);
-    }
-    const std::uint8_t part = side.creator.getExecuter(1)->getPartNumber();
-    randomize(side.multi().parts[part].eq.param8, random);
-    randomize(side.arpeggio().common.param8, random);
-    randomize(side.arpeggio().common.param16, random);
-    randomize(side.arpeggio().parts[part].param8, random);
-    randomize(side.arpeggio().parts[part].param16, random);
-    char name[32] = "Random Pad";
-    voice.common.name.setToServer(name, ModelSrv::ModelPartIndex_All, &voice, true);
+    BulkTest::randomizeVoice(side.voice(), side.multi(), side.arpeggio(), side.creator.getExecuter(1)->getPartNumber(),
+                             random, "Random Pad");
 }
 
 bool dataBytesOnly(const Bytes& bytes)

@@ -370,6 +370,46 @@ public:
     static ArpeggioParameterModel* initTemporaryArpeggioModel(TemporaryCoreModel* model, bool voiceForm,
                                                               std::uint16_t part, bool normal);
 
+    // ---- a temporary set and the stored contents (JobToolsTemporary.cpp)
+    //
+    // Loads fill the set from a stored content; one that is missing or
+    // cannot be read whole is loaded as an initialised content instead, so
+    // the set never holds half-read values. Result_UnknownError without a
+    // set. The voice always goes to part 0 (part is not used).
+    std::uint32_t loadVoiceFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number, std::uint16_t part);
+    // type: ContType_Template or ContType_Performance.
+    std::uint32_t loadMultiFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t type, std::uint32_t number);
+    std::uint32_t loadMasterFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number);
+    std::uint32_t loadRemoteFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number);
+    // Stores write the set's layout as the content of that number and name
+    // it from the set; Result_OpenContentsError when the file or its data
+    // does not open (nothing is named then), Result_UnknownError without a
+    // set. part: 0 to 15, 16 the metronome.
+    std::uint32_t storeVoiceFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number, std::uint16_t part);
+    std::uint32_t storeMultiFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t type, std::uint32_t number,
+                                               std::uint32_t partCount);
+    std::uint32_t storeMasterFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number);
+    std::uint32_t storeRemoteFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t number);
+    // Reflects read the set into the live models through the jobs, so the
+    // models' updaters send it on, and set the edit flag; Result_UnknownError
+    // without a set. Status bits are as they were afterwards.
+    std::uint32_t reflectVoiceFromTemporaryModel(TemporaryCoreModel* model, std::uint16_t part);
+    std::uint32_t reflectMultiFromTemporaryModel(TemporaryCoreModel* model, std::uint32_t partCount);
+    std::uint32_t reflectMasterFromTemporaryModel(TemporaryCoreModel* model);
+    std::uint32_t reflectRemoteFromTemporaryModel(TemporaryCoreModel* model);
+
+    // ---- received bulk data (JobToolsReceivedBulk.cpp): the target of a
+    // header or footer (AM, AL), whether a block (AH) may be taken in the
+    // present mode (a header remembers its target in the received-control
+    // tool, a footer is compared with it and clears it), what a header
+    // loads into the set and what a footer stores or reflects. They run on
+    // the thread that receives the dump, under the port manager's lock.
+    std::uint32_t checkBulkCtrlTarget(std::uint8_t mid, std::uint8_t low);
+    std::uint32_t checkModeForReceivedSysExBulk(TemporaryCoreModel* model, std::uint8_t hi, std::uint8_t mid,
+                                                std::uint8_t low);
+    std::uint32_t loadForReceivedSysExBulk(TemporaryCoreModel* model, std::uint8_t mid, std::uint8_t low);
+    std::uint32_t storeForReceivedSysExBulk(TemporaryCoreModel* model, std::uint8_t mid, std::uint8_t low);
+
     // The multi compare buffer; rewound to its first payload byte first
     // when rewind is set (the used size is kept).
     ContSrv::Data* getMultiCompareBuffer(bool rewind);
@@ -550,6 +590,11 @@ private:
     void flushWaveform(std::uint16_t part);
     void flushVoice(std::uint16_t part);
     VoiceParameterModel* voiceForRecord(ContSrv::Data* data, std::uint16_t part);
+    // The editor's compare mode refuses received edit buffers.
+    std::uint32_t checkCompareState();
+    // Voice state, part 0's voice of that type (0 normal, 1 drum), no
+    // compare.
+    std::uint32_t checkVoiceForReceivedBulk(std::uint8_t voiceType);
 
     CoreModel* coreModel;
     SendMessageTools* messageTools;

@@ -14,6 +14,7 @@
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
+#include "parammodel/jobs/LeafText.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
 
 #include <algorithm>
@@ -49,20 +50,8 @@ std::uint32_t successOrUnknown(std::uint32_t result)
     return result == ContSrv::ContRes_Success ? JOB::Result_Success : JOB::Result_UnknownError;
 }
 
-template <std::uint32_t N> std::string leafText(ModelLeafStr<N>& leaf)
-{
-    char text[N + 1] = {};
-    leaf.getFromServer(text, ModelSrv::ModelPartIndex_All, leaf.getRoot(), false);
-    text[N] = '\0';
-    return text;
-}
-
-std::uint8_t readParam(ModelParams<std::uint8_t>& block, std::uint16_t index)
-{
-    std::uint8_t value = 0;
-    block.readValue(&value, index, false);
-    return value;
-}
+using detail::leafText;
+using detail::readParam;
 
 } // namespace
 

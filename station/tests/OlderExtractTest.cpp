@@ -26,21 +26,7 @@ Bytes converted(std::uint32_t type, const Bytes& input)
     return out;
 }
 
-class OlderExtract : public OlderReaders {
-protected:
-    Bytes readWork(std::uint32_t type, const std::string& fileName)
-    {
-        std::string path;
-        station().getWorkDirectory(path, type);
-        path += fileName;
-        DataFile file(path.c_str(), OpenMode_Read);
-        EXPECT_TRUE(file.isOpened()) << path;
-        if (!file.isOpened())
-            return {};
-        std::unique_ptr<Data> data(file.openData());
-        return Bytes(data->getData(), data->getData() + data->getSize());
-    }
-};
+class OlderExtract : public OlderReaders {};
 
 TEST_F(OlderExtract, VoicesOfEveryKindGoThroughTheConverterAndBecomeVoiceFiles)
 {

@@ -7,6 +7,7 @@
 #include "station/tests/OlderFileWriter.h"
 #include "station/tests/StationTestSupport.h"
 
+#include "content/File.h"
 #include "content/ProjectFile.h"
 
 #include <gtest/gtest.h>
@@ -37,42 +38,44 @@ public:
     std::vector<std::uint32_t> recordedEntries; // setEntryInformation's types
     std::uint32_t answer = ContRes_Success;
     bool realSarvoYoz = false; // SarvoYOZ contents go to the real converter
+    // Every content goes to the real converter (its input still recorded),
+    // and the performance question and template rename are the server's.
+    bool realConversions = false;
     int userVoiceQuestions = 0;
     bool userVoice = false;
 
     std::uint32_t convertFromSarvoYOZ(std::uint32_t type, Data& in, Data& out) override
     {
-        if (realSarvoYoz)
+        if (realSarvoYoz && !realConversions)
             return TestStation::convertFromSarvoYOZ(type, in, out);
-        return record("YOZ", type, in, out);
+        return record("YOZ", type, in, out, [&] { return TestStation::convertFromSarvoYOZ(type, in, out); });
     }
     std::uint32_t convertFromSarvoGYX(std::uint32_t type, Data& in, Data& out) override
     {
-        return record("GYX", type, in, out);
+        return record("GYX", type, in, out, [&] { return TestStation::convertFromSarvoGYX(type, in, out); });
     }
     std::uint32_t convertFromLudoYOZ(std::uint32_t type, Data& in, Data& out) override
     {
-        return record("Ludo", type, in, out);
+        return record("Ludo", type, in, out, [&] { return TestStation::convertFromLudoYOZ(type, in, out); });
     }
     std::uint32_t convertFromSarvoWUQV100(std::uint32_t type, Data& in, Data& out) override
     {
-        return record("WUQ", type, in, out);
+        return record("WUQ", type, in, out, [&] { return TestStation::convertFromSarvoWUQV100(type, in, out); });
     }
     std::uint32_t convertFromSarvoRackWUQ(std::uint32_t type, Data& in, Data& out) override
     {
-        return record("Rack", type, in, out);
+        return record("Rack", type, in, out, [&] { return TestStation::convertFromSarvoRackWUQ(type, in, out); });
     }
-    bool isUserVoiceInPerformance(Data&) override
+    bool isUserVoiceInPerformance(Data& data) override
     {
         ++userVoiceQuestions;
-        return userVoice;
+        return realConversions ? TestStation::isUserVoiceInPerformance(data) : userVoice;
     }
     std::uint32_t exchangeMultiName(Data& data, const char* name) override
     {
-        // The stub's contents hold no template image to rename.
-        (void)data;
         calls.push_back({"name", 0, Bytes(name, name + std::strlen(name))});
-        return ContRes_Success;
+        // The stub's contents hold no template image to rename.
+        return realConversions ? TestStation::exchangeMultiName(data, name) : ContRes_Success;
     }
     std::uint32_t sendWaveImageToMemory(void* data, std::uint64_t size, std::uint32_t waveId,
                                         std::uint64_t offset) override
@@ -89,10 +92,13 @@ public:
     }
 
 private:
-    std::uint32_t record(const char* hook, std::uint32_t type, Data& in, Data& out)
+    // real: the server's own conversion (called without virtual dispatch).
+    template <class Real> std::uint32_t record(const char* hook, std::uint32_t type, Data& in, Data& out, Real real)
     {
         Bytes input(in.getData(), in.getData() + in.getSize());
         calls.push_back({hook, type, input});
+        if (realConversions)
+            return real();
         if (answer != ContRes_Success)
             return answer;
         const unsigned char mark[2] = {'C', static_cast<unsigned char>(type)};
@@ -138,6 +144,19 @@ protected:
         std::vector<ProjectFile::EntryElement> entries;
         file.getEntryList(entries, type, ContentNumber_All);
         return entries;
+    }
+    // A file a load wrote into the work directory of a kind.
+    Bytes readWork(std::uint32_t type, const std::string& fileName)
+    {
+        std::string path;
+        station().getWorkDirectory(path, type);
+        path += fileName;
+        DataFile file(path.c_str(), OpenMode_Read);
+        EXPECT_TRUE(file.isOpened()) << path;
+        if (!file.isOpened())
+            return {};
+        std::unique_ptr<Data> data(file.openData());
+        return Bytes(data->getData(), data->getData() + data->getSize());
     }
     // Files the loads wrote into the work directory.
     std::vector<std::string> workFiles()

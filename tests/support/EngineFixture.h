@@ -12,11 +12,14 @@
 //   engine.enterMaster();                              // master mode too
 //   CMA::Testing::EngineIn engine(state);              // sending, nothing captured
 
+#include "content/Data.h"
+#include "content/File.h"
 #include "content/Server.h"
 #include "eventports/EventPortManager.h"
 #include "modeltree/StateTypes.h"
 #include "parammodel/CoreModel.h"
 #include "parammodel/SystemParameterModel.h"
+#include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/CapturingSendBridge.h"
@@ -86,6 +89,20 @@ struct Engine {
         for (const auto& m : bridge.commonMessages)
             out.push_back(m.bytes);
         return out;
+    }
+    // The stored bytes of a content; empty when it has none (or there is no
+    // content server).
+    std::vector<unsigned char> storedContent(std::uint32_t type, std::uint32_t number)
+    {
+        JobTools& tools = *assistant.getJobTools();
+        std::vector<unsigned char> bytes;
+        ContSrv::DataFile* file = tools.openContentDataFile(type, number, ContSrv::OpenMode_Read);
+        if (ContSrv::Data* data = tools.catchContentData(file)) {
+            bytes.assign(data->getData(), data->getData() + data->getSize());
+            tools.releaseContentData(file, data);
+        }
+        tools.closeContentDataFile(file);
+        return bytes;
     }
     // Forgets the captured messages and tone-generator commands.
     void clear()

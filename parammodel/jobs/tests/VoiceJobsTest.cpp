@@ -772,12 +772,26 @@ TEST_F(VoiceJobsTest, JobsBuildAndTearDownClean)
     }
 }
 
-// The metronome voice: a missing click content is an error, and nothing is
-// initialised.
-TEST_F(VoiceJobsTest, MissingClickVoiceIsAnError)
+// The metronome voice: a stored click voice loads its common and elements
+// into the metronome; a missing one is an error and nothing is initialised.
+TEST_F(VoiceJobsTest, ClickVoiceLoadsIntoTheMetronome)
 {
     engine.enterState(StmcSrv::StateTyp_GeneralVoice);
-    EXPECT_EQ(run(EvtTyp_ReflectOfMetronome, {u16(16), u8(0xFF), u8(0), u8(2)}), JOB::Result_OpenContentsError);
+    edit(0, "Click Two", 12);
+    VoiceRecallBase writer(&tools, EvtTyp_ReflectOfMetronome);
+    ASSERT_EQ(writer.storeVoiceContent(0xFF0002, 0), JOB::Result_Success);
+    VoiceParameterModel& metronome = *a.getMetronomeModel(0);
+    metronome.initialize(0, false);
+    engine.clear();
+
+    EXPECT_EQ(run(EvtTyp_ReflectOfMetronome, {u16(16), u8(0xFF), u8(0), u8(2)}), JOB::Result_Success);
+    EXPECT_EQ(nameOf(metronome), "Click Two");
+    EXPECT_EQ(read8(metronome.elements[0].param8, 7), 12);
+    EXPECT_FALSE(engine.bridge.tgCommands.empty());
+
+    metronome.common.name.setString("Kept", false);
+    EXPECT_EQ(run(EvtTyp_ReflectOfMetronome, {u16(16), u8(0xFF), u8(0), u8(3)}), JOB::Result_OpenContentsError);
+    EXPECT_EQ(nameOf(metronome), "Kept");
 }
 
 } // namespace

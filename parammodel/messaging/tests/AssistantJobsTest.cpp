@@ -116,9 +116,8 @@ TEST_F(AssistantJobsTest, DispatchFramesHolderJobsWithTheDialogResult)
 
 TEST_F(AssistantJobsTest, ClientsReachTheJobsAndShareTheServedModels)
 {
-    auto* recall = new FixedJob(a.getJobTools(), EvtTyp_JobVoiceInit_Normal, JOB::Result_CurrentStateError);
-    a.getJobReceiveHolder()->push_back(recall);
     ModelInterface client(&engine.manager, nullptr);
+    // The voice init job refuses outside Voice; the engine starts in Main.
     EXPECT_EQ(client.jobVoiceInitNormal(), JOB::Result_CurrentStateError);
     EXPECT_EQ(client.jobMixInit(), EvtSrv::EvtRes_Success); // delivered, not waited for
 

@@ -1,0 +1,328 @@
+// The editor's bulk dump assistant against the virtual instrument: the
+// instrument's output classified by checkBulkDumpMessage and taken by
+// receiveBulkDump on port 0, the assistant's output forwarded by the
+// recording bridge to the instrument. The instrument shares no code or
+// tables with the editor, so the cross-check of their block tables compares
+// two transcriptions.
+
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
+#include "bulkdump/BulkBlock.h"
+#include "bulkdump/BulkMsgType.h"
+#include "bulkdump/BulkTable.h"
+#include "bulkdump/tests/RandomModels.h"
+#include "bulkdump/tests/TransferFixture.h"
+#include "content/ContentTypes.h"
+#include "content/Work.h"
+#include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/LeafText.h"
+#include "parammodel/messaging/assistant/ClientInterface.h"
+#include "platform/cvljstd/JDebug.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using BulkTest::Messages;
+using BulkTest::Side;
+using TestSupport::Bytes;
+using TestSupport::hex;
+
+std::string text(std::uint8_t hi, std::uint8_t mid, std::uint8_t lo)
+{
+    char out[16];
+    std::snprintf(out, sizeof out, "%02X %02X %02X", hi, mid, lo);
+    return out;
+}
+
+// The editor sends to the instrument; the instrument's output goes to the
+// receiving side (the same engine unless told otherwise).
+struct Harness : ::testing::Test {
+    void SetUp() override
+    {
+        wire(editor);
+        instrument.connect([this](std::span<const std::uint8_t> bytes, int) {
+            const Bytes message(bytes.begin(), bytes.end());
+            fromInstrument.push_back(message);
+            receiver->core.receive(message);
+        });
+    }
+    void wire(Side& side)
+    {
+        side.core.bridge->forward = [this](const unsigned char* bytes, std::uint32_t length, BDA::DevicePortNum) {
+            if (forwarding)
+                instrument.fromEditor(std::span<const std::uint8_t>(bytes, length));
+        };
+    }
+    std::size_t count(vi::Outcome outcome)
+    {
+        std::size_t n = 0;
+        for (const vi::Entry& e : instrument.journal())
+            n += e.outcome == outcome ? 1 : 0;
+        return n;
+    }
+    // The instrument's voice-mode voice: a drum voice of bank 7F 00, or a
+    // normal one.
+    void instrumentVoice(bool drum)
+    {
+        if (drum)
+            instrument.selectVoiceModeVoice(0x7F, 0x00, 0x00);
+        else
+            instrument.selectVoiceModeVoice(0x3F, 0x00, 0x00);
+    }
+    std::string firstNote(vi::Outcome outcome)
+    {
+        for (const vi::Entry& e : instrument.journal())
+            if (e.outcome == outcome)
+                return e.note;
+        return {};
+    }
+    // The messages the instrument sent for its dump of request.
+    Messages dumpFromInstrument(vi::Address request)
+    {
+        fromInstrument.clear();
+        EXPECT_TRUE(instrument.sendDump(request));
+        Messages dump;
+        for (const Bytes& m : fromInstrument)
+            if (m.size() >= 13)
+                dump.push_back(m);
+        return dump;
+    }
+
+    Side editor;
+    Side* receiver = &editor;
+    bool forwarding = true;
+    vi::VirtualInstrument instrument;
+    Messages fromInstrument;
+};
+
+TEST_F(Harness, BlockTablesAndLengthsAgreeWithTheInstruments)
+{
+    struct Kind {
+        vi::DumpKind kind;
+        std::uint8_t target;
+    };
+    const Kind kinds[] = {{vi::DumpKind::NormalVoice, 0x0F}, {vi::DumpKind::DrumVoice, 0x2F},
+                          {vi::DumpKind::Multi, 0x5F},       {vi::DumpKind::Performance, 0x4F},
+                          {vi::DumpKind::Master, 0x7F},      {vi::DumpKind::Remote, 0x6F}};
+    BDA::BulkTable& table = *editor.core.assistant.getBulkTable();
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(vi::toString(k.kind));
+        BDA::BulkBlockHolder blocks;
+        ASSERT_EQ(table.getBulkBlockHolderForBulkReq(BDA::Address(0x0E, k.target, 0x00), blocks), 0);
+        table.resetHeader();
+        ASSERT_GE(blocks.size(), 2u);
+        std::vector<std::string> editorSide, instrumentSide;
+        for (std::size_t i = 1; i + 1 < blocks.size(); ++i)
+            editorSide.push_back(text(blocks[i]->getHi(), blocks[i]->getMid(), blocks[i]->getLo()) + " / " +
+                                 std::to_string(blocks[i]->getDataLength()));
+        for (vi::Address a : vi::BlockTable::order(k.kind, vi::Config::MultiBlockOrder::Table))
+            instrumentSide.push_back(text(a.hi, a.mid, a.lo) + " / " +
+                                     std::to_string(vi::BlockTable::lengthOf(a).value_or(0)));
+        EXPECT_EQ(editorSide, instrumentSide);
+    }
+    for (const vi::BulkBlockSpec& s : vi::BlockTable::systemBlocks()) {
+        for (unsigned mid = s.midFirst; mid <= s.midLast; ++mid) {
+            SCOPED_TRACE(text(s.hi, static_cast<std::uint8_t>(mid), 0));
+            BDA::BulkBlock* block = table.findBulkDump(BDA::Address(s.hi, static_cast<std::uint8_t>(mid), 0x00));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(block->getDataLength(), s.length);
+        }
+    }
+}
+
+TEST_F(Harness, VoiceEditBuffersGoThroughTheInstrumentIntoAFreshEngine)
+{
+    Side fresh;
+    receiver = &fresh;
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    for (std::uint8_t type : {0, 1}) {
+        SCOPED_TRACE(type == 0 ? "normal" : "drum");
+        const std::uint8_t target = type == 0 ? 0x0F : 0x2F;
+        for (Side* side : {&editor, &fresh}) {
+            side->enter(StmcSrv::StateTyp_GeneralVoice);
+            side->engine.assistant.getVoiceModel(0)->initialize(type, false);
+        }
+        instrumentVoice(type == 1);
+        CMA::Assistant& a = editor.engine.assistant;
+        std::mt19937 random(21 + type);
+        BulkTest::randomizeVoice(*a.getVoiceModel(0), *a.getMultiModel(), *a.getArpeggioModel(), 0, random,
+                                 "Via Instrument");
+        // The editor's answer, committed by the instrument as its image.
+        instrument.clearJournal();
+        const Messages sent = editor.ask(0x0E, target, 0x00);
+        ASSERT_GT(sent.size(), 2u);
+        EXPECT_EQ(count(vi::Outcome::Acked), 1u);
+        // The instrument dumps its image into the fresh engine, whose answer
+        // is that image.
+        const Messages image = dumpFromInstrument({0x0E, target, 0x00});
+        EXPECT_EQ(image, sent);
+        EXPECT_EQ(fresh.core.assistant.getCurrentMessageId(), 0);
+        EXPECT_EQ(fresh.ask(0x0E, target, 0x00), image);
+    }
+}
+
+TEST_F(Harness, BulkJobsDeliverTheirEditBuffersCommittedAndAcknowledgedOnce)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        std::uint8_t instrumentMode;
+        bool master, drum;
+        std::uint32_t (*job)(CMA::ModelInterface&);
+    };
+    const Case cases[] = {
+        {"normal voice", StmcSrv::StateTyp_GeneralVoice, static_cast<std::uint8_t>(vi::Mode::Voice), false, false,
+         [](auto& c) { return c.jobVoiceBulk(); }},
+        {"drum voice", StmcSrv::StateTyp_GeneralVoice, static_cast<std::uint8_t>(vi::Mode::Voice), false, true,
+         [](auto& c) { return c.jobVoiceBulk(); }},
+        {"multi", StmcSrv::StateTyp_GeneralMulti, static_cast<std::uint8_t>(vi::Mode::Song), false, false,
+         [](auto& c) { return c.jobMixBulk(); }},
+        {"performance", StmcSrv::StateTyp_GeneralPerformance, vi::kPerformanceMode, false, false,
+         [](auto& c) { return c.jobPerfBulk(); }},
+        {"master", StmcSrv::StateTyp_GeneralVoice, vi::kMasterMode, true, false,
+         [](auto& c) { return c.jobMasterBulk(); }},
+    };
+    CMA::ModelInterface client(&editor.engine.manager, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.enter(c.state, c.master);
+        editor.engine.assistant.getVoiceModel(0)->initialize(c.drum ? 1 : 0, false);
+        instrument.setModeSilently(c.instrumentMode);
+        instrumentVoice(c.drum);
+        instrument.clearJournal();
+        {
+            std::lock_guard<std::recursive_mutex> hold(editor.core.lock);
+            EXPECT_EQ(c.job(client), EvtSrv::EvtRes_Success);
+        }
+        EXPECT_EQ(count(vi::Outcome::Acked), 1u);
+        EXPECT_EQ(count(vi::Outcome::Refused), 0u) << firstNote(vi::Outcome::Refused);
+        EXPECT_EQ(count(vi::Outcome::Malformed), 0u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool mixingVoiceEmpty(Side& side, std::uint8_t slot)
+{
+    std::string name;
+    return side.engine.assistant.getWork()->getMixingVoiceName(ContSrv::ContType_Template, 0, slot, name) ==
+           ContSrv::ContRes_EmptyContent;
+}
+
+TEST_F(Harness, TheEmptyPairErasesAMixingVoiceBothWays)
+{
+    editor.enter(StmcSrv::StateTyp_GeneralMulti);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Song));
+
+    // The instrument's mixing voice 5 stored by the editor, then erased on
+    // the instrument, whose dump of it is the empty pair: the editor
+    // deletes it without a message.
+    ASSERT_EQ(dumpFromInstrument({0x0E, 0x31, 0x05}).size(),
+              vi::BlockTable::order(vi::DumpKind::NormalVoice, vi::Config::MultiBlockOrder::Table).size() + 2);
+    EXPECT_EQ(editor.core.assistant.getCurrentMessageId(), 0);
+    ASSERT_FALSE(mixingVoiceEmpty(editor, 5));
+    instrument.withMemory([](vi::Memory& m) { m.eraseMixingVoice(5); });
+    JSTD::JDebug::Capture capture;
+    const Messages pair = dumpFromInstrument({0x0E, 0x31, 0x05});
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(BulkTest::addressOf(pair[1]), (Bytes{0x0F, 0x31, 0x45}));
+    EXPECT_TRUE(mixingVoiceEmpty(editor, 5));
+    EXPECT_EQ(editor.core.assistant.getCurrentMessageId(), 0);
+    EXPECT_EQ(capture.text(), "");
+
+    // The editor's empty mixing voice 6, asked for, answers the empty pair:
+    // the instrument erases its own and acknowledges once.
+    ASSERT_TRUE(mixingVoiceEmpty(editor, 6));
+    instrument.withMemory([](vi::Memory& m) { ASSERT_TRUE(m.voice(0x3F, 0x3C, 6).has_value()); });
+    instrument.clearJournal();
+    EXPECT_EQ(editor.ask(0x0E, 0x31, 0x06).size(), 2u);
+    EXPECT_EQ(count(vi::Outcome::Acked), 1u);
+    instrument.withMemory([](vi::Memory& m) { EXPECT_FALSE(m.voice(0x3F, 0x3C, 6).has_value()); });
+}
+
+} // namespace
+
+namespace {
+
+vi::FaultMatch outgoing(vi::Address first, vi::Address last, unsigned nth = 1)
+{
+    vi::FaultMatch m;
+    m.dir = vi::Direction::Out;
+    m.kind = vi::Kind::BulkDump;
+    m.first = first;
+    m.last = last;
+    m.nth = nth;
+    return m;
+}
+
+// The instrument's voice edit buffer dumped into the editor in Voice, with
+// one fault in its traffic: what the editor holds afterwards is its answer
+// for its own voice edit buffer.
+TEST_F(Harness, FaultyVoiceDumpsCommitNothingAndCleanOnesCommitTheSameImage)
+{
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    instrumentVoice(false);
+    // The editor's own voice, kept from the instrument; the instrument's
+    // image, another voice the editor sent it.
+    forwarding = false;
+    CMA::Assistant& a = editor.engine.assistant;
+    a.getVoiceModel(0)->common.name.setString("Editor Own", false);
+    const Messages before = editor.ask(0x0E, 0x0F, 0x00);
+    std::mt19937 random(33);
+    BulkTest::randomizeVoice(*a.getVoiceModel(0), *a.getMultiModel(), *a.getArpeggioModel(), 0, random,
+                             "Instrument Own");
+    forwarding = true;
+    const Messages image = editor.ask(0x0E, 0x0F, 0x00);
+    forwarding = false;
+    ASSERT_NE(image, before);
+    editor.send(before);
+    ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
+
+    const vi::Address header{0x0E, 0x0F, 0x00}, element{0x41, 0x02, 0x00};
+    struct Case {
+        const char* what;
+        vi::FaultRule rule;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"F2 a block cut short", {outgoing(element, element), vi::fault::TruncateData{3, true}}, false},
+        {"F2 a block cut, its frame not", {outgoing(element, element), vi::fault::TruncateData{3, false}}, false},
+        {"F1 a wrong checksum", {outgoing(element, element), vi::fault::CorruptChecksum{}}, false},
+        {"F6 other model bytes",
+         {outgoing({0x00, 0x00, 0x00}, {0x7F, 0x7F, 0x7F}, 0), vi::fault::WrongModelId{{0x44, 0x55, 0x01}}},
+         false},
+        {"F7 a swapped footer", {outgoing({0x0F, 0x0F, 0x00}, {0x0F, 0x0F, 0x00}), vi::fault::SwapFooter{0x01}}, false},
+        {"F7 reordered blocks", {outgoing(header, header), vi::fault::Reorder{}}, true},
+        {"F7 a stray footer after the header",
+         {outgoing(header, header), vi::fault::InsertAfter{vi::Codec::bulkDump(0, {0x0F, 0x2F, 0x00}, {})}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        instrument.clearFaults();
+        instrument.inject(c.rule);
+        dumpFromInstrument(header);
+        instrument.clearFaults();
+        const Messages after = editor.ask(0x0E, 0x0F, 0x00);
+        if (c.commits) {
+            EXPECT_EQ(after, image) << "the instrument's image";
+        } else {
+            EXPECT_EQ(after, before) << "nothing committed";
+        }
+        // The editor's own voice back for the next case.
+        editor.send(before);
+        ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
+    }
+}
+
+} // namespace
