@@ -1,5 +1,6 @@
 #include "core/memory/N4VQObject.h"
 
+#include "core/memory/InsideValues.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/BulkSender.h"
 #include "core/midi/TimerThreads.h"
@@ -12,17 +13,8 @@
 
 namespace {
 
-constexpr std::int16_t kEditFlagBlock = 201;
-constexpr std::int16_t kEditFlagAll = 1;
-constexpr std::int16_t kEditFlagGlobal = 2;
-constexpr std::int16_t kEditFlagMulti = 3;
-constexpr std::int16_t kEditFlagVoice = 4;
-constexpr std::int16_t kEditFlagVst = 5;
-constexpr std::int16_t kEditorStateBlock = 202;
-constexpr std::int16_t kOnlineParam = 3;
-constexpr int kOffline = 0;
-constexpr int kOnlineResync = 1;
-constexpr int kOnlineSynchronised = 2;
+using namespace N4VMemory::Inside;
+
 // kMultiPartParam8/kInsertionSwitch and kArpeggioPartParam8/kSwitch.
 constexpr std::int16_t kInsertionSwitchBlock = 37;
 constexpr std::int16_t kInsertionSwitchParam = 55;
