@@ -1,6 +1,7 @@
 #include "core/assistants/BridgeToIMemAPI.h"
 
 #include "core/memory/FacadeCall.h"
+#include "core/memory/InsideValues.h"
 #include "core/memory/N4VIMemAPI.h"
 
 #include <QMetaObject>
@@ -26,10 +27,7 @@ const int registeredAtLoad = registerBulkTypeMetaType();
 
 namespace {
 
-// kEditorState/kOnline and its value "online and synchronised".
-constexpr std::int16_t kEditorStateBlock = 202;
-constexpr std::int16_t kOnlineParam = 3;
-constexpr int kOnlineSynchronised = 2;
+using namespace N4VMemory::Inside;
 
 QByteArray copyOf(const unsigned char* bytes, unsigned length)
 {

@@ -340,6 +340,11 @@ public:
     // One voice-mode twin pair, recorded both ways.
     void addTwin(void* multiNode, int multiIndex, void* voiceNode, int voiceIndex);
 
+    // False while a bulk transfer runs; any thread.
+    bool isBulkIdle() const { return m_bulkIdle.load(); }
+    // The synchronous bulk sender the memory owns (null when none).
+    QObject* bulkSenderObject() const { return m_owned.bulkSender; }
+
     // The facade's note slots hand received notes on here (GUI thread): the
     // registered callback gets them while its receiver lives and note
     // output is not suppressed.

@@ -9,6 +9,7 @@
 #include "content/Utility.h"
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/FacadeCall.h"
+#include "core/memory/InsideValues.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/utilities/TDocuSaveLoad.h"
 #include "platform/utilities/Utilities.h"
@@ -21,16 +22,8 @@
 
 namespace {
 
-// Inside values the operations read and write.
-constexpr std::int16_t kEditFlagBlock = 201;
-constexpr std::int16_t kVstParam = 5;
-constexpr std::int16_t kEditorStateBlock = 202;
-constexpr std::int16_t kOnlineParam = 3;
-constexpr std::int16_t kColorHueParam = 14;
-constexpr std::int16_t kColorHueHandleParam = 15;
-// kOnline: online and synchronised; connected, a new synchronisation needed.
-constexpr int kOnlineSynchronised = 2;
-constexpr int kOnlineResync = 1;
+using namespace N4VMemory::Inside;
+
 constexpr int kColorHuePreference = 568;
 
 // An editor document is at most this big; anything larger is refused.
@@ -95,7 +88,7 @@ std::int32_t N4VIMemAPI::MAPI_canUndoRedo(bool undo)
 void N4VIMemAPI::updateInside(std::int16_t block, std::int16_t param, std::int16_t channel)
 {
     // Restoring a saved state does not count as an edit for the host.
-    if (block == kEditFlagBlock && param == kVstParam && channel == 0 && m_restoringState)
+    if (block == kEditFlagBlock && param == kEditFlagVst && channel == 0 && m_restoringState)
         return;
     ModelServiceIMemAPI::updateInside(block, param, channel);
 }

@@ -1,0 +1,143 @@
+#pragma once
+
+// N4VQObject: the parameter memory's one QObject. Windows, add-ons and the
+// editor bridge connect to its signals by their signatures; the MIDI and
+// sync machinery reports transfers through its emitters; its heartbeat
+// notices an instrument that went silent; it is the memory's document
+// handler (TDocuSaveLoad).
+//
+// Lives on the GUI thread. The bulk emitters may be called on any thread:
+// they take no memory lock (the state they keep is atomic) and reach the
+// windows from other threads only through marshalled events. Intervals come
+// from the memory's timing record.
+
+#include "core/assistants/BulkType.h"
+#include "core/console_export.h"
+#include "core/midi/BulkError.h"
+#include "modelservice/ModelServiceQObject.h"
+#include "platform/memapi/IMemAPI.h"
+#include "platform/utilities/TDocuSaveLoad.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+class ActiveSenseRequest;
+class CTimerThread;
+class N4VIMemAPI;
+class QTimer;
+
+#ifndef BYTE
+using BYTE = unsigned char;
+#endif
+
+class CONSOLE_API N4VQObject : public ModelServiceQObject, public NS_Utilities::TDocuSaveLoad {
+    Q_OBJECT
+public:
+    // Registers ".Q0E", starts the heartbeat and the (idle) bulk timer.
+    explicit N4VQObject(N4VIMemAPI* memory);
+    ~N4VQObject() override;
+
+    // GUI thread: the undo timer, the active-sense requester and the
+    // heartbeat's first period.
+    void initialize();
+
+    // Emitted at once on the calling thread.
+    void emitUpdateUndoRedoStatus();
+    void emitBeforeTypeChange();
+    void emitCancelCompare();
+    void emitCancelLibrary();
+    void emitWaitBulk(bool on);
+    void emitPerformedUndoRedo(bool doUndo, QList<IMemAPI::TSingleBaseAddress> list);
+    // The memory's note forwarder first, then the signal.
+    void emitNoteOn(int channel, int key, int velocity);
+    void emitNoteOff(int channel, int key, int velocity);
+
+    // Bulk reporting, any thread; silent while the memory closes down.
+    Q_INVOKABLE void emitBulkTypeChange(Bulk::BulkType type);
+    Q_INVOKABLE void emitBulkProgress(int percent);
+    Q_INVOKABLE void emitBulkError(Bulk::Error error);
+    Q_INVOKABLE void emitBulkEnd(bool complete);
+
+    // A heartbeat reply from the instrument re-arms the heartbeat.
+    void startHeartBeatTimer();
+    void stopHeartBeatTimer();
+    void startBulkTimer();
+    void stopBulkTimer();
+    // While the memory's transfer runs.
+    Q_INVOKABLE bool isBulkTransmitting() const;
+    // While an error waits for the GUI thread.
+    bool isBulkError() const;
+    // Restarts the undo-grouping timer; nothing before initialize.
+    void startUndoTimer();
+
+    // Set by the memory's setSyncAfterBulk, cleared by its beginBulk and
+    // endBulk.
+    void setSyncAfterBulk(bool on) { m_syncAfterBulk.store(on); }
+    bool isNewDocument() const { return m_newDocument; }
+
+signals:
+    void performedUndoRedo(bool, QList<IMemAPI::TSingleBaseAddress>);
+    void updateUndoRedoStatus();
+    void beforeTypeChange();
+    void cancelCompare();
+    void cancelLibrary();
+    void bulkTypeChange(Bulk::BulkType);
+    void bulkProgress(int);
+    void bulkError(Bulk::Error);
+    void bulkEnd(bool);
+    void waitBulk(bool);
+    void translucentScreenSync();
+    void loadEditorFilePath(QString);
+    void voiceChanged(int);
+    void meterLevelReceived(int, BYTE*);
+    void selfCompare(bool);
+    void selfAudition(bool);
+    void selfJob(bool);
+    void disableMenuBar();
+    void enableMenuBar();
+    void syncDialogStart();
+    void syncDialogRestart();
+    void noteOn(int, int, int);
+    void noteOff(int, int, int);
+    void noteAllOff();
+    void modeChanging(bool);
+    void portReconfigured();
+    void setWindowTitleWithFileName(QString);
+
+public slots:
+    // Closes the current undo group; nothing before initialize.
+    void newUndoAction();
+    void changingMode(int mode);
+    // The bulk watchdog fired (on its own thread): error 1.
+    void bulkTimeOut();
+    void heartBeatTimeOut();
+    // 0 clears the document's dirty flag, anything else sets it.
+    void editFlagChanged(int flag);
+    void callOffPreventOpenSyncDialog();
+    void partChanged(int part);
+    void portRescan();
+
+private:
+    // kEditFlag kAll, kGlobal, kMulti, kVST and kVoice of every part to 0.
+    void clearAllEditFlags();
+    void initialAllCompareData();
+    // The insertion switch and arpeggio switch of every part to 0.
+    void clearInsEffArpSw();
+    bool closingDown() const;
+
+    N4VIMemAPI* m_memory; // borrowed
+    QTimer* m_undoTimer = nullptr;
+    ActiveSenseRequest* m_activeSense = nullptr;
+    CTimerThread* m_heartBeat = nullptr;
+    CTimerThread* m_bulkTimer = nullptr;
+    std::atomic<int> m_lastBulkProgress{0};
+    std::atomic<int> m_pendingBulkError{0};
+    std::atomic<bool> m_syncAfterBulk{false};
+    bool m_newDocument = true;
+    // False once a heartbeat reply restarted the heartbeat since its last
+    // time-out.
+    std::atomic<bool> m_heartBeatArmed{false};
+};
