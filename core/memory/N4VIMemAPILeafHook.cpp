@@ -181,19 +181,25 @@ void N4VIMemAPI::announceTypeChange(const IMemAPI::TSingleBaseAddress& address)
     if (facade == nullptr)
         return;
     for (auto it = m_tables.typeChangeWatchers.cbegin(); it != m_tables.typeChangeWatchers.cend(); ++it) {
-        // The key is the watching page's binding proxy, which takes its
-        // watchers off before it goes.
+        QList<const N4VMemory::TypeChangeWatcher*> live;
+        for (const N4VMemory::TypeChangeWatcher& watcher : it.value())
+            if (!watcher.receiver.isNull())
+                live.append(&watcher);
+        // The key is the watching page's binding proxy. A page that is gone
+        // may have taken its proxy along without taking its watchers off:
+        // the proxy is looked at only while a receiver of the list lives.
+        if (live.isEmpty())
+            continue;
         const auto* proxy = reinterpret_cast<const TMemProxy*>(static_cast<quintptr>(it.key()));
         if (proxy == nullptr || !proxy->isAddressBound() || proxy->block != address.block ||
             proxy->channel != address.channel || proxy->param != address.param)
             continue;
         QList<QMetaObject::Connection> connections;
-        for (const N4VMemory::TypeChangeWatcher& watcher : it.value())
-            if (!watcher.receiver.isNull())
-                connections.append(QObject::connect(facade, "2beforeTypeChange()", watcher.receiver.data(),
-                                                    watcher.slot.constData(), Qt::AutoConnection));
+        for (const N4VMemory::TypeChangeWatcher* watcher : std::as_const(live))
+            connections.append(QObject::connect(facade, "2beforeTypeChange()", watcher->receiver.data(),
+                                                watcher->slot.constData(), Qt::AutoConnection));
         N4VMemory::callFacade(facade, "beforeTypeChange");
-        for (const QMetaObject::Connection& connection : connections)
+        for (const QMetaObject::Connection& connection : std::as_const(connections))
             QObject::disconnect(connection);
     }
 }

@@ -397,6 +397,12 @@ TEST_F(LeafHook, ATypeChangeWarnsTheWatchingPagesInsteadOfShowingTheValue)
     EXPECT_EQ(memory->removeTypeChangeWatchers(removed.key()), 0);
     EXPECT_EQ(memory->removeTypeChangeWatchers(removed.key()), E_FAIL);
 
+    // A page that went without taking its watchers off, its proxy gone too.
+    auto* gone = new TypePage;
+    const quint64 goneProxy = 0x10;
+    ASSERT_EQ(memory->addTypeChangeWatcher(goneProxy, gone, "1typeChangeStart()"), 0);
+    delete gone;
+
     CountingObserver& shown = observe(type);
     const TMemLeaf leaf = memory->leafAt(type.block, type.param, type.channel);
     memory->hook(leaf);
@@ -420,6 +426,7 @@ TEST_F(LeafHook, ATypeChangeWarnsTheWatchingPagesInsteadOfShowingTheValue)
     memory->removeTypeChangeWatchers(watching.key());
     memory->removeTypeChangeWatchers(elsewhere.key());
     memory->removeTypeChangeWatchers(unbound.key());
+    memory->removeTypeChangeWatchers(goneProxy);
 }
 
 TEST_F(LeafHook, TypeWatchersNeedTheFacade)
