@@ -9,6 +9,7 @@
 #include "bulkdump/BulkMsgType.h"
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/InsideValues.h"
+#include "core/memory/MemoryHelpers.h"
 #include "core/midi/ParameterChange.h"
 #include "core/midi/ParameterRequest.h"
 #include "platform/memapi/IPrefsQuery.h"
@@ -38,15 +39,7 @@ constexpr std::int32_t kNotOnline = 1;
 // The highest bank index.
 constexpr std::uint32_t kLastBank = 16;
 
-N4VAssistant* bridgeOf(ModelServiceAssistant* assistant)
-{
-    return dynamic_cast<N4VAssistant*>(assistant);
-}
-
-bool isPart(int part)
-{
-    return part >= 0 && part < N4VMemory::kParts;
-}
+using N4VMemory::isPart;
 
 bool isDataByte(int value)
 {
@@ -251,7 +244,7 @@ std::int32_t N4VIMemAPI::storeAndSelectPartVoice(std::uint32_t part, std::uint32
     {
         QMutexLocker lock(&memoryMutex());
         if (bank == 9 || bank == 10 || bank == 11 || bank == 15 || bank == 16)
-            if (N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant()))
+            if (N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant()))
                 bridge->storeMixVoiceJob(static_cast<int>(part), static_cast<int>(bank), number);
     }
     int msb = 0;
@@ -268,7 +261,7 @@ std::int32_t N4VIMemAPI::storeAndSelectVoice(std::uint32_t bank, int number)
     {
         QMutexLocker lock(&memoryMutex());
         if (bank == 9 || bank == 10 || bank == 11 || bank == 15)
-            if (N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant()))
+            if (N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant()))
                 bridge->storeVoiceJob(static_cast<int>(bank), number);
     }
     int msb = 0;
@@ -323,7 +316,7 @@ std::int32_t N4VIMemAPI::loadUserVoiceToCurrentPart(std::uint32_t bank, int, con
 {
     if (bank > kLastBank || count < 0 || (bytes == nullptr && count > 0))
         return E_FAIL;
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr)
         return E_FAIL;
     const int part = MAPI_getIndParam(kEditorStateBlock, kSelectPartParam, 0);
@@ -395,7 +388,7 @@ std::int32_t N4VIMemAPI::sendEditorBulk()
     if (MAPI_getIndParam(kEditorStateBlock, kOnlineParam, 0) != kOnlineSynchronised)
         return kNotOnline;
     const std::optional<int> device = deviceNumber(*this);
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (!device || bridge == nullptr || bridge->bulkAssistant() == nullptr)
         return E_FAIL;
     QMutexLocker lock(&memoryMutex());
@@ -462,7 +455,7 @@ std::int32_t N4VIMemAPI::receiveSystemExclusive(int length, const char* bytes)
     if (length <= 0 || bytes == nullptr)
         return E_FAIL;
     QMutexLocker lock(&memoryMutex());
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr)
         return E_FAIL;
     return bridge->passSystemExclusive(length, reinterpret_cast<const unsigned char*>(bytes)) ? 0 : E_FAIL;
@@ -473,7 +466,7 @@ std::int32_t N4VIMemAPI::receiveBulkDump(int length, const char* bytes)
     if (length <= 0 || bytes == nullptr)
         return E_FAIL;
     QMutexLocker lock(&memoryMutex());
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr || bridge->bulkAssistant() == nullptr)
         return E_FAIL;
     const int taken = bridge->bulkAssistant()->receiveBulkDump(reinterpret_cast<const unsigned char*>(bytes),
