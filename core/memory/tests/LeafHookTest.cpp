@@ -1,6 +1,11 @@
+// The virtual instrument declares a member named like a Qt keyword: it comes
+// before any Qt header.
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
+
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/ArpeggioVoices.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/tests/LeafHookObjects.h"
 #include "core/midi/Address.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/TMemProxy.h"
@@ -16,33 +21,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using LeafHookTesting::FacadeStandIn;
+using LeafHookTesting::TypePage;
+
 using Bytes = std::vector<std::uint8_t>;
-
-// The editor's Qt facade as far as the hook talks to it.
-class FacadeStandIn : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE bool isBulkTransmitting() const { return false; }
-signals:
-    void beforeTypeChange();
-    void voiceChanged(int);
-};
-
-// A page told before its effect type changes.
-class TypePage : public QObject {
-    Q_OBJECT
-public slots:
-    void typeChangeStart() { ++calls; }
-
-public:
-    int calls = 0;
-};
 
 // A binding proxy with an address.
 class BoundProxy final : public TMemProxy {
@@ -525,6 +514,32 @@ TEST_F(LeafHook, AnOnlineSelectionWaitsForTheInstrumentsConfirmation)
     EXPECT_EQ(changed.at(0).at(0).toInt(), 3);
 }
 
+TEST_F(LeafHook, TheVirtualInstrumentsEchoConfirmsASelection)
+{
+    // The instrument answers from its own thread, a while after the
+    // selection; its echo reaches the model as received messages do.
+    vi::Config config;
+    config.replyLatency = std::chrono::milliseconds(20);
+    vi::VirtualInstrument instrument(config);
+    instrument.connect([this](std::span<const std::uint8_t> bytes, int) {
+        if (!bytes.empty() && bytes.front() == 0xF0)
+            memory->receiveSystemExclusive(static_cast<int>(bytes.size()), reinterpret_cast<const char*>(bytes.data()));
+    });
+    memory->onSend = [&instrument](const Bytes& bytes) { instrument.fromEditor(bytes); };
+    QSignalSpy changed(facade, &FacadeStandIn::voiceChanged);
+    setOnline(true);
+    set(201, 4, 3, 1);
+
+    EXPECT_EQ(memory->selectPartVoice(3, 63, 0, 5, true, false), 0);
+    EXPECT_TRUE(memory->lastVoiceWaitConfirmed(3));
+    EXPECT_EQ(get(35, 3, 3), 5);
+    EXPECT_EQ(get(201, 4, 3), 0);
+    EXPECT_EQ(get(202, 16, 3), 0);
+    EXPECT_EQ(changed.count(), 1);
+    memory->onSend = nullptr;
+    instrument.connect({});
+}
+
 TEST_F(LeafHook, SelectionsThatSendNothingOnlyWriteTheModel)
 {
     struct Case {
@@ -725,5 +740,3 @@ TEST_F(LeafHook, ReceivedMessagesReachTheModel)
     setOnline(false);
     EXPECT_EQ(memory->answerParameterRequest(N4VEditorMidi::Address{0x37, 0x02, 0x03}), E_FAIL);
 }
-
-#include "LeafHookTest.moc"
