@@ -11,6 +11,7 @@
 #include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/PerformanceCreatorJobs.h"
+#include "parammodel/jobs/tests/MultiJobsTestSupport.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "tests/support/EngineFixture.h"
 
@@ -53,24 +54,9 @@ constexpr std::uint16_t arpSwitch = 0;
 constexpr std::uint16_t arpHold = 4;
 constexpr std::uint16_t arpNoteMute = 38;
 
-template <class T> T read(ModelParams<T>& block, std::uint16_t index)
-{
-    T value{};
-    block.readValue(&value, index, false);
-    return value;
-}
-
-template <class T> void write(ModelParams<T>& block, std::uint16_t index, T value)
-{
-    block.writeValue(&value, index, true);
-}
-
-std::string nameOf(MultiParameterModel& multi)
-{
-    char text[22] = {};
-    multi.common.name.getFromServer(text, ModelSrv::ModelPartIndex_All, multi.common.name.getRoot(), false);
-    return text;
-}
+using MultiJobTest::nameOf;
+using MultiJobTest::read;
+using MultiJobTest::write;
 
 class PerformanceCreatorTest : public ::testing::Test {
 protected:
