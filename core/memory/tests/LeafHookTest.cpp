@@ -292,6 +292,47 @@ TEST_F(LeafHook, EditFlagsFollowTheChangedBlock)
     }
 }
 
+TEST_F(LeafHook, VoiceModeEditsOfTwinsRaiseTheirOwnFlags)
+{
+    // The first twin of a block: its multi-side address and its voice side.
+    auto twinIn = [&](int first, int last) -> std::pair<IMemAPI::TSingleBaseAddress, TMemLeaf> {
+        const N4VMemory::LookupTables& t = memory->tables();
+        for (auto it = t.voiceTwins.cbegin(); it != t.voiceTwins.cend(); ++it) {
+            const QList<IMemAPI::TSingleBaseAddress> a = memory->addressesOf({it.key().first, it.key().second});
+            if (!a.isEmpty() && a.front().block >= first && a.front().block <= last &&
+                t.typeLeaves.value(it.key().first, -1) != it.key().second)
+                return {a.front(), {it.value().first, it.value().second}};
+        }
+        return {{-1, -1, -1}, {nullptr, -1}};
+    };
+    memory->setVoiceMode(true);
+    struct Case {
+        const char* what;
+        int first, last;
+        std::vector<int> flags; // kAll, kVST, kGlobal, kMulti
+        bool partZeroVoice;
+    };
+    const Case cases[] = {
+        {"insertion block of the multi", 30, 31, {1, 1, 1, 0}, false},
+        {"arpeggio part's system twins", 43, 43, {1, 1, 1, 0}, false},
+        {"arpeggio common", 41, 41, {1, 1, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [address, voice] = twinIn(c.first, c.last);
+        if (address.block < 0) {
+            ADD_FAILURE() << "no twin in blocks " << c.first << " to " << c.last;
+            continue;
+        }
+        clearEditFlags();
+        const int now = bridge->getCurrent(voice);
+        ASSERT_TRUE(bridge->setCurrent(voice, now == bridge->getMaximum(voice) ? now - 1 : now + 1, true));
+        EXPECT_EQ(generalFlags(), c.flags);
+        if (bridge->partOfVoiceModel(voice.leaf) < 0)
+            EXPECT_EQ(get(201, 4, 0), c.partZeroVoice ? 1 : 0);
+    }
+}
+
 TEST_F(LeafHook, APartsVoiceFlagWaitsWhileItsVoiceChanges)
 {
     clearEditFlags();
