@@ -14,7 +14,6 @@
 #include "core/midi/ParameterRequest.h"
 #include "platform/memapi/IPrefsQuery.h"
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include <optional>
@@ -89,7 +88,7 @@ void N4VIMemAPI::markVoiceChangePending(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].pending = true;
     m_partVoiceChanges[part].pendingSince = m_timing.nowMs();
 }
@@ -98,7 +97,7 @@ void N4VIMemAPI::clearVoiceChangePending(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].pending = false;
 }
 
@@ -106,19 +105,19 @@ void N4VIMemAPI::confirmVoiceChange(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].pending = false;
     ++m_partVoiceChanges[part].confirmations;
     // Every waiter of the part: each waits for any confirmation after its
     // own selection.
-    m_partWaits[part].wakeAll();
+    m_partWaits[part].notify_all();
 }
 
 bool N4VIMemAPI::isVoiceChangePending(int part)
 {
     if (!isPart(part))
         return false;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     N4VMemory::PartVoiceChange& state = m_partVoiceChanges[part];
     // A change the instrument never confirmed must not hold the part's
     // edit flag back for ever.
@@ -131,7 +130,7 @@ std::uint64_t N4VIMemAPI::voiceChangeConfirmations(int part) const
 {
     if (!isPart(part))
         return 0;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     return m_partVoiceChanges[part].confirmations;
 }
 
@@ -139,7 +138,7 @@ bool N4VIMemAPI::lastVoiceWaitConfirmed(int part) const
 {
     if (!isPart(part))
         return false;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     return m_partVoiceChanges[part].lastWaitConfirmed;
 }
 
@@ -147,7 +146,7 @@ void N4VIMemAPI::restartVoiceChangeClock(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].clockStart = m_timing.nowMs();
 }
 
@@ -155,7 +154,7 @@ bool N4VIMemAPI::voiceChangeWaitExpired(int part)
 {
     if (!isPart(part))
         return true;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     std::int64_t& start = m_partVoiceChanges[part].clockStart;
     if (start < 0)
         return true;
@@ -170,12 +169,10 @@ bool N4VIMemAPI::waitForVoiceChange(int part, std::uint64_t seen)
         return false;
     // The confirmation comes from a receive thread through the update hook,
     // which needs the memory's mutex.
-    QMutexLocker lock(&m_partWaitMutex);
-    QDeadlineTimer deadline(m_timing.voiceChangeWaitMs);
+    std::unique_lock<std::mutex> lock(m_partWaitMutex);
     N4VMemory::PartVoiceChange& state = m_partVoiceChanges[part];
-    while (state.confirmations == seen)
-        if (!m_partWaits[part].wait(&m_partWaitMutex, deadline))
-            break;
+    m_partWaits[part].wait_until(lock, CoreTiming::deadline(m_timing.voiceChangeWaitMs),
+                                 [&state, seen] { return state.confirmations != seen; });
     state.lastWaitConfirmed = state.confirmations != seen;
     if (!state.lastWaitConfirmed)
         state.pending = false;

@@ -116,7 +116,7 @@ public:
         m_voiceMode = m_switchingMode = m_bulkEditBracket = m_voiceFollowGuard = false;
         m_arpeggioFollow = m_typeChangeDetection = true;
         {
-            QMutexLocker lock(&m_partWaitMutex);
+            std::lock_guard<std::mutex> lock(m_partWaitMutex);
             for (N4VMemory::PartVoiceChange& part : m_partVoiceChanges)
                 part = {};
         }
@@ -299,9 +299,11 @@ TEST_F(LeafHook, VoiceModeEditsOfTwinsRaiseTheirOwnFlags)
         const N4VMemory::LookupTables& t = memory->tables();
         for (auto it = t.voiceTwins.cbegin(); it != t.voiceTwins.cend(); ++it) {
             const QList<IMemAPI::TSingleBaseAddress> a = memory->addressesOf({it.key().first, it.key().second});
+            const TMemLeaf voice{it.value().first, it.value().second};
             if (!a.isEmpty() && a.front().block >= first && a.front().block <= last &&
-                t.typeLeaves.value(it.key().first, -1) != it.key().second)
-                return {a.front(), {it.value().first, it.value().second}};
+                t.typeLeaves.value(it.key().first, -1) != it.key().second &&
+                bridge->getMaximum(voice) > bridge->getMinimum(voice))
+                return {a.front(), voice};
         }
         return {{-1, -1, -1}, {nullptr, -1}};
     };
@@ -328,8 +330,9 @@ TEST_F(LeafHook, VoiceModeEditsOfTwinsRaiseTheirOwnFlags)
         const int now = bridge->getCurrent(voice);
         ASSERT_TRUE(bridge->setCurrent(voice, now == bridge->getMaximum(voice) ? now - 1 : now + 1, true));
         EXPECT_EQ(generalFlags(), c.flags);
-        if (bridge->partOfVoiceModel(voice.leaf) < 0)
+        if (bridge->partOfVoiceModel(voice.leaf) < 0) {
             EXPECT_EQ(get(201, 4, 0), c.partZeroVoice ? 1 : 0);
+        }
     }
 }
 
@@ -378,7 +381,9 @@ TEST_F(LeafHook, VoiceModeTwinsShowAndNotifyBothSides)
     for (auto it = t.voiceTwins.cbegin(); it != t.voiceTwins.cend() && multi.leaf == nullptr; ++it)
         if (!memory->addressesOf({it.key().first, it.key().second}).isEmpty() &&
             !memory->addressesOf({it.value().first, it.value().second}).isEmpty() &&
-            !t.typeLeaves.contains(it.key().first)) {
+            t.typeLeaves.value(it.key().first, -1) != it.key().second &&
+            bridge->getMaximum({it.value().first, it.value().second}) >
+                bridge->getMinimum({it.value().first, it.value().second})) {
             multi = {it.key().first, it.key().second};
             voice = {it.value().first, it.value().second};
         }
