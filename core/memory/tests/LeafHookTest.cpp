@@ -703,6 +703,22 @@ TEST_F(LeafHook, StoreAndSelectWithAPresetBankOnlySelects)
     EXPECT_EQ(memory->storeAndSelectVoice(17, 4), E_FAIL);
 }
 
+TEST_F(LeafHook, AUserVoiceThatCannotBeReflectedIsNotWaitedFor)
+{
+    const char garbage[16] = {1, 2, 3};
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(17, 0, garbage, sizeof garbage, true), E_FAIL);
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, nullptr, 4, true), E_FAIL);
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, garbage, -1, true), E_FAIL);
+    set(202, 8, 0, 6);
+    const std::int32_t loaded = memory->loadUserVoiceToCurrentPart(9, 0, garbage, sizeof garbage, false);
+    if (loaded != 0) {
+        EXPECT_EQ(loaded, E_FAIL);
+        EXPECT_FALSE(memory->isVoiceChangePending(6));
+    } else {
+        EXPECT_TRUE(memory->isVoiceChangePending(6)) << "the reflected voice waits for its confirmation";
+    }
+}
+
 TEST_F(LeafHook, AllSoundOffOnlyInTheStandAloneHost)
 {
     memory->host = 0;
