@@ -9,6 +9,7 @@
 #include "bulkdump/BulkBlock.h"
 #include "bulkdump/BulkMsgType.h"
 #include "bulkdump/BulkTable.h"
+#include "bulkdump/tests/ContentEntries.h"
 #include "bulkdump/tests/RandomModels.h"
 #include "bulkdump/tests/TransferFixture.h"
 #include "content/ContentTypes.h"
@@ -548,6 +549,28 @@ TEST_F(RoundTrip, TheSecondOfTwoInterleavedHeadersReplacesTheFirst)
     editor.send(interleaved);
     EXPECT_EQ(editor.ask(0x0E, 0x0F, 0x00), before) << "the first header's target kept its voice";
     EXPECT_EQ(editor.ask(0x0E, 0x0A, 0x02), other) << "the second header's target took the transfer";
+}
+
+// The editor's answer to a waveform name request carries its user
+// waveform names (a library with the editor's capacities: a list needs all
+// sixteen of its waveforms); the instrument keeps the list with one
+// acknowledge, and its own answer to the same request is that list.
+TEST_F(RoundTrip, UserWaveformNamesReachTheInstrument)
+{
+    Side library(ContentTest::ProductCapacities);
+    wire(library);
+    library.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    // List 01 holds the waveforms 17 to 32.
+    BulkTest::addContent(*library.engine.contentServer, ContSrv::ContType_Waveform, 18, "Kick Loop");
+    instrument.clearJournal();
+    const Messages sent = library.ask(0x70, 0x20, 0x01);
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes data = BulkTest::dataOf(sent[0]);
+    ASSERT_EQ(data.size(), 448u);
+    EXPECT_EQ(std::string(data.begin() + 28, data.begin() + 37), "Kick Loop") << "the second name of the list";
+    EXPECT_EQ(count(vi::Outcome::Acked), 1u) << firstNote(vi::Outcome::Refused);
+    EXPECT_EQ(dumpFromInstrument({0x70, 0x20, 0x01}), sent);
 }
 
 } // namespace
