@@ -190,6 +190,7 @@ void RecordingMemory::adoptReceivePath(CMidiReceive* receive, CMidiReceiveThread
 
 void RecordingMemory::startVoiceWait(int part)
 {
+    markVoiceChangePending(part);
     restartVoiceChangeClock(part);
 }
 
