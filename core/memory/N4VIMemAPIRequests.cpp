@@ -168,7 +168,9 @@ bool N4VIMemAPI::waitForVoiceChange(int part, std::uint64_t seen)
     if (!isPart(part))
         return false;
     // The confirmation comes from a receive thread through the update hook,
-    // which needs the memory's mutex.
+    // which needs the memory's mutex: every level held here is given up for
+    // the wait.
+    TMemoryMutex::FullRelease release(memoryMutex());
     std::unique_lock<std::mutex> lock(m_partWaitMutex);
     N4VMemory::PartVoiceChange& state = m_partVoiceChanges[part];
     m_partWaits[part].wait_until(lock, CoreTiming::deadline(m_timing.voiceChangeWaitMs),

@@ -208,6 +208,8 @@ protected:
     // instrument's reports of triggers do.
     void touch(int block, int param, int channel)
     {
+        // As the receive path, under the memory's mutex.
+        QMutexLocker lock(&memory->memoryMutex());
         const TMemLeaf leaf = memory->leafAt(static_cast<std::int16_t>(block), static_cast<std::int16_t>(param),
                                              static_cast<std::int16_t>(channel));
         ASSERT_TRUE(bridge->setCurrent(leaf, bridge->getCurrent(leaf), true));
@@ -586,6 +588,20 @@ TEST_F(LeafHook, TheVirtualInstrumentsEchoConfirmsASelection)
     instrument.connect({});
 }
 
+TEST_F(LeafHook, ASelectionIsConfirmedWhileTheCallerHoldsTheMemory)
+{
+    setOnline(true);
+    confirmSelections();
+    {
+        QMutexLocker outer(&memory->memoryMutex());
+        QMutexLocker inner(&memory->memoryMutex());
+        EXPECT_EQ(memory->selectPartVoice(7, 63, 1, 9, true, false), 0);
+        EXPECT_EQ(memory->memoryMutex().depth(), 2) << "the caller's hold is back";
+    }
+    joinInstrument();
+    EXPECT_TRUE(memory->lastVoiceWaitConfirmed(7));
+}
+
 TEST_F(LeafHook, SelectionsThatSendNothingOnlyWriteTheModel)
 {
     struct Case {
@@ -703,20 +719,16 @@ TEST_F(LeafHook, StoreAndSelectWithAPresetBankOnlySelects)
     EXPECT_EQ(memory->storeAndSelectVoice(17, 4), E_FAIL);
 }
 
-TEST_F(LeafHook, AUserVoiceThatCannotBeReflectedIsNotWaitedFor)
+TEST_F(LeafHook, AUserVoiceLoadedIntoTheSelectedPart)
 {
-    const char garbage[16] = {1, 2, 3};
-    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(17, 0, garbage, sizeof garbage, true), E_FAIL);
+    const char bytes[16] = {1, 2, 3};
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(17, 0, bytes, sizeof bytes, true), E_FAIL);
     EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, nullptr, 4, true), E_FAIL);
-    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, garbage, -1, true), E_FAIL);
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, bytes, -1, true), E_FAIL);
     set(202, 8, 0, 6);
-    const std::int32_t loaded = memory->loadUserVoiceToCurrentPart(9, 0, garbage, sizeof garbage, false);
-    if (loaded != 0) {
-        EXPECT_EQ(loaded, E_FAIL);
-        EXPECT_FALSE(memory->isVoiceChangePending(6));
-    } else {
-        EXPECT_TRUE(memory->isVoiceChangePending(6)) << "the reflected voice waits for its confirmation";
-    }
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, bytes, sizeof bytes, true), 0);
+    EXPECT_TRUE(memory->lastVoiceWaitConfirmed(6)) << "the reflected voice confirms the part's change";
+    EXPECT_FALSE(memory->isVoiceChangePending(6));
 }
 
 TEST_F(LeafHook, AllSoundOffOnlyInTheStandAloneHost)
