@@ -1,4 +1,4 @@
-#include "core/memory/tests/WidgetFixture.h"
+#include "core/memory/tests/WidgetKit.h"
 
 #include "core/memory/InsideValues.h"
 #include "core/memory/N4VQObject.h"
@@ -22,6 +22,41 @@
 namespace {
 
 using namespace WidgetTest;
+
+// The application lives from before the first test to after the last one:
+// Qt's input devices that the test events create must go before Qt's own
+// globals do at exit.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QApplication::instance() == nullptr)
+            m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[32] = "core_memory_widget_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
+};
+
+// The memory (released last), its facade and a shown page for the knobs.
+class WidgetFixture : public ::testing::Test {
+protected:
+    WidgetFixture()
+    {
+        memory->setQObject(facade);
+        page->resize(400, 400);
+        page->show();
+    }
+    ~WidgetFixture() override { memory->withoutPrefs = false; }
+
+    std::unique_ptr<WidgetMemory, ReleaseMemory> memory{WidgetMemory::make()};
+    N4VQObject* facade = new N4VQObject(memory.get()); // the memory owns it
+    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
+};
 
 [[maybe_unused]] ::testing::Environment* const application =
     ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
@@ -159,6 +194,15 @@ TEST_F(WidgetServices, CtrlClickResetsUndoablyWithoutDeliveringTheClick)
     EXPECT_EQ(k->presses, 0) << "the click was delivered";
     ASSERT_EQ(memory->MAPI_undoRedo(true), 0);
     EXPECT_EQ(k->value(), 100);
+    EXPECT_EQ(k->altResets, 0);
+
+    // With Shift too, the alternative defaults (here: the default).
+    press(k, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(k->altResets, 1);
+    EXPECT_EQ(k->value(), kDefault);
+    EXPECT_EQ(k->presses, 0);
+    ASSERT_EQ(memory->MAPI_undoRedo(true), 0);
+    EXPECT_EQ(k->value(), 100);
 
     // Without default kinds the click is an ordinary one.
     k->setNumDefaultKind(0);
@@ -255,6 +299,12 @@ TEST_F(WidgetServices, PushingTheSameRecordTwiceKeepsOneCopy)
     EXPECT_FALSE(memory->pushUndoRecord(record({{kKnobBlock, 0, 0, 10}}), true, true));
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(memory->value(0), 10);
+
+    // The same through the widget's snapshot: the stack owns the duplicate.
+    Knob* k = knob(1);
+    EXPECT_EQ(memory->MAPI_addUndoSnapshot(k), 0);
+    EXPECT_EQ(memory->MAPI_addUndoSnapshot(k), 0);
+    EXPECT_EQ(undoSteps(), 1);
 }
 
 TEST_F(WidgetServices, AnEmptyRecordStaysWithTheCaller)

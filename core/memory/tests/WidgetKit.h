@@ -1,8 +1,8 @@
 #pragma once
 
-// A memory with a facade and a page of small bound widgets, for the widget
-// services: knobs whose values are inside values of the memory, which
-// drag, wheel and key edits change as a real knob would.
+// What the widget services are tried on: a memory whose knob values are
+// inside values, and small bound knobs that drag, wheel and key edits
+// change as a real knob would.
 
 #include "core/memory/InsideValues.h"
 #include "core/memory/N4VIMemAPI.h"
@@ -17,8 +17,6 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
@@ -86,6 +84,7 @@ public:
 
     void attachHost(VstIVstConnect* host) { m_hostConnection = host; }
     QObject* lastKeyWidget() const { return m_widgetUndo.lastKeyWidget.data(); }
+    bool hasPendingSnapshot() const { return !m_widgetUndo.pending.isNull(); }
     int value(std::int16_t param) const { return MAPI_getIndParam(kKnobBlock, param, 0); }
 
     QByteArray document;
@@ -149,6 +148,12 @@ public:
         TMemProxy::applyConnection(channel);
     }
 
+    void reset2AltDefaults(std::uint32_t flags) override
+    {
+        ++altResets;
+        TMemProxy::reset2AltDefaults(flags);
+    }
+
     int value() const { return memAPI()->MAPI_getIndParam(block, param, channel); }
     void write(int v)
     {
@@ -160,6 +165,7 @@ public:
     std::vector<Binding>* bindings = nullptr;
     int presses = 0;
     int doubleClicks = 0;
+    int altResets = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
@@ -212,40 +218,5 @@ inline QBuffer* record(std::initializer_list<TParamInfo> values)
     buffer->close();
     return buffer;
 }
-
-// The application lives from before the first test to after the last one:
-// Qt's input devices that the test events create must go before Qt's own
-// globals do at exit.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance() == nullptr)
-            m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[32] = "core_memory_widget_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-
-// The memory (released last), its facade and a shown page for the knobs.
-class WidgetFixture : public ::testing::Test {
-protected:
-    WidgetFixture()
-    {
-        memory->setQObject(facade);
-        page->resize(400, 400);
-        page->show();
-    }
-    ~WidgetFixture() override { memory->withoutPrefs = false; }
-
-    std::unique_ptr<WidgetMemory, ReleaseMemory> memory{WidgetMemory::make()};
-    N4VQObject* facade = new N4VQObject(memory.get()); // the memory owns it
-    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
-};
 
 } // namespace WidgetTest
