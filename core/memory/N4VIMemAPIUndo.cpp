@@ -4,7 +4,7 @@
 
 #include "core/memory/N4VIMemAPI.h"
 
-#include "core/memory/N4VQObject.h"
+#include "core/memory/FacadeCall.h"
 #include "platform/memapi/TMemProxy.h"
 #include "platform/memapi/TParamInfo.h"
 
@@ -22,8 +22,7 @@ constexpr int kRedo = 1;
 
 void emitStatus(QObject* facade)
 {
-    if (auto* f = qobject_cast<N4VQObject*>(facade))
-        f->emitUpdateUndoRedoStatus();
+    N4VMemory::callFacade(facade, "updateUndoRedoStatus");
 }
 
 // Every value of a record, up to the first damaged one.
@@ -133,10 +132,9 @@ std::int32_t N4VIMemAPI::MAPI_undoRedo(bool undo)
             named.append({value.block, value.index, value.parameter});
     }
     QObject* facade = MAPI_qself();
-    if (!named.isEmpty()) {
-        if (auto* f = qobject_cast<N4VQObject*>(facade))
-            f->emitPerformedUndoRedo(undo, named);
-    }
+    if (!named.isEmpty())
+        N4VMemory::callFacade(facade, "performedUndoRedo", Q_ARG(bool, undo),
+                              Q_ARG(QList<IMemAPI::TSingleBaseAddress>, named));
     if (updateUndoAvailability())
         emitStatus(facade);
     return 0;

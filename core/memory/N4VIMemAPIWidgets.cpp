@@ -7,6 +7,7 @@
 #include "core/memory/N4VIMemAPI.h"
 
 #include "core/assistants/N4VAssistant.h"
+#include "core/memory/FacadeCall.h"
 #include "core/memory/N4VQObject.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/TMemProxy.h"
@@ -41,11 +42,6 @@ bool fits16(int value)
 TMemProxy* proxyOf(QObject* node)
 {
     return static_cast<TMemProxy*>(node->qt_metacast("TMemProxy"));
-}
-
-N4VQObject* facadeOf(QObject* facade)
-{
-    return qobject_cast<N4VQObject*>(facade);
 }
 
 int preference(IPrefsQuery* prefs, int number)
@@ -182,24 +178,22 @@ N4VAssistant* N4VIMemAPI::assistant()
 void N4VIMemAPI::resetMenuBarLock()
 {
     m_menuBarLocks = 0;
-    if (N4VQObject* facade = facadeOf(MAPI_qself()))
-        emit facade->enableMenuBar();
+    N4VMemory::callFacade(MAPI_qself(), "enableMenuBar");
 }
 
 void N4VIMemAPI::lockMenuBar(bool lock)
 {
-    N4VQObject* facade = facadeOf(MAPI_qself());
     if (lock) {
-        if (m_menuBarLocks == 0 && facade != nullptr)
-            emit facade->disableMenuBar();
+        if (m_menuBarLocks == 0)
+            N4VMemory::callFacade(MAPI_qself(), "disableMenuBar");
         ++m_menuBarLocks;
         return;
     }
     // An unlock without a lock leaves the count at 0.
     if (m_menuBarLocks <= 0)
         return;
-    if (--m_menuBarLocks == 0 && facade != nullptr)
-        emit facade->enableMenuBar();
+    if (--m_menuBarLocks == 0)
+        N4VMemory::callFacade(MAPI_qself(), "enableMenuBar");
 }
 
 bool N4VIMemAPI::isMenuBarLocked()
@@ -219,10 +213,8 @@ std::int32_t N4VIMemAPI::connectUpdateUndoRedoStatus(QObject* receiver, const ch
 
 void N4VIMemAPI::suspendNoteForwarding(bool suspend)
 {
-    if (suspend && !m_noteOutputSuppressed.load()) {
-        if (N4VQObject* facade = facadeOf(MAPI_qself()))
-            emit facade->noteAllOff();
-    }
+    if (suspend && !m_noteOutputSuppressed.load())
+        N4VMemory::callFacade(MAPI_qself(), "noteAllOff");
     m_noteOutputSuppressed.store(suspend);
 }
 
@@ -266,7 +258,7 @@ std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
     if (out.writeRawData(document.constData(), static_cast<int>(document.size())) != document.size() ||
         out.status() != QDataStream::Ok)
         return E_FAIL;
-    if (N4VQObject* facade = facadeOf(MAPI_qself())) {
+    if (auto* facade = qobject_cast<N4VQObject*>(MAPI_qself())) {
         facade->clearAllEditFlags();
         facade->initialAllCompareData();
     }

@@ -1,7 +1,10 @@
 #include "core/memory/tests/WidgetKit.h"
 
+#include "core/assistants/N4VAssistant.h"
 #include "core/memory/InsideValues.h"
 #include "core/memory/N4VQObject.h"
+#include "parammodel/VoiceParameterModel.h"
+#include "parammodel/messaging/assistant/Assistant.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/TParamInfo.h"
 
@@ -528,6 +531,28 @@ TEST_F(WidgetServices, WidgetPreferencesAndTheElementCorrection)
 
     EXPECT_EQ(memory->assistant(), nullptr);
     EXPECT_EQ(memory->setElementCorrectType(0, 0, 1), E_FAIL) << "no model bridge";
+}
+
+TEST_F(WidgetServices, TheElementCorrectionReachesThePartsVoiceModel)
+{
+    auto* bridge = new N4VAssistant(memory.get(), "/widget-test/preset", "/widget-test/user");
+    memory->setAssistant(bridge); // the memory owns it
+    ASSERT_EQ(memory->assistant(), bridge);
+    auto correcting = [&](int part, int element) {
+        return bridge->model()
+            ->getCoreModel()
+            ->getVoiceModel(static_cast<std::uint16_t>(part))
+            ->elements[static_cast<std::uint16_t>(element)]
+            .param8.isCorrectType();
+    };
+    ASSERT_TRUE(correcting(2, 3));
+    EXPECT_EQ(memory->setElementCorrectType(2, 3, 0), 0);
+    EXPECT_FALSE(correcting(2, 3));
+    EXPECT_TRUE(correcting(1, 3));
+    EXPECT_EQ(memory->setElementCorrectType(2, 3, 1), 0);
+    EXPECT_TRUE(correcting(2, 3));
+    for (auto [part, element] : {std::pair{-1, 0}, {16, 0}, {0, -1}, {0, 73}})
+        EXPECT_EQ(memory->setElementCorrectType(part, element, 0), E_FAIL) << part << " " << element;
 }
 
 // --- saving into a stream ----------------------------------------------------------------
