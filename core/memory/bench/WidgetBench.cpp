@@ -14,25 +14,25 @@ namespace {
 
 using namespace WidgetTest;
 
-void ensureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "core_memory_widget_bench";
-    static char* argv[] = {name, nullptr};
-    // Kept until the process ends: Qt's input devices must not outlive it.
-    new QApplication(argc, argv);
-}
+// Made before anything of Qt and kept until the process ends: Qt's input
+// devices must not outlive it.
+struct Application {
+    Application()
+    {
+        if (QApplication::instance() != nullptr)
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "core_memory_widget_bench";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+};
 
 struct Bench {
-    Bench()
-    {
-        ensureApplication();
-        memory->setQObject(facade);
-    }
+    Bench() { memory->setQObject(facade); }
+    Application application;
     std::unique_ptr<WidgetMemory, ReleaseMemory> memory{WidgetMemory::make()};
     N4VQObject* facade = new N4VQObject(memory.get()); // the memory owns it
     std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
