@@ -59,6 +59,8 @@ bool N4VIMemAPI::pushUndoRecord(QBuffer* record, bool toUndo, bool clearRedo)
         // The same values twice in a row are one step.
         if (toUndo && !target.isEmpty()) {
             QBuffer* top = target.last();
+            if (top == record)
+                return false; // already the top: nothing changes
             if (top->size() == record->size() && top->data() == record->data()) {
                 target.removeLast();
                 delete top;

@@ -59,13 +59,11 @@ std::int32_t N4VIMemAPI::rebindProxy(TMemProxy* proxy, std::int16_t blockOffset,
     if (proxy == nullptr || channel < -1)
         return E_FAIL;
     QMutexLocker lock(&memoryMutex());
-    IMemAPI* previous = proxy->memAPI();
-    if (previous != this) {
-        // Registered with another memory: leave that one before binding here.
-        if (previous != nullptr)
-            proxy->disconnectMemAPI();
-        proxy->setMemAPI(this);
-    }
+    // Unregistered under the address it was registered with, before that
+    // address moves (in this memory or another).
+    if (proxy->memAPI() != nullptr)
+        proxy->disconnectMemAPI();
+    proxy->setMemAPI(this);
     assignServerInit(proxy);
     const std::int16_t bound = proxy->resolveFor(channel, blockOffset, paramOffset);
     proxy->applyConnection(bound);

@@ -114,6 +114,8 @@ public:
     void process(const Q_UINT8* data, int op, Q_UINT32) override
     {
         IMemAPI* mem = memAPI();
+        if (op == 0)
+            ++notices;
         if (op != 3 || mem == nullptr)
             return;
         auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
@@ -166,6 +168,8 @@ public:
     int presses = 0;
     int doubleClicks = 0;
     int altResets = 0;
+    // Changes of its addresses the memory told it of.
+    int notices = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override

@@ -425,6 +425,19 @@ TEST_F(WidgetServices, NegativeOffsetsKeepTheMovedBlockAndParameter)
     EXPECT_EQ(k.channel, 5);
 }
 
+TEST_F(WidgetServices, ARebindLeavesTheOldAddress)
+{
+    Knob* k = knob(0);
+    k->setAddressVariants({{{kKnobBlock, -2, 0}, 0, 16}});
+    ::addInsideValMap(memory.get(), "kTestKnobs", "kValue0", kKnobBlock, 0, 5, 0, 2047, kDefault);
+    ASSERT_EQ(memory->rebindProxy(k, -1, -1, 5), 0);
+    const int before = k->notices;
+    memory->MAPI_setIndParam(kKnobBlock, 0, 0, 1, 0, IMemAPI::ePostNotify);
+    EXPECT_EQ(k->notices, before) << "still told of the part it left";
+    memory->MAPI_setIndParam(kKnobBlock, 0, 5, 1, 0, IMemAPI::ePostNotify);
+    EXPECT_EQ(k->notices, before + 1);
+}
+
 TEST_F(WidgetServices, BindWidgetTreeRebindsChildrenFirstWithTheFacadeQuiet)
 {
     // root (a knob bound by hand) > box > part knob, and a fixed-channel knob.
