@@ -434,10 +434,6 @@ void N4VIMemAPI::restartHostComponent()
 {
 }
 
-void N4VIMemAPI::setHostConnection(VstIVstConnect*)
-{
-}
-
 bool N4VIMemAPI::setEditorMode(int)
 {
     return false;
@@ -515,40 +511,9 @@ std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, in
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
 }
 
-std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
-{
-    return ModelServiceIMemAPI::MAPI_sendMIDI(bytes, length);
-}
-
-std::int32_t N4VIMemAPI::MAPI_setMIDIProxy(TMIDIProxyInOut* proxy, void* context, int which, void* owner)
-{
-    return ModelServiceIMemAPI::MAPI_setMIDIProxy(proxy, context, which, owner);
-}
-
-TMIDIProxyInOut* N4VIMemAPI::MAPI_getMIDIProxy(int which)
-{
-    return ModelServiceIMemAPI::MAPI_getMIDIProxy(which);
-}
-
-int N4VIMemAPI::MAPI_midiProxyCount()
-{
-    return ModelServiceIMemAPI::MAPI_midiProxyCount();
-}
-
 std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
 {
     return ModelServiceIMemAPI::MAPI_loadDataStream(in);
-}
-
-std::int32_t N4VIMemAPI::MAPI_receiveMIDI(int port, const std::uint8_t* bytes, int length, bool prependF0,
-                                          bool fromHost)
-{
-    return ModelServiceIMemAPI::MAPI_receiveMIDI(port, bytes, length, prependF0, fromHost);
-}
-
-std::int32_t N4VIMemAPI::MAPI_applyMidiPorts()
-{
-    return ModelServiceIMemAPI::MAPI_applyMidiPorts();
 }
 
 void N4VIMemAPI::reportHostParameterChange(std::int16_t, std::int16_t, std::int16_t)
