@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QPointer>
 
 bool N4VQObject::eventFilter(QObject* watched, QEvent* event)
@@ -50,12 +51,17 @@ void N4VIMemAPI::checkWidgetChange(QObject* widget, TMemProxy* proxy)
 
 void N4VIMemAPI::reportEditGesture(TMemProxy* proxy, int eventType)
 {
-    if (m_hostConnection == nullptr)
+    VstIVstConnect* host = nullptr;
+    {
+        QMutexLocker lock(&memoryMutex());
+        host = m_hostConnection;
+    }
+    if (host == nullptr)
         return;
     int status = E_FAIL;
     const std::uint32_t number = hostParameterNumber(proxy->block, proxy->param, proxy->channel, &status);
     if (status == 0)
-        m_hostConnection->editGesture(eventType, number);
+        host->editGesture(eventType, number);
 }
 
 bool N4VIMemAPI::filterWidgetEvent(QObject* watched, QEvent* event)

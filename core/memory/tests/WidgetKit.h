@@ -82,7 +82,6 @@ public:
         return 0;
     }
 
-    void attachHost(VstIVstConnect* host) { m_hostConnection = host; }
     QObject* lastKeyWidget() const { return m_widgetUndo.lastKeyWidget.data(); }
     bool hasPendingSnapshot() const { return !m_widgetUndo.pending.isNull(); }
     int value(std::int16_t param) const { return MAPI_getIndParam(kKnobBlock, param, 0); }

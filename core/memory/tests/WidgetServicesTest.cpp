@@ -272,7 +272,7 @@ TEST_F(WidgetServices, WidgetsWithoutUndoOrWithDisabledUiLeaveNoRecord)
 TEST_F(WidgetServices, APublishedKnobTellsTheHostItsGesture)
 {
     FakeHost host;
-    memory->attachHost(&host);
+    memory->setHostConnection(&host);
     Knob* published = knob(kPublishedParam);
     Knob* other = knob(1);
 
@@ -291,7 +291,7 @@ TEST_F(WidgetServices, APublishedKnobTellsTheHostItsGesture)
     wheelStep(published);
     QTest::keyClick(published, Qt::Key_Up);
     EXPECT_TRUE(host.gestures.empty());
-    memory->attachHost(nullptr);
+    memory->setHostConnection(nullptr);
 }
 
 // --- the stacks -------------------------------------------------------------------------------
