@@ -262,7 +262,9 @@ std::int32_t N4VIMemAPI::setHostParameter(std::uint32_t number, int value)
     value = std::clamp(value, std::min(min, max), std::max(min, max));
     if (value != cur) {
         setInsideCurrent(address.block, address.param, address.channel, value);
+        QThread* const previous = m_hostWriter.exchange(QThread::currentThread());
         updateInside(address.block, address.param, address.channel);
+        m_hostWriter.store(previous);
     }
     return 0;
 }

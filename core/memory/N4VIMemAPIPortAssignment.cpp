@@ -252,12 +252,18 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
     } else {
         const bool byNames = prefs->value(kNormalChoicePref[0]).toInt() == kChoiceByNames;
         const int namePref = byNames ? kHostPortName2Pref : kHostPortNamePref;
+        const int idPref = byNames ? kHostPortName2OtherPref : kHostListEntryPref;
         QString stored = prefs->value(namePref).toString();
-        CMidiPortNameManager* manager = portNameManager();
-        QString resolved = stored;
-        if (manager != nullptr)
-            resolved = byNames ? manager->resolveHostPortId(stored, prefs->value(kHostPortName2OtherPref).toString())
-                               : manager->resolveHostPortId(stored, prefs->value(kHostListEntryPref).toString());
+        // The host port of the stored entry, else the first of the stored
+        // name, by its name as the host lists it now.
+        QString resolved;
+        if (CMidiPortNameManager* manager = portNameManager()) {
+            const int index =
+                manager->indexOfHostPort(manager->resolveHostPortId(prefs->value(idPref).toString(), stored));
+            const QStringList names = manager->hostPortNames();
+            if (index > 0 && index < names.size())
+                resolved = names[index];
+        }
         if (!resolved.isEmpty()) {
             if (exclusive) {
                 QMutexLocker global(&N4VCore::portBookkeepingMutex());
@@ -522,6 +528,8 @@ bool N4VIMemAPI::hostAudioInputsConfigured()
         return false;
     for (int number = kAudioInputFirstPref; number <= kAudioInputLastPref; ++number) {
         const QString configured = prefs->value(number).toString();
+        if (configured.isEmpty())
+            continue;
         for (const HostPortEntry& entry : *list)
             if (QString::fromLocal8Bit(entry.identifier) == configured)
                 return true;

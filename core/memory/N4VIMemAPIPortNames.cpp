@@ -160,8 +160,8 @@ std::int32_t N4VIMemAPI::proposePortPairs(HostPortList ports, HostPortEntry* pai
 bool N4VIMemAPI::portsAssigned()
 {
     QMutexLocker lock(&memoryMutex());
-    return m_editorProxy != nullptr && !m_editorProxy->portIdentity(0).isNull() &&
-           !m_editorProxy->portIdentity(1).isNull();
+    TMIDIProxyInOut* editor = MAPI_getMIDIProxy(1);
+    return editor != nullptr && !editor->portIdentity(0).isNull() && !editor->portIdentity(1).isNull();
 }
 
 QUuid N4VIMemAPI::portIdentityByName(const QString& name, int direction)
