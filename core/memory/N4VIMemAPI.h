@@ -430,9 +430,10 @@ protected:
     void dropTranslator();
 
     // Port assignment's steps. The port a stored identity or name stands
-    // for now (the stored identity when nothing is found), null when
-    // exclusive and another document has it or was promised it.
-    QUuid resolvePort(const QUuid& stored, const QString& name, bool output, bool exclusive);
+    // for now (the stored identity when nothing is found).
+    QUuid resolvePort(const QUuid& stored, const QString& name, bool output);
+    // Another document has the port open or was promised it.
+    bool portTakenElsewhere(const QUuid& id);
     // Opens the pair on the proxy and records what is open as this
     // document's pair (0 normal, 1 editor); false when a port asked for did
     // not open.

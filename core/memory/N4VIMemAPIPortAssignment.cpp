@@ -202,18 +202,17 @@ const HostPortEntry* N4VIMemAPI::findHostAudioInput(const HostPortList& list, co
 
 // --- opening what the preferences name ----------------------------------------------
 
-QUuid N4VIMemAPI::resolvePort(const QUuid& stored, const QString& name, bool output, bool exclusive)
+QUuid N4VIMemAPI::resolvePort(const QUuid& stored, const QString& name, bool output)
 {
     CMidiPortNameManager* manager = portNameManager();
-    QUuid resolved = manager != nullptr ? manager->resolvePortId(stored, name, output) : stored;
-    if (resolved.isNull())
-        return stored;
-    if (exclusive) {
-        QMutexLocker lock(&N4VCore::portBookkeepingMutex());
-        if (portTaken(N4VCore::portBookkeeping(), resolved, m_ownPortsInUse, m_ownPortsPromised))
-            return {};
-    }
-    return resolved;
+    const QUuid found = manager != nullptr ? manager->resolvePortId(stored, name, output) : QUuid();
+    return found.isNull() ? stored : found;
+}
+
+bool N4VIMemAPI::portTakenElsewhere(const QUuid& id)
+{
+    QMutexLocker lock(&N4VCore::portBookkeepingMutex());
+    return portTaken(N4VCore::portBookkeeping(), id, m_ownPortsInUse, m_ownPortsPromised);
 }
 
 bool N4VIMemAPI::openPortPair(TMIDIProxyInOut* proxy, int pair, const QUuid& input, const QUuid& output)
@@ -241,10 +240,10 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
             for (int d = 0; d < 2; ++d) {
                 const QUuid current = prefs->portIdentity(d);
                 const QString name = prefs->value((byNames ? kNormalName2Pref : kNormalNamePref) + d).toString();
-                ids[d] = resolvePort(current, name, d == 1, exclusive);
-                if (ids[d] != current)
-                    prefs->setValue((byNames ? kNormalUuid2Pref : kNormalUuidPref) + d,
-                                    ids[d].isNull() ? QString() : ids[d].toString());
+                const QUuid found = resolvePort(current, name, d == 1);
+                if (found != current)
+                    prefs->setValue((byNames ? kNormalUuid2Pref : kNormalUuidPref) + d, found.toString());
+                ids[d] = exclusive && portTakenElsewhere(found) ? QUuid() : found;
                 complete &= !(ids[d].isNull() && (!current.isNull() || !name.isEmpty()));
             }
             complete &= openPortPair(normal, 0, ids[0], ids[1]);
@@ -264,20 +263,20 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
             if (index > 0 && index < names.size())
                 resolved = names[index];
         }
-        if (!resolved.isEmpty()) {
-            if (exclusive) {
-                QMutexLocker global(&N4VCore::portBookkeepingMutex());
-                if (hostNameTaken(N4VCore::portBookkeeping(), resolved, m_hostPortName, m_hostPortNamePromised))
-                    resolved.clear();
-            }
-            if (resolved != stored) {
-                complete &= !(resolved.isEmpty() && !stored.isEmpty());
-                stored = resolved;
-                prefs->setValue(namePref, stored);
-            }
+        if (!resolved.isEmpty() && resolved != stored) {
+            stored = resolved;
+            prefs->setValue(namePref, stored);
         }
-        setHostMidiPort(stored.toLocal8Bit().constData());
-        recordHostPortName(stored);
+        // A port another document has stays stored, but is not taken.
+        bool taken = false;
+        if (exclusive) {
+            QMutexLocker global(&N4VCore::portBookkeepingMutex());
+            taken = hostNameTaken(N4VCore::portBookkeeping(), stored, m_hostPortName, m_hostPortNamePromised);
+        }
+        complete &= !taken;
+        const QString used = taken ? QString() : stored;
+        setHostMidiPort(used.toLocal8Bit().constData());
+        recordHostPortName(used);
     }
 
     if (TMIDIProxyInOut* editor = MAPI_getMIDIProxy(1)) {
@@ -285,9 +284,10 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
         for (int d = 0; d < 2; ++d) {
             const QUuid current = uuidPreference(*prefs, kEditorUuidPref[host] + d);
             const QString name = prefs->value(kEditorNamePref[host] + d).toString();
-            ids[d] = resolvePort(current, name, d == 1, exclusive);
-            if (ids[d] != current)
-                prefs->setValue(kEditorUuidPref[host] + d, ids[d].isNull() ? QString() : ids[d].toString());
+            const QUuid found = resolvePort(current, name, d == 1);
+            if (found != current)
+                prefs->setValue(kEditorUuidPref[host] + d, found.toString());
+            ids[d] = exclusive && portTakenElsewhere(found) ? QUuid() : found;
             complete &= !(ids[d].isNull() && (!current.isNull() || !name.isEmpty()));
         }
         complete &= openPortPair(editor, 1, ids[0], ids[1]);

@@ -145,7 +145,8 @@ TEST_F(HostParameters, ModelParameterReadsAndWritesThroughItsNumber)
     const int max = memory->getHostParameterMaximum(kVolumePart3, &status);
     EXPECT_EQ(status, 0);
     EXPECT_LT(min, max);
-    EXPECT_EQ(memory->getHostParameterDefault(kVolumePart3, &status), value(37, 12, 3));
+    EXPECT_EQ(memory->getHostParameterDefault(kVolumePart3, &status),
+              memory->MAPI_getIndParamDefault(37, 12, 3, false, nullptr));
     EXPECT_EQ(status, 0);
 
     const int wanted = min + 7 == value(37, 12, 3) ? min + 8 : min + 7;

@@ -399,6 +399,8 @@ TEST_F(HostPorts, TwoDocumentsShareNoPortAndTheSecondGetsThemWhenTheFirstLetsGo)
     EXPECT_EQ(second->applyMidiPorts(true), E_FAIL) << "its configured pair did not open";
     EXPECT_FALSE(second->portsAssigned());
     EXPECT_TRUE(second->portIdentity(2).isNull());
+    EXPECT_EQ(second->MAPI_prefs()->value(522).toString(), id(kPort4, false).toString())
+        << "a port withheld from it stays its stored choice";
     {
         QMutexLocker lock(&N4VCore::portBookkeepingMutex());
         EXPECT_EQ(N4VCore::portBookkeeping().waitingDocuments, QList<N4VIMemAPI*>{second.get()});
