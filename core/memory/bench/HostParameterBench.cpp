@@ -2,20 +2,12 @@
 #include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/names/ParameterRegistration.h"
-#include "eventports/EventPortManager.h"
 #include "modelservice/ModelServiceAssistant.h"
-#include "parammodel/CoreModel.h"
-#include "parammodel/messaging/assistant/Assistant.h"
-#include "tests/support/CapturingSendBridge.h"
+#include "tests/support/EngineFixture.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr std::uint32_t DirectCarrierOnly = EvtSrv::ConBehave_UseNothing & ~EvtSrv::ConBehave_DisableSameAddressArea;
-constexpr CMA::CoreModelSpec EditorModels{
-    {16, 2, 2}, {16, 2, 73}, {1, 2, 1}, {1, 1, 1}, {0, 2, 2, 0, 6}, {4}, {12}, true,
-};
 
 class BenchBridge final : public ModelServiceAssistant {
 public:
@@ -29,9 +21,7 @@ public:
 // one (a part's volume) by its number, and of all of them in turn.
 static void BM_HostParameterValue(benchmark::State& state)
 {
-    EvtSrv::EventPortManager manager{DirectCarrierOnly};
-    CMA::Testing::CapturingSendBridge sendBridge;
-    CMA::Assistant engine{&manager, EditorModels, &sendBridge, nullptr, nullptr, nullptr, false};
+    CMA::Testing::Engine engine;
     IUnknown* unknown = MemAPI_Factory();
     ModelServiceFactory* factory = nullptr;
     unknown->QueryInterface(IID_ModelServiceFactory, reinterpret_cast<void**>(&factory));
@@ -40,7 +30,7 @@ static void BM_HostParameterValue(benchmark::State& state)
     unknown->Release();
     auto* bridge = new BenchBridge(memory);
     memory->setAssistant(bridge);
-    registerParameterMaps(bridge, &engine);
+    registerParameterMaps(bridge, &engine.assistant);
 
     const std::uint32_t volume = N4VMemory::hostParameterNumberOf(37, 12, 3);
     const bool all = state.range(0) != 0;

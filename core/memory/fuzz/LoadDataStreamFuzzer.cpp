@@ -5,13 +5,12 @@
 // through the preferences' own stream form).
 
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/fuzz/FuzzMemory.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "tests/support/FuzzRequire.h"
 
 #include <QByteArray>
 #include <QDataStream>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,23 +28,11 @@ QByteArray savedPreferences(IPrefsQuery& prefs)
     return bytes;
 }
 
-N4VIMemAPI* memory()
-{
-    // Settings in a folder of their own: the machine's are never read.
-    static QTemporaryDir folder;
-    static N4VIMemAPI* made = [] {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, folder.filePath("system"));
-        return N4VIMemAPI::create();
-    }();
-    return made;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    N4VIMemAPI* core = memory();
+    N4VIMemAPI* core = fuzzMemory();
     IPrefsQuery* prefs = core->MAPI_prefs();
     require(prefs != nullptr, "a memory has preferences");
     const QByteArray before = savedPreferences(*prefs);

@@ -12,10 +12,8 @@
 
 #include "core/memory/InstrumentPortName.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/fuzz/FuzzMemory.h"
 #include "tests/support/FuzzRequire.h"
-
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,22 +27,11 @@ int sign(int value)
     return (value > 0) - (value < 0);
 }
 
-N4VIMemAPI* memory()
-{
-    static QTemporaryDir folder;
-    static N4VIMemAPI* made = [] {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, folder.filePath("system"));
-        return N4VIMemAPI::create();
-    }();
-    return made;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    N4VIMemAPI* core = memory();
+    N4VIMemAPI* core = fuzzMemory();
     const QList<QByteArray> parts =
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\n').mid(0, 64);
     HostPortList list;

@@ -3,11 +3,8 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/tests/FakeHostConnection.h"
 #include "core/names/ParameterRegistration.h"
-#include "eventports/EventPortManager.h"
 #include "modelservice/ModelServiceAssistant.h"
-#include "parammodel/CoreModel.h"
-#include "parammodel/messaging/assistant/Assistant.h"
-#include "tests/support/CapturingSendBridge.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +14,6 @@
 #include <thread>
 
 namespace {
-
-// The parameter engine with the editor core's model sizes.
-struct Engine {
-    static constexpr std::uint32_t DirectCarrierOnly =
-        EvtSrv::ConBehave_UseNothing & ~EvtSrv::ConBehave_DisableSameAddressArea;
-    static constexpr CMA::CoreModelSpec Spec{
-        {16, 2, 2}, {16, 2, 73}, {1, 2, 1}, {1, 1, 1}, {0, 2, 2, 0, 6}, {4}, {12}, true,
-    };
-    EvtSrv::EventPortManager manager{DirectCarrierOnly};
-    CMA::Testing::CapturingSendBridge bridge;
-    CMA::Assistant assistant{&manager, Spec, &bridge, nullptr, nullptr, nullptr, false};
-};
 
 class TestBridge final : public ModelServiceAssistant {
 public:
@@ -102,7 +87,7 @@ protected:
     }
 
     SettingsSandbox sandbox;
-    Engine engine;
+    CMA::Testing::Engine engine;
     FakeHostConnection host;
     std::unique_ptr<HostMemory, ReleaseMemory> memory{HostMemory::make()};
     TestBridge* bridge = nullptr;
