@@ -235,6 +235,9 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
 
     if (standAlone) {
         if (TMIDIProxyInOut* normal = MAPI_getMIDIProxy(0)) {
+            // The test of the other documents' ports and the record of what
+            // opened are one step, so two documents never both take a port.
+            QMutexLocker global(&N4VCore::portBookkeepingMutex());
             const bool byNames = prefs->value(kNormalChoicePref[1]).toInt() == kChoiceByNames;
             QUuid ids[2];
             for (int d = 0; d < 2; ++d) {
@@ -268,11 +271,9 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
             prefs->setValue(namePref, stored);
         }
         // A port another document has stays stored, but is not taken.
-        bool taken = false;
-        if (exclusive) {
-            QMutexLocker global(&N4VCore::portBookkeepingMutex());
-            taken = hostNameTaken(N4VCore::portBookkeeping(), stored, m_hostPortName, m_hostPortNamePromised);
-        }
+        QMutexLocker global(&N4VCore::portBookkeepingMutex());
+        const bool taken =
+            exclusive && hostNameTaken(N4VCore::portBookkeeping(), stored, m_hostPortName, m_hostPortNamePromised);
         complete &= !taken;
         const QString used = taken ? QString() : stored;
         setHostMidiPort(used.toLocal8Bit().constData());
@@ -280,6 +281,7 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
     }
 
     if (TMIDIProxyInOut* editor = MAPI_getMIDIProxy(1)) {
+        QMutexLocker global(&N4VCore::portBookkeepingMutex());
         QUuid ids[2];
         for (int d = 0; d < 2; ++d) {
             const QUuid current = uuidPreference(*prefs, kEditorUuidPref[host] + d);

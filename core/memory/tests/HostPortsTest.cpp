@@ -606,27 +606,18 @@ TEST_F(HostPorts, DocumentsOnTwoThreadsNeverShareAPort)
     configureEditorPorts(*first);
     configureEditorPorts(*second);
     for (int round = 0; round < 50; ++round) {
-        std::thread a([&] {
-            first->applyMidiPorts(true);
-            first->releaseMidiPorts();
-        });
-        std::thread b([&] {
-            second->applyMidiPorts(true);
-            second->releaseMidiPorts();
-        });
-        std::thread c([&] { static_cast<void>(first->portsAssigned() && second->portsAssigned()); });
+        std::thread a([&] { static_cast<void>(first->applyMidiPorts(true)); });
+        std::thread b([&] { static_cast<void>(second->applyMidiPorts(true)); });
         a.join();
         b.join();
+        EXPECT_NE(first->portsAssigned(), second->portsAssigned()) << "round " << round;
+        std::thread c([&] { first->releaseMidiPorts(); });
+        second->releaseMidiPorts();
         c.join();
         QMutexLocker lock(&N4VCore::portBookkeepingMutex());
         EXPECT_TRUE(N4VCore::portBookkeeping().portsInUse.isEmpty());
         EXPECT_TRUE(N4VCore::portBookkeeping().waitingDocuments.isEmpty());
     }
-    // Both at once: the second one to ask is refused.
-    ASSERT_EQ(first->applyMidiPorts(true), 0);
-    std::thread b([&] { EXPECT_NE(second->applyMidiPorts(true), 0); });
-    b.join();
-    EXPECT_FALSE(second->portsAssigned());
 }
 
 } // namespace
