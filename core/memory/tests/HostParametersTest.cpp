@@ -21,9 +21,7 @@ public:
     void registerParameterNames() override {}
 };
 
-// A memory over the real models with its host connection attached. Until
-// the update hook reports model changes itself, this one does so after
-// the base's hook (a test that counts reports only asks for one or none).
+// A memory over the real models with its host connection attached.
 class HostMemory final : public N4VIMemAPI {
 public:
     static HostMemory* make()
@@ -42,13 +40,6 @@ protected:
     {
         ++insideNotifications;
         N4VIMemAPI::updateInside(block, param, channel);
-    }
-    void updateLeaf(void* leaf, int index) override
-    {
-        N4VIMemAPI::updateLeaf(leaf, index);
-        const IMemAPI::TSingleBaseAddress address = addressFromLeaf({leaf, index});
-        if (address.block >= 0)
-            reportHostParameterChange(address.block, address.param, address.channel);
     }
 };
 
