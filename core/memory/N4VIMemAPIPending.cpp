@@ -432,10 +432,6 @@ bool N4VIMemAPI::abortSync()
     return false;
 }
 
-void N4VIMemAPI::setHostConnection(VstIVstConnect*)
-{
-}
-
 bool N4VIMemAPI::setEditorMode(int)
 {
     return false;
@@ -468,40 +464,9 @@ std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, in
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
 }
 
-std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
-{
-    return ModelServiceIMemAPI::MAPI_sendMIDI(bytes, length);
-}
-
-std::int32_t N4VIMemAPI::MAPI_setMIDIProxy(TMIDIProxyInOut* proxy, void* context, int which, void* owner)
-{
-    return ModelServiceIMemAPI::MAPI_setMIDIProxy(proxy, context, which, owner);
-}
-
-TMIDIProxyInOut* N4VIMemAPI::MAPI_getMIDIProxy(int which)
-{
-    return ModelServiceIMemAPI::MAPI_getMIDIProxy(which);
-}
-
-int N4VIMemAPI::MAPI_midiProxyCount()
-{
-    return ModelServiceIMemAPI::MAPI_midiProxyCount();
-}
-
 std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
 {
     return ModelServiceIMemAPI::MAPI_saveDataStream(out);
-}
-
-std::int32_t N4VIMemAPI::MAPI_receiveMIDI(int port, const std::uint8_t* bytes, int length, bool prependF0,
-                                          bool fromHost)
-{
-    return ModelServiceIMemAPI::MAPI_receiveMIDI(port, bytes, length, prependF0, fromHost);
-}
-
-std::int32_t N4VIMemAPI::MAPI_applyMidiPorts()
-{
-    return ModelServiceIMemAPI::MAPI_applyMidiPorts();
 }
 
 bool N4VIMemAPI::MAPI_knobGuide()

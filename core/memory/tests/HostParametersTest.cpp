@@ -30,7 +30,7 @@ public:
         finishConstruction(memory);
         return memory;
     }
-    void attach(VstIVstConnect* connection) { m_hostConnection = connection; }
+    void attach(VstIVstConnect* connection) { setHostConnection(connection); }
     void setVoiceMode(bool on) { m_voiceMode = on; }
     void showMultiCompare(bool on) { m_multiCompareShown = on; }
     int insideNotifications = 0;

@@ -109,24 +109,20 @@ private:
     QUuid open[2];
 };
 
-// A memory with its two MIDI proxies and its port-name manager over the
-// port table, and a connection the test may attach. Until the memory opens
-// its ports on a restore by itself, this one does it as it will.
+// A memory with its two MIDI proxies attached and its port-name manager
+// over the port table.
 class PortMemory final : public N4VIMemAPI {
 public:
     static PortMemory* make(PortTable& table)
     {
         auto* memory = new PortMemory(table);
         finishConstruction(memory);
+        memory->MAPI_setMIDIProxy(&memory->normal, nullptr, 0, nullptr);
+        memory->MAPI_setMIDIProxy(&memory->editor, nullptr, 1, nullptr);
         return memory;
     }
-    TMIDIProxyInOut* MAPI_getMIDIProxy(int which) override
-    {
-        return which == 0 ? &normal : which == 1 ? &editor : nullptr;
-    }
     CMidiPortNameManager* portNameManager() override { return &manager; }
-    std::int32_t MAPI_applyMidiPorts() override { return applyMidiPorts(false); }
-    void attach(VstIVstConnect* connection) { m_hostConnection = connection; }
+    void attach(VstIVstConnect* connection) { setHostConnection(connection); }
 
     FakeProxy normal;
     FakeProxy editor;
