@@ -8,12 +8,8 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QMetaObject>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QThread>
-#include <QTimer>
 
 #include <array>
 
@@ -106,27 +102,6 @@ bool hostNameTaken(const N4VCore::PortBookkeeping& book, const QString& name, co
     const qsizetype inUse = book.hostNamesInUse.count(name) - (own == name ? 1 : 0);
     const qsizetype promised = book.hostNamesPromised.count(name) - (ownPromised == name ? 1 : 0);
     return inUse > 0 || promised > 0;
-}
-
-// A rescan of that document after its re-scan delay, on the thread of its
-// facade (the GUI thread); a document closed before then gets no call.
-void scheduleRescan(N4VIMemAPI* document)
-{
-    QObject* facade = document->qObject();
-    if (facade == nullptr)
-        return;
-    const int delay = document->timing().portRescanMs;
-    const QPointer<QObject> target(facade);
-    auto arm = [target, delay] {
-        if (target.isNull())
-            return;
-        QTimer::singleShot(delay, target.data(),
-                           [target] { QMetaObject::invokeMethod(target.data(), "portRescan", Qt::DirectConnection); });
-    };
-    if (QThread::currentThread() == facade->thread())
-        arm();
-    else
-        QMetaObject::invokeMethod(facade, arm, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -440,10 +415,12 @@ void N4VIMemAPI::releaseMidiPorts()
         book.waitingDocuments.removeAll(this);
         if (!book.waitingDocuments.isEmpty())
             next = book.waitingDocuments.takeFirst();
-        // Scheduled under the bookkeeping's mutex: the waiting document
-        // cannot finish its teardown (which takes it) meanwhile.
+        // Asked under the bookkeeping's mutex: the waiting document cannot
+        // finish its teardown (which takes it) meanwhile. Its rescan runs
+        // after its re-scan delay on the GUI thread, with its facade as
+        // context, so a document closed by then gets no call.
         if (next != nullptr)
-            scheduleRescan(next);
+            next->requestPortRescan();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,9 @@ protected:
         prefs->setValue(523, id(kPort4, true).toString());
         prefs->setValue(524, QString::fromUtf8(kPort4));
         prefs->setValue(525, QString::fromUtf8(kPort4));
+        // A rescan reads the stored preferences again.
+        QSettings settings(QStringLiteral("CORVEL"), QStringLiteral("Tirn6Tirn8Editor"));
+        ASSERT_EQ(prefs->save(settings), 0);
     }
     template <class Done> static bool pumpUntil(Done done, int limitMs = 10000)
     {
