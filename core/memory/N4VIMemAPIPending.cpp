@@ -5,11 +5,6 @@
 // and the overridden inherited ones keep the base's behaviour. Each moves
 // to the file of its aspect when its behaviour lands.
 
-N4VAssistant* N4VIMemAPI::assistant()
-{
-    return nullptr;
-}
-
 CMidiPortNameManager* N4VIMemAPI::portNameManager()
 {
     return nullptr;
@@ -215,56 +210,6 @@ std::int32_t N4VIMemAPI::setVoiceModeCompareArpeggio(const QByteArray&)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::resetParameter(std::int16_t, std::int16_t, std::int16_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::resetControllerAssignments()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::rebindProxy(TMemProxy*, std::int16_t, std::int16_t, std::int16_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTree(QObject*, int, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreeBlock(QObject*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePart(QObject*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePartBlock(QObject*, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePartElement(QObject*, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::connectPerformedUndoRedo(QObject*, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::connectUpdateUndoRedoStatus(QObject*, const char*)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::loadUserData(QByteArray*, int)
 {
     return E_NOTIMPL;
@@ -365,24 +310,6 @@ std::int32_t N4VIMemAPI::emitCancelLibrary()
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::setElementCorrectType(int, int, int)
-{
-    return E_NOTIMPL;
-}
-
-void N4VIMemAPI::resetMenuBarLock()
-{
-}
-
-void N4VIMemAPI::lockMenuBar(bool)
-{
-}
-
-bool N4VIMemAPI::isMenuBarLocked()
-{
-    return false;
-}
-
 bool N4VIMemAPI::isVoiceMode()
 {
     return false;
@@ -408,11 +335,6 @@ std::int32_t N4VIMemAPI::getOtherModePartVoiceData(QByteArray*, int)
     return E_NOTIMPL;
 }
 
-bool N4VIMemAPI::pushUndoRecord(QBuffer*, bool, bool)
-{
-    return false;
-}
-
 bool N4VIMemAPI::getDocumentData(QByteArray&)
 {
     return false;
@@ -421,10 +343,6 @@ bool N4VIMemAPI::getDocumentData(QByteArray&)
 bool N4VIMemAPI::setDocumentData(const QByteArray&)
 {
     return false;
-}
-
-void N4VIMemAPI::suspendNoteForwarding(bool)
-{
 }
 
 bool N4VIMemAPI::abortSync()
@@ -444,47 +362,7 @@ std::int32_t N4VIMemAPI::autoSyncAtStart()
 
 // --- inherited operations the core overrides (the base's behaviour till then)
 
-std::int32_t N4VIMemAPI::MAPI_undoRedo(bool undo)
-{
-    return ModelServiceIMemAPI::MAPI_undoRedo(undo);
-}
-
-std::int32_t N4VIMemAPI::MAPI_addUndoSnapshot(TMemProxy* widget)
-{
-    return ModelServiceIMemAPI::MAPI_addUndoSnapshot(widget);
-}
-
-std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
-{
-    return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
-}
-
 std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
 {
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
-}
-
-std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
-{
-    return ModelServiceIMemAPI::MAPI_saveDataStream(out);
-}
-
-bool N4VIMemAPI::MAPI_knobGuide()
-{
-    return ModelServiceIMemAPI::MAPI_knobGuide();
-}
-
-int N4VIMemAPI::MAPI_knobMouseControl()
-{
-    return ModelServiceIMemAPI::MAPI_knobMouseControl();
-}
-
-int N4VIMemAPI::MAPI_sliderMouseControl()
-{
-    return ModelServiceIMemAPI::MAPI_sliderMouseControl();
-}
-
-int N4VIMemAPI::MAPI_incDecAction()
-{
-    return ModelServiceIMemAPI::MAPI_incDecAction();
 }
