@@ -4,9 +4,9 @@
 
 namespace N4VCore {
 
-QRecursiveMutex& portBookkeepingMutex()
+TMemoryMutex& portBookkeepingMutex()
 {
-    static QRecursiveMutex mutex;
+    static TMemoryMutex mutex;
     return mutex;
 }
 

@@ -5,9 +5,9 @@
 // the process ends.
 
 #include "core/console_export.h"
+#include "platform/memapi/TMemoryMutex.h"
 
 #include <QList>
-#include <QRecursiveMutex>
 #include <QStringList>
 #include <QUuid>
 
@@ -43,7 +43,8 @@ struct PortBookkeeping {
     QList<N4VIMemAPI*> awaitingPorts;
 };
 
-CONSOLE_API QRecursiveMutex& portBookkeepingMutex();
+// Recursive, and seen by a thread checker (see TMemoryMutex).
+CONSOLE_API TMemoryMutex& portBookkeepingMutex();
 CONSOLE_API PortBookkeeping& portBookkeeping();
 
 // The receive path's sixteen parameter-change templates (one per part, in

@@ -367,6 +367,32 @@ public:
     void dispatchNoteOn(int channel, int note, int velocity);
     void dispatchNoteOff(int channel, int note, int velocity);
 
+    // Host connection, host parameters by number and MIDI port assignment.
+    // Reports a changed parameter to the host by its number through the
+    // connection: silent without a connection, during a compare, for an
+    // unpublished number and for the host's own write (its thread).
+    void reportHostParameterChange(std::int16_t block, std::int16_t param, std::int16_t channel);
+    // Forgets the last host-parameter look-up; the mode switch calls it.
+    void forgetHostParameterCache();
+    // Negative when port name a is listed before b: instrument ports first,
+    // by device, then ports 3, 4, 1, 2; other names after them, unordered.
+    static int compareInstrumentPortNames(const QString& a, const QString& b);
+    // The configured ports of this document exist (by identity or name).
+    bool configuredPortsAvailable();
+    // The preferences of this document name ports at all.
+    bool portSettingsPresent();
+    // Queues this document for its editor ports (once).
+    void registerAwaitingPorts();
+    // The identity of the port of that name (0 input, 1 output) in the
+    // port-name manager's lists; null when there is none.
+    QUuid portIdentityByName(const QString& name, int direction);
+    // The entry of a host audio-input list with that identifier, or with the
+    // same text after the last "|"; null when none.
+    static const HostPortEntry* findHostAudioInput(const HostPortList& list, const QString& identifier);
+    // This document's ports: normal in, out, editor in, out.
+    QUuid portIdentity(int which) const;
+    QString hostSidePortName() const;
+
     // Widget undo and host gestures (GUI thread). The facade's event filter
     // hands every event of a bound widget here: it takes the undo snapshots,
     // reports edit gestures on published parameters to the host and
@@ -393,9 +419,6 @@ public:
     TMemLeaf multiTwinOf(TMemLeaf voice) const;
 
     // The leaf hook and the voice-change handshake.
-    // Reports a changed parameter to the plug-in's host by its
-    // host-parameter number (the hook's last step, also for inside values).
-    void reportHostParameterChange(std::int16_t block, std::int16_t param, std::int16_t channel);
     // True while a voice change of the part waits for the instrument's
     // confirmation; a flag older than the voice-change wait has expired.
     bool isVoiceChangePending(int part);
@@ -437,6 +460,20 @@ protected:
     void teardown();
     // Takes the installed translation out of the application and deletes it.
     void dropTranslator();
+
+    // Port assignment's steps. The port a stored identity or name stands
+    // for now (the stored identity when nothing is found).
+    QUuid resolvePort(const QUuid& stored, const QString& name, bool output);
+    // Another document has the port open or was promised it.
+    bool portTakenElsewhere(const QUuid& id);
+    // Opens the pair on the proxy and records what is open as this
+    // document's pair (0 normal, 1 editor); false when a port asked for did
+    // not open.
+    bool openPortPair(TMIDIProxyInOut* proxy, int pair, const QUuid& input, const QUuid& output);
+    // Under the bookkeeping's mutex.
+    void recordPortPair(int pair, const QUuid& input, const QUuid& output);
+    void recordHostPortName(const QString& name);
+    void leaveWaitingQueue();
 
     // Widget undo and host gestures (GUI thread).
     // A new buffer with the widget's values (copyParameters); the caller's.
@@ -509,6 +546,17 @@ protected:
     std::atomic<QThread*> m_hostWriter{nullptr};
     std::uint32_t m_hostCacheNumber = 0;
     TMemLeaf m_hostCacheLeaf{nullptr, -1};
+    // Port assignment: this document's port identities in use and its
+    // host-side MIDI port name (m_portIds holds its four ports).
+    QList<QUuid> m_ownPortsInUse;
+    QString m_hostPortName;
+    // What an automatic choice promised this document (until it opens it).
+    QList<QUuid> m_ownPortsPromised;
+    QString m_hostPortNamePromised;
+    // True while a multi or a voice compare is shown (the compare sets
+    // them); no change is reported to the host meanwhile.
+    std::atomic<bool> m_multiCompareShown{false};
+    std::atomic<bool> m_voiceCompareShown{false};
     // Installed by the GUI-thread part of the initialisation.
     QTranslator* m_translator = nullptr;
     N4VMemory::OwnedObjects m_owned;

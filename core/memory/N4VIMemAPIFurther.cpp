@@ -91,6 +91,7 @@ void N4VIMemAPI::updateInside(std::int16_t block, std::int16_t param, std::int16
     if (block == kEditFlagBlock && param == kEditFlagVst && channel == 0 && m_restoringState)
         return;
     ModelServiceIMemAPI::updateInside(block, param, channel);
+    reportHostParameterChange(block, param, channel);
 }
 
 std::int32_t N4VIMemAPI::applyColorHuePreference()

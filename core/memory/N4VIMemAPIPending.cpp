@@ -5,74 +5,12 @@
 // and the overridden inherited ones keep the base's behaviour. Each moves
 // to the file of its aspect when its behaviour lands.
 
-namespace {
-
-// The status of a host-parameter operation: not published.
-void notPublished(int* status)
-{
-    if (status != nullptr)
-        *status = E_FAIL;
-}
-
-} // namespace
-
-std::int32_t N4VIMemAPI::applyMidiPorts(bool)
-{
-    return E_NOTIMPL;
-}
-
 CMidiPortNameManager* N4VIMemAPI::portNameManager()
 {
     return nullptr;
 }
 
 std::int32_t N4VIMemAPI::applyModePreference()
-{
-    return E_NOTIMPL;
-}
-
-std::uint32_t N4VIMemAPI::hostParameterNumber(std::int16_t, std::int16_t, std::int16_t, int* status)
-{
-    notPublished(status);
-    return 0;
-}
-
-IMemAPI::TSingleBaseAddress N4VIMemAPI::addressFromHostParameterNumber(std::uint32_t, int* status)
-{
-    notPublished(status);
-    return {-1, -1, -1};
-}
-
-int N4VIMemAPI::getHostParameterDefault(std::uint32_t, int* status)
-{
-    notPublished(status);
-    return 0;
-}
-
-int N4VIMemAPI::getHostParameterMinimum(std::uint32_t, int* status)
-{
-    notPublished(status);
-    return 0;
-}
-
-int N4VIMemAPI::getHostParameterMaximum(std::uint32_t, int* status)
-{
-    notPublished(status);
-    return 0;
-}
-
-int N4VIMemAPI::getHostParameterValue(std::uint32_t, int* status)
-{
-    notPublished(status);
-    return 0;
-}
-
-std::int32_t N4VIMemAPI::setHostParameter(std::uint32_t, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getHostParameterText(std::uint32_t, QString*, int)
 {
     return E_NOTIMPL;
 }
@@ -272,11 +210,6 @@ std::int32_t N4VIMemAPI::setVoiceModeCompareArpeggio(const QByteArray&)
     return E_NOTIMPL;
 }
 
-bool N4VIMemAPI::chooseInstrumentPorts()
-{
-    return false;
-}
-
 std::int32_t N4VIMemAPI::loadUserData(QByteArray*, int)
 {
     return E_NOTIMPL;
@@ -412,26 +345,9 @@ bool N4VIMemAPI::setDocumentData(const QByteArray&)
     return false;
 }
 
-void N4VIMemAPI::releaseMidiPorts()
-{
-}
-
 bool N4VIMemAPI::abortSync()
 {
     return false;
-}
-
-int N4VIMemAPI::hostKind()
-{
-    return 2; // no host connection
-}
-
-void N4VIMemAPI::waitBulk(bool)
-{
-}
-
-void N4VIMemAPI::restartHostComponent()
-{
 }
 
 bool N4VIMemAPI::setEditorMode(int)
@@ -439,69 +355,9 @@ bool N4VIMemAPI::setEditorMode(int)
     return false;
 }
 
-HostPortList* N4VIMemAPI::hostAudioInputList()
-{
-    return nullptr;
-}
-
-HostPortList* N4VIMemAPI::sortedHostAudioInputs(HostPortList*, const HostPortList*)
-{
-    return nullptr;
-}
-
-std::int32_t N4VIMemAPI::proposePortPairs(HostPortList, HostPortEntry*)
-{
-    return E_NOTIMPL;
-}
-
-void N4VIMemAPI::setHostAudioInputs(const char* const*)
-{
-}
-
-HostPortList* N4VIMemAPI::hostMidiPortList()
-{
-    return nullptr;
-}
-
-void N4VIMemAPI::setHostMidiPort(const char*)
-{
-}
-
-void N4VIMemAPI::selectHostPart(int)
-{
-}
-
-void N4VIMemAPI::rescanMidiPorts(bool)
-{
-}
-
 std::int32_t N4VIMemAPI::autoSyncAtStart()
 {
     return E_NOTIMPL;
-}
-
-void N4VIMemAPI::saveVstPreset(int, int)
-{
-}
-
-bool N4VIMemAPI::hostAudioInputsConfigured()
-{
-    return false;
-}
-
-bool N4VIMemAPI::isInstrumentPortName(const char*)
-{
-    return false;
-}
-
-bool N4VIMemAPI::portsAssigned()
-{
-    return false;
-}
-
-TMemLeaf N4VIMemAPI::hostParameterLeaf(std::uint32_t)
-{
-    return {nullptr, -1};
 }
 
 // --- inherited operations the core overrides (the base's behaviour till then)
@@ -509,13 +365,4 @@ TMemLeaf N4VIMemAPI::hostParameterLeaf(std::uint32_t)
 std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
 {
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
-}
-
-std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
-{
-    return ModelServiceIMemAPI::MAPI_loadDataStream(in);
-}
-
-void N4VIMemAPI::reportHostParameterChange(std::int16_t, std::int16_t, std::int16_t)
-{
 }
