@@ -347,9 +347,9 @@ bool N4VAssistant::changeMode(int mode)
         state = StmcSrv::StateTyp_GeneralMulti;
     else
         return false;
-    // The engine's mode transitions come with its completion; until then
-    // the state is stored as they leave it.
-    engine->getGeneralStateTool()->setGeneralState(state);
+    // The engine leaves the old mode and enters the new one (nothing when
+    // the mode is current).
+    engine->changeState(state, StmcSrv::StateTyp_GeneralMain);
     // The names that prefix the parameter paths of the information panel:
     // in multi mode the first part is "Part1", in voice mode nothing.
     const bool multi = state == StmcSrv::StateTyp_GeneralMulti;
