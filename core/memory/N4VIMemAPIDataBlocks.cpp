@@ -93,10 +93,6 @@ private:
     bool& m_on;
 };
 
-// The places of the update hook's two switches in m_workFlags.
-constexpr int kTypeChangeDetection = 0;
-constexpr int kArpeggioVoiceFollow = 1;
-
 } // namespace
 
 N4VAssistant* N4VIMemAPI::modelBridge() const
@@ -198,7 +194,7 @@ std::int32_t N4VIMemAPI::setArpeggioData(const QByteArray& bytes)
 {
     QMutexLocker lock(&memoryMutex());
     // The arpeggio types written here are not followed by voices.
-    const SwitchedOff follow(m_workFlags[kArpeggioVoiceFollow]);
+    const SwitchedOff follow(m_arpeggioFollow);
     N4VAssistant* bridge = modelBridge();
     if (bridge == nullptr)
         return E_FAIL;
@@ -218,7 +214,7 @@ std::int32_t N4VIMemAPI::getArpeggioPartData(QByteArray* out, int part)
 std::int32_t N4VIMemAPI::setArpeggioPartData(const QByteArray& bytes, int part)
 {
     QMutexLocker lock(&memoryMutex());
-    const SwitchedOff follow(m_workFlags[kArpeggioVoiceFollow]);
+    const SwitchedOff follow(m_arpeggioFollow);
     N4VAssistant* bridge = modelBridge();
     if (bridge == nullptr || !validPart(part))
         return E_FAIL;
@@ -260,7 +256,7 @@ std::int32_t N4VIMemAPI::setPartVoiceData(const QByteArray& bytes, int part)
 {
     QMutexLocker lock(&memoryMutex());
     // Loading a voice is no effect-type change for the pages.
-    const SwitchedOff detection(m_workFlags[kTypeChangeDetection]);
+    const SwitchedOff detection(m_typeChangeDetection);
     N4VAssistant* bridge = modelBridge();
     if (bridge == nullptr || !validPart(part))
         return E_FAIL;

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -101,8 +102,7 @@ bool N4VIMemAPI::switchEditorMode(int mode)
     WaitCursor cursor;
     cursor.show();
     N4VMemory::callFacade(facade, "modeChanging", Q_ARG(bool, true));
-    const bool raisedGuard = !m_voiceFollowGuard;
-    m_voiceFollowGuard = true;
+    const bool raisedGuard = raiseVoiceFollowGuard();
     MAPI_setUpdatesEnabled(false);
 
     bool result = true;
@@ -146,7 +146,7 @@ bool N4VIMemAPI::switchEditorMode(int mode)
             m_savedVoiceMode.voice.clear();
             restored = true;
         } else if (toVoice) {
-            initializeModeData();
+            selectVoicesDuringSwitch(raisedGuard, [this] { initializeModeData(); });
             capturePartCompareBaseline(0);
         } else if (m_savedMultiMode.saved) {
             m_savedMultiMode.saved = false;
@@ -160,7 +160,7 @@ bool N4VIMemAPI::switchEditorMode(int mode)
             }
             restored = true;
         } else {
-            initializeModeData();
+            selectVoicesDuringSwitch(raisedGuard, [this] { initializeModeData(); });
             getMultiData(&m_compareMulti);
             getArpeggioData(&m_compareArpeggio);
             for (int part = 0; part < N4VMemory::kParts; ++part)
@@ -171,7 +171,7 @@ bool N4VIMemAPI::switchEditorMode(int mode)
 
         forgetCachedAddresses();
         refreshTwins();
-        replaceUnknownBanks();
+        selectVoicesDuringSwitch(raisedGuard, [this] { replaceUnknownBanks(); });
 
         // The per-part voice flags belong to the mode; the others stay.
         if (toVoice) {
@@ -188,12 +188,22 @@ bool N4VIMemAPI::switchEditorMode(int mode)
     }
 
     MAPI_setUpdatesEnabled(true);
-    if (raisedGuard)
-        m_voiceFollowGuard = false;
+    lowerVoiceFollowGuard(raisedGuard);
     N4VMemory::callFacade(facade, "modeChanging", Q_ARG(bool, false));
     cursor.restore();
     m_switchingMode = false;
     return result;
+}
+
+// The guard keeps the arpeggio follow's selections from the instrument
+// while the switch writes the models; the switch's own selections must
+// reach it (and wait for it online), so the guard is down for them.
+void N4VIMemAPI::selectVoicesDuringSwitch(bool raisedGuard, const std::function<void()>& select)
+{
+    lowerVoiceFollowGuard(raisedGuard);
+    select();
+    if (raisedGuard)
+        raiseVoiceFollowGuard();
 }
 
 void N4VIMemAPI::forgetCachedAddresses()

@@ -62,7 +62,7 @@ public:
     }
     IPrefsQuery* MAPI_prefs() const override { return withoutPrefs ? nullptr : N4VIMemAPI::MAPI_prefs(); }
 
-    bool followSwitchOn() const { return m_workFlags[1]; }
+    bool followSwitchOn() const { return m_arpeggioFollow; }
     void addUndoRecord() { m_undoStacks[0].append(new QBuffer); }
     using N4VIMemAPI::replaceUnknownBanks;
     using N4VIMemAPI::switchEditorMode;
