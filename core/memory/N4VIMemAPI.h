@@ -428,9 +428,6 @@ protected:
     void forgetCachedAddresses();
     // Every voice-mode twin pair told again on both sides.
     void refreshTwins();
-    // Runs the switch's own voice selections with the voice-follow guard
-    // down when the switch raised it.
-    void selectVoicesDuringSwitch(bool raisedGuard, const std::function<void()>& select);
     // Compare's switches, baselines and edit stores.
     N4VMemory::CompareState m_compare;
 

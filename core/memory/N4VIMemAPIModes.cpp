@@ -17,7 +17,6 @@
 #include <QThread>
 
 #include <array>
-#include <functional>
 
 namespace {
 
@@ -69,20 +68,24 @@ std::int32_t N4VIMemAPI::applyModePreference()
     if (prefs == nullptr)
         return E_FAIL;
     const int mode = editorModeOf(prefs->value(kEditorModePreference).toInt());
-    QMutexLocker lock(&memoryMutex());
-    if (mode == MAPI_getIndParam(kEditorStateBlock, kModeParam, 0))
-        return 0;
-    MAPI_setIndParam(kEditorStateBlock, kModeParam, 0, mode, kAnySender, IMemAPI::ePostNotify);
+    {
+        QMutexLocker lock(&memoryMutex());
+        if (mode == MAPI_getIndParam(kEditorStateBlock, kModeParam, 0))
+            return 0;
+        MAPI_setIndParam(kEditorStateBlock, kModeParam, 0, mode, kAnySender, IMemAPI::ePostNotify);
+    }
     return switchEditorMode(mode) ? 0 : E_FAIL;
 }
 
 bool N4VIMemAPI::setEditorMode(int mode)
 {
     const int editorMode = editorModeOf(mode);
-    QMutexLocker lock(&memoryMutex());
-    if (editorMode == MAPI_getIndParam(kEditorStateBlock, kModeParam, 0))
-        return true;
-    MAPI_setIndParam(kEditorStateBlock, kModeParam, 0, editorMode, kAnySender, IMemAPI::ePostNotify);
+    {
+        QMutexLocker lock(&memoryMutex());
+        if (editorMode == MAPI_getIndParam(kEditorStateBlock, kModeParam, 0))
+            return true;
+        MAPI_setIndParam(kEditorStateBlock, kModeParam, 0, editorMode, kAnySender, IMemAPI::ePostNotify);
+    }
     return switchEditorMode(editorMode);
 }
 
@@ -103,6 +106,19 @@ bool N4VIMemAPI::switchEditorMode(int mode)
     cursor.show();
     N4VMemory::callFacade(facade, "modeChanging", Q_ARG(bool, true));
     const bool raisedGuard = raiseVoiceFollowGuard();
+    // The guard keeps the arpeggio follow's selections from the instrument
+    // while the switch writes the models. The switch's own selections must
+    // reach it: the guard is down for them, and so is this switch's hold on
+    // the mutex, so that the instrument's confirmation can come in while a
+    // selection waits for it online.
+    auto selectVoices = [&](auto select) {
+        lowerVoiceFollowGuard(raisedGuard);
+        lock.unlock();
+        select();
+        lock.relock();
+        if (raisedGuard)
+            raiseVoiceFollowGuard();
+    };
     MAPI_setUpdatesEnabled(false);
 
     bool result = true;
@@ -146,7 +162,7 @@ bool N4VIMemAPI::switchEditorMode(int mode)
             m_savedVoiceMode.voice.clear();
             restored = true;
         } else if (toVoice) {
-            selectVoicesDuringSwitch(raisedGuard, [this] { initializeModeData(); });
+            selectVoices([this] { initializeModeData(); });
             capturePartCompareBaseline(0);
         } else if (m_savedMultiMode.saved) {
             m_savedMultiMode.saved = false;
@@ -160,7 +176,7 @@ bool N4VIMemAPI::switchEditorMode(int mode)
             }
             restored = true;
         } else {
-            selectVoicesDuringSwitch(raisedGuard, [this] { initializeModeData(); });
+            selectVoices([this] { initializeModeData(); });
             getMultiData(&m_compareMulti);
             getArpeggioData(&m_compareArpeggio);
             for (int part = 0; part < N4VMemory::kParts; ++part)
@@ -171,7 +187,7 @@ bool N4VIMemAPI::switchEditorMode(int mode)
 
         forgetCachedAddresses();
         refreshTwins();
-        selectVoicesDuringSwitch(raisedGuard, [this] { replaceUnknownBanks(); });
+        selectVoices([this] { replaceUnknownBanks(); });
 
         // The per-part voice flags belong to the mode; the others stay.
         if (toVoice) {
@@ -193,17 +209,6 @@ bool N4VIMemAPI::switchEditorMode(int mode)
     cursor.restore();
     m_switchingMode = false;
     return result;
-}
-
-// The guard keeps the arpeggio follow's selections from the instrument
-// while the switch writes the models; the switch's own selections must
-// reach it (and wait for it online), so the guard is down for them.
-void N4VIMemAPI::selectVoicesDuringSwitch(bool raisedGuard, const std::function<void()>& select)
-{
-    lowerVoiceFollowGuard(raisedGuard);
-    select();
-    if (raisedGuard)
-        raiseVoiceFollowGuard();
 }
 
 void N4VIMemAPI::forgetCachedAddresses()

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,9 +38,12 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-// The memory over the real models. Voice selections are recorded and, as
-// offline, only written into the model; writes of the multi data can be
-// made to fail and the preferences taken away.
+using Bytes = std::vector<std::uint8_t>;
+
+// The memory over the real models. Voice selections are recorded on their
+// way to the memory's own; what it sends is kept (and handed to onSend);
+// writes of the multi data can be made to fail and the preferences taken
+// away.
 class ModeMemory final : public N4VIMemAPI {
 public:
     static ModeMemory* make()
@@ -47,14 +53,28 @@ public:
         return memory;
     }
 
-    std::int32_t selectPartVoice(int part, int msb, int lsb, int program, bool wait, bool) override
+    std::int32_t selectPartVoice(int part, int msb, int lsb, int program, bool wait, bool force) override
     {
         selections.push_back({part, msb, lsb, program, wait});
-        const auto channel = static_cast<std::int16_t>(part);
-        MAPI_setIndParam(35, 1, channel, msb, 0, IMemAPI::ePostNotify);
-        MAPI_setIndParam(35, 2, channel, lsb, 0, IMemAPI::ePostNotify);
-        MAPI_setIndParam(35, 3, channel, program, 0, IMemAPI::ePostNotify);
+        return N4VIMemAPI::selectPartVoice(part, msb, lsb, program, wait, force);
+    }
+    std::int32_t MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length) override
+    {
+        const Bytes message(bytes, bytes + length);
+        std::function<void(const Bytes&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_sentLock);
+            m_sent.push_back(message);
+            hook = onSend;
+        }
+        if (hook)
+            hook(message);
         return 0;
+    }
+    std::vector<Bytes> sent() const
+    {
+        std::lock_guard<std::mutex> lock(m_sentLock);
+        return m_sent;
     }
     std::int32_t setMultiData(const QByteArray& bytes) override
     {
@@ -66,13 +86,21 @@ public:
     void addUndoRecord() { m_undoStacks[0].append(new QBuffer); }
     using N4VIMemAPI::replaceUnknownBanks;
     using N4VIMemAPI::switchEditorMode;
+    TMemLeaf leafAt(std::int16_t block, std::int16_t param, std::int16_t channel)
+    {
+        return leafFromAddress(block, param, channel);
+    }
 
     std::vector<Selection> selections;
     bool failMultiWrites = false;
     bool withoutPrefs = false;
+    std::function<void(const Bytes&)> onSend; // set before sending starts
 
 private:
     ModeMemory() = default;
+
+    mutable std::mutex m_sentLock;
+    std::vector<Bytes> m_sent;
 };
 
 // The facade's modeChanging as the windows hear it, with the cursor shown
@@ -484,10 +512,17 @@ TEST_F(Modes, EditorModesFoldOntoVoiceAndMulti)
 
 TEST_F(Modes, FirstEntriesStartTheirModeAndUnknownBanksGetTheFirstVoice)
 {
+    // Offline the first entry into voice mode writes voice 1 of "PR1" into
+    // part 0 and waits for nothing.
+    set(35, 2, 0, 5);
     ASSERT_TRUE(memory->setEditorMode(0));
     ASSERT_FALSE(memory->selections.empty());
-    EXPECT_EQ(memory->selections.front(), (Selection{0, 63, 0, 0, true})) << "voice 1 of PR1";
-    memory->selections.clear();
+    EXPECT_EQ(memory->selections.front(), (Selection{0, 63, 0, 0, true}));
+    EXPECT_EQ(get(35, 1, 0), 63);
+    EXPECT_EQ(get(35, 2, 0), 0);
+    EXPECT_EQ(get(35, 3, 0), 0);
+    EXPECT_FALSE(memory->isVoiceChangePending(0));
+    EXPECT_TRUE(memory->sent().empty());
 
     ASSERT_TRUE(memory->setEditorMode(3));
     set(35, 1, 5, 63);
@@ -499,6 +534,38 @@ TEST_F(Modes, FirstEntriesStartTheirModeAndUnknownBanksGetTheFirstVoice)
     EXPECT_EQ(memory->selections, (std::vector<Selection>{{5, 63, 0, 0, true}}));
     EXPECT_EQ(get(35, 2, 5), 0);
     EXPECT_EQ(get(35, 2, 6), 1);
+}
+
+// Online the switch's selection goes to the instrument and the switch goes
+// on once the instrument has carried it out, although the switch holds the
+// memory's mutex: the confirmation comes from a thread of its own, as from
+// the receive thread.
+TEST_F(Modes, OnlineTheFirstVoiceEntryWaitsForTheInstrument)
+{
+    memory->MAPI_prefs()->setValue(0, 0); // device number
+    set(kEditorState, 3, 0, 2);           // kOnline: synchronised
+    std::vector<std::thread> instrument;
+    memory->onSend = [&](const Bytes& bytes) {
+        // Voice mode's program number: {65 00 02}.
+        if (bytes.size() == 11 && bytes[6] == 0x65 && bytes[7] == 0x00 && bytes[8] == 0x02)
+            instrument.emplace_back([this] {
+                const TMemLeaf leaf = memory->leafAt(4, 1, 0); // kChangeExecute of part 0
+                bridge->setCurrent(leaf, bridge->getCurrent(leaf), true);
+            });
+    };
+    ASSERT_TRUE(memory->setEditorMode(0));
+    for (std::thread& t : instrument)
+        t.join();
+    ASSERT_EQ(instrument.size(), 1u);
+    EXPECT_TRUE(memory->lastVoiceWaitConfirmed(0));
+    EXPECT_FALSE(memory->isVoiceChangePending(0));
+    std::vector<Bytes> selection;
+    for (const Bytes& bytes : memory->sent())
+        if (bytes.size() == 11 && bytes[6] == 0x65 && bytes[7] == 0x00 && bytes[8] <= 0x02)
+            selection.push_back(bytes);
+    EXPECT_EQ(selection, (std::vector<Bytes>{{0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00, 0x65, 0x00, 0x00, 63, 0xF7},
+                                             {0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00, 0x65, 0x00, 0x01, 0, 0xF7},
+                                             {0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00, 0x65, 0x00, 0x02, 0, 0xF7}}));
 }
 
 } // namespace
