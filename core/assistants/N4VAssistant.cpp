@@ -92,7 +92,9 @@ bool readImage(ModelSrv::ModelPart* part, QByteArray& bytes)
     if (part == nullptr)
         return false;
     const std::uint32_t size = part->getMemorySize(ModelSrv::ModelPartIndex_All);
-    bytes.resize(static_cast<qsizetype>(size));
+    // Bytes no value covers read as zero, not as whatever the buffer held:
+    // two images of the same model are the same bytes.
+    bytes.fill('\0', static_cast<qsizetype>(size));
     return part->serialize(bytes.data(), ModelSrv::ModelPartIndex_All) == size;
 }
 

@@ -439,17 +439,20 @@ TEST_F(Modes, VoiceModeComesBackAsItWasLeft)
 
 TEST_F(Modes, MultiModeComesBackWithAllSixteenParts)
 {
+    settleVoices();
+    std::vector<QByteArray> left;
     for (int part = 0; part < 16; ++part) {
         set(kVoiceBlock, kVoiceParam, part, 20 + part);
         set(kPartBlock, kVolumeParam, part, 40 + part);
         set(kEditFlag, kVoiceFlag, part, part % 2);
+        left.push_back(voice(part));
     }
     set(kEditFlag, 1, 0, 1); // kAll, kept by every switch
     ASSERT_TRUE(memory->setEditorMode(0));
     set(kVoiceBlock, kVoiceParam, 0, 100);
     ASSERT_TRUE(memory->setEditorMode(3));
     for (int part = 0; part < 16; ++part) {
-        EXPECT_EQ(get(kVoiceBlock, kVoiceParam, part), 20 + part) << part;
+        EXPECT_EQ(firstDifference(voice(part), left[part]), -1) << part;
         EXPECT_EQ(get(kPartBlock, kVolumeParam, part), 40 + part) << part;
         EXPECT_EQ(get(kEditFlag, kVoiceFlag, part), part % 2) << part;
     }
