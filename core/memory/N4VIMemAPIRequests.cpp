@@ -180,9 +180,18 @@ bool N4VIMemAPI::waitForVoiceChange(int part, std::uint64_t seen)
     QMutexLocker lock(&m_partWaitMutex);
     QDeadlineTimer deadline(m_timing.voiceChangeWaitMs);
     N4VMemory::PartVoiceChange& state = m_partVoiceChanges[part];
-    while (state.confirmations == seen)
-        if (!m_partWaits[part].wait(&m_partWaitMutex, deadline))
+    while (state.confirmations == seen) {
+        // QWaitCondition gives the mutex up and takes it back inside Qt,
+        // where a thread checker cannot see it: tell it, as QMutex tells it
+        // of its own locking (nothing outside such a build).
+        QtTsan::mutexPreUnlock(&m_partWaitMutex, 0);
+        QtTsan::mutexPostUnlock(&m_partWaitMutex, 0);
+        const bool woken = m_partWaits[part].wait(&m_partWaitMutex, deadline);
+        QtTsan::mutexPreLock(&m_partWaitMutex, 0);
+        QtTsan::mutexPostLock(&m_partWaitMutex, 0, 0);
+        if (!woken)
             break;
+    }
     state.lastWaitConfirmed = state.confirmations != seen;
     if (!state.lastWaitConfirmed)
         state.pending = false;
