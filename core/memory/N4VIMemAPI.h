@@ -18,8 +18,10 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <shared_mutex>
 
 class CAutoSyncManager;
@@ -499,10 +501,11 @@ protected:
     N4VMemory::SavedVoiceModeState m_savedVoiceMode;
     N4VMemory::WorkingBlocks m_working;
     // Per-part voice changes: the pending flags, clocks and their conditions
-    // are guarded by m_partWaitMutex (a plain mutex: Qt waits on no
-    // recursive one); nothing else is locked while it is held.
-    mutable QMutex m_partWaitMutex;
-    QWaitCondition m_partWaits[N4VMemory::kParts];
+    // are guarded by m_partWaitMutex (a plain mutex of its own, which a
+    // thread checker sees through its waits); nothing else is locked while
+    // it is held.
+    mutable std::mutex m_partWaitMutex;
+    std::condition_variable m_partWaits[N4VMemory::kParts];
     N4VMemory::PartVoiceChange m_partVoiceChanges[N4VMemory::kParts];
     N4VMemory::LookupTables m_tables;
     QString m_rootFolder;
