@@ -92,7 +92,9 @@ bool readImage(ModelSrv::ModelPart* part, QByteArray& bytes)
     if (part == nullptr)
         return false;
     const std::uint32_t size = part->getMemorySize(ModelSrv::ModelPartIndex_All);
-    bytes.resize(static_cast<qsizetype>(size));
+    // Bytes no value covers read as zero, not as whatever the buffer held:
+    // two images of the same model are the same bytes.
+    bytes.fill('\0', static_cast<qsizetype>(size));
     return part->serialize(bytes.data(), ModelSrv::ModelPartIndex_All) == size;
 }
 
@@ -347,9 +349,9 @@ bool N4VAssistant::changeMode(int mode)
         state = StmcSrv::StateTyp_GeneralMulti;
     else
         return false;
-    // The engine's mode transitions come with its completion; until then
-    // the state is stored as they leave it.
-    engine->getGeneralStateTool()->setGeneralState(state);
+    // The engine leaves the old mode and enters the new one (nothing when
+    // the mode is current).
+    engine->changeState(state, StmcSrv::StateTyp_GeneralMain);
     // The names that prefix the parameter paths of the information panel:
     // in multi mode the first part is "Part1", in voice mode nothing.
     const bool multi = state == StmcSrv::StateTyp_GeneralMulti;

@@ -24,6 +24,8 @@ struct SavedMultiModeState {
     QByteArray multi;
     QByteArray arpeggio;
     QByteArray partVoices[kParts];
+    // kEditFlag/kVoice of each part as multi mode left it.
+    std::int32_t voiceFlags[kParts] = {};
     bool saved = false;
 };
 
@@ -32,7 +34,38 @@ struct SavedVoiceModeState {
     QByteArray multi;
     QByteArray arpeggio;
     QByteArray voice;
+    // kEditFlag/kVoice of part 0 as voice mode left it.
+    std::int32_t voiceFlag = 0;
     bool saved = false;
+};
+
+// Compare: its switches, the mode it was switched on in, the baselines of
+// voice compare and the edit held while a baseline is shown (the multi-mode
+// baseline is the memory's m_compareMulti, m_compareArpeggio and
+// m_compareVoices). At most one of the switches is on.
+struct CompareState {
+    bool multiOn = false;
+    bool voiceOn = false;
+    // kEditorState/kMode when compare was switched on.
+    std::int32_t startMode = 0;
+    // Multi compare's edit store.
+    QByteArray editMulti;
+    QByteArray editArpeggio;
+    QByteArray editVoices[kParts];
+    std::int32_t editVoiceFlags[kParts] = {};
+    // Voice compare in multi mode: each part's baseline and edit store.
+    QByteArray partBaselines[kParts];
+    QByteArray partEdits[kParts];
+    std::int32_t partEditFlags[kParts] = {};
+    // Voice compare in voice mode: part 0's voice with the multi and
+    // arpeggio data, as baseline and as edit store.
+    QByteArray voiceBaseline;
+    QByteArray voiceBaselineMulti;
+    QByteArray voiceBaselineArpeggio;
+    QByteArray voiceEdit;
+    QByteArray voiceEditMulti;
+    QByteArray voiceEditArpeggio;
+    std::int32_t voiceEditFlag = 0;
 };
 
 // Working copies of the compare and part-data operations.

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 
@@ -448,13 +449,34 @@ protected:
     // The user templates written afresh and the catalogues reloaded (pending:
     // false).
     virtual bool restoreUserTemplates();
-    // The current mode's start data (pending: false).
+    // The current mode's start data: in multi mode mixing 0 reflected into
+    // the edit; in voice mode the system effects initialised and voice 1 of
+    // "PR1" selected for part 0. True without a model bridge.
     virtual bool initializeModeData();
     // Both saved states forgotten.
     virtual void clearSavedModeStates();
     // The saved state of the other mode is valid once every block has its
     // model's size.
     virtual void validateSavedModeState();
+
+    // Edit data blocks, compare and the editor mode switch.
+    // The model bridge the memory was given; null without one.
+    N4VAssistant* modelBridge() const;
+    // Switches between voice mode (0) and multi mode (any other mode, run
+    // as 3), keeping the edit of the mode left and bringing back or
+    // starting that of the mode entered; holds the memory's mutex
+    // throughout. False without a model bridge or when the model refuses
+    // the mode; a switch to the current mode changes no data.
+    bool switchEditorMode(int mode);
+    // Voice 1 of "PR1" for each part (part 0 in voice mode) whose bank
+    // select names no bank.
+    virtual void replaceUnknownBanks();
+    // The last address looked up and the last host parameter forgotten.
+    void forgetCachedAddresses();
+    // Every voice-mode twin pair told again on both sides.
+    void refreshTwins();
+    // Compare's switches, baselines and edit stores.
+    N4VMemory::CompareState m_compare;
 
     // Steps 1 to 9 of the teardown; the last Release then deletes.
     void teardown();

@@ -207,11 +207,6 @@ bool N4VIMemAPI::restoreUserTemplates()
     return false;
 }
 
-bool N4VIMemAPI::initializeModeData()
-{
-    return false;
-}
-
 void N4VIMemAPI::clearSavedModeStates()
 {
     QMutexLocker lock(&memoryMutex());

@@ -10,11 +10,6 @@ CMidiPortNameManager* N4VIMemAPI::portNameManager()
     return nullptr;
 }
 
-std::int32_t N4VIMemAPI::applyModePreference()
-{
-    return E_NOTIMPL;
-}
-
 int N4VIMemAPI::effectCategoryOfType(std::int16_t, std::int16_t, std::int16_t, int)
 {
     return 0;
@@ -75,137 +70,12 @@ std::int32_t N4VIMemAPI::getContentKind24Names(QMap<int, QString>*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::getMultiData(QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setMultiData(const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getMultiPartData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setMultiPartData(const QByteArray&, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getPartVoiceSettings(QByteArray*, std::uint32_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setPartVoiceSettings(const QByteArray&, std::uint32_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getArpeggioData(QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setArpeggioData(const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getArpeggioPartData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setArpeggioPartData(const QByteArray&, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getArpeggioPartFlagData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setArpeggioPartFlagData(const QByteArray&, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getPartVoiceData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setPartVoiceData(const QByteArray&, int)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::readVoice(QByteArray*, QByteArray*, int, int)
 {
     return E_NOTIMPL;
 }
 
 std::int32_t N4VIMemAPI::storeVoice(const char*, QByteArray*, QByteArray*, std::uint32_t, std::uint32_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::captureCompareBaselines()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::capturePartCompareBaseline(int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::multiCompare(bool)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceCompare(std::uint32_t, bool)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::dropVoiceCompare(int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getVoiceCompareBaseline(int, QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setVoiceCompareBaseline(int, const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getVoiceModeCompareMulti(QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setVoiceModeCompareMulti(const QByteArray&)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getVoiceModeCompareArpeggio(QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setVoiceModeCompareArpeggio(const QByteArray&)
 {
     return E_NOTIMPL;
 }
@@ -300,41 +170,6 @@ void N4VIMemAPI::setBulkEditBracket(bool)
 {
 }
 
-std::int32_t N4VIMemAPI::emitCancelCompare()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::emitCancelLibrary()
-{
-    return E_NOTIMPL;
-}
-
-bool N4VIMemAPI::isVoiceMode()
-{
-    return false;
-}
-
-bool N4VIMemAPI::otherModeSaved()
-{
-    return false;
-}
-
-std::int32_t N4VIMemAPI::getOtherModeMultiData(QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getOtherModeArpeggioData(QByteArray*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getOtherModePartVoiceData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
 bool N4VIMemAPI::getDocumentData(QByteArray&)
 {
     return false;
@@ -346,11 +181,6 @@ bool N4VIMemAPI::setDocumentData(const QByteArray&)
 }
 
 bool N4VIMemAPI::abortSync()
-{
-    return false;
-}
-
-bool N4VIMemAPI::setEditorMode(int)
 {
     return false;
 }
