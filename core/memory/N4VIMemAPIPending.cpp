@@ -21,16 +21,6 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool)
     return E_NOTIMPL;
 }
 
-N4VAssistant* N4VIMemAPI::assistant()
-{
-    return nullptr;
-}
-
-CMidiPortNameManager* N4VIMemAPI::portNameManager()
-{
-    return nullptr;
-}
-
 std::int32_t N4VIMemAPI::applyModePreference()
 {
     return E_NOTIMPL;
@@ -412,11 +402,6 @@ std::int32_t N4VIMemAPI::offerSync(bool, bool, bool)
 
 void N4VIMemAPI::setPreventSyncDialog(bool)
 {
-}
-
-CIdentityRequest* N4VIMemAPI::identityRequest()
-{
-    return nullptr;
 }
 
 void N4VIMemAPI::sendQueuedBulks()
