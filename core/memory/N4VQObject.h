@@ -61,11 +61,13 @@ public:
     Q_INVOKABLE void emitBulkError(Bulk::Error error);
     Q_INVOKABLE void emitBulkEnd(bool complete);
 
-    // A heartbeat reply from the instrument re-arms the heartbeat.
-    void startHeartBeatTimer();
+    // A heartbeat reply from the instrument re-arms the heartbeat. The
+    // receive path and the sync managers call these on their own threads;
+    // a recording facade of the suites overrides them and calls through.
+    virtual void startHeartBeatTimer();
     void stopHeartBeatTimer();
-    void startBulkTimer();
-    void stopBulkTimer();
+    virtual void startBulkTimer();
+    virtual void stopBulkTimer();
     // While the memory's transfer runs.
     Q_INVOKABLE bool isBulkTransmitting() const;
     // While an error waits for the GUI thread.
