@@ -109,7 +109,8 @@ std::int32_t N4VIMemAPI::initialize()
         m_bulkIdle = true;
         {
             QMutexLocker parts(&m_partWaitMutex);
-            std::fill(std::begin(m_partPending), std::end(m_partPending), false);
+            for (N4VMemory::PartVoiceChange& part : m_partVoiceChanges)
+                part = {};
         }
         m_savedMultiMode.saved = false;
         m_savedVoiceMode.saved = false;
