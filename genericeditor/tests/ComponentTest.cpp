@@ -11,10 +11,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 // The component brought up against the virtual instrument on loopback
@@ -110,15 +112,22 @@ TEST_F(Component, MessagesTravelBothWaysOverTheProxies)
     auto* core = dynamic_cast<N4VIMemAPI*>(memory);
     ASSERT_NE(core, nullptr);
     ASSERT_NE(core->midiReceive(), nullptr);
-    QSignalSpy received(core->midiReceive(), SIGNAL(parameterChangeReceive(N4VEditorMidi::Address, int)));
+    // Heard on the receive path's worker, which emits it.
+    std::mutex heardLock;
+    std::vector<std::pair<N4VEditorMidi::Address, int>> received;
+    QObject::connect(
+        core->midiReceive(), &CMidiReceive::parameterChangeReceive, core->midiReceive(),
+        [&](N4VEditorMidi::Address address, int value) {
+            std::lock_guard<std::mutex> lock(heardLock);
+            received.emplace_back(address, value);
+        },
+        Qt::DirectConnection);
     const std::uint8_t panel[] = {0x22};
     ASSERT_TRUE(instrument.panelEdit(kVolumeAddress, panel));
+    const std::pair<N4VEditorMidi::Address, int> expected{N4VEditorMidi::Address{0x00, 0x00, 0x00}, 0x22};
     EXPECT_TRUE(pumpUntil([&] {
-        for (const QList<QVariant>& arguments : std::as_const(received))
-            if (arguments.at(0).value<N4VEditorMidi::Address>() == N4VEditorMidi::Address{0x00, 0x00, 0x00} &&
-                arguments.at(1).toInt() == 0x22)
-                return true;
-        return false;
+        std::lock_guard<std::mutex> lock(heardLock);
+        return std::find(received.begin(), received.end(), expected) != received.end();
     }));
 
     // Gone while the instrument keeps sending.
