@@ -237,11 +237,6 @@ void N4VIMemAPI::initializeOnGuiThread()
     m_owned.totalRecall = recall;
 }
 
-N4VAssistant* N4VIMemAPI::assistant()
-{
-    return dynamic_cast<N4VAssistant*>(ModelServiceIMemAPI::assistant());
-}
-
 CMidiPortNameManager* N4VIMemAPI::portNameManager()
 {
     return m_owned.portNameManager;

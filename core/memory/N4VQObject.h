@@ -74,6 +74,9 @@ public:
     bool isBulkError() const;
     // Restarts the undo-grouping timer; nothing before initialize.
     void startUndoTimer();
+    // The bound widgets' event filter: every event of theirs passes the
+    // memory's filter routine first (undo snapshots, host gestures).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Set by the memory's setSyncAfterBulk, cleared by its beginBulk and
     // endBulk.
@@ -123,6 +126,9 @@ public slots:
     void portRescan();
 
 private:
+    // Saving the state into a stream clears the edit flags and takes new
+    // compare data through the two members below.
+    friend class N4VIMemAPI;
     // kEditFlag kAll, kGlobal, kMulti, kVST and kVoice of every part to 0.
     void clearAllEditFlags();
     void initialAllCompareData();
