@@ -4,6 +4,7 @@
 #include "modelservice/ModelServiceAssistant.h"
 #include "parammodel/CoreModel.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "tests/support/BareMemory.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ static void BM_RegisterParameterMaps(benchmark::State& state)
     CMA::Assistant engine{&manager, EditorModels, &sendBridge, nullptr, nullptr, nullptr, false};
     for (auto _ : state) {
         state.PauseTiming();
-        N4VIMemAPI* memory = N4VIMemAPI::create();
+        N4VIMemAPI* memory = TirnTesting::BareMemory::make();
         auto* bridge = new BenchBridge(memory);
         memory->setAssistant(bridge);
         state.ResumeTiming();

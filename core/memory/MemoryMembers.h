@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CMidiPortNameManager;
 class QObject;
 
 namespace N4VMemory {
@@ -78,15 +79,14 @@ struct WorkingBlocks {
     std::int32_t word = 0;
 };
 
-// The MIDI and sync objects the memory owns. Each is held as the QObject it
-// is until its class joins the core; the teardown deletes them in its
-// steps 4, 5 and 7.
+// The MIDI and sync objects the memory owns; the teardown deletes them in
+// its steps 4, 5 and 7.
 struct OwnedObjects {
     QObject* midiReceive = nullptr;
     QObject* receiveThread = nullptr;
     QObject* preReceiveThread = nullptr;
     QObject* bulkSender = nullptr;
-    QObject* portNameManager = nullptr;
+    CMidiPortNameManager* portNameManager = nullptr;
     QObject* identityRequest = nullptr;
     QObject* autoSyncManager = nullptr;
     QObject* dataSyncManager = nullptr;

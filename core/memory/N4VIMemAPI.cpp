@@ -1,6 +1,7 @@
 #include "core/memory/N4VIMemAPI.h"
 
 #include "content/File.h"
+#include "core/midi/MidiPortNameManager.h"
 #include "modelservice/ModelServiceAssistant.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -78,16 +80,12 @@ N4VIMemAPI::~N4VIMemAPI()
         qDeleteAll(stack);
         stack.clear();
     }
-    for (QObject** owned : {&m_owned.receiveThread, &m_owned.preReceiveThread, &m_owned.totalRecall,
-                            &m_owned.autoSyncManager, &m_owned.dataSyncManager, &m_owned.midiReceive,
-                            &m_owned.bulkSender, &m_owned.identityRequest, &m_owned.portNameManager})
+    for (QObject** owned :
+         {&m_owned.receiveThread, &m_owned.preReceiveThread, &m_owned.totalRecall, &m_owned.autoSyncManager,
+          &m_owned.dataSyncManager, &m_owned.midiReceive, &m_owned.bulkSender, &m_owned.identityRequest})
         deleteOwned(*owned);
+    delete std::exchange(m_owned.portNameManager, nullptr);
     dropTranslator();
-}
-
-std::int32_t N4VIMemAPI::initialize()
-{
-    return ModelServiceIMemAPI::initialize();
 }
 
 QString N4VIMemAPI::rootFolder() const
@@ -194,7 +192,7 @@ void N4VIMemAPI::teardown()
         ContSrv::File::remove((folder + QStringLiteral("/*")).toUtf8().constData());
 
     // 7. The port-name manager.
-    deleteOwned(m_owned.portNameManager);
+    delete std::exchange(m_owned.portNameManager, nullptr);
 
     // 8. The updaters the memory put on the model's leaves.
     if (ModelServiceAssistant* bridge = ModelServiceIMemAPI::assistant()) {

@@ -110,7 +110,7 @@ public:
     int MAPI_incDecAction() override;
     // 97
     ~N4VIMemAPI() override;
-    // 99: runs the base's initialisation only (pending: the rest).
+    // 99: turns the constructed memory into a working one.
     std::int32_t initialize() override;
 
     // 117: the memory's own operations, in their fixed order (all pending).
@@ -335,6 +335,12 @@ public:
     // The receive dispatcher, once the initialisation made it; else null.
     CMidiReceive* midiReceive() const;
 
+    // The initialisation (not operations of the table).
+    // Where the GUI-thread part looks for "vst_tirn6_tirn8_<locale>.qm";
+    // empty (the default) is the core library's own folder. Any thread.
+    static void setTranslationFolder(const QString& folder);
+    static QString translationFolder();
+
     // The MIDI feed's port rescan (not operations of the table).
     // Asks for a port rescan after the timing record's re-scan delay: on the
     // GUI thread a single-shot timer to the facade's portRescan, from other
@@ -477,6 +483,11 @@ protected:
     void refreshTwins();
     // Compare's switches, baselines and edit stores.
     N4VMemory::CompareState m_compare;
+
+    // The part of the initialisation that runs on the GUI thread: the
+    // translation, the identity request, the sync managers and the total
+    // recall.
+    void initializeOnGuiThread();
 
     // Steps 1 to 9 of the teardown; the last Release then deletes.
     void teardown();

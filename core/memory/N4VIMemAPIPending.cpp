@@ -1,15 +1,3 @@
-#include "core/memory/N4VIMemAPI.h"
-
-// The memory's own operations whose behaviour has not joined the core yet:
-// each answers its failure result (E_NOTIMPL, false, null, 0 or nothing),
-// and the overridden inherited ones keep the base's behaviour. Each moves
-// to the file of its aspect when its behaviour lands.
-
-CMidiPortNameManager* N4VIMemAPI::portNameManager()
-{
-    return nullptr;
-}
-
 int N4VIMemAPI::effectCategoryOfType(std::int16_t, std::int16_t, std::int16_t, int)
 {
     return 0;
@@ -130,11 +118,6 @@ std::int32_t N4VIMemAPI::offerSync(bool, bool, bool)
 
 void N4VIMemAPI::setPreventSyncDialog(bool)
 {
-}
-
-CIdentityRequest* N4VIMemAPI::identityRequest()
-{
-    return nullptr;
 }
 
 void N4VIMemAPI::sendQueuedBulks()

@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libasound2-dev
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libasound2-dev
   clang-format
   sox sndfile-programs midicsv
 )

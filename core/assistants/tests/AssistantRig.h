@@ -31,6 +31,8 @@ class SendingMemory final : public N4VIMemAPI {
 public:
     // The memory with its first reference; give it back with Release().
     static SendingMemory* make();
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
 
     std::int32_t MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length) override;
 

@@ -49,6 +49,8 @@ public:
         ::addInsideValMap(memory, "kEditorState", "kColorHueHandle", 202, 15, 0, 0, 359, 0);
         return memory;
     }
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
 
     bool restoreUserTemplates() override
     {

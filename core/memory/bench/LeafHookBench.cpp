@@ -1,7 +1,7 @@
 #include "core/assistants/N4VAssistant.h"
-#include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/TMemProxyBasic.h"
+#include "tests/support/BareMemory.h"
 #include "tests/support/ContentServerFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -25,12 +25,7 @@ public:
 static void BM_ModelWriteThroughTheHooks(benchmark::State& state)
 {
     ContentTest::PortSettings ports;
-    IUnknown* unknown = MemAPI_Factory();
-    ModelServiceFactory* factory = nullptr;
-    unknown->QueryInterface(IID_ModelServiceFactory, reinterpret_cast<void**>(&factory));
-    auto* memory = dynamic_cast<N4VIMemAPI*>(factory->createModelServiceIMemAPI());
-    factory->Release();
-    unknown->Release();
+    N4VIMemAPI* memory = TirnTesting::BareMemory::make();
     if (memory == nullptr) {
         state.SkipWithError("no memory");
         return;

@@ -1,10 +1,10 @@
-#include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/names/ParameterRegistration.h"
 #include "eventports/EventPortManager.h"
 #include "modelservice/ModelServiceAssistant.h"
 #include "parammodel/CoreModel.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "tests/support/BareMemory.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <benchmark/benchmark.h>
@@ -31,12 +31,7 @@ static void BM_ControllerDestinationText(benchmark::State& state)
     EvtSrv::EventPortManager manager{DirectCarrierOnly};
     CMA::Testing::CapturingSendBridge sendBridge;
     CMA::Assistant engine{&manager, EditorModels, &sendBridge, nullptr, nullptr, nullptr, false};
-    IUnknown* unknown = MemAPI_Factory();
-    ModelServiceFactory* factory = nullptr;
-    unknown->QueryInterface(IID_ModelServiceFactory, reinterpret_cast<void**>(&factory));
-    auto* memory = dynamic_cast<N4VIMemAPI*>(factory->createModelServiceIMemAPI());
-    factory->Release();
-    unknown->Release();
+    N4VIMemAPI* memory = TirnTesting::BareMemory::make();
     auto* bridge = new BenchBridge(memory);
     memory->setAssistant(bridge);
     registerParameterMaps(bridge, &engine);

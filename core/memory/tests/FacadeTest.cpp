@@ -26,6 +26,8 @@ public:
         ::addInsideValMap(memory, "kEditorState", "kOnline", 202, 3, 0, 0, 2, 0);
         return memory;
     }
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     std::int32_t cancelBulk() override
     {
         ++cancels;

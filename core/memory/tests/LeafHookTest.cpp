@@ -65,6 +65,8 @@ public:
         finishConstruction(memory);
         return memory;
     }
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
 
     std::int32_t MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length) override
     {

@@ -2,6 +2,7 @@
 #include "core/memory/ConsoleModule.h"
 #include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/midi/MidiPortNameManager.h"
 #include "modelservice/ModelServiceAssistant.h"
 
 #include <QFile>
@@ -43,6 +44,18 @@ private:
     std::set<void*>* m_removed;
 };
 
+class RecordingMemory;
+
+// A port-name manager that marks step 7 when it goes.
+class MarkingPortNames final : public CMidiPortNameManager {
+public:
+    explicit MarkingPortNames(RecordingMemory* memory);
+    ~MarkingPortNames() override;
+
+private:
+    RecordingMemory* m_memory;
+};
+
 // A memory whose teardown steps leave their marks in a log: the steps that
 // call operations through the table record there, the deleted objects
 // record when they go. Each mark notes when the memory was not closing
@@ -61,7 +74,8 @@ public:
     std::int32_t initialize() override
     {
         ++initializeCalls;
-        return N4VIMemAPI::initialize();
+        // The base's part only: these tests look at the construction.
+        return ModelServiceIMemAPI::initialize();
     }
     void releaseMidiPorts() override { mark("1"); }
     std::int32_t MAPI_clearUndoRedo() override
@@ -111,7 +125,7 @@ public:
         plant(m_owned.midiReceive, "5", "receiver");
         plant(m_owned.bulkSender, "5", "bulk sender");
         plant(m_owned.identityRequest, "5", "identity");
-        plant(m_owned.portNameManager, "7", "port names");
+        m_owned.portNameManager = new MarkingPortNames(this);
     }
     void setRootFolder(const QString& folder) { m_rootFolder = folder; }
     void handUpdater(void* leaf) { addLeafUpdater(leaf); }
@@ -232,6 +246,19 @@ std::uint32_t countOf(IUnknown* object)
 }
 
 } // namespace
+
+MarkingPortNames::MarkingPortNames(RecordingMemory* memory)
+    : CMidiPortNameManager(memory)
+    , m_memory(memory)
+{
+}
+
+MarkingPortNames::~MarkingPortNames()
+{
+    m_memory->mark(std::string("7 port names") + (m_memory->mutexHeldElsewhere() ? " locked" : ""));
+    if (m_memory->onDeleted)
+        m_memory->onDeleted("7");
+}
 
 TEST(MemoryFactory, HandsOutOneFactoryAtATimeAndANewOneAfterTheLastRelease)
 {

@@ -43,7 +43,12 @@ public:
     }
 
 protected:
-    void run() override {}
+    // Takes nothing: waits for the stop, as a worker does.
+    void run() override
+    {
+        std::unique_lock<std::mutex> lock(this->m_lock);
+        this->m_workCondition.wait(lock, [this] { return this->m_stopRequested; });
+    }
 };
 
 class RecordingProxy final : public TMIDIProxyInOut {

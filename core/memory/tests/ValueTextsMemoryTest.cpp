@@ -1,4 +1,3 @@
-#include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/Vocabulary.h"
 #include "core/names/ParameterRegistration.h"
@@ -6,6 +5,7 @@
 #include "modelservice/ModelServiceAssistant.h"
 #include "parammodel/CoreModel.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "tests/support/BareMemory.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +33,12 @@ public:
     void registerParameterNames() override {}
 };
 
-// A factory-made memory over the real models, its parameters registered.
+// A bare memory over the real models, its parameters registered.
 class ValueTexts : public ::testing::Test {
 public:
     void SetUp() override
     {
-        IUnknown* unknown = MemAPI_Factory();
-        ModelServiceFactory* factory = nullptr;
-        unknown->QueryInterface(IID_ModelServiceFactory, reinterpret_cast<void**>(&factory));
-        memory = dynamic_cast<N4VIMemAPI*>(factory->createModelServiceIMemAPI());
-        factory->Release();
-        unknown->Release();
+        memory = TirnTesting::BareMemory::make();
         bridge = new TestBridge(memory);
         memory->setAssistant(bridge);
         registerParameterMaps(bridge, &engine.assistant);

@@ -60,6 +60,8 @@ public:
         memory->m_owned.preReceiveThread = new CPreMidiReceiveThread(receive);
         return memory;
     }
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     int hostKind() override { return 1; }
 };
 

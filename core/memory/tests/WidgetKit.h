@@ -59,6 +59,8 @@ public:
             ::addInsideValMap(memory, "kEditFlag", "kVoice", kEditFlagBlock, kEditFlagVoice, part, 0, 1, 0);
         return memory;
     }
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
 
     std::uint32_t hostParameterNumber(std::int16_t block, std::int16_t param, std::int16_t, int* status) override
     {

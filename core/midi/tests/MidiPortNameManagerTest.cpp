@@ -232,6 +232,8 @@ public:
         finishConstruction(memory);
         return memory;
     }
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     TMIDIProxyInOut* MAPI_getMIDIProxy(int which) override
     {
         proxyAsked.append(which);

@@ -1,5 +1,4 @@
 #include "core/memory/HostParameterNumber.h"
-#include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/names/ParameterNameTables.h"
 #include "core/names/ParameterRegistration.h"
@@ -13,6 +12,7 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "platform/memapi/TMemProxyBasic.h"
+#include "tests/support/BareMemory.h"
 #include "tests/support/CapturingSendBridge.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +45,11 @@ public:
     void registerParameterNames() override {}
 };
 
-// A memory from the factory with a test bridge (which it owns).
+// A bare memory with a test bridge (which it owns).
 struct Memory {
     Memory()
     {
-        IUnknown* unknown = MemAPI_Factory();
-        ModelServiceFactory* factory = nullptr;
-        unknown->QueryInterface(IID_ModelServiceFactory, reinterpret_cast<void**>(&factory));
-        memory = dynamic_cast<N4VIMemAPI*>(factory->createModelServiceIMemAPI());
-        factory->Release();
-        unknown->Release();
+        memory = TirnTesting::BareMemory::make();
         bridge = new TestBridge(memory);
         memory->setAssistant(bridge);
     }

@@ -24,6 +24,8 @@ class RecordingMemory final : public N4VIMemAPI {
 public:
     // The memory with its first reference; give it back with Release().
     static RecordingMemory* make(bool withPreferences = true);
+    // A bare memory: the test builds what it needs around it.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
 
     using Sink = std::function<void(std::span<const std::uint8_t> bytes)>;
     void setSink(Sink sink);
