@@ -368,7 +368,26 @@ public:
     TMemLeaf voiceTwinOf(TMemLeaf multi) const;
     TMemLeaf multiTwinOf(TMemLeaf voice) const;
 
+    // The document and the libraries: the favourites file below the
+    // memory's user area (no path without a root folder).
+    QString favoritesFilePath() const;
+    // The file's bytes, none when it cannot be read; always true.
+    bool readFavoritesFile(QByteArray& bytes) const;
+    // No bytes delete the file, others replace it; false when it cannot be
+    // written.
+    bool writeFavoritesFile(const QByteArray& bytes);
+    // Whether the bulk-edit bracket (setBulkEditBracket) is open (pending:
+    // false).
+    virtual bool isBulkEditBracketOpen() const;
+    // True when bytes open as an editor document whose every entry is sound;
+    // changes nothing.
+    bool checkDocumentData(const QByteArray& bytes);
+
 protected:
+    // The document hooks of the facade forget the saved mode states before
+    // a load.
+    friend class N4VQObject;
+
     explicit N4VIMemAPI(IUnknown* outer = nullptr);
 
     // Construction step 3 for a memory made by new: initialize through the
