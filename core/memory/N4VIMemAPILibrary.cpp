@@ -32,9 +32,7 @@ constexpr std::uint32_t kLastBankIndex = 16;
 constexpr int kMixingBankIndex = 16;
 constexpr int kProgramsPerBank = 128;
 
-// Arpeggio numbers from here on are user arpeggios; waveform numbers above
-// it user waveforms.
-constexpr int kUserArpeggioBase = 8192;
+// Waveform numbers above this are user waveforms.
 constexpr int kUserWaveformBase = 8192;
 
 // Written by the memory itself, not by a widget.

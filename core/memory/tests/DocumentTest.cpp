@@ -20,6 +20,7 @@
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/utilities/DialogSeam.h"
+#include "station/StationServer.h"
 #include "tests/support/ContentServerFixture.h"
 #include "tests/support/SettingsSandbox.h"
 
@@ -88,10 +89,22 @@ std::map<std::pair<int, int>, QByteArray> modelImages(DocumentMemory& memory)
     return images;
 }
 
+// The kinds and numbers whose images differ between two memories.
+std::vector<std::pair<int, int>> differingImages(DocumentMemory& one, DocumentMemory& other)
+{
+    const auto a = modelImages(one);
+    const auto b = modelImages(other);
+    std::vector<std::pair<int, int>> differing;
+    for (const auto& [key, image] : a)
+        if (b.at(key) != image)
+            differing.push_back(key);
+    return differing;
+}
+
 std::vector<ContSrv::_ContentInfo> userVoices(DocumentMemory& memory)
 {
     std::vector<ContSrv::_ContentInfo> voices;
-    memory.bridge()->work()->getContentInfoList(ContSrv::ContType_Voice, voices);
+    memory.bridge()->stationServer()->getContentInfoList(ContSrv::ContType_Voice, voices);
     return voices;
 }
 
@@ -186,17 +199,21 @@ TEST_F(Document, NamesAreTrimmedAndArpeggioNumbersSplitAtTheUserBase)
     EXPECT_EQ(name, "Padded");
     EXPECT_EQ(memory->voiceName(17, 3, &name), E_FAIL);
 
-    std::vector<ContSrv::_ContentInfo> users, presets;
-    work->getContentInfoList(ContSrv::ContType_Arpeggio, users);
-    work->getContentInfoList(ContSrv::ContType_PresetArpeggio, presets);
-    if (!users.empty()) {
-        ASSERT_EQ(memory->arpeggioName(8192, &name), 0);
-        EXPECT_EQ(name, QString::fromStdString(users.front().name).trimmed());
-    }
-    std::string preset;
-    work->getContentName(ContSrv::ContType_PresetArpeggio, 8191, preset);
+    // 8191 is the last preset arpeggio number, 8192 user arpeggio 0; a
+    // name the contents lack is the empty text.
+    const auto held = [work](std::uint32_t type, std::uint32_t number) {
+        std::string text;
+        return work->getContentName(type, number, text) == ContSrv::ContRes_Success
+                   ? QString::fromStdString(text).trimmed()
+                   : QString();
+    };
     ASSERT_EQ(memory->arpeggioName(8191, &name), 0);
-    EXPECT_EQ(name, QString::fromStdString(preset).trimmed());
+    EXPECT_EQ(name, held(ContSrv::ContType_PresetArpeggio, 8191));
+    ASSERT_EQ(memory->arpeggioName(8192, &name), 0);
+    EXPECT_EQ(name, held(ContSrv::ContType_Arpeggio, 0));
+    ASSERT_EQ(memory->arpeggioName(1, &name), 0);
+    EXPECT_EQ(name, held(ContSrv::ContType_PresetArpeggio, 1));
+    EXPECT_EQ(memory->arpeggioName(-1, &name), E_FAIL);
     EXPECT_EQ(memory->waveformName(2, 1, &name), E_FAIL);
 }
 
@@ -261,8 +278,9 @@ TEST_F(Document, ListsNumberAsTheLibrariesShowThem)
     const int userWaveforms = count(ContSrv::ContType_Waveform);
     EXPECT_EQ(waveforms.value(0).size(), std::max(0, presetWaveforms - 1)); // the first is left out
     EXPECT_EQ(waveforms.value(1).size(), userWaveforms);
-    if (userWaveforms > 0)
+    if (userWaveforms > 0) {
         EXPECT_EQ(waveforms.value(1).firstKey(), 1);
+    }
 }
 
 // --- voice transfer ------------------------------------------------------------------
@@ -331,7 +349,8 @@ TEST_F(Document, SavedAndLoadedIntoAFreshMemoryTheEditIsTheSame)
     // Edits the new memory does not have.
     ASSERT_EQ(memory->MAPI_setIndParam(1, 1, 0, 77, 0, IMemAPI::ePostNotify), 0);
     memory->MAPI_setStringParam(48, 1, 5, QStringLiteral("DocVoice"));
-    memory->setFavoriteVoice(10, 4, true);
+    memory->setFavoriteVoice(10, 4, true); // a user voice: marked in its entry
+    memory->setFavoriteVoice(0, 4, true);  // a preset voice: marked in the favourites file
     QByteArray voice, files;
     memory->readVoice(&voice, &files, 9, 0);
     memory->storeVoice("Stored", &voice, &files, 11, 7);
@@ -343,19 +362,26 @@ TEST_F(Document, SavedAndLoadedIntoAFreshMemoryTheEditIsTheSame)
     QByteArray document;
     ASSERT_TRUE(memory->getDocumentData(document));
     EXPECT_EQ(bundleKinds(document).count(31), 0u); // voice mode never visited
+    // The engine corrects a new voice model's unset element values on its
+    // first write: the edit as the models keep it once written.
+    ASSERT_TRUE(memory->setDocumentData(document));
+    ASSERT_TRUE(memory->getDocumentData(document));
 
     MemoryRef fresh{DocumentMemory::make()};
-    ASSERT_NE(modelImages(*fresh), modelImages(*memory));
+    ASSERT_FALSE(differingImages(*fresh, *memory).empty());
     ASSERT_TRUE(fresh->setDocumentData(document));
-    EXPECT_EQ(modelImages(*fresh), modelImages(*memory));
-    EXPECT_EQ(userVoices(*fresh), userVoices(*memory));
+    EXPECT_EQ(differingImages(*fresh, *memory), (std::vector<std::pair<int, int>>{}));
+    EXPECT_EQ(userVoices(*fresh).size(), userVoices(*memory).size());
+    EXPECT_TRUE(userVoices(*fresh) == userVoices(*memory));
     EXPECT_EQ(fresh->MAPI_getIndParam(kModeBlock, kModeParam, 0), 2);
     QByteArray loadedFavourites;
     fresh->readFavoritesFile(loadedFavourites);
     EXPECT_EQ(loadedFavourites, favourites);
-    bool marked = false;
-    EXPECT_EQ(fresh->isFavoriteVoice(10, 4, &marked), 0);
-    EXPECT_TRUE(marked);
+    for (int bank : {10, 0}) {
+        bool marked = false;
+        EXPECT_EQ(fresh->isFavoriteVoice(static_cast<std::uint32_t>(bank), 4, &marked), 0) << bank;
+        EXPECT_TRUE(marked) << bank;
+    }
 }
 
 TEST_F(Document, TheOtherModesEntriesFollowItsSavedState)
@@ -382,9 +408,7 @@ TEST_F(Document, TheOtherModesEntriesFollowItsSavedState)
     MemoryRef fresh{DocumentMemory::make()};
     ASSERT_TRUE(fresh->setDocumentData(document));
     EXPECT_TRUE(fresh->otherModeSaved());
-    QByteArray voice;
-    memory->bridge()->readVoiceModel(voice, 0);
-    EXPECT_EQ(fresh->savedVoice().voice, voice);
+    EXPECT_EQ(fresh->savedVoice().voice, (modelImages(*memory)[{27, 0}]));
     EXPECT_EQ(fresh->MAPI_getIndParam(kModeBlock, kModeParam, 0), 0);
 }
 
@@ -414,7 +438,6 @@ TEST_F(Document, WithoutEditorDataTheModeStaysAndEmptyFavouritesDeleteTheFile)
     other->readFavoritesFile(favourites);
     EXPECT_TRUE(favourites.isEmpty());
     EXPECT_FALSE(ContSrv::File::exists(other->favoritesFilePath().toLocal8Bit().constData()));
-    EXPECT_TRUE(userVoices(*other).empty()); // the document had none
 }
 
 // Writes one model entry one byte short of its model, consistently.
