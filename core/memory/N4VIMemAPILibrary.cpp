@@ -143,6 +143,12 @@ std::int32_t N4VIMemAPI::clearFavoriteVoices()
     return 0;
 }
 
+bool N4VIMemAPI::isBulkEditBracketOpen() const
+{
+    QMutexLocker lock(&memoryMutex());
+    return m_bulkEditBracket;
+}
+
 std::int32_t N4VIMemAPI::arpeggioName(int number, QString* name)
 {
     N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());

@@ -20,6 +20,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileDevice>
+#include <QMutexLocker>
 #include <QSettings>
 #include <QWidget>
 
@@ -128,6 +129,13 @@ std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
     if (!m_memory->waitUntilBulkIdle())
         m_memory->cancelBulk();
     m_memory->leaveCompareAndAudition();
+    // The loaded arpeggio types must not select voices of their own.
+    bool follow = false;
+    {
+        QMutexLocker lock(&m_memory->memoryMutex());
+        follow = m_memory->m_arpeggioFollow;
+        m_memory->m_arpeggioFollow = false;
+    }
     std::int32_t result = E_FAIL;
     {
         const WaitCursor cursor;
@@ -136,6 +144,10 @@ std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
             m_memory->clearSavedModeStates();
             clearInsEffArpSw();
             result = m_memory->setDocumentData(bytes) ? 0 : E_FAIL;
+        }
+        {
+            QMutexLocker lock(&m_memory->memoryMutex());
+            m_memory->m_arpeggioFollow = follow;
         }
         m_memory->MAPI_clearUndoRedo();
     }
