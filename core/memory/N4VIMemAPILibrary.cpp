@@ -12,11 +12,9 @@
 #include "core/factory/FactoryContent.h"
 #include "core/memory/DocumentFiles.h"
 #include "core/memory/InsideValues.h"
+#include "core/memory/WaitCursor.h"
 #include "core/midi/BulkSender.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMutexLocker>
 
 namespace {
@@ -62,26 +60,22 @@ bool voiceNumber(N4VIMemAPI& memory, std::uint32_t bank, int program, std::uint3
     return true;
 }
 
-// The wait cursor for the life of the object, on the GUI thread only.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
+// A list of the bridge's collect operation, its names trimmed: emptied
+// first, and left empty without the bridge.
+std::int32_t listNames(N4VAssistant* bridge, bool (N4VAssistant::*collect)(QMap<int, QString>&),
+                       QMap<int, QString>* names)
+{
+    if (names == nullptr)
+        return E_FAIL;
+    names->clear();
+    QMap<int, QString> collected;
+    if (bridge == nullptr)
+        return 0;
+    (bridge->*collect)(collected);
+    for (auto it = collected.cbegin(); it != collected.cend(); ++it)
+        names->insert(it.key(), it.value().trimmed());
+    return 0;
+}
 
 } // namespace
 
@@ -135,7 +129,7 @@ std::int32_t N4VIMemAPI::clearFavoriteVoices()
     N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr)
         return 0;
-    const WaitCursor cursor;
+    const N4VMemory::WaitCursor cursor;
     // With the bulk-edit bracket open the marks change in the contents
     // only: nothing goes towards the instrument.
     bridge->unmarkFavoriteVoices(!isBulkEditBracketOpen());
@@ -256,17 +250,7 @@ std::int32_t N4VIMemAPI::getVoiceNames(QMap<int, QMap<int, QString>>* names)
 
 std::int32_t N4VIMemAPI::getArpeggioNames(QMap<int, QString>* names)
 {
-    if (names == nullptr)
-        return E_FAIL;
-    names->clear();
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
-    QMap<int, QString> collected;
-    if (bridge == nullptr)
-        return 0;
-    bridge->collectArpeggioNames(collected);
-    for (auto it = collected.cbegin(); it != collected.cend(); ++it)
-        names->insert(it.key(), it.value().trimmed());
-    return 0;
+    return listNames(bridgeOf(ModelServiceIMemAPI::assistant()), &N4VAssistant::collectArpeggioNames, names);
 }
 
 std::int32_t N4VIMemAPI::getWaveformNames(QMap<int, QMap<int, QString>>* names)
@@ -290,17 +274,7 @@ std::int32_t N4VIMemAPI::getWaveformNames(QMap<int, QMap<int, QString>>* names)
 
 std::int32_t N4VIMemAPI::getContentKind24Names(QMap<int, QString>* names)
 {
-    if (names == nullptr)
-        return E_FAIL;
-    names->clear();
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
-    QMap<int, QString> collected;
-    if (bridge == nullptr)
-        return 0;
-    bridge->collectContentKind24Names(collected);
-    for (auto it = collected.cbegin(); it != collected.cend(); ++it)
-        names->insert(it.key(), it.value().trimmed());
-    return 0;
+    return listNames(bridgeOf(ModelServiceIMemAPI::assistant()), &N4VAssistant::collectContentKind24Names, names);
 }
 
 // --- voice transfer ----------------------------------------------------------------------

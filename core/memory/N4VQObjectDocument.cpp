@@ -7,6 +7,7 @@
 #include "core/memory/DocumentFiles.h"
 #include "core/memory/InsideValues.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/WaitCursor.h"
 #include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/qtoptserver/CAppServer.h"
@@ -14,9 +15,7 @@
 #include "platform/utilities/Dialogs.h"
 #include "platform/utilities/Utilities.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDataStream>
 #include <QFile>
 #include <QFileDevice>
@@ -34,28 +33,6 @@ constexpr int kStandAloneHost = 1;
 constexpr int kDocumentExtension = 0;
 // The document dialogs' working folder.
 constexpr int kWorkingFolderPreference = 537;
-
-// The wait cursor for the life of the object, shown on the GUI thread only.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(NS_Utilities::mainThreadRunning() &&
-                  qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 // The parent of the document dialogs: the client site's window's parent.
 QWidget* clientSiteParent(N4VIMemAPI* memory)
@@ -80,7 +57,7 @@ void N4VQObject::DSL_newSession()
         return;
     std::int32_t result = 0;
     {
-        const WaitCursor cursor;
+        const N4VMemory::WaitCursor cursor;
         // The re-initialisation cancels a transfer that is still running.
         m_memory->waitUntilBulkIdle();
         m_memory->leaveCompareAndAudition();
@@ -99,7 +76,7 @@ std::int32_t N4VQObject::DSL_saveViaStream(QDataStream& stream, int ext)
 {
     bool saved = false;
     {
-        const WaitCursor cursor;
+        const N4VMemory::WaitCursor cursor;
         QIODevice* device = stream.device();
         QByteArray bytes;
         if (ext == kDocumentExtension && device != nullptr && m_memory->getDocumentData(bytes))
@@ -138,7 +115,7 @@ std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
     }
     std::int32_t result = E_FAIL;
     {
-        const WaitCursor cursor;
+        const N4VMemory::WaitCursor cursor;
         // A document that cannot load leaves the edit as it is.
         if (ext == kDocumentExtension && m_memory->checkDocumentData(bytes)) {
             m_memory->clearSavedModeStates();
