@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -579,6 +581,20 @@ TEST_F(DocumentFacade, OpeningAFileByPathNeedsTheStandAloneHostAndTheExactExtens
     EXPECT_FALSE(facade->isDocumentDirty());
     EXPECT_EQ(facade->documentFile(), exact);
     EXPECT_TRUE(seam.warnings.empty());
+
+    // Another thread only posts the load; the GUI thread runs it.
+    QString second = folder.filePath("second.Q0E");
+    QFile::copy(exact, second);
+    std::int32_t posted = E_FAIL;
+    std::thread poster([&] { posted = facade->postLoadEditorFileFromPath(second); });
+    poster.join();
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(facade->documentFile(), exact);
+    QElapsedTimer clock;
+    clock.start();
+    while (facade->documentFile() != second && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(facade->documentFile(), second);
 }
 
 TEST_F(DocumentFacade, AFailedLoadShowsTheErrorAndLeavesTheEditDirty)
