@@ -4,6 +4,7 @@
 #include "core/memory/CoreTiming.h"
 #include "core/memory/MemoryMembers.h"
 #include "core/memory/VstIVstConnect.h"
+#include "core/memory/WidgetUndoState.h"
 #include "modelservice/ModelServiceIMemAPI.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <shared_mutex>
 
 class CAutoSyncManager;
 class CDataSyncManager;
@@ -26,6 +28,7 @@ class CMidiPortNameManager;
 class CMidiReceive;
 class N4VAssistant;
 class QBuffer;
+class QEvent;
 class QThread;
 class QTranslator;
 class TMemProxy;
@@ -329,6 +332,17 @@ public:
     // The receive dispatcher, once the initialisation made it; else null.
     CMidiReceive* midiReceive() const;
 
+    // The MIDI feed's port rescan (not operations of the table).
+    // Asks for a port rescan after the timing record's re-scan delay: on the
+    // GUI thread a single-shot timer to the facade's portRescan, from other
+    // threads the request is carried to the GUI thread first. Nothing
+    // without a facade.
+    void requestPortRescan();
+    // The rescan itself, which the facade's portRescan runs (GUI thread):
+    // preferences re-read, ports re-scanned, and once the editor port is
+    // assigned the facade told and a sync started or offered.
+    void runPortRescan();
+
     // The core's maps, filled once by the named-parameter registration
     // before anything reads them; each takes the memory's mutex.
     // The node holding the effect type at an address.
@@ -350,6 +364,14 @@ public:
     // output is not suppressed.
     void dispatchNoteOn(int channel, int note, int velocity);
     void dispatchNoteOff(int channel, int note, int velocity);
+
+    // Widget undo and host gestures (GUI thread). The facade's event filter
+    // hands every event of a bound widget here: it takes the undo snapshots,
+    // reports edit gestures on published parameters to the host and
+    // answers whether the event was consumed.
+    bool filterWidgetEvent(QObject* watched, QEvent* event);
+    // The undo timer fired: the next key or wheel edit starts a new undo step.
+    void closeKeyUndoGroup();
 
     // Reads of the core's maps.
     // The effect-type node of an address, null when it holds none.
@@ -432,11 +454,28 @@ protected:
     // Takes the installed translation out of the application and deletes it.
     void dropTranslator();
 
+    // Widget undo and host gestures (GUI thread).
+    // A new buffer with the widget's values (copyParameters); the caller's.
+    QBuffer* takeUndoSnapshot(TMemProxy* widget);
+    // Recomputes the two availability flags; true when either changed.
+    bool updateUndoAvailability();
+    // The widget's values become the pending snapshot (the old one goes).
+    void replacePendingSnapshot(QObject* widget, TMemProxy* proxy);
+    // The pending snapshot of this widget becomes an undo record once the
+    // widget's values differ from it.
+    void checkWidgetChange(QObject* widget, TMemProxy* proxy);
+    // Tells the host of a press (2), held move (5) or release (3) on a
+    // published parameter.
+    void reportEditGesture(TMemProxy* proxy, int eventType);
+
     // Members, in the order they are constructed (see the constructor).
     // Guarded by the memory's mutex unless said otherwise.
     QList<QBuffer*> m_undoStacks[2]; // [0] undo, [1] redo
     bool m_undoAvailable = false;
     bool m_redoAvailable = false;
+    // The event filter's pending snapshot, its widget, the open key group
+    // and the just-replayed marker (GUI thread).
+    N4VMemory::WidgetUndoState m_widgetUndo;
     // True while the editor works on a single voice (voice mode).
     bool m_voiceMode = false;
     bool m_workFlags[2] = {true, true};
@@ -490,6 +529,9 @@ protected:
     N4VMemory::OwnedObjects m_owned;
     CoreTiming m_timing;
     mutable QMutex m_sendLock;
+    // The MIDI feed: every receive call holds it shared; the teardown takes
+    // it exclusively once before the queues go, so no call is still inside.
+    std::shared_mutex m_receiveGuard;
 
     // The leaf hook and the voice-change handshake. The switches are guarded
     // by the memory's mutex.

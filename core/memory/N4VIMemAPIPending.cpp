@@ -21,11 +21,6 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool)
     return E_NOTIMPL;
 }
 
-N4VAssistant* N4VIMemAPI::assistant()
-{
-    return nullptr;
-}
-
 CMidiPortNameManager* N4VIMemAPI::portNameManager()
 {
     return nullptr;
@@ -212,56 +207,6 @@ std::int32_t N4VIMemAPI::setVoiceModeCompareArpeggio(const QByteArray&)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::resetParameter(std::int16_t, std::int16_t, std::int16_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::resetControllerAssignments()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::rebindProxy(TMemProxy*, std::int16_t, std::int16_t, std::int16_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTree(QObject*, int, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreeBlock(QObject*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePart(QObject*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePartBlock(QObject*, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePartElement(QObject*, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::connectPerformedUndoRedo(QObject*, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::connectUpdateUndoRedoStatus(QObject*, const char*)
-{
-    return E_NOTIMPL;
-}
-
 bool N4VIMemAPI::chooseInstrumentPorts()
 {
     return false;
@@ -357,24 +302,6 @@ std::int32_t N4VIMemAPI::emitCancelLibrary()
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::setElementCorrectType(int, int, int)
-{
-    return E_NOTIMPL;
-}
-
-void N4VIMemAPI::resetMenuBarLock()
-{
-}
-
-void N4VIMemAPI::lockMenuBar(bool)
-{
-}
-
-bool N4VIMemAPI::isMenuBarLocked()
-{
-    return false;
-}
-
 bool N4VIMemAPI::isVoiceMode()
 {
     return false;
@@ -400,15 +327,6 @@ std::int32_t N4VIMemAPI::getOtherModePartVoiceData(QByteArray*, int)
     return E_NOTIMPL;
 }
 
-bool N4VIMemAPI::pushUndoRecord(QBuffer*, bool, bool)
-{
-    return false;
-}
-
-void N4VIMemAPI::suspendNoteForwarding(bool)
-{
-}
-
 void N4VIMemAPI::releaseMidiPorts()
 {
 }
@@ -428,10 +346,6 @@ void N4VIMemAPI::waitBulk(bool)
 }
 
 void N4VIMemAPI::restartHostComponent()
-{
-}
-
-void N4VIMemAPI::setHostConnection(VstIVstConnect*)
 {
 }
 
@@ -507,85 +421,14 @@ TMemLeaf N4VIMemAPI::hostParameterLeaf(std::uint32_t)
 
 // --- inherited operations the core overrides (the base's behaviour till then)
 
-std::int32_t N4VIMemAPI::MAPI_undoRedo(bool undo)
-{
-    return ModelServiceIMemAPI::MAPI_undoRedo(undo);
-}
-
-std::int32_t N4VIMemAPI::MAPI_addUndoSnapshot(TMemProxy* widget)
-{
-    return ModelServiceIMemAPI::MAPI_addUndoSnapshot(widget);
-}
-
-std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
-{
-    return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
-}
-
 std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
 {
     return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
 }
 
-std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
-{
-    return ModelServiceIMemAPI::MAPI_sendMIDI(bytes, length);
-}
-
-std::int32_t N4VIMemAPI::MAPI_setMIDIProxy(TMIDIProxyInOut* proxy, void* context, int which, void* owner)
-{
-    return ModelServiceIMemAPI::MAPI_setMIDIProxy(proxy, context, which, owner);
-}
-
-TMIDIProxyInOut* N4VIMemAPI::MAPI_getMIDIProxy(int which)
-{
-    return ModelServiceIMemAPI::MAPI_getMIDIProxy(which);
-}
-
-int N4VIMemAPI::MAPI_midiProxyCount()
-{
-    return ModelServiceIMemAPI::MAPI_midiProxyCount();
-}
-
-std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
-{
-    return ModelServiceIMemAPI::MAPI_saveDataStream(out);
-}
-
 std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
 {
     return ModelServiceIMemAPI::MAPI_loadDataStream(in);
-}
-
-std::int32_t N4VIMemAPI::MAPI_receiveMIDI(int port, const std::uint8_t* bytes, int length, bool prependF0,
-                                          bool fromHost)
-{
-    return ModelServiceIMemAPI::MAPI_receiveMIDI(port, bytes, length, prependF0, fromHost);
-}
-
-std::int32_t N4VIMemAPI::MAPI_applyMidiPorts()
-{
-    return ModelServiceIMemAPI::MAPI_applyMidiPorts();
-}
-
-bool N4VIMemAPI::MAPI_knobGuide()
-{
-    return ModelServiceIMemAPI::MAPI_knobGuide();
-}
-
-int N4VIMemAPI::MAPI_knobMouseControl()
-{
-    return ModelServiceIMemAPI::MAPI_knobMouseControl();
-}
-
-int N4VIMemAPI::MAPI_sliderMouseControl()
-{
-    return ModelServiceIMemAPI::MAPI_sliderMouseControl();
-}
-
-int N4VIMemAPI::MAPI_incDecAction()
-{
-    return ModelServiceIMemAPI::MAPI_incDecAction();
 }
 
 void N4VIMemAPI::reportHostParameterChange(std::int16_t, std::int16_t, std::int16_t)

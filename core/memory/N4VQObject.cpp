@@ -244,6 +244,7 @@ void N4VQObject::newUndoAction()
     if (m_undoTimer == nullptr)
         return;
     m_undoTimer->stop();
+    m_memory->closeKeyUndoGroup();
 }
 
 void N4VQObject::heartBeatTimeOut()
@@ -296,7 +297,7 @@ void N4VQObject::partChanged(int part)
 
 void N4VQObject::portRescan()
 {
-    m_memory->rescanMidiPorts(false);
+    m_memory->runPortRescan();
 }
 
 // --- edit flags and switches ------------------------------------------------------------

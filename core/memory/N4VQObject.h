@@ -61,17 +61,22 @@ public:
     Q_INVOKABLE void emitBulkError(Bulk::Error error);
     Q_INVOKABLE void emitBulkEnd(bool complete);
 
-    // A heartbeat reply from the instrument re-arms the heartbeat.
-    void startHeartBeatTimer();
+    // A heartbeat reply from the instrument re-arms the heartbeat. The
+    // receive path and the sync managers call these on their own threads;
+    // a recording facade of the suites overrides them and calls through.
+    virtual void startHeartBeatTimer();
     void stopHeartBeatTimer();
-    void startBulkTimer();
-    void stopBulkTimer();
+    virtual void startBulkTimer();
+    virtual void stopBulkTimer();
     // While the memory's transfer runs.
     Q_INVOKABLE bool isBulkTransmitting() const;
     // While an error waits for the GUI thread.
     bool isBulkError() const;
     // Restarts the undo-grouping timer; nothing before initialize.
     void startUndoTimer();
+    // The bound widgets' event filter: every event of theirs passes the
+    // memory's filter routine first (undo snapshots, host gestures).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Set by the memory's setSyncAfterBulk, cleared by its beginBulk and
     // endBulk.
@@ -141,6 +146,9 @@ public slots:
     void portRescan();
 
 private:
+    // Saving the state into a stream clears the edit flags and takes new
+    // compare data through the two members below.
+    friend class N4VIMemAPI;
     // kEditFlag kAll, kGlobal, kMulti, kVST and kVoice of every part to 0.
     void clearAllEditFlags();
     void initialAllCompareData();

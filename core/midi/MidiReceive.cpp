@@ -72,14 +72,13 @@ bool CMidiReceive::midiReceive(int length, const unsigned char* bytes, bool chan
         const int midiChannel = bytes[0] & 0x0F;
         const int note = bytes[1];
         const int velocity = bytes[2];
-        const char* operation = nullptr;
-        if (status == 0x9)
-            operation = velocity != 0 ? "emitNoteOn" : "emitNoteOff";
-        else if (status == 0x8)
-            operation = "emitNoteOff";
-        if (operation != nullptr && facadeHas(m_qobject, (QByteArray(operation) + "(int,int,int)").constData()))
-            QMetaObject::invokeMethod(m_qobject, operation, Qt::DirectConnection, Q_ARG(int, midiChannel),
-                                      Q_ARG(int, note), Q_ARG(int, velocity));
+        N4VQObject* facade = facadeOf(m_qobject);
+        if (facade == nullptr)
+            return true;
+        if (status == 0x9 && velocity != 0)
+            facade->emitNoteOn(midiChannel, note, velocity);
+        else if (status == 0x9 || status == 0x8)
+            facade->emitNoteOff(midiChannel, note, velocity);
         return true;
     }
     if (CIdentityRequest* identity = m_memApi->identityRequest();

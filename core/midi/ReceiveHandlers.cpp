@@ -276,7 +276,8 @@ bool CMidiReceive::rcvModeChange(int length, const unsigned char* bytes)
 
 bool CMidiReceive::rcvHeartBeat(int length, const unsigned char* bytes)
 {
-    callFacade(m_qobject, "startHeartBeatTimer");
+    if (N4VQObject* facade = facadeOf(m_qobject))
+        facade->startHeartBeatTimer();
     if (!isChangeTo(length, bytes, {kHeartBeat, kHeartBeatAlternative}))
         return false;
     CIdentityRequest* identity = m_memApi->identityRequest();
@@ -366,8 +367,8 @@ bool CMidiReceive::requestBulk(int kind, bool& pending)
     }
     m_bulkRequested = true;
     pending = false;
-    if (facadeHas(m_qobject, "waitBulk(bool)"))
-        QMetaObject::invokeMethod(m_qobject, "waitBulk", Qt::DirectConnection, Q_ARG(bool, true));
+    if (N4VQObject* facade = facadeOf(m_qobject))
+        facade->emitWaitBulk(true);
     if (m_qobject != nullptr)
         connect(m_qobject, SIGNAL(bulkEnd(bool)), this, SLOT(bulkEnded()), Qt::AutoConnection);
     m_memApi->MAPI_setUpdatesEnabled(false);
@@ -404,6 +405,6 @@ void CMidiReceive::bulkEnded()
 
 void CMidiReceive::emitBulkError(Bulk::Error error)
 {
-    if (facadeHas(m_qobject, "emitBulkError(Bulk::Error)"))
-        QMetaObject::invokeMethod(m_qobject, "emitBulkError", Qt::DirectConnection, Q_ARG(Bulk::Error, error));
+    if (N4VQObject* facade = facadeOf(m_qobject))
+        facade->emitBulkError(error);
 }

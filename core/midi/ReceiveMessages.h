@@ -3,11 +3,10 @@
 // What the receive path reads of a received message, shared by its threads,
 // its dispatcher and its handlers (inside the library only).
 
+#include "core/memory/N4VQObject.h"
 #include "core/midi/ParameterChange.h"
 #include "platform/sysex/Address.h"
 
-#include <QByteArray>
-#include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>
@@ -52,28 +51,17 @@ inline std::optional<int> dataByte(int length, const unsigned char* bytes, int i
     return *data;
 }
 
-// The editor core's facade offers the operation or signal (normalised
-// signature). The receive side reaches the facade by name, so it does not
-// depend on the facade's header.
-inline bool facadeHas(const QObject* facade, const char* signature)
+// The editor core's facade, when facade is one (null otherwise).
+inline N4VQObject* facadeOf(QObject* facade)
 {
-    return facade != nullptr && facade->metaObject()->indexOfMethod(signature) >= 0;
-}
-
-// Calls an operation without arguments of the facade, when it has it.
-inline void callFacade(QObject* facade, const char* name)
-{
-    if (facadeHas(facade, (QByteArray(name) + "()").constData()))
-        QMetaObject::invokeMethod(facade, name, Qt::DirectConnection);
+    return qobject_cast<N4VQObject*>(facade);
 }
 
 // The facade reports a bulk transfer running.
 inline bool facadeBulkTransmitting(QObject* facade)
 {
-    bool transmitting = false;
-    if (facadeHas(facade, "isBulkTransmitting()"))
-        QMetaObject::invokeMethod(facade, "isBulkTransmitting", Qt::DirectConnection, Q_RETURN_ARG(bool, transmitting));
-    return transmitting;
+    const N4VQObject* typed = facadeOf(facade);
+    return typed != nullptr && typed->isBulkTransmitting();
 }
 
 } // namespace ReceiveMessages

@@ -15,7 +15,7 @@
 namespace {
 
 using N4VEditorMidi::Address;
-using ReceiveMessages::callFacade;
+using ReceiveMessages::facadeOf;
 
 constexpr std::int16_t kEditorState = 202;
 constexpr std::int16_t kMode = 1;
@@ -166,7 +166,8 @@ bool CSyncParamSender::sendChangeRequest(const Address& address)
         if (address == kModeAddress)
             ++m_modeSends;
     }
-    callFacade(m_memApi->MAPI_qself(), "startBulkTimer");
+    if (N4VQObject* facade = facadeOf(m_memApi->MAPI_qself()))
+        facade->startBulkTimer();
     return m_memApi->MAPI_sendMIDI(request.msg(), static_cast<std::uint32_t>(request.size())) == 0;
 }
 
@@ -196,7 +197,8 @@ bool CSyncParamSender::sendNext()
                 return taken;
             continue;
         }
-        callFacade(m_memApi->MAPI_qself(), "startBulkTimer");
+        if (N4VQObject* facade = facadeOf(m_memApi->MAPI_qself()))
+            facade->startBulkTimer();
         return m_memApi->MAPI_sendMIDI(request.msg(), static_cast<std::uint32_t>(request.size())) == 0;
     }
 }
@@ -241,7 +243,8 @@ void CSyncParamSender::parameterChangeReceived(N4VEditorMidi::Address address, i
             broken = !resend;
         }
     }
-    callFacade(m_memApi->MAPI_qself(), "stopBulkTimer");
+    if (N4VQObject* facade = facadeOf(m_memApi->MAPI_qself()))
+        facade->stopBulkTimer();
     if (broken) {
         stop();
         m_manager->errorOccured(Bulk::BrokenOff);

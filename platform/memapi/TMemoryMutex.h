@@ -1,11 +1,27 @@
 #pragma once
 
-#include <QRecursiveMutex>
+// The memory's recursive mutex. It knows which thread holds it and how
+// often, so that:
+//  - work that must not run under it (writing bytes to the instrument,
+//    which may block on a port) can be asked for while it is held and runs
+//    once, on the holding thread, right after its outermost unlock (the
+//    after-last-unlock hook);
+//  - a thread that must wait for another thread needing the mutex (a
+//    receive thread delivering the reply it waits for) can give up every
+//    level it holds for a scope and take the same depth back after
+//    (TMemoryMutex::FullRelease).
+//
+// Locking it through this type (QMutexLocker deduces it) also tells a thread
+// checker about the hand-over, which Qt's own futex-based mutex hides from
+// it because Qt is not built with the checker.
 
-// The memory's recursive mutex. It is a QRecursiveMutex; locking it through
-// this type (QMutexLocker deduces it) also tells a thread checker about the
-// hand-over, which Qt's own futex-based mutex hides from it because Qt is
-// not built with the checker.
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <utility>
+
 #if defined(__SANITIZE_THREAD__)
 #define TIRN_MEMORY_MUTEX_ANNOTATE 1
 #elif defined(__has_feature)
@@ -19,38 +35,146 @@ extern "C" void __tsan_acquire(void* address);
 extern "C" void __tsan_release(void* address);
 #endif
 
-class TMemoryMutex : public QRecursiveMutex {
+class TMemoryMutex {
 public:
+    TMemoryMutex() = default;
+    TMemoryMutex(const TMemoryMutex&) = delete;
+    TMemoryMutex& operator=(const TMemoryMutex&) = delete;
+
     void lock()
     {
-        QRecursiveMutex::lock();
+        if (ownedHere()) {
+            ++m_depth;
+            return;
+        }
+        m_mutex.lock();
         acquired();
     }
+    // timeoutMs < 0 waits for ever; 0 does not wait.
     bool tryLock(int timeoutMs = 0)
     {
-        const bool locked = QRecursiveMutex::tryLock(timeoutMs);
-        if (locked)
-            acquired();
-        return locked;
+        if (ownedHere()) {
+            ++m_depth;
+            return true;
+        }
+        if (!m_mutex.tryLock(timeoutMs))
+            return false;
+        acquired();
+        return true;
     }
     bool try_lock() { return tryLock(0); }
+    // Unlocking a mutex the calling thread does not hold is a caller fault;
+    // it is ignored rather than releasing another thread's hold.
     void unlock()
     {
-        released();
-        QRecursiveMutex::unlock();
+        if (!ownedHere())
+            return;
+        if (--m_depth > 0)
+            return;
+        releaseAll();
     }
 
+    bool isHeldByCurrentThread() const { return ownedHere(); }
+    // How often the calling thread holds the mutex; 0 when it does not.
+    int depth() const { return ownedHere() ? m_depth : 0; }
+
+    // The work that runs after a requested outermost unlock (see
+    // requestAfterLastUnlock). Set it before other threads use the mutex,
+    // or while holding it.
+    void setAfterLastUnlock(std::function<void()> hook)
+    {
+        lock();
+        m_hook = std::move(hook);
+        unlock();
+    }
+    // Asks for the hook once, on the calling thread, right after its
+    // outermost hold ends (any number of requests during one hold run it
+    // once). A thread that does not hold the mutex runs it at once.
+    void requestAfterLastUnlock()
+    {
+        if (ownedHere()) {
+            m_hookRequested = true;
+            return;
+        }
+        lock();
+        std::function<void()> hook = m_hook;
+        unlock();
+        if (hook)
+            hook();
+    }
+
+    // Gives up every level the calling thread holds for its lifetime (running
+    // a requested hook as an outermost unlock does) and takes the same depth
+    // back when it ends. Does nothing for a thread that does not hold the
+    // mutex. Other threads may take and change what the mutex guards
+    // meanwhile.
+    class FullRelease {
+    public:
+        explicit FullRelease(TMemoryMutex& mutex)
+            : m_mutex(mutex)
+            , m_depth(mutex.depth())
+        {
+            if (m_depth > 0)
+                m_mutex.releaseAll();
+        }
+        ~FullRelease()
+        {
+            if (m_depth == 0)
+                return;
+            m_mutex.lock();
+            m_mutex.m_depth = m_depth;
+        }
+        FullRelease(const FullRelease&) = delete;
+        FullRelease& operator=(const FullRelease&) = delete;
+
+        // The depth given up (and taken back at the end).
+        int releasedDepth() const { return m_depth; }
+
+    private:
+        TMemoryMutex& m_mutex;
+        const int m_depth;
+    };
+
 private:
+    // The same in every library of the process (a function-local
+    // thread_local would not be: hidden visibility gives each its own).
+    static void* threadTag() { return QThread::currentThreadId(); }
+    bool ownedHere() const { return m_owner.load(std::memory_order_relaxed) == threadTag(); }
+
     void acquired()
     {
 #if defined(TIRN_MEMORY_MUTEX_ANNOTATE)
         __tsan_acquire(this);
 #endif
+        m_owner.store(threadTag(), std::memory_order_relaxed);
+        m_depth = 1;
     }
-    void released()
+    // Ends the calling thread's hold, whatever its depth, then runs a
+    // requested hook.
+    void releaseAll()
     {
+        std::function<void()> hook;
+        if (m_hookRequested) {
+            m_hookRequested = false;
+            hook = m_hook;
+        }
+        m_depth = 0;
+        m_owner.store(nullptr, std::memory_order_relaxed);
 #if defined(TIRN_MEMORY_MUTEX_ANNOTATE)
         __tsan_release(this);
 #endif
+        m_mutex.unlock();
+        if (hook)
+            hook();
     }
+
+    QMutex m_mutex;
+    // The holding thread's tag; only that thread stores its own tag, so a
+    // thread comparing against its own tag needs no ordering.
+    std::atomic<void*> m_owner{nullptr};
+    // Touched only by the holding thread: m_depth, m_hookRequested; m_hook
+    // is guarded by the mutex.
+    int m_depth = 0;
+    bool m_hookRequested = false;
+    std::function<void()> m_hook;
 };

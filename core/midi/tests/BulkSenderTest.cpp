@@ -2,7 +2,7 @@
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include "core/midi/BulkSender.h"
-#include "core/midi/tests/support/FacadeStandIn.h"
+#include "core/midi/tests/support/RecordingFacade.h"
 #include "core/midi/tests/support/RecordingMemory.h"
 #include "tests/support/SettingsSandbox.h"
 
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+using CoreMidiTesting::RecordingFacade;
 using CoreMidiTesting::RecordingMemory;
 using namespace std::chrono_literals;
 
@@ -149,7 +150,7 @@ TEST_F(CoreMidi, NoReplyToTwoRequestsIsOneTimeOut)
 
 TEST_F(CoreMidi, NoHeartBeatIsOneTimeOutAndNoRequest)
 {
-    memory->setQObject(new N4VQObject);
+    memory->setQObject(new RecordingFacade(memory));
     CIdentityRequest identity(memory);
     QSignalSpy errors(&identity, &CIdentityRequest::emitTimeOutErr);
     identity.startActiveSense();

@@ -5,7 +5,7 @@
 #include "core/midi/MidiReceive.h"
 #include "core/midi/ReceiveThreads.h"
 #include "core/midi/SyncManager.h"
-#include "core/midi/tests/support/FacadeStandIn.h"
+#include "core/midi/tests/support/RecordingFacade.h"
 #include "core/midi/tests/support/RecordingMemory.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/IPrefsQuery.h"
@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+using CoreMidiTesting::RecordingFacade;
 using CoreMidiTesting::RecordingMemory;
 using N4VEditorMidi::Address;
 using Bytes = std::vector<std::uint8_t>;
@@ -138,8 +139,7 @@ protected:
         memory->MAPI_prefs()->setValue(0, kDevice);
         memory->timing().quietWindowMs = 150;
         memory->timing().receiveIdleLimitMs = 10000;
-        facade = new N4VQObject;
-        facade->setMemory(memory);
+        facade = new RecordingFacade(memory);
         memory->setQObject(facade);
         receive = std::make_unique<NamingReceive>(memory, facade);
         vi::Config config;
@@ -190,7 +190,7 @@ protected:
     std::unique_ptr<QApplication> app;
     SettingsSandbox settings;
     RecordingMemory* memory = nullptr;
-    N4VQObject* facade = nullptr; // owned by the memory
+    RecordingFacade* facade = nullptr; // owned by the memory
     std::unique_ptr<NamingReceive> receive;
     std::unique_ptr<vi::VirtualInstrument> instrument;
     std::unique_ptr<CIdentityRequest> identity;

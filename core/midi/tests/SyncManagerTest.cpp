@@ -5,7 +5,7 @@
 #include "core/midi/MidiReceive.h"
 #include "core/midi/ReceiveThreads.h"
 #include "core/midi/SyncManager.h"
-#include "core/midi/tests/support/FacadeStandIn.h"
+#include "core/midi/tests/support/RecordingFacade.h"
 #include "core/midi/tests/support/RecordingMemory.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/ITotalRecallCallback.h"
@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+using CoreMidiTesting::RecordingFacade;
 using CoreMidiTesting::RecordingMemory;
 using N4VEditorMidi::Address;
 using Bytes = std::vector<std::uint8_t>;
@@ -77,8 +78,7 @@ public:
         timing.identityReplyWaitMs = 5000;
         timing.totalRecallLockPollMs = 20;
         timing.abortThreadMs = 2000;
-        facade = new N4VQObject;
-        facade->setMemory(memory);
+        facade = new RecordingFacade(memory);
         memory->setQObject(facade);
         identity = new CIdentityRequest(memory);
         memory->setIdentityRequest(identity);
@@ -162,7 +162,7 @@ public:
     std::unique_ptr<QApplication> app;
     SettingsSandbox settings;
     RecordingMemory* memory = nullptr;
-    N4VQObject* facade = nullptr;
+    RecordingFacade* facade = nullptr;
     CIdentityRequest* identity = nullptr;
     CMidiReceive* receive = nullptr;
     CMidiReceiveThread* thread = nullptr;
