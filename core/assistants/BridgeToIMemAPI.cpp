@@ -140,12 +140,12 @@ bool CBridgeToIMemAPI::isBulkTransmitting()
     return transmitting;
 }
 
-bool CBridgeToIMemAPI::readFavoritesFile(QByteArray&)
+bool CBridgeToIMemAPI::readFavoritesFile(QByteArray& bytes)
 {
-    return false;
+    return m_memory != nullptr && m_memory->readFavoritesFile(bytes);
 }
 
-bool CBridgeToIMemAPI::writeFavoritesFile(const QByteArray&)
+bool CBridgeToIMemAPI::writeFavoritesFile(const QByteArray& bytes)
 {
-    return false;
+    return m_memory != nullptr && m_memory->writeFavoritesFile(bytes);
 }

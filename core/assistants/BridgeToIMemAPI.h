@@ -56,8 +56,8 @@ public:
     // The facade's transfer state; false without a facade.
     bool isBulkTransmitting();
 
-    // The memory's favourites file. The memory keeps no favourites file
-    // yet: both answer false and leave the bytes alone.
+    // The memory's favourites file (N4VIMemAPI::readFavoritesFile and
+    // writeFavoritesFile); false without the memory.
     bool readFavoritesFile(QByteArray& bytes);
     bool writeFavoritesFile(const QByteArray& bytes);
 

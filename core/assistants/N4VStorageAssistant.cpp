@@ -3,8 +3,10 @@
 #include "content/ContentTypes.h"
 #include "content/Data.h"
 #include "content/ProjectFile.h"
+#include "content/Server.h"
 #include "content/Work.h"
 #include "core/assistants/BridgeToIMemAPI.h"
+#include "core/assistants/EditorProjectFile.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 
 #include <array>
@@ -19,6 +21,10 @@ using Entries = std::vector<ContSrv::ProjectFile::EntryElement>;
 constexpr int kMixingProject = 1;
 // The bundles this assistant opens carry no id of their own.
 constexpr std::uint32_t kProjectId = 1;
+
+// The model kinds of an editor document in the order they are written and
+// read: the multi mode's, the voice mode's, then the system side's.
+constexpr std::array<std::uint32_t, 14> kDocumentModelKinds{25, 26, 27, 31, 32, 33, 28, 34, 35, 36, 37, 38, 41, 42};
 
 // The bundle in buffer, read and checked whole; nothing when it is not a
 // project file.
@@ -62,14 +68,75 @@ CN4VStorageAssistant::CN4VStorageAssistant(ContSrv::Server* server, CMA::Assista
 
 CN4VStorageAssistant::~CN4VStorageAssistant() = default;
 
-bool CN4VStorageAssistant::saveDocument(ContSrv::Data&)
+bool CN4VStorageAssistant::saveDocument(ContSrv::Data& out, const QByteArray& editorData)
 {
-    return false;
+    if (m_server == nullptr || m_model == nullptr)
+        return false;
+    std::uint32_t result = ContSrv::ContRes_UnknownError;
+    CEditorProjectFile file(out, ContSrv::OpenMode_Write, m_server, kProjectId, result, m_model, m_adapter.get());
+    // A save that fails leaves no half-written bundle behind.
+    const auto fail = [&file] {
+        file.discard();
+        return false;
+    };
+    if (result != ContSrv::ContRes_Success)
+        return fail();
+    std::vector<ContSrv::_ContentInfo> voices;
+    if (m_server->getContentInfoList(ContSrv::ContType_Voice, voices) != ContSrv::ContRes_Success ||
+        file.saveContentData(ContSrv::ContType_Voice, voices) != ContSrv::ContRes_Success)
+        return fail();
+    for (const std::uint32_t type : kDocumentModelKinds)
+        if (file.addModelEntries(type) != ContSrv::ContRes_Success)
+            return fail();
+    file.setEditorData(editorData);
+    QByteArray favourites;
+    m_adapter->readFavoritesFile(favourites);
+    file.setFavoriteData(favourites);
+    return file.writeBundle() == ContSrv::ContRes_Success;
 }
 
-bool CN4VStorageAssistant::loadDocument(ContSrv::Data&)
+bool CN4VStorageAssistant::checkDocument(ContSrv::Data& in)
 {
-    return false;
+    in.rewind();
+    std::uint32_t result = ContSrv::ContRes_UnknownError;
+    CEditorProjectFile file(in, ContSrv::OpenMode_Read, m_server, kProjectId, result, m_model, m_adapter.get());
+    return result == ContSrv::ContRes_Success && file.checkDocument() == ContSrv::ContRes_Success;
+}
+
+bool CN4VStorageAssistant::loadDocument(ContSrv::Data& in, QByteArray& editorData)
+{
+    ContSrv::Work* work = m_model != nullptr ? m_model->getWork() : nullptr;
+    if (work == nullptr || m_server == nullptr)
+        return false;
+    in.rewind();
+    std::uint32_t result = ContSrv::ContRes_UnknownError;
+    CEditorProjectFile file(in, ContSrv::OpenMode_Read, m_server, kProjectId, result, m_model, m_adapter.get());
+    // Read and checked whole before the user voices go.
+    if (result != ContSrv::ContRes_Success || file.checkDocument() != ContSrv::ContRes_Success)
+        return false;
+
+    if (!isDoneOrNothing(work->removeContent(ContSrv::ContType_Voice, ContSrv::ContentNumber_All)))
+        return false;
+    if (!isDoneOrNothing(loadUserVoices(file)))
+        return false;
+    m_server->overwriteConfiguration(ContSrv::ContType_Voice, true);
+    if (work->setCurrentMultiNumber(ContSrv::ContType_Template, 0) != ContSrv::ContRes_Success)
+        return false;
+    for (const std::uint32_t type : kDocumentModelKinds)
+        if (file.extractModelEntries(type) != ContSrv::ContRes_Success)
+            return false;
+    QByteArray loadedEditorData = editorData;
+    if (readEditorData(file, loadedEditorData) != ContSrv::ContRes_Success)
+        return false;
+    QByteArray favourites;
+    if (readFavoriteData(file, favourites) != ContSrv::ContRes_Success)
+        return false;
+    // No favourites delete the file, which may not be there at all.
+    if (!m_adapter->writeFavoritesFile(favourites) && !favourites.isEmpty())
+        return false;
+    m_server->reloadAllConfiguration();
+    editorData = loadedEditorData;
+    return true;
 }
 
 bool CN4VStorageAssistant::importLibrary(ContSrv::Data& in)
@@ -133,7 +200,12 @@ bool CN4VStorageAssistant::listProjectVoices(int kind, ContSrv::Data& in, QMap<i
     return true;
 }
 
-bool CN4VStorageAssistant::importPart(int, ContSrv::Data&, std::uint32_t, ContSrv::Data&)
+bool CN4VStorageAssistant::importPart(int kind, ContSrv::Data& in, std::uint32_t contentNumber, ContSrv::Data& out)
 {
-    return false;
+    if (kind != kMixingProject)
+        return false;
+    in.rewind();
+    std::uint32_t result = ContSrv::ContRes_UnknownError;
+    CImportProjectFile file(in, m_server, kProjectId, result);
+    return result == ContSrv::ContRes_Success && file.copyVoiceData(out, contentNumber) == ContSrv::ContRes_Success;
 }

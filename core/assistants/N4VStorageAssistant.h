@@ -10,6 +10,7 @@
 
 #include "core/console_export.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -36,10 +37,20 @@ public:
     CN4VStorageAssistant(const CN4VStorageAssistant&) = delete;
     CN4VStorageAssistant& operator=(const CN4VStorageAssistant&) = delete;
 
-    // The editor document's project file, written into and read from a
-    // buffer. Not built yet: both answer false and change nothing.
-    bool saveDocument(ContSrv::Data& out);
-    bool loadDocument(ContSrv::Data& in);
+    // The whole edit as an editor document written into out: the user
+    // voices, the model images of both modes (the mode not current only
+    // when the memory holds its state), editorData ("EditorData") and the
+    // favourites file.
+    bool saveDocument(ContSrv::Data& out, const QByteArray& editorData);
+    // True when in opens as an editor document whose every entry is sound
+    // (see CEditorProjectFile::checkDocument); changes nothing.
+    bool checkDocument(ContSrv::Data& in);
+    // Replaces the user voices, the models, the saved mode state and the
+    // favourites file by the document's; editorData receives its
+    // "EditorData" (left alone when it has none). A document that is not
+    // sound fails before anything changes; a failure after that leaves
+    // what was replaced so far (the caller puts its own copy back).
+    bool loadDocument(ContSrv::Data& in, QByteArray& editorData);
     // Replaces the user voices and mixings (with the song mixings) by those
     // of the bundle. The bundle is opened and its entries listed before
     // anything is removed: a damaged bundle leaves the library as it was.
@@ -49,7 +60,8 @@ public:
     // The bundle's voices, content number -> name; only kind 1 (a mixing
     // bundle) is served.
     bool listProjectVoices(int kind, ContSrv::Data& in, QMap<int, QString>& voices);
-    // One user voice of the bundle into out. Not built yet: answers false.
+    // One user voice of an editor document (kind 1, the only one served)
+    // into out.
     bool importPart(int kind, ContSrv::Data& in, std::uint32_t contentNumber, ContSrv::Data& out);
 
 private:

@@ -425,6 +425,20 @@ public:
     TMemLeaf voiceTwinOf(TMemLeaf multi) const;
     TMemLeaf multiTwinOf(TMemLeaf voice) const;
 
+    // The document and the libraries: the favourites file below the
+    // memory's user area (no path without a root folder).
+    QString favoritesFilePath() const;
+    // The file's bytes, none when it cannot be read; always true.
+    bool readFavoritesFile(QByteArray& bytes) const;
+    // No bytes delete the file, others replace it; false when it cannot be
+    // written.
+    bool writeFavoritesFile(const QByteArray& bytes);
+    // Whether the bulk-edit bracket (setBulkEditBracket) is open.
+    virtual bool isBulkEditBracketOpen() const;
+    // True when bytes open as an editor document whose every entry is sound;
+    // changes nothing.
+    bool checkDocumentData(const QByteArray& bytes);
+
     // The leaf hook and the voice-change handshake.
     // True while a voice change of the part waits for the instrument's
     // confirmation; a flag older than the voice-change wait has expired.
@@ -434,6 +448,10 @@ public:
     bool lastVoiceWaitConfirmed(int part) const;
 
 protected:
+    // The document hooks of the facade forget the saved mode states before
+    // a load.
+    friend class N4VQObject;
+
     explicit N4VIMemAPI(IUnknown* outer = nullptr);
 
     // Construction step 3 for a memory made by new: initialize through the

@@ -6,8 +6,8 @@
 #include "core/memory/N4VIMemAPI.h"
 
 #include "content/ContentTypes.h"
-#include "content/Utility.h"
 #include "core/assistants/N4VAssistant.h"
+#include "core/memory/DocumentFiles.h"
 #include "core/memory/FacadeCall.h"
 #include "core/memory/InsideValues.h"
 #include "platform/memapi/IPrefsQuery.h"
@@ -17,7 +17,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -26,8 +25,6 @@ using namespace N4VMemory::Inside;
 
 constexpr int kColorHuePreference = 568;
 
-// An editor document is at most this big; anything larger is refused.
-constexpr std::uint64_t kLargestDocument = 64u * 1024u * 1024u;
 // The project kinds of the part import: an editor document, anything else.
 constexpr int kEditorDocumentKind = 1;
 constexpr int kOtherFileKind = 0;
@@ -35,24 +32,6 @@ constexpr int kOtherFileKind = 0;
 N4VAssistant* bridgeOf(ModelServiceAssistant* assistant)
 {
     return dynamic_cast<N4VAssistant*>(assistant);
-}
-
-// The whole regular file at path, at most kLargestDocument bytes; false for
-// anything else (a pipe or device is refused when opened, never read).
-bool readDocumentFile(const QString& path, QByteArray& bytes)
-{
-    int handle = -1;
-    const QByteArray name = path.toLocal8Bit();
-    if (::Utility::openFile(name.constData(), handle) != ContSrv::ContRes_Success)
-        return false;
-    std::uint64_t size = 0;
-    bool read = ::Utility::size(handle, size) == ContSrv::ContRes_Success && size <= kLargestDocument;
-    if (read) {
-        bytes.resize(static_cast<qsizetype>(size));
-        read = size == 0 || ::Utility::read(handle, 0, bytes.data(), size) == ContSrv::ContRes_Success;
-    }
-    ::Utility::close(handle);
-    return read;
 }
 
 } // namespace
@@ -115,10 +94,9 @@ std::int32_t N4VIMemAPI::importPartFromDocument(QString path, int contentNumber,
     if (bridge == nullptr)
         return 0;
     QByteArray bytes;
-    if (!readDocumentFile(path, bytes))
+    if (!N4VMemory::readDocumentFile(path, bytes))
         return E_FAIL;
-    static const QRegularExpression editorDocument(QRegularExpression::anchoredPattern("..*\\.(Q0E|q0e)"));
-    const int kind = editorDocument.match(path).hasMatch() ? kEditorDocumentKind : kOtherFileKind;
+    const int kind = N4VMemory::isEditorDocumentPath(path) ? kEditorDocumentKind : kOtherFileKind;
     QByteArray part;
     if (!bridge->importPart(kind, bytes, static_cast<std::uint32_t>(contentNumber), part))
         return E_FAIL;
@@ -200,11 +178,6 @@ std::int32_t N4VIMemAPI::setOtherModePartVoiceData(const QByteArray& bytes, int 
     }
     validateSavedModeState();
     return 0;
-}
-
-bool N4VIMemAPI::restoreUserTemplates()
-{
-    return false;
 }
 
 void N4VIMemAPI::clearSavedModeStates()

@@ -3,82 +3,7 @@ int N4VIMemAPI::effectCategoryOfType(std::int16_t, std::int16_t, std::int16_t, i
     return 0;
 }
 
-std::int32_t N4VIMemAPI::currentVoiceNameText(std::uint32_t, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::voiceName(std::uint32_t, int, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getVoiceNames(QMap<int, QMap<int, QString>>*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::isFavoriteVoice(std::uint32_t, int, bool*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setFavoriteVoice(std::uint32_t, int, bool)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::clearFavoriteVoices()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::arpeggioName(int, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getArpeggioNames(QMap<int, QString>*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::waveformName(std::uint32_t, int, QString*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getWaveformNames(QMap<int, QMap<int, QString>>*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::getContentKind24Names(QMap<int, QString>*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::readVoice(QByteArray*, QByteArray*, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::storeVoice(const char*, QByteArray*, QByteArray*, std::uint32_t, std::uint32_t)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::loadUserData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::listProjectEntries(QByteArray*, QStringList*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::listDocumentVoices(QString*, QMap<int, QString>*)
 {
     return E_NOTIMPL;
 }
@@ -151,16 +76,6 @@ std::int32_t N4VIMemAPI::cancelBulk()
 
 void N4VIMemAPI::setBulkEditBracket(bool)
 {
-}
-
-bool N4VIMemAPI::getDocumentData(QByteArray&)
-{
-    return false;
-}
-
-bool N4VIMemAPI::setDocumentData(const QByteArray&)
-{
-    return false;
 }
 
 bool N4VIMemAPI::abortSync()

@@ -83,6 +83,26 @@ public:
     void setSyncAfterBulk(bool on) { m_syncAfterBulk.store(on); }
     bool isNewDocument() const { return m_newDocument; }
 
+    // The document (GUI thread): New, writing and reading the document's
+    // bytes, and its state after an erase or a save.
+    void DSL_newSession() override;
+    // Extension 0 (".Q0E") only; 0 or E_FAIL.
+    std::int32_t DSL_saveViaStream(QDataStream& stream, int ext) override;
+    // A document that is not sound fails before anything changes.
+    std::int32_t DSL_loadViaStream(QDataStream& stream, int ext) override;
+    void DSL_eraseCurrentDocument(int ext) override;
+    void DSL_updateDocumentStatus(QString& path) override;
+    // Before the editor closes: asks about unsaved changes (and saves when
+    // asked to), unless nothing was edited since the host last stored the
+    // editor (0 at once, no dialog).
+    std::int32_t closeConfirm();
+    // The stand-alone host opening a ".Q0E" file (case-sensitive); E_FAIL
+    // elsewhere, the document untouched.
+    std::int32_t loadEditorFileFromPath(QString& path);
+    // Any thread: loadEditorFileFromPath posted to the GUI thread; 0 at
+    // once, E_FAIL outside the stand-alone host.
+    std::int32_t postLoadEditorFileFromPath(QString& path);
+
 signals:
     void performedUndoRedo(bool, QList<IMemAPI::TSingleBaseAddress>);
     void updateUndoRedoStatus();

@@ -197,14 +197,24 @@ TEST_F(StorageRig, ADamagedBundleChangesNothing)
     }
 }
 
-TEST_F(StorageRig, DocumentOperationsAreNotBuiltYet)
+TEST_F(StorageRig, OneUserVoiceIsImportedByItsNumber)
 {
     ContSrv::Data in = dataOf(bundle(kLibrary));
     ContSrv::Data out;
-    EXPECT_FALSE(storage.saveDocument(out));
-    EXPECT_FALSE(storage.loadDocument(in));
-    EXPECT_FALSE(storage.importPart(1, in, 0x3F0901, out));
+    EXPECT_FALSE(storage.importPart(0, in, 0x3F0901, out)); // only documents are served
+    EXPECT_FALSE(storage.importPart(1, in, 0x3F0903, out)); // no such voice
     EXPECT_EQ(out.getSize(), 0u);
+    ASSERT_TRUE(storage.importPart(1, in, 0x3F0902, out));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.getData()), out.getSize()), "more");
+
+    // A library bundle is no editor document: its mixings are a kind no
+    // document holds, and loading it changes nothing.
+    const std::string before = name(ContSrv::ContType_Voice, 0x3F0900);
+    QByteArray editorData;
+    EXPECT_FALSE(storage.checkDocument(in));
+    EXPECT_FALSE(storage.loadDocument(in, editorData));
+    EXPECT_EQ(name(ContSrv::ContType_Voice, 0x3F0900), before);
+    EXPECT_TRUE(editorData.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+// The memory's document operations: the whole edit as the bytes of an
+// editor document, and an edit replaced by a document's bytes.
+
+#include "core/memory/N4VIMemAPI.h"
+
+#include "content/Data.h"
+#include "core/assistants/N4VAssistant.h"
+#include "core/memory/InsideValues.h"
+
+namespace {
+
+using namespace N4VMemory::Inside;
+
+// kEditorState/kMode: the editor mode, 0 (voice mode) to 4.
+constexpr std::int16_t kModeParam = 1;
+// Written by the memory itself, not by a widget.
+constexpr std::uint32_t kMemoryAsSender = 0xFFFFFFFFu;
+
+CN4VStorageAssistant* storageOf(ModelServiceAssistant* assistant)
+{
+    auto* bridge = dynamic_cast<N4VAssistant*>(assistant);
+    return bridge != nullptr ? bridge->storageAssistant() : nullptr;
+}
+
+ContSrv::Data dataOf(const QByteArray& bytes)
+{
+    ContSrv::Data data;
+    if (!bytes.isEmpty())
+        data.write(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::uint64_t>(bytes.size()));
+    data.rewind();
+    return data;
+}
+
+} // namespace
+
+bool N4VIMemAPI::getDocumentData(QByteArray& out)
+{
+    CN4VStorageAssistant* storage = storageOf(ModelServiceIMemAPI::assistant());
+    if (storage == nullptr)
+        return false;
+    const QByteArray editorData(1, static_cast<char>(MAPI_getIndParam(kEditorStateBlock, kModeParam, 0)));
+    ContSrv::Data data;
+    if (!storage->saveDocument(data, editorData))
+        return false;
+    out = QByteArray(reinterpret_cast<const char*>(data.getData()), static_cast<qsizetype>(data.getSize()));
+    return true;
+}
+
+bool N4VIMemAPI::checkDocumentData(const QByteArray& bytes)
+{
+    CN4VStorageAssistant* storage = storageOf(ModelServiceIMemAPI::assistant());
+    ContSrv::Data document = dataOf(bytes);
+    return storage != nullptr && storage->checkDocument(document);
+}
+
+bool N4VIMemAPI::setDocumentData(const QByteArray& bytes)
+{
+    auto* bridge = dynamic_cast<N4VAssistant*>(ModelServiceIMemAPI::assistant());
+    CN4VStorageAssistant* storage = bridge != nullptr ? bridge->storageAssistant() : nullptr;
+    if (storage == nullptr)
+        return false;
+    // A damaged or foreign document changes nothing; and the edit as it is
+    // comes back should a later step fail.
+    ContSrv::Data document = dataOf(bytes);
+    QByteArray current;
+    if (!storage->checkDocument(document) || !getDocumentData(current))
+        return false;
+
+    MAPI_setUpdatesEnabled(false);
+    bridge->reloadAllConfiguration();
+    QByteArray editorData;
+    const bool loaded = storage->loadDocument(document, editorData);
+    if (!loaded) {
+        ContSrv::Data previous = dataOf(current);
+        QByteArray unchanged;
+        storage->loadDocument(previous, unchanged);
+    } else if (!editorData.isEmpty()) {
+        // Observers hear the mode when updates return; the facade's mode
+        // watcher then switches the editor.
+        MAPI_setIndParam(kEditorStateBlock, kModeParam, 0, static_cast<unsigned char>(editorData.at(0)),
+                         kMemoryAsSender, IMemAPI::ePostNotify);
+    }
+    MAPI_setUpdatesEnabled(true);
+    return loaded;
+}
