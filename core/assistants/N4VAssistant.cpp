@@ -553,16 +553,22 @@ int N4VAssistant::effectTypeCategory(void* node, int type)
     return 0;
 }
 
-// The engine takes received messages and program changes with its
-// completion; until then both answer false.
-bool N4VAssistant::passSystemExclusive(int, const unsigned char*)
+// A message handed on as if it came from outside: source 7, no extra byte.
+bool N4VAssistant::passSystemExclusive(int length, const unsigned char* bytes)
 {
-    return false;
+    if (model() == nullptr || bytes == nullptr || length <= 0)
+        return false;
+    return model()->receiveSystemExclusive(static_cast<std::uint32_t>(length), bytes, 7, 255) ==
+           ModelSrv::ModelRes_Success;
 }
 
-bool N4VAssistant::receiveProgramChange(int, int)
+// A part's program change as the arpeggio follow makes it (source 4).
+bool N4VAssistant::receiveProgramChange(int part, int program)
 {
-    return false;
+    if (model() == nullptr || !validPart(part) || program < 0 || program > 127)
+        return false;
+    return model()->receiveProgramChange(static_cast<std::uint8_t>(part), static_cast<std::uint8_t>(program), 4) ==
+           ModelSrv::ModelRes_Success;
 }
 
 // --- contents -------------------------------------------------------------------

@@ -59,6 +59,9 @@ void N4VIMemAPI::addTwin(void* multiNode, int multiIndex, void* voiceNode, int v
         m_tables.voiceTwins.insert({multiNode, multiIndex}, {voiceNode, voiceIndex});
         handOver = !m_tables.multiTwins.contains(voiceNode);
         m_tables.multiTwins[voiceNode].insert(voiceIndex, {multiNode, multiIndex});
+        // The voice side of an effect type holds the type too.
+        if (m_tables.typeLeaves.value(multiNode, -1) == multiIndex)
+            m_tables.typeLeaves.insert(voiceNode, voiceIndex);
     }
     // The voice-side leaf's changes must reach updateLeaf: its updater is
     // put on once (and taken off by the teardown).

@@ -60,6 +60,23 @@ struct OwnedObjects {
     QObject* totalRecall = nullptr;
 };
 
+// One part's side of the voice-change handshake, guarded by the memory's
+// per-part wait mutex. Times are on the timing record's clock; -1: not
+// running.
+struct PartVoiceChange {
+    // A selection was sent (or the instrument announced a change) and no
+    // confirmation came yet; it counts only for the voice-change wait after
+    // pendingSince.
+    bool pending = false;
+    std::int64_t pendingSince = -1;
+    // Restarted when the arpeggio follow looks at the part.
+    std::int64_t clockStart = -1;
+    // Confirmations so far: a wait ends when this moves on.
+    std::uint64_t confirmations = 0;
+    // How the last wait ended: by a confirmation (true) or the time-out.
+    bool lastWaitConfirmed = false;
+};
+
 // A receiver slot told before an effect type changes.
 struct TypeChangeWatcher {
     QPointer<QObject> receiver;

@@ -216,20 +216,3 @@ void N4VIMemAPI::addLeafUpdater(void* leaf)
     }
     bridge->addUpdater(leaf);
 }
-
-// --- hooks of the base (the core's bodies are pending) ---------------------
-
-void N4VIMemAPI::updateLeaf(void* leaf, int index)
-{
-    ModelServiceIMemAPI::updateLeaf(leaf, index);
-}
-
-void N4VIMemAPI::updateTypeLeaf(void* leaf)
-{
-    ModelServiceIMemAPI::updateTypeLeaf(leaf);
-}
-
-TMemLeaf N4VIMemAPI::leafFromAddress(std::int16_t block, std::int16_t param, std::int16_t channel)
-{
-    return ModelServiceIMemAPI::leafFromAddress(block, param, channel);
-}

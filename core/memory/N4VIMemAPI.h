@@ -317,8 +317,8 @@ public:
     // The receive side's calls into the memory.
     // While set, MAPI_sendMIDI sends nothing and answers 1.
     void setSendSuppressed(bool suppressed);
-    // True when no voice change of the part was waiting or it waited longer
-    // than the voice-change wait; in every case that part's wait ends.
+    // True when the part's voice-change clock is not running or ran longer
+    // than the voice-change wait; the clock stops in every case.
     bool voiceChangeWaitExpired(int part);
     // Stores the instrument's compare state and tells the facade
     // (selfCompare).
@@ -367,6 +367,17 @@ public:
     // The twin of a value on the other side ({null, -1} when none).
     TMemLeaf voiceTwinOf(TMemLeaf multi) const;
     TMemLeaf multiTwinOf(TMemLeaf voice) const;
+
+    // The leaf hook and the voice-change handshake.
+    // Reports a changed parameter to the plug-in's host by its
+    // host-parameter number (the hook's last step, also for inside values).
+    void reportHostParameterChange(std::int16_t block, std::int16_t param, std::int16_t channel);
+    // True while a voice change of the part waits for the instrument's
+    // confirmation; a flag older than the voice-change wait has expired.
+    bool isVoiceChangePending(int part);
+    // How the part's last wait for a voice change ended: true when the
+    // instrument's confirmation ended it, false after the time-out.
+    bool lastVoiceWaitConfirmed(int part) const;
 
 protected:
     explicit N4VIMemAPI(IUnknown* outer = nullptr);
@@ -426,13 +437,12 @@ protected:
     N4VMemory::SavedMultiModeState m_savedMultiMode;
     N4VMemory::SavedVoiceModeState m_savedVoiceMode;
     N4VMemory::WorkingBlocks m_working;
-    // Per-part voice changes: the pending flags and their conditions are
-    // guarded by m_partWaitMutex (a plain mutex: Qt waits on no recursive
-    // one); a timer that is not valid is not running.
+    // Per-part voice changes: the pending flags, clocks and their conditions
+    // are guarded by m_partWaitMutex (a plain mutex: Qt waits on no
+    // recursive one); nothing else is locked while it is held.
     mutable QMutex m_partWaitMutex;
     QWaitCondition m_partWaits[N4VMemory::kParts];
-    bool m_partPending[N4VMemory::kParts] = {};
-    QElapsedTimer m_partTimers[N4VMemory::kParts];
+    N4VMemory::PartVoiceChange m_partVoiceChanges[N4VMemory::kParts];
     N4VMemory::LookupTables m_tables;
     QString m_rootFolder;
     QList<int> m_workLists[2];
@@ -462,6 +472,40 @@ protected:
     N4VMemory::OwnedObjects m_owned;
     CoreTiming m_timing;
     mutable QMutex m_sendLock;
+
+    // The leaf hook and the voice-change handshake. The switches are guarded
+    // by the memory's mutex.
+    // Type changes are announced only while set (off while setPartVoiceData
+    // writes a part's voice back).
+    bool m_typeChangeDetection = true;
+    // The arpeggio type-to-voice follow runs only while set (off while
+    // setArpeggioData writes the arpeggio data back).
+    bool m_arpeggioFollow = true;
+    // While set, voice selections are written into the model, not sent.
+    bool m_voiceFollowGuard = false;
+    // While open (setBulkEditBracket), voice selections are not sent.
+    bool m_bulkEditBracket = false;
+    // Raises the voice-follow guard; true when this call raised it, and
+    // only then does the caller lower it again.
+    bool raiseVoiceFollowGuard();
+    void lowerVoiceFollowGuard(bool raised);
+    // The per-part handshake (each takes the per-part wait mutex only).
+    void markVoiceChangePending(int part);
+    void clearVoiceChangePending(int part);
+    void confirmVoiceChange(int part);
+    std::uint64_t voiceChangeConfirmations(int part) const;
+    void restartVoiceChangeClock(int part);
+    // Waits until a confirmation after the seen count arrives or the
+    // voice-change wait runs out, with every level of the memory's mutex
+    // given up meanwhile; true when confirmed.
+    bool waitForVoiceChange(int part, std::uint64_t seen);
+    // The hook's steps after the base update (under the memory's mutex).
+    void announceTypeChange(const IMemAPI::TSingleBaseAddress& address);
+    void followChange(TMemLeaf target, const IMemAPI::TSingleBaseAddress& address);
+    void followArpeggioIndex(TMemLeaf changed);
+    void followArpeggioType(TMemLeaf changed, std::int16_t param, std::int16_t part);
+    void applyArpeggioVoice(int type, int part);
+    void raiseEditFlags(TMemLeaf given, const IMemAPI::TSingleBaseAddress& address, bool twinned);
 
 private:
     // Identity: the count starts at 1; the outer object is fixed at

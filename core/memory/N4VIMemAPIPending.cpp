@@ -327,36 +327,6 @@ std::int32_t N4VIMemAPI::connectUpdateUndoRedoStatus(QObject*, const char*)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::addTypeChangeWatcher(quint64, QObject*, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::removeTypeChangeWatchers(quint64)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::sendCommand7()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::sendCommand8()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::storeAndSelectPartVoice(std::uint32_t, std::uint32_t, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::storeAndSelectVoice(std::uint32_t, int)
-{
-    return E_NOTIMPL;
-}
-
 bool N4VIMemAPI::chooseInstrumentPorts()
 {
     return false;
@@ -423,46 +393,6 @@ void N4VIMemAPI::sendQueuedBulks()
 {
 }
 
-std::int32_t N4VIMemAPI::arpeggioTypeAddress(std::uint32_t, std::int16_t*, std::int16_t*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::selectPartVoice(int, int, int, int, bool, bool)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::selectArpeggioType(std::uint32_t, std::uint32_t, std::uint32_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::sendEditorMode()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::requestMode()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::sendQuickSetup(int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::requestAudioConnectionMode()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::sendEditorBulk()
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::queueBulkBlock(int, int)
 {
     return E_NOTIMPL;
@@ -490,26 +420,6 @@ std::int32_t N4VIMemAPI::cancelBulk()
 
 void N4VIMemAPI::setBulkEditBracket(bool)
 {
-}
-
-std::int32_t N4VIMemAPI::answerParameterRequest(const N4VEditorMidi::Address&)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::sendAllSoundOff(int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::receiveSystemExclusive(int, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::receiveBulkDump(int, const char*)
-{
-    return E_NOTIMPL;
 }
 
 std::int32_t N4VIMemAPI::emitCancelCompare()
@@ -660,11 +570,6 @@ void N4VIMemAPI::saveVstPreset(int, int)
 {
 }
 
-std::int32_t N4VIMemAPI::loadUserVoiceToCurrentPart(std::uint32_t, int, const void*, int, bool)
-{
-    return E_NOTIMPL;
-}
-
 bool N4VIMemAPI::hostAudioInputsConfigured()
 {
     return false;
@@ -766,4 +671,8 @@ int N4VIMemAPI::MAPI_sliderMouseControl()
 int N4VIMemAPI::MAPI_incDecAction()
 {
     return ModelServiceIMemAPI::MAPI_incDecAction();
+}
+
+void N4VIMemAPI::reportHostParameterChange(std::int16_t, std::int16_t, std::int16_t)
+{
 }

@@ -20,19 +20,6 @@ void N4VIMemAPI::setSendSuppressed(bool suppressed)
     m_sendSuppressed = suppressed;
 }
 
-bool N4VIMemAPI::voiceChangeWaitExpired(int part)
-{
-    if (part < 0 || part >= N4VMemory::kParts)
-        return true;
-    QMutexLocker lock(&m_partWaitMutex);
-    const bool expired = !m_partPending[part] || !m_partTimers[part].isValid() ||
-                         m_partTimers[part].elapsed() > m_timing.voiceChangeWaitMs;
-    m_partPending[part] = false;
-    m_partTimers[part].invalidate();
-    m_partWaits[part].wakeAll();
-    return expired;
-}
-
 void N4VIMemAPI::setSelfCompare(bool on)
 {
     {

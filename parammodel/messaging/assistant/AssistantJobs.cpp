@@ -12,6 +12,7 @@
 #include "parammodel/jobs/MasterJobs.h"
 #include "parammodel/jobs/MixingJobs.h"
 #include "parammodel/jobs/MultiJobs.h"
+#include "parammodel/jobs/PerformanceCreatorJobs.h"
 #include "parammodel/jobs/PerformanceJobs.h"
 #include "parammodel/jobs/RemoteSystemJobs.h"
 #include "parammodel/jobs/VoiceCompareJobs.h"
@@ -105,6 +106,7 @@ void Assistant::createJobs()
     add(std::make_unique<VoiceTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfVoiceCtgrySrch));
     add(std::make_unique<PerfTryComparison>(tools, EvtTyp_TryComparisonOfPerf));
     add(std::make_unique<PerfTryComparisonOfCtgrySrch>(tools, EvtTyp_TryComparisonOfPerfCtgrySrch));
+    add(std::make_unique<PerfTryComparisonOfVoiceCtgrySrch>(tools, EvtTyp_TryComparisonOfPerfVceCtgrySrch));
     add(std::make_unique<MultiTryComparison>(tools, EvtTyp_TryComparisonOfMulti));
     add(std::make_unique<MultiTryComparisonOfVoiceCtgrySrch>(tools, EvtTyp_TryComparisonOfMultiVceCtgrySrch));
     // The performance reflects.

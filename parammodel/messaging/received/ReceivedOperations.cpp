@@ -366,8 +366,11 @@ std::uint32_t ReceiveGeneralOperateStoreInformationMessage::receivedParameterCha
                                   : false;
     if (!fits)
         return JOB::Result_ArgumentError;
+    // The voice store also takes the keep-program-change flag: without it
+    // the request is short and nothing is stored. Off: the panel's voice is
+    // the editor's copy already, so the new numbers reload and send nothing.
     if (voiceState)
-        post(assistant, EvtTyp_StoreOfVoice, {{StoreBankMsb}, {bank}, {data[2]}});
+        post(assistant, EvtTyp_StoreOfVoice, {{StoreBankMsb}, {bank}, {data[2]}, {0}});
     else
         post(assistant, EvtTyp_StoreOfMixVoice, {{part, true}, {StoreBankMsb}, {bank}, {data[2]}});
     return JOB::Result_Success;

@@ -1,0 +1,154 @@
+// Writes the arpeggio type -> voice table of the editor core
+// (core/memory/ArpeggioVoiceTable.cpp below the output folder) from the
+// category plan of the built-in content.
+//
+//   core_memory_arpeggio_voices_gen <output folder> <categories.tsv>
+//
+// Types 1 to 31 and the last eight types are the instrument's own pairing.
+// Every other type takes a preset voice whose main category suits the
+// arpeggio's: the plan gives every voice bank's program j the main of its
+// (j mod 16)-th voice line, so each normal main has 8 programs in each of
+// the ten banks GM, PR1 ... PR9 (80 voices), taken in catalogue order; the
+// drum arpeggios take the preset drum bank.
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTypes = 7981;
+constexpr int kNone = 255;
+constexpr int kFirstGenerated = 32;
+constexpr int kLastGenerated = 7973;
+constexpr int kPresetDrumPrograms = 72;
+
+struct Voice {
+    int msb, lsb, program;
+};
+
+// The voice main category each arpeggio main category plays with; -1: the
+// preset drum bank.
+const std::map<std::string, int> kVoiceMainOfArpeggio = {
+    {"ApKb", 0},  {"Organ", 2}, {"GtPl", 3},   {"GtMG", 3},  {"Bass", 4},  {"BaMG", 4},
+    {"Strng", 5}, {"Brass", 6}, {"RdPp", 7},   {"Lead", 8},  {"PdMe", 9},  {"CPrc", 11},
+    {"DrPc", -1}, {"Seq", 10},  {"Hybrd", 10}, {"Cntr", 14}, {"NoAsg", 0},
+};
+
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "arpeggio voices: %s\n", what.c_str());
+    std::exit(1);
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t'))
+        out.push_back(field);
+    return out;
+}
+
+struct Plan {
+    std::vector<int> voiceMains;          // the normal voice lines in order
+    std::map<int, std::string> arpeggios; // arpeggio main index -> name
+};
+
+Plan readPlan(const char* path)
+{
+    std::ifstream in(path);
+    if (!in)
+        fail(std::string("cannot read ") + path);
+    Plan plan;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::vector<std::string> f = fields(line);
+        if (f.size() < 3)
+            fail("short line: " + line);
+        if (f[0] == "voice")
+            plan.voiceMains.push_back(std::atoi(f[1].c_str()));
+        else if (f[0] == "arpeggio")
+            plan.arpeggios[std::atoi(f[1].c_str())] = f[2];
+    }
+    if (plan.voiceMains.size() != 16)
+        fail("the plan needs 16 normal voice mains");
+    if (plan.arpeggios.size() != 17)
+        fail("the plan needs 17 arpeggio mains");
+    return plan;
+}
+
+std::array<Voice, kTypes> buildTable(const Plan& plan)
+{
+    // Catalogue order of the normal preset banks: GM, then PR1 to PR9.
+    std::vector<std::pair<int, int>> banks{{0, 0}};
+    for (int lsb = 0; lsb <= 8; ++lsb)
+        banks.emplace_back(63, lsb);
+    std::map<int, std::vector<Voice>> voicesOfMain;
+    for (const auto& [msb, lsb] : banks)
+        for (int j = 0; j < 128; ++j)
+            voicesOfMain[plan.voiceMains[static_cast<std::size_t>(j % 16)]].push_back({msb, lsb, j + 1});
+
+    std::array<Voice, kTypes> table{};
+    for (int type = 1; type <= kTypes; ++type) {
+        Voice& v = table[static_cast<std::size_t>(type - 1)];
+        if (type <= 8) {
+            v = {63, 0, 2};
+        } else if (type <= 17) {
+            v = {63, 0, 1};
+        } else if (type < kFirstGenerated) {
+            v = {63, 0, 65};
+        } else if (type > kLastGenerated) {
+            v = {kNone, kNone, kNone};
+        } else {
+            const std::string& arpeggio = plan.arpeggios.at((type - 1) % 17);
+            const auto main = kVoiceMainOfArpeggio.find(arpeggio);
+            if (main == kVoiceMainOfArpeggio.end())
+                fail("no voice category for arpeggio category " + arpeggio);
+            if (main->second < 0) {
+                v = {63, 32, 1 + type % kPresetDrumPrograms};
+            } else {
+                const std::vector<Voice>& voices = voicesOfMain[main->second];
+                if (voices.size() != 80)
+                    fail("voice category " + std::to_string(main->second) + " has no 80 preset voices");
+                v = voices[static_cast<std::size_t>((type - kFirstGenerated) % 80)];
+            }
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        fail("usage: <output folder> <categories.tsv>");
+    const std::array<Voice, kTypes> table = buildTable(readPlan(argv[2]));
+    const std::string path = std::string(argv[1]) + "/core/memory/ArpeggioVoiceTable.cpp";
+    std::ofstream out(path, std::ios::trunc);
+    if (!out)
+        fail("cannot write " + path);
+    out << "// Generated by core_memory_arpeggio_voices_gen from the category plan; do not edit.\n"
+           "#include \"core/memory/ArpeggioVoices.h\"\n\n"
+           "#include <iterator>\n\n"
+           "namespace N4VMemory {\n\n"
+           "const ArpeggioVoice kArpeggioTypeVoices[] = {\n";
+    for (const Voice& v : table)
+        out << "    {" << v.msb << ", " << v.lsb << ", " << v.program << "},\n";
+    out << "};\n"
+           "static_assert(std::size(kArpeggioTypeVoices) == kArpeggioTypes);\n\n"
+           "} // namespace N4VMemory\n";
+    out.close();
+    if (!out)
+        fail("cannot write " + path);
+    return 0;
+}
