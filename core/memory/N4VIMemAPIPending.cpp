@@ -332,11 +332,6 @@ bool N4VIMemAPI::chooseInstrumentPorts()
     return false;
 }
 
-std::int32_t N4VIMemAPI::loadUserData(QByteArray*, int)
-{
-    return E_NOTIMPL;
-}
-
 std::int32_t N4VIMemAPI::listProjectEntries(QByteArray*, QStringList*)
 {
     return E_NOTIMPL;
@@ -345,81 +340,6 @@ std::int32_t N4VIMemAPI::listProjectEntries(QByteArray*, QStringList*)
 std::int32_t N4VIMemAPI::listDocumentVoices(QString*, QMap<int, QString>*)
 {
     return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::initializeMixing(bool, bool, bool, const char*, const char*, bool, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::initializeNormalVoice(std::uint32_t, int, int, int, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::initializeDrumVoice(std::uint32_t, int, int, int, const char*)
-{
-    return E_NOTIMPL;
-}
-
-bool N4VIMemAPI::beginBulk()
-{
-    return false;
-}
-
-void N4VIMemAPI::endBulk()
-{
-}
-
-void N4VIMemAPI::setSyncAfterBulk()
-{
-}
-
-std::int32_t N4VIMemAPI::offerSync(bool, bool, bool)
-{
-    return E_NOTIMPL;
-}
-
-void N4VIMemAPI::setPreventSyncDialog(bool)
-{
-}
-
-CIdentityRequest* N4VIMemAPI::identityRequest()
-{
-    return nullptr;
-}
-
-void N4VIMemAPI::sendQueuedBulks()
-{
-}
-
-std::int32_t N4VIMemAPI::queueBulkBlock(int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::queueBulk(int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::transmitNextBulkBlock()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::requestNextBulkBlock()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::cancelBulk()
-{
-    return E_NOTIMPL;
-}
-
-void N4VIMemAPI::setBulkEditBracket(bool)
-{
 }
 
 std::int32_t N4VIMemAPI::emitCancelCompare()
@@ -498,11 +418,6 @@ void N4VIMemAPI::releaseMidiPorts()
 {
 }
 
-bool N4VIMemAPI::abortSync()
-{
-    return false;
-}
-
 int N4VIMemAPI::hostKind()
 {
     return 2; // no host connection
@@ -561,11 +476,6 @@ void N4VIMemAPI::rescanMidiPorts(bool)
 {
 }
 
-std::int32_t N4VIMemAPI::autoSyncAtStart()
-{
-    return E_NOTIMPL;
-}
-
 void N4VIMemAPI::saveVstPreset(int, int)
 {
 }
@@ -605,11 +515,6 @@ std::int32_t N4VIMemAPI::MAPI_addUndoSnapshot(TMemProxy* widget)
 std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
 {
     return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
-}
-
-std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* a, bool* b, int* c)
-{
-    return ModelServiceIMemAPI::MAPI_totalRecallSettings(port, text, a, b, c);
 }
 
 std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
