@@ -59,6 +59,12 @@ inline Messages retargeted(Messages transfer, std::uint8_t mid, std::uint8_t low
 // bulk receive switch on.
 struct Side {
     Side()
+        : Side(ContentTest::SmallCapacities)
+    {
+    }
+    // With a content server of these capacities.
+    explicit Side(const ContSrv::Interface::Capacities& capacities)
+        : engine(capacities)
     {
         // The models as the editor starts them: every value in its range.
         CMA::Assistant& a = engine.assistant;
@@ -111,7 +117,7 @@ struct Side {
         return engine.storedContent(type, number);
     }
 
-    CMA::Testing::Engine engine{ContentTest::SmallCapacities};
+    CMA::Testing::Engine engine;
     BDA::Testing::EditorCoreStandIn core{&engine.manager, engine.assistant};
 };
 

@@ -9,6 +9,7 @@
 #include "bulkdump/BulkBlock.h"
 #include "bulkdump/BulkMsgType.h"
 #include "bulkdump/BulkTable.h"
+#include "bulkdump/tests/ContentEntries.h"
 #include "bulkdump/tests/RandomModels.h"
 #include "bulkdump/tests/TransferFixture.h"
 #include "content/ContentTypes.h"
@@ -423,6 +424,153 @@ TEST_F(Harness, StoredVoicesFavouritesAndSystemBlocksGoThroughTheInstrument)
         EXPECT_EQ(image, sent);
         EXPECT_EQ(fresh.ask(r.hi, r.mid, r.lo), image);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Round trips as the stored voices take them: the editor's answer taken by
+// the instrument (one acknowledge), the instrument's dump of it taken by a
+// fresh engine, whose answer is the same.
+struct RoundTrip : Harness {
+    void roundTrip(Side& fresh, const std::vector<vi::Address>& requests)
+    {
+        receiver = &fresh;
+        for (const vi::Address& r : requests) {
+            SCOPED_TRACE(vi::toString(r));
+            instrument.clearJournal();
+            const Messages sent = editor.ask(r.hi, r.mid, r.lo);
+            ASSERT_GT(sent.size(), 0u);
+            EXPECT_EQ(count(vi::Outcome::Acked), 1u) << firstNote(vi::Outcome::Refused);
+            const Messages image = dumpFromInstrument(r);
+            EXPECT_EQ(image, sent);
+            EXPECT_EQ(fresh.ask(r.hi, r.mid, r.lo), image);
+        }
+        receiver = &editor;
+    }
+    // Stores a transfer in the editor without the instrument hearing it.
+    void storeQuietly(Side& side, const Messages& transfer)
+    {
+        const bool was = forwarding;
+        forwarding = false;
+        side.send(transfer);
+        forwarding = was;
+    }
+};
+
+// The multi edit buffer and the voices of its sixteen parts.
+TEST_F(RoundTrip, TheMultiWithItsSixteenPartVoices)
+{
+    Side fresh;
+    editor.enter(StmcSrv::StateTyp_GeneralMulti);
+    fresh.enter(StmcSrv::StateTyp_GeneralMulti);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Song));
+    CMA::Assistant& a = editor.engine.assistant;
+    std::mt19937 random(47);
+    BulkTest::randomizeMulti(*a.getMultiModel(), *a.getArpeggioModel(), 16, random);
+    std::vector<vi::Address> requests = {{0x0E, 0x5F, 0x00}};
+    for (std::uint8_t part = 0; part < 16; ++part) {
+        BulkTest::randomizeVoice(*a.getVoiceModel(part), *a.getMultiModel(), *a.getArpeggioModel(), part, random,
+                                 ("Part " + std::to_string(part)).c_str());
+        requests.push_back({0x0E, 0x30, part});
+    }
+    // In Multi the arpeggio tempo is the multi's: a part voice's dump
+    // carries it but a receiving engine keeps its own, and the multi dump
+    // does not carry it. Both engines keep the same one here.
+    CMA::ArpeggioParameterModel& arpeggio = *a.getArpeggioModel();
+    arpeggio.common.param16.setCurrentIndex(0);
+    const std::uint16_t tempo = arpeggio.common.param16.getCurrentDefault();
+    arpeggio.common.param16.writeValue(&tempo, 0, false);
+    roundTrip(fresh, requests);
+}
+
+// A mixing voice of the current mixing and a stored remote template.
+TEST_F(RoundTrip, AMixingVoiceAndARemoteTemplate)
+{
+    Side fresh;
+    editor.enter(StmcSrv::StateTyp_GeneralMulti);
+    fresh.enter(StmcSrv::StateTyp_GeneralMulti);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Song));
+    // The instrument's mixing voice 4 into the editor; the instrument then
+    // forgets it, so that only the editor's answer brings it back.
+    ASSERT_GT(dumpFromInstrument({0x0E, 0x31, 0x04}).size(), 2u);
+    instrument.withMemory([](vi::Memory& m) { m.eraseMixingVoice(4); });
+    // The remote edit buffer stored as template 1.
+    CMA::Assistant& a = editor.engine.assistant;
+    std::mt19937 random(53);
+    BulkTest::randomizeRemote(*a.getRemoteModel(), random);
+    storeQuietly(editor, BulkTest::retargeted(editor.ask(0x0E, 0x6F, 0x00), 0x60, 0x01));
+    ASSERT_FALSE(editor.stored(ContSrv::ContType_Remote, 1).empty());
+
+    roundTrip(fresh, {{0x0E, 0x31, 0x04}, {0x0E, 0x60, 0x01}});
+}
+
+// Favourite flags set on the editor's side travel with their bank's block.
+TEST_F(RoundTrip, FavouriteFlagsSetInTheEditor)
+{
+    Side fresh;
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    fresh.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    instrumentVoice(false);
+    // User voice 3F 09 01 in both libraries, a favourite in the editor's.
+    const Messages voice = BulkTest::retargeted(editor.ask(0x0E, 0x0F, 0x00), 0x0A, 0x01);
+    storeQuietly(editor, voice);
+    storeQuietly(fresh, voice);
+    const std::uint32_t number = CMA::JobTools::getVoiceContentNumber(0x3F, 0x09, 0x01);
+    ASSERT_EQ(editor.engine.assistant.getWork()->setContentFavoriteFlag(ContSrv::ContType_Voice, number,
+                                                                        ContSrv::ContFavoriteFlag_On, false),
+              ContSrv::ContRes_Success);
+    const Messages block = editor.ask(0x71, 0x0A, 0x00);
+    ASSERT_EQ(block.size(), 1u);
+    EXPECT_EQ(BulkTest::dataOf(block[0]).at(1), 1) << "the flag in its voice's byte";
+    roundTrip(fresh, {{0x71, 0x0A, 0x00}});
+}
+
+// Two interleaved headers: the second replaces the first, so the blocks and
+// the footer that follow go to the second header's target and the first's
+// keeps what it held.
+TEST_F(RoundTrip, TheSecondOfTwoInterleavedHeadersReplacesTheFirst)
+{
+    editor.enter(StmcSrv::StateTyp_GeneralVoice);
+    forwarding = false;
+    CMA::Assistant& a = editor.engine.assistant;
+    const Messages before = editor.ask(0x0E, 0x0F, 0x00);
+    std::mt19937 random(59);
+    BulkTest::randomizeVoice(*a.getVoiceModel(0), *a.getMultiModel(), *a.getArpeggioModel(), 0, random,
+                             "Second Header");
+    const Messages other = BulkTest::retargeted(editor.ask(0x0E, 0x0F, 0x00), 0x0A, 0x02);
+    editor.send(before);
+    ASSERT_EQ(editor.ask(0x0E, 0x0F, 0x00), before);
+
+    Messages interleaved = {BulkTest::dump(0, {0x0E, 0x0F, 0x00})};
+    interleaved.insert(interleaved.end(), other.begin(), other.end());
+    editor.send(interleaved);
+    EXPECT_EQ(editor.ask(0x0E, 0x0F, 0x00), before) << "the first header's target kept its voice";
+    EXPECT_EQ(editor.ask(0x0E, 0x0A, 0x02), other) << "the second header's target took the transfer";
+}
+
+// The editor's answer to a waveform name request carries its user
+// waveform names (a library with the editor's capacities: a list needs all
+// sixteen of its waveforms); the instrument keeps the list with one
+// acknowledge, and its own answer to the same request is that list.
+TEST_F(RoundTrip, UserWaveformNamesReachTheInstrument)
+{
+    Side library(ContentTest::ProductCapacities);
+    wire(library);
+    library.enter(StmcSrv::StateTyp_GeneralVoice);
+    instrument.setModeSilently(static_cast<std::uint8_t>(vi::Mode::Voice));
+    // List 01 holds the waveforms 17 to 32.
+    BulkTest::addContent(*library.engine.contentServer, ContSrv::ContType_Waveform, 18, "Kick Loop");
+    instrument.clearJournal();
+    const Messages sent = library.ask(0x70, 0x20, 0x01);
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes data = BulkTest::dataOf(sent[0]);
+    ASSERT_EQ(data.size(), 448u);
+    EXPECT_EQ(std::string(data.begin() + 28, data.begin() + 37), "Kick Loop") << "the second name of the list";
+    EXPECT_EQ(count(vi::Outcome::Acked), 1u) << firstNote(vi::Outcome::Refused);
+    EXPECT_EQ(dumpFromInstrument({0x70, 0x20, 0x01}), sent);
 }
 
 } // namespace

@@ -164,12 +164,21 @@ void N4VIMemAPI::teardown()
     MAPI_clearUndoRedo();
 
     // 4. The receive threads, outside the mutex: they may need it to finish.
+    // A push thread still inside the feed finishes first; later calls see
+    // the closing-down mark and leave the queues alone.
+    {
+        std::unique_lock<std::shared_mutex> feed(m_receiveGuard);
+    }
     deleteOwned(m_owned.receiveThread);
     deleteOwned(m_owned.preReceiveThread);
 
     // 5. No sending or undo work runs while the MIDI and sync objects go.
+    // The bulk sender's thread sends: it ends before the send lock is held.
+    if (auto* sender = qobject_cast<QThread*>(m_owned.bulkSender))
+        sender->wait();
     {
         QMutexLocker lock(&memoryMutex());
+        QMutexLocker sendLocker(&m_sendLock);
         deleteOwned(m_owned.totalRecall);
         deleteOwned(m_owned.autoSyncManager);
         deleteOwned(m_owned.dataSyncManager);

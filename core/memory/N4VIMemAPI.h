@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <shared_mutex>
 
 class CAutoSyncManager;
 class CDataSyncManager;
@@ -330,6 +331,17 @@ public:
     // The receive dispatcher, once the initialisation made it; else null.
     CMidiReceive* midiReceive() const;
 
+    // The MIDI feed's port rescan (not operations of the table).
+    // Asks for a port rescan after the timing record's re-scan delay: on the
+    // GUI thread a single-shot timer to the facade's portRescan, from other
+    // threads the request is carried to the GUI thread first. Nothing
+    // without a facade.
+    void requestPortRescan();
+    // The rescan itself, which the facade's portRescan runs (GUI thread):
+    // preferences re-read, ports re-scanned, and once the editor port is
+    // assigned the facade told and a sync started or offered.
+    void runPortRescan();
+
     // The core's maps, filled once by the named-parameter registration
     // before anything reads them; each takes the memory's mutex.
     // The node holding the effect type at an address.
@@ -473,6 +485,9 @@ protected:
     N4VMemory::OwnedObjects m_owned;
     CoreTiming m_timing;
     mutable QMutex m_sendLock;
+    // The MIDI feed: every receive call holds it shared; the teardown takes
+    // it exclusively once before the queues go, so no call is still inside.
+    std::shared_mutex m_receiveGuard;
 
     // The leaf hook and the voice-change handshake. The switches are guarded
     // by the memory's mutex.

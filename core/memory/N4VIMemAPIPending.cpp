@@ -431,10 +431,6 @@ void N4VIMemAPI::restartHostComponent()
 {
 }
 
-void N4VIMemAPI::setHostConnection(VstIVstConnect*)
-{
-}
-
 bool N4VIMemAPI::setEditorMode(int)
 {
     return false;
@@ -517,26 +513,6 @@ std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
     return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
 }
 
-std::int32_t N4VIMemAPI::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length)
-{
-    return ModelServiceIMemAPI::MAPI_sendMIDI(bytes, length);
-}
-
-std::int32_t N4VIMemAPI::MAPI_setMIDIProxy(TMIDIProxyInOut* proxy, void* context, int which, void* owner)
-{
-    return ModelServiceIMemAPI::MAPI_setMIDIProxy(proxy, context, which, owner);
-}
-
-TMIDIProxyInOut* N4VIMemAPI::MAPI_getMIDIProxy(int which)
-{
-    return ModelServiceIMemAPI::MAPI_getMIDIProxy(which);
-}
-
-int N4VIMemAPI::MAPI_midiProxyCount()
-{
-    return ModelServiceIMemAPI::MAPI_midiProxyCount();
-}
-
 std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
 {
     return ModelServiceIMemAPI::MAPI_saveDataStream(out);
@@ -545,17 +521,6 @@ std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
 std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
 {
     return ModelServiceIMemAPI::MAPI_loadDataStream(in);
-}
-
-std::int32_t N4VIMemAPI::MAPI_receiveMIDI(int port, const std::uint8_t* bytes, int length, bool prependF0,
-                                          bool fromHost)
-{
-    return ModelServiceIMemAPI::MAPI_receiveMIDI(port, bytes, length, prependF0, fromHost);
-}
-
-std::int32_t N4VIMemAPI::MAPI_applyMidiPorts()
-{
-    return ModelServiceIMemAPI::MAPI_applyMidiPorts();
 }
 
 bool N4VIMemAPI::MAPI_knobGuide()

@@ -296,7 +296,7 @@ void N4VQObject::partChanged(int part)
 
 void N4VQObject::portRescan()
 {
-    m_memory->rescanMidiPorts(false);
+    m_memory->runPortRescan();
 }
 
 // --- edit flags and switches ------------------------------------------------------------

@@ -333,28 +333,28 @@ TEST_F(PerformanceCreatorTest, AddPartTakesTheFirstPartThatIsOff)
     }
 }
 
-// An added part with the edit kept: leaving with return and restore brings
-// the performance back image-equal with its "Mode Edit/Compare"; with
-// return alone, or without return, what was built stays; the buffer is
-// empty after every leave.
+// An added part, entered with and without keeping the edit: leaving with
+// return and restore brings a kept performance back image-equal with its
+// "Mode Edit/Compare"; with return alone, without return, or with nothing
+// kept, what was built stays; the buffer is empty after every leave.
 TEST_F(PerformanceCreatorTest, LeavingAnAddedPart)
 {
     struct Case {
-        std::uint8_t returnFlag, restoreFlag;
+        std::uint8_t saveFlag, returnFlag, restoreFlag;
         bool restored;
     };
-    for (const Case& c : {Case{1, 1, true}, Case{1, 0, false}, Case{0, 1, false}, Case{0, 0, false}}) {
-        SCOPED_TRACE(::testing::Message() << int(c.returnFlag) << int(c.restoreFlag));
+    const Case cases[] = {{1, 1, 1, true}, {1, 1, 0, false}, {1, 0, 1, false}, {1, 0, 0, false}, {0, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.saveFlag) << int(c.returnFlag) << int(c.restoreFlag));
         edit(7);
         write<std::uint8_t>(multi.parts[3].param8, partSwitch, 0);
         write<std::uint8_t>(common(), currentSelectPart, 1);
         write<std::uint8_t>(common(), modeEditCompare, 1);
         const Bytes edited = image();
 
-        std::uint8_t target = 0;
-        ASSERT_EQ(enter(1, target, Kind::Kind_Layer, Kind::Type_AddPart), JOB::Result_Success);
-        EXPECT_EQ(target, 3);
-        EXPECT_FALSE(job().isRecallBufferEmpty());
+        ASSERT_EQ(run(3, {c.saveFlag, 1, Kind::Kind_Layer, Kind::Type_AddPart, 1}), JOB::Result_Success);
+        EXPECT_EQ(read(common(), currentSelectPart), 3);
+        EXPECT_EQ(job().isRecallBufferEmpty(), c.saveFlag == 0);
         EXPECT_EQ(tryVoice(63, 1, 4), JOB::Result_Success);
         EXPECT_EQ(partVoice(3), (Bytes{63, 1, 4}));
         const Bytes built = image();

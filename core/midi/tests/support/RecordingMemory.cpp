@@ -190,9 +190,8 @@ void RecordingMemory::adoptReceivePath(CMidiReceive* receive, CMidiReceiveThread
 
 void RecordingMemory::startVoiceWait(int part)
 {
-    QMutexLocker lock(&m_partWaitMutex);
-    m_partPending[part] = true;
-    m_partTimers[part].start();
+    markVoiceChangePending(part);
+    restartVoiceChangeClock(part);
 }
 
 void RecordingMemory::setBulkStepResult(std::int32_t result)
