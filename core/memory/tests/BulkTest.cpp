@@ -369,6 +369,17 @@ TEST_F(MemoryBulk, DamagedUserDataChangesNoVoiceOrMixing)
     EXPECT_EQ(memory->loadUserData(nullptr, 0), E_FAIL);
 }
 
+TEST_F(MemoryBulk, InitializeWatchesTheDocumentsEditFlag)
+{
+    set(201, 1, 0, 0);
+    facade->initialize();
+    QCoreApplication::processEvents();
+    set(201, 1, 0, 1);
+    QTRY_VERIFY(facade->isDocumentDirty());
+    set(201, 1, 0, 0);
+    QTRY_VERIFY(!facade->isDocumentDirty());
+}
+
 // --- sync offers ------------------------------------------------------------------------
 
 TEST_F(MemoryBulk, ThePreventFlagHoldsBackUnforcedOffers)
