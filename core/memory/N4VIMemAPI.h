@@ -537,6 +537,9 @@ protected:
     // The jobs' common end: the edit flags and baselines are written by the
     // caller; online, the edited data goes to the instrument.
     void sendAfterJob();
+    // A voice job's end: the part's edit flag, the undo stacks, the part's
+    // baseline, then sendAfterJob.
+    void finishVoiceJob(int part);
     // The offer run again on the GUI thread with the kept argument.
     void postSyncOffer(bool automatic);
     // The sync add-on's window: null when it is not open; open raises or

@@ -130,11 +130,7 @@ std::int32_t N4VIMemAPI::initializeNormalVoice(std::uint32_t part, int all, int 
         elements[i] = elementMask[i] != 0 ? 1 : 0;
     if (!bridge->voiceInitNormalJob(static_cast<int>(part), all, waveform, common, elements.data()))
         return E_FAIL;
-    MAPI_setIndParam(kEditFlagBlock, kEditFlagVoice, static_cast<std::int16_t>(part), 0, MAPI_dirtyAllFlags(nullptr),
-                     IMemAPI::ePostNotify);
-    MAPI_clearUndoRedo();
-    capturePartCompareBaseline(static_cast<int>(part));
-    sendAfterJob();
+    finishVoiceJob(static_cast<int>(part));
     return 0;
 }
 
@@ -149,12 +145,17 @@ std::int32_t N4VIMemAPI::initializeDrumVoice(std::uint32_t part, int all, int wa
         keys[i] = keyMask[i] != 0;
     if (!bridge->voiceInitDrumJob(static_cast<int>(part), all, waveform, common, keys.data()))
         return E_FAIL;
+    finishVoiceJob(static_cast<int>(part));
+    return 0;
+}
+
+void N4VIMemAPI::finishVoiceJob(int part)
+{
     MAPI_setIndParam(kEditFlagBlock, kEditFlagVoice, static_cast<std::int16_t>(part), 0, MAPI_dirtyAllFlags(nullptr),
                      IMemAPI::ePostNotify);
     MAPI_clearUndoRedo();
-    capturePartCompareBaseline(static_cast<int>(part));
+    capturePartCompareBaseline(part);
     sendAfterJob();
-    return 0;
 }
 
 void N4VIMemAPI::sendAfterJob()
