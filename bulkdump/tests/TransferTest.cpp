@@ -66,8 +66,9 @@ TEST_F(Transfer, WorkedExamplesThroughTheReceivePath)
         JSTD::JDebug::Capture capture;
         receive(s.message);
         EXPECT_EQ(core.assistant.getCurrentMessageId(), s.messageId);
-        if (s.line != nullptr)
+        if (s.line != nullptr) {
             EXPECT_NE(capture.text().find(s.line), std::string::npos) << capture.text();
+        }
     }
 }
 

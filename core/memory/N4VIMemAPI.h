@@ -4,6 +4,7 @@
 #include "core/memory/CoreTiming.h"
 #include "core/memory/MemoryMembers.h"
 #include "core/memory/VstIVstConnect.h"
+#include "core/memory/WidgetUndoState.h"
 #include "modelservice/ModelServiceIMemAPI.h"
 
 #include <QByteArray>
@@ -17,7 +18,9 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <shared_mutex>
 
 class CAutoSyncManager;
@@ -27,6 +30,7 @@ class CMidiPortNameManager;
 class CMidiReceive;
 class N4VAssistant;
 class QBuffer;
+class QEvent;
 class QThread;
 class QTranslator;
 class QWidget;
@@ -364,6 +368,14 @@ public:
     void dispatchNoteOn(int channel, int note, int velocity);
     void dispatchNoteOff(int channel, int note, int velocity);
 
+    // Widget undo and host gestures (GUI thread). The facade's event filter
+    // hands every event of a bound widget here: it takes the undo snapshots,
+    // reports edit gestures on published parameters to the host and
+    // answers whether the event was consumed.
+    bool filterWidgetEvent(QObject* watched, QEvent* event);
+    // The undo timer fired: the next key or wheel edit starts a new undo step.
+    void closeKeyUndoGroup();
+
     // Reads of the core's maps.
     // The effect-type node of an address, null when it holds none.
     void* typeNodeAt(std::int16_t block, std::int16_t param, std::int16_t channel) const;
@@ -427,11 +439,28 @@ protected:
     // Takes the installed translation out of the application and deletes it.
     void dropTranslator();
 
+    // Widget undo and host gestures (GUI thread).
+    // A new buffer with the widget's values (copyParameters); the caller's.
+    QBuffer* takeUndoSnapshot(TMemProxy* widget);
+    // Recomputes the two availability flags; true when either changed.
+    bool updateUndoAvailability();
+    // The widget's values become the pending snapshot (the old one goes).
+    void replacePendingSnapshot(QObject* widget, TMemProxy* proxy);
+    // The pending snapshot of this widget becomes an undo record once the
+    // widget's values differ from it.
+    void checkWidgetChange(QObject* widget, TMemProxy* proxy);
+    // Tells the host of a press (2), held move (5) or release (3) on a
+    // published parameter.
+    void reportEditGesture(TMemProxy* proxy, int eventType);
+
     // Members, in the order they are constructed (see the constructor).
     // Guarded by the memory's mutex unless said otherwise.
     QList<QBuffer*> m_undoStacks[2]; // [0] undo, [1] redo
     bool m_undoAvailable = false;
     bool m_redoAvailable = false;
+    // The event filter's pending snapshot, its widget, the open key group
+    // and the just-replayed marker (GUI thread).
+    N4VMemory::WidgetUndoState m_widgetUndo;
     // True while the editor works on a single voice (voice mode).
     bool m_voiceMode = false;
     bool m_workFlags[2] = {true, true};
@@ -451,10 +480,11 @@ protected:
     N4VMemory::SavedVoiceModeState m_savedVoiceMode;
     N4VMemory::WorkingBlocks m_working;
     // Per-part voice changes: the pending flags, clocks and their conditions
-    // are guarded by m_partWaitMutex (a plain mutex: Qt waits on no
-    // recursive one); nothing else is locked while it is held.
-    mutable QMutex m_partWaitMutex;
-    QWaitCondition m_partWaits[N4VMemory::kParts];
+    // are guarded by m_partWaitMutex (a plain mutex of its own, which a
+    // thread checker sees through its waits); nothing else is locked while
+    // it is held.
+    mutable std::mutex m_partWaitMutex;
+    std::condition_variable m_partWaits[N4VMemory::kParts];
     N4VMemory::PartVoiceChange m_partVoiceChanges[N4VMemory::kParts];
     N4VMemory::LookupTables m_tables;
     QString m_rootFolder;

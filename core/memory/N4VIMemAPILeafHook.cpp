@@ -9,6 +9,7 @@
 #include "core/memory/ArpeggioVoices.h"
 #include "core/memory/FacadeCall.h"
 #include "core/memory/InsideValues.h"
+#include "core/memory/MemoryHelpers.h"
 #include "platform/memapi/TMemProxy.h"
 
 #include <QMutexLocker>
@@ -38,15 +39,7 @@ constexpr std::int16_t kVoiceTypeParam = 2;
 constexpr std::int16_t kVoiceCategoryBlock = 49;
 constexpr std::int16_t kVoiceChangeParam = 16;
 
-N4VAssistant* bridgeOf(ModelServiceAssistant* assistant)
-{
-    return dynamic_cast<N4VAssistant*>(assistant);
-}
-
-bool isPart(int part)
-{
-    return part >= 0 && part < N4VMemory::kParts;
-}
+using N4VMemory::isPart;
 
 // Block 1's parameters whose edits are global settings.
 bool isGlobalSystemParam(std::int16_t param)
@@ -181,19 +174,25 @@ void N4VIMemAPI::announceTypeChange(const IMemAPI::TSingleBaseAddress& address)
     if (facade == nullptr)
         return;
     for (auto it = m_tables.typeChangeWatchers.cbegin(); it != m_tables.typeChangeWatchers.cend(); ++it) {
-        // The key is the watching page's binding proxy, which takes its
-        // watchers off before it goes.
+        QList<const N4VMemory::TypeChangeWatcher*> live;
+        for (const N4VMemory::TypeChangeWatcher& watcher : it.value())
+            if (!watcher.receiver.isNull())
+                live.append(&watcher);
+        // The key is the watching page's binding proxy. A page that is gone
+        // may have taken its proxy along without taking its watchers off:
+        // the proxy is looked at only while a receiver of the list lives.
+        if (live.isEmpty())
+            continue;
         const auto* proxy = reinterpret_cast<const TMemProxy*>(static_cast<quintptr>(it.key()));
         if (proxy == nullptr || !proxy->isAddressBound() || proxy->block != address.block ||
             proxy->channel != address.channel || proxy->param != address.param)
             continue;
         QList<QMetaObject::Connection> connections;
-        for (const N4VMemory::TypeChangeWatcher& watcher : it.value())
-            if (!watcher.receiver.isNull())
-                connections.append(QObject::connect(facade, "2beforeTypeChange()", watcher.receiver.data(),
-                                                    watcher.slot.constData(), Qt::AutoConnection));
+        for (const N4VMemory::TypeChangeWatcher* watcher : std::as_const(live))
+            connections.append(QObject::connect(facade, "2beforeTypeChange()", watcher->receiver.data(),
+                                                watcher->slot.constData(), Qt::AutoConnection));
         N4VMemory::callFacade(facade, "beforeTypeChange");
-        for (const QMetaObject::Connection& connection : connections)
+        for (const QMetaObject::Connection& connection : std::as_const(connections))
             QObject::disconnect(connection);
     }
 }
@@ -255,7 +254,7 @@ void N4VIMemAPI::followChange(TMemLeaf target, const IMemAPI::TSingleBaseAddress
 
 void N4VIMemAPI::followArpeggioIndex(TMemLeaf changed)
 {
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr || currentValueOf(kArpeggioFlagBlock, kReflectParam, 0) != 0)
         return;
     const bool raised = raiseVoiceFollowGuard();
@@ -273,7 +272,7 @@ void N4VIMemAPI::followArpeggioIndex(TMemLeaf changed)
 
 void N4VIMemAPI::followArpeggioType(TMemLeaf changed, std::int16_t param, std::int16_t part)
 {
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr || !isPart(part))
         return;
     // Only a change of the sub-function in use changes the part's voice.
@@ -293,7 +292,7 @@ void N4VIMemAPI::followArpeggioType(TMemLeaf changed, std::int16_t param, std::i
 void N4VIMemAPI::applyArpeggioVoice(int type, int part)
 {
     const N4VMemory::ArpeggioVoice* voice = N4VMemory::arpeggioVoiceOf(type);
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (voice == nullptr || bridge == nullptr)
         return;
     const std::uint32_t dirty = MAPI_dirtyAllFlags(nullptr);
@@ -324,7 +323,7 @@ void N4VIMemAPI::lowerVoiceFollowGuard(bool raised)
 
 void N4VIMemAPI::raiseEditFlags(TMemLeaf given, const IMemAPI::TSingleBaseAddress& address, bool twinned)
 {
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr)
         return;
     const std::uint32_t dirty = MAPI_dirtyAllFlags(nullptr);

@@ -21,11 +21,6 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool)
     return E_NOTIMPL;
 }
 
-N4VAssistant* N4VIMemAPI::assistant()
-{
-    return nullptr;
-}
-
 CMidiPortNameManager* N4VIMemAPI::portNameManager()
 {
     return nullptr;
@@ -277,56 +272,6 @@ std::int32_t N4VIMemAPI::setVoiceModeCompareArpeggio(const QByteArray&)
     return E_NOTIMPL;
 }
 
-std::int32_t N4VIMemAPI::resetParameter(std::int16_t, std::int16_t, std::int16_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::resetControllerAssignments()
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::rebindProxy(TMemProxy*, std::int16_t, std::int16_t, std::int16_t)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTree(QObject*, int, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreeBlock(QObject*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePart(QObject*, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePartBlock(QObject*, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::bindWidgetTreePartElement(QObject*, int, int)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::connectPerformedUndoRedo(QObject*, const char*)
-{
-    return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::connectUpdateUndoRedoStatus(QObject*, const char*)
-{
-    return E_NOTIMPL;
-}
-
 bool N4VIMemAPI::chooseInstrumentPorts()
 {
     return false;
@@ -350,24 +295,6 @@ std::int32_t N4VIMemAPI::emitCancelCompare()
 std::int32_t N4VIMemAPI::emitCancelLibrary()
 {
     return E_NOTIMPL;
-}
-
-std::int32_t N4VIMemAPI::setElementCorrectType(int, int, int)
-{
-    return E_NOTIMPL;
-}
-
-void N4VIMemAPI::resetMenuBarLock()
-{
-}
-
-void N4VIMemAPI::lockMenuBar(bool)
-{
-}
-
-bool N4VIMemAPI::isMenuBarLocked()
-{
-    return false;
 }
 
 bool N4VIMemAPI::isVoiceMode()
@@ -395,11 +322,6 @@ std::int32_t N4VIMemAPI::getOtherModePartVoiceData(QByteArray*, int)
     return E_NOTIMPL;
 }
 
-bool N4VIMemAPI::pushUndoRecord(QBuffer*, bool, bool)
-{
-    return false;
-}
-
 bool N4VIMemAPI::getDocumentData(QByteArray&)
 {
     return false;
@@ -408,10 +330,6 @@ bool N4VIMemAPI::getDocumentData(QByteArray&)
 bool N4VIMemAPI::setDocumentData(const QByteArray&)
 {
     return false;
-}
-
-void N4VIMemAPI::suspendNoteForwarding(bool)
-{
 }
 
 void N4VIMemAPI::releaseMidiPorts()
@@ -498,49 +416,9 @@ TMemLeaf N4VIMemAPI::hostParameterLeaf(std::uint32_t)
 
 // --- inherited operations the core overrides (the base's behaviour till then)
 
-std::int32_t N4VIMemAPI::MAPI_undoRedo(bool undo)
-{
-    return ModelServiceIMemAPI::MAPI_undoRedo(undo);
-}
-
-std::int32_t N4VIMemAPI::MAPI_addUndoSnapshot(TMemProxy* widget)
-{
-    return ModelServiceIMemAPI::MAPI_addUndoSnapshot(widget);
-}
-
-std::int32_t N4VIMemAPI::MAPI_addUndoBuffer(QBuffer* record)
-{
-    return ModelServiceIMemAPI::MAPI_addUndoBuffer(record);
-}
-
-std::int32_t N4VIMemAPI::MAPI_saveDataStream(QDataStream& out)
-{
-    return ModelServiceIMemAPI::MAPI_saveDataStream(out);
-}
-
 std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
 {
     return ModelServiceIMemAPI::MAPI_loadDataStream(in);
-}
-
-bool N4VIMemAPI::MAPI_knobGuide()
-{
-    return ModelServiceIMemAPI::MAPI_knobGuide();
-}
-
-int N4VIMemAPI::MAPI_knobMouseControl()
-{
-    return ModelServiceIMemAPI::MAPI_knobMouseControl();
-}
-
-int N4VIMemAPI::MAPI_sliderMouseControl()
-{
-    return ModelServiceIMemAPI::MAPI_sliderMouseControl();
-}
-
-int N4VIMemAPI::MAPI_incDecAction()
-{
-    return ModelServiceIMemAPI::MAPI_incDecAction();
 }
 
 void N4VIMemAPI::reportHostParameterChange(std::int16_t, std::int16_t, std::int16_t)

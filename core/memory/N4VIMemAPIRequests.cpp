@@ -9,11 +9,11 @@
 #include "bulkdump/BulkMsgType.h"
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/InsideValues.h"
+#include "core/memory/MemoryHelpers.h"
 #include "core/midi/ParameterChange.h"
 #include "core/midi/ParameterRequest.h"
 #include "platform/memapi/IPrefsQuery.h"
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 #include <optional>
@@ -38,15 +38,7 @@ constexpr std::int32_t kNotOnline = 1;
 // The highest bank index.
 constexpr std::uint32_t kLastBank = 16;
 
-N4VAssistant* bridgeOf(ModelServiceAssistant* assistant)
-{
-    return dynamic_cast<N4VAssistant*>(assistant);
-}
-
-bool isPart(int part)
-{
-    return part >= 0 && part < N4VMemory::kParts;
-}
+using N4VMemory::isPart;
 
 bool isDataByte(int value)
 {
@@ -96,7 +88,7 @@ void N4VIMemAPI::markVoiceChangePending(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].pending = true;
     m_partVoiceChanges[part].pendingSince = m_timing.nowMs();
 }
@@ -105,7 +97,7 @@ void N4VIMemAPI::clearVoiceChangePending(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].pending = false;
 }
 
@@ -113,19 +105,19 @@ void N4VIMemAPI::confirmVoiceChange(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].pending = false;
     ++m_partVoiceChanges[part].confirmations;
     // Every waiter of the part: each waits for any confirmation after its
     // own selection.
-    m_partWaits[part].wakeAll();
+    m_partWaits[part].notify_all();
 }
 
 bool N4VIMemAPI::isVoiceChangePending(int part)
 {
     if (!isPart(part))
         return false;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     N4VMemory::PartVoiceChange& state = m_partVoiceChanges[part];
     // A change the instrument never confirmed must not hold the part's
     // edit flag back for ever.
@@ -138,7 +130,7 @@ std::uint64_t N4VIMemAPI::voiceChangeConfirmations(int part) const
 {
     if (!isPart(part))
         return 0;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     return m_partVoiceChanges[part].confirmations;
 }
 
@@ -146,7 +138,7 @@ bool N4VIMemAPI::lastVoiceWaitConfirmed(int part) const
 {
     if (!isPart(part))
         return false;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     return m_partVoiceChanges[part].lastWaitConfirmed;
 }
 
@@ -154,7 +146,7 @@ void N4VIMemAPI::restartVoiceChangeClock(int part)
 {
     if (!isPart(part))
         return;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     m_partVoiceChanges[part].clockStart = m_timing.nowMs();
 }
 
@@ -162,7 +154,7 @@ bool N4VIMemAPI::voiceChangeWaitExpired(int part)
 {
     if (!isPart(part))
         return true;
-    QMutexLocker lock(&m_partWaitMutex);
+    std::lock_guard<std::mutex> lock(m_partWaitMutex);
     std::int64_t& start = m_partVoiceChanges[part].clockStart;
     if (start < 0)
         return true;
@@ -176,13 +168,13 @@ bool N4VIMemAPI::waitForVoiceChange(int part, std::uint64_t seen)
     if (!isPart(part))
         return false;
     // The confirmation comes from a receive thread through the update hook,
-    // which needs the memory's mutex.
-    QMutexLocker lock(&m_partWaitMutex);
-    QDeadlineTimer deadline(m_timing.voiceChangeWaitMs);
+    // which needs the memory's mutex: every level held here is given up for
+    // the wait.
+    TMemoryMutex::FullRelease release(memoryMutex());
+    std::unique_lock<std::mutex> lock(m_partWaitMutex);
     N4VMemory::PartVoiceChange& state = m_partVoiceChanges[part];
-    while (state.confirmations == seen)
-        if (!m_partWaits[part].wait(&m_partWaitMutex, deadline))
-            break;
+    m_partWaits[part].wait_until(lock, CoreTiming::deadline(m_timing.voiceChangeWaitMs),
+                                 [&state, seen] { return state.confirmations != seen; });
     state.lastWaitConfirmed = state.confirmations != seen;
     if (!state.lastWaitConfirmed)
         state.pending = false;
@@ -251,7 +243,7 @@ std::int32_t N4VIMemAPI::storeAndSelectPartVoice(std::uint32_t part, std::uint32
     {
         QMutexLocker lock(&memoryMutex());
         if (bank == 9 || bank == 10 || bank == 11 || bank == 15 || bank == 16)
-            if (N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant()))
+            if (N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant()))
                 bridge->storeMixVoiceJob(static_cast<int>(part), static_cast<int>(bank), number);
     }
     int msb = 0;
@@ -268,7 +260,7 @@ std::int32_t N4VIMemAPI::storeAndSelectVoice(std::uint32_t bank, int number)
     {
         QMutexLocker lock(&memoryMutex());
         if (bank == 9 || bank == 10 || bank == 11 || bank == 15)
-            if (N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant()))
+            if (N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant()))
                 bridge->storeVoiceJob(static_cast<int>(bank), number);
     }
     int msb = 0;
@@ -323,7 +315,7 @@ std::int32_t N4VIMemAPI::loadUserVoiceToCurrentPart(std::uint32_t bank, int, con
 {
     if (bank > kLastBank || count < 0 || (bytes == nullptr && count > 0))
         return E_FAIL;
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr)
         return E_FAIL;
     const int part = MAPI_getIndParam(kEditorStateBlock, kSelectPartParam, 0);
@@ -395,7 +387,7 @@ std::int32_t N4VIMemAPI::sendEditorBulk()
     if (MAPI_getIndParam(kEditorStateBlock, kOnlineParam, 0) != kOnlineSynchronised)
         return kNotOnline;
     const std::optional<int> device = deviceNumber(*this);
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (!device || bridge == nullptr || bridge->bulkAssistant() == nullptr)
         return E_FAIL;
     QMutexLocker lock(&memoryMutex());
@@ -462,7 +454,7 @@ std::int32_t N4VIMemAPI::receiveSystemExclusive(int length, const char* bytes)
     if (length <= 0 || bytes == nullptr)
         return E_FAIL;
     QMutexLocker lock(&memoryMutex());
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr)
         return E_FAIL;
     return bridge->passSystemExclusive(length, reinterpret_cast<const unsigned char*>(bytes)) ? 0 : E_FAIL;
@@ -473,7 +465,7 @@ std::int32_t N4VIMemAPI::receiveBulkDump(int length, const char* bytes)
     if (length <= 0 || bytes == nullptr)
         return E_FAIL;
     QMutexLocker lock(&memoryMutex());
-    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
     if (bridge == nullptr || bridge->bulkAssistant() == nullptr)
         return E_FAIL;
     const int taken = bridge->bulkAssistant()->receiveBulkDump(reinterpret_cast<const unsigned char*>(bytes),

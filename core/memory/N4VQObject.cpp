@@ -273,6 +273,7 @@ void N4VQObject::newUndoAction()
     if (m_undoTimer == nullptr)
         return;
     m_undoTimer->stop();
+    m_memory->closeKeyUndoGroup();
 }
 
 void N4VQObject::heartBeatTimeOut()

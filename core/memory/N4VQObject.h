@@ -80,6 +80,9 @@ public:
     bool isBulkError() const;
     // Restarts the undo-grouping timer; nothing before initialize.
     void startUndoTimer();
+    // The bound widgets' event filter: every event of theirs passes the
+    // memory's filter routine first (undo snapshots, host gestures).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The document handler's names are the model service's.
     QString DSL_moduleName() const override;
@@ -138,6 +141,9 @@ public slots:
     void portRescan();
 
 private:
+    // Saving the state into a stream clears the edit flags and takes new
+    // compare data through the two members below.
+    friend class N4VIMemAPI;
     // kEditFlag kAll, kGlobal, kMulti, kVST and kVoice of every part to 0.
     void clearAllEditFlags();
     void initialAllCompareData();

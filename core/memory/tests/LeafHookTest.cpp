@@ -1,6 +1,11 @@
+// The virtual instrument declares a member named like a Qt keyword: it comes
+// before any Qt header.
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
+
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/ArpeggioVoices.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/tests/LeafHookObjects.h"
 #include "core/midi/Address.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/TMemProxy.h"
@@ -16,33 +21,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using LeafHookTesting::FacadeStandIn;
+using LeafHookTesting::TypePage;
+
 using Bytes = std::vector<std::uint8_t>;
-
-// The editor's Qt facade as far as the hook talks to it.
-class FacadeStandIn : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE bool isBulkTransmitting() const { return false; }
-signals:
-    void beforeTypeChange();
-    void voiceChanged(int);
-};
-
-// A page told before its effect type changes.
-class TypePage : public QObject {
-    Q_OBJECT
-public slots:
-    void typeChangeStart() { ++calls; }
-
-public:
-    int calls = 0;
-};
 
 // A binding proxy with an address.
 class BoundProxy final : public TMemProxy {
@@ -127,7 +116,7 @@ public:
         m_voiceMode = m_switchingMode = m_bulkEditBracket = m_voiceFollowGuard = false;
         m_arpeggioFollow = m_typeChangeDetection = true;
         {
-            QMutexLocker lock(&m_partWaitMutex);
+            std::lock_guard<std::mutex> lock(m_partWaitMutex);
             for (N4VMemory::PartVoiceChange& part : m_partVoiceChanges)
                 part = {};
         }
@@ -219,6 +208,8 @@ protected:
     // instrument's reports of triggers do.
     void touch(int block, int param, int channel)
     {
+        // As the receive path, under the memory's mutex.
+        QMutexLocker lock(&memory->memoryMutex());
         const TMemLeaf leaf = memory->leafAt(static_cast<std::int16_t>(block), static_cast<std::int16_t>(param),
                                              static_cast<std::int16_t>(channel));
         ASSERT_TRUE(bridge->setCurrent(leaf, bridge->getCurrent(leaf), true));
@@ -303,6 +294,50 @@ TEST_F(LeafHook, EditFlagsFollowTheChangedBlock)
     }
 }
 
+TEST_F(LeafHook, VoiceModeEditsOfTwinsRaiseTheirOwnFlags)
+{
+    // The first twin of a block: its multi-side address and its voice side.
+    auto twinIn = [&](int first, int last) -> std::pair<IMemAPI::TSingleBaseAddress, TMemLeaf> {
+        const N4VMemory::LookupTables& t = memory->tables();
+        for (auto it = t.voiceTwins.cbegin(); it != t.voiceTwins.cend(); ++it) {
+            const QList<IMemAPI::TSingleBaseAddress> a = memory->addressesOf({it.key().first, it.key().second});
+            const TMemLeaf voice{it.value().first, it.value().second};
+            if (!a.isEmpty() && a.front().block >= first && a.front().block <= last &&
+                t.typeLeaves.value(it.key().first, -1) != it.key().second &&
+                bridge->getMaximum(voice) > bridge->getMinimum(voice))
+                return {a.front(), voice};
+        }
+        return {{-1, -1, -1}, {nullptr, -1}};
+    };
+    memory->setVoiceMode(true);
+    struct Case {
+        const char* what;
+        int first, last;
+        std::vector<int> flags; // kAll, kVST, kGlobal, kMulti
+        bool partZeroVoice;
+    };
+    const Case cases[] = {
+        {"insertion block of the multi", 30, 31, {1, 1, 1, 0}, false},
+        {"arpeggio part's system twins", 43, 43, {1, 1, 1, 0}, false},
+        {"arpeggio common", 41, 41, {1, 1, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [address, voice] = twinIn(c.first, c.last);
+        if (address.block < 0) {
+            ADD_FAILURE() << "no twin in blocks " << c.first << " to " << c.last;
+            continue;
+        }
+        clearEditFlags();
+        const int now = bridge->getCurrent(voice);
+        ASSERT_TRUE(bridge->setCurrent(voice, now == bridge->getMaximum(voice) ? now - 1 : now + 1, true));
+        EXPECT_EQ(generalFlags(), c.flags);
+        if (bridge->partOfVoiceModel(voice.leaf) < 0) {
+            EXPECT_EQ(get(201, 4, 0), c.partZeroVoice ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(LeafHook, APartsVoiceFlagWaitsWhileItsVoiceChanges)
 {
     clearEditFlags();
@@ -348,7 +383,9 @@ TEST_F(LeafHook, VoiceModeTwinsShowAndNotifyBothSides)
     for (auto it = t.voiceTwins.cbegin(); it != t.voiceTwins.cend() && multi.leaf == nullptr; ++it)
         if (!memory->addressesOf({it.key().first, it.key().second}).isEmpty() &&
             !memory->addressesOf({it.value().first, it.value().second}).isEmpty() &&
-            !t.typeLeaves.contains(it.key().first)) {
+            t.typeLeaves.value(it.key().first, -1) != it.key().second &&
+            bridge->getMaximum({it.value().first, it.value().second}) >
+                bridge->getMinimum({it.value().first, it.value().second})) {
             multi = {it.key().first, it.key().second};
             voice = {it.value().first, it.value().second};
         }
@@ -397,6 +434,12 @@ TEST_F(LeafHook, ATypeChangeWarnsTheWatchingPagesInsteadOfShowingTheValue)
     EXPECT_EQ(memory->removeTypeChangeWatchers(removed.key()), 0);
     EXPECT_EQ(memory->removeTypeChangeWatchers(removed.key()), E_FAIL);
 
+    // A page that went without taking its watchers off, its proxy gone too.
+    auto* gone = new TypePage;
+    const quint64 goneProxy = 0x10;
+    ASSERT_EQ(memory->addTypeChangeWatcher(goneProxy, gone, "1typeChangeStart()"), 0);
+    delete gone;
+
     CountingObserver& shown = observe(type);
     const TMemLeaf leaf = memory->leafAt(type.block, type.param, type.channel);
     memory->hook(leaf);
@@ -420,6 +463,7 @@ TEST_F(LeafHook, ATypeChangeWarnsTheWatchingPagesInsteadOfShowingTheValue)
     memory->removeTypeChangeWatchers(watching.key());
     memory->removeTypeChangeWatchers(elsewhere.key());
     memory->removeTypeChangeWatchers(unbound.key());
+    memory->removeTypeChangeWatchers(goneProxy);
 }
 
 TEST_F(LeafHook, TypeWatchersNeedTheFacade)
@@ -516,6 +560,46 @@ TEST_F(LeafHook, AnOnlineSelectionWaitsForTheInstrumentsConfirmation)
     EXPECT_FALSE(memory->isVoiceChangePending(3));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toInt(), 3);
+}
+
+TEST_F(LeafHook, TheVirtualInstrumentsEchoConfirmsASelection)
+{
+    // The instrument answers from its own thread, a while after the
+    // selection; its echo reaches the model as received messages do.
+    vi::Config config;
+    config.replyLatency = std::chrono::milliseconds(20);
+    vi::VirtualInstrument instrument(config);
+    instrument.connect([this](std::span<const std::uint8_t> bytes, int) {
+        if (!bytes.empty() && bytes.front() == 0xF0)
+            memory->receiveSystemExclusive(static_cast<int>(bytes.size()), reinterpret_cast<const char*>(bytes.data()));
+    });
+    memory->onSend = [&instrument](const Bytes& bytes) { instrument.fromEditor(bytes); };
+    QSignalSpy changed(facade, &FacadeStandIn::voiceChanged);
+    setOnline(true);
+    set(201, 4, 3, 1);
+
+    EXPECT_EQ(memory->selectPartVoice(3, 63, 0, 5, true, false), 0);
+    EXPECT_TRUE(memory->lastVoiceWaitConfirmed(3));
+    EXPECT_EQ(get(35, 3, 3), 5);
+    EXPECT_EQ(get(201, 4, 3), 0);
+    EXPECT_EQ(get(202, 16, 3), 0);
+    EXPECT_EQ(changed.count(), 1);
+    memory->onSend = nullptr;
+    instrument.connect({});
+}
+
+TEST_F(LeafHook, ASelectionIsConfirmedWhileTheCallerHoldsTheMemory)
+{
+    setOnline(true);
+    confirmSelections();
+    {
+        QMutexLocker outer(&memory->memoryMutex());
+        QMutexLocker inner(&memory->memoryMutex());
+        EXPECT_EQ(memory->selectPartVoice(7, 63, 1, 9, true, false), 0);
+        EXPECT_EQ(memory->memoryMutex().depth(), 2) << "the caller's hold is back";
+    }
+    joinInstrument();
+    EXPECT_TRUE(memory->lastVoiceWaitConfirmed(7));
 }
 
 TEST_F(LeafHook, SelectionsThatSendNothingOnlyWriteTheModel)
@@ -635,6 +719,18 @@ TEST_F(LeafHook, StoreAndSelectWithAPresetBankOnlySelects)
     EXPECT_EQ(memory->storeAndSelectVoice(17, 4), E_FAIL);
 }
 
+TEST_F(LeafHook, AUserVoiceLoadedIntoTheSelectedPart)
+{
+    const char bytes[16] = {1, 2, 3};
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(17, 0, bytes, sizeof bytes, true), E_FAIL);
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, nullptr, 4, true), E_FAIL);
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, bytes, -1, true), E_FAIL);
+    set(202, 8, 0, 6);
+    EXPECT_EQ(memory->loadUserVoiceToCurrentPart(9, 0, bytes, sizeof bytes, true), 0);
+    EXPECT_TRUE(memory->lastVoiceWaitConfirmed(6)) << "the reflected voice confirms the part's change";
+    EXPECT_FALSE(memory->isVoiceChangePending(6));
+}
+
 TEST_F(LeafHook, AllSoundOffOnlyInTheStandAloneHost)
 {
     memory->host = 0;
@@ -718,5 +814,3 @@ TEST_F(LeafHook, ReceivedMessagesReachTheModel)
     setOnline(false);
     EXPECT_EQ(memory->answerParameterRequest(N4VEditorMidi::Address{0x37, 0x02, 0x03}), E_FAIL);
 }
-
-#include "LeafHookTest.moc"

@@ -409,8 +409,9 @@ TEST_F(ReceivedBulkTest, EditBufferFootersReflectTheVoiceIntoItsPart)
         EXPECT_EQ(sideState(), before);
         EXPECT_EQ(detail::leafText(engine.assistant.getVoiceModel(c.part)->common.name), "Reflected");
         EXPECT_EQ(editFlag(engine, c.part), 1);
-        if (c.part != 0)
+        if (c.part != 0) {
             EXPECT_NE(detail::leafText(engine.assistant.getVoiceModel(0)->common.name), "Reflected");
+        }
     }
 }
 
@@ -456,8 +457,9 @@ TEST_F(ReceivedBulkTest, MultiAndPerformanceFootersReflectWithTheirPartsVoices)
         EXPECT_EQ(detail::leafText(live.common.name), "Reflected");
         EXPECT_EQ(detail::readParam(live.parts[3].voice, 1), 0x09);
         EXPECT_EQ(detail::leafText(engine.assistant.getVoiceModel(3)->common.name), "Part Three");
-        if (c.mode == Mode::Performance)
+        if (c.mode == Mode::Performance) {
             EXPECT_EQ(detail::readParam(live.parts[10].param8, 54), 0) << "switched off first; not in a performance";
+        }
         EXPECT_EQ(detail::readParam(engine.assistant.getAdditionalModel()->common.param8, modeEditIndex), 1);
     }
 }

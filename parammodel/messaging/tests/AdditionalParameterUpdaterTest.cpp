@@ -420,8 +420,9 @@ TEST(AdditionalParameterUpdater, OtherEditorBlocks)
         }
         EXPECT_EQ(engine.sent().size(), c.messages);
         EXPECT_EQ(engine.bridge.tgCommands.size(), c.commands);
-        if (c.block == VoiceNode && c.messages == 1)
+        if (c.block == VoiceNode && c.messages == 1) {
             EXPECT_EQ(engine.sent()[0], fromHex("F0 43 10 7F 1C 00 65 00 00 05 F7"));
+        }
     }
 }
 
