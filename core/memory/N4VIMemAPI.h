@@ -34,6 +34,7 @@ class QBuffer;
 class QEvent;
 class QThread;
 class QTranslator;
+class QWidget;
 class TMemProxy;
 
 namespace N4VEditorMidi {
@@ -650,6 +651,34 @@ protected:
     void followArpeggioType(TMemLeaf changed, std::int16_t param, std::int16_t part);
     void applyArpeggioVoice(int type, int part);
     void raiseEditFlags(TMemLeaf given, const IMemAPI::TSingleBaseAddress& address, bool twinned);
+
+    // Jobs, bulk steps and sync offers. Guarded by the memory's mutex.
+    // The argument of an offer kept for the end of a transfer
+    // (m_pendingSyncOffer) or posted to the GUI thread.
+    bool m_pendingOfferAutomatic = false;
+    // Algorithm of transmitNextBulkBlock (transmit) and requestNextBulkBlock.
+    std::int32_t bulkStep(bool transmit);
+    // The bulk bridge keeps what it is given until the calling thread's
+    // outermost hold of the memory's mutex ends; then it is written (the
+    // send lock only), a failed write reported as bulk error 3.
+    void holdBulkBytesUntilUnlock();
+    void writeHeldBulkBytes();
+    // The jobs' common end: the edit flags and baselines are written by the
+    // caller; online, the edited data goes to the instrument.
+    void sendAfterJob();
+    // A voice job's end: the part's edit flag, the undo stacks, the part's
+    // baseline, then sendAfterJob.
+    void finishVoiceJob(int part);
+    // The offer run again on the GUI thread with the kept argument.
+    void postSyncOffer(bool automatic);
+    // The sync add-on's window: null when it is not open; open raises or
+    // makes it.
+    QWidget* syncWindow() const;
+    QWidget* openSyncWindow();
+    // Configures the automatic synchronisation from the sync preferences
+    // (switches as given, directions and device number from the
+    // preferences) and starts it; false without manager or preferences.
+    bool startAutoSync(bool master, bool current, bool voice);
 
 private:
     // Identity: the count starts at 1; the outer object is fixed at

@@ -4,6 +4,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/BulkSender.h"
 #include "core/midi/TimerThreads.h"
+#include "platform/memapi/CSimpleNotifier.h"
 #include "platform/qtoptserver/CAppServer.h"
 #include "platform/qtoptserver/TMarshallEvent.h"
 #include "platform/utilities/Utilities.h"
@@ -35,6 +36,8 @@ N4VQObject::N4VQObject(N4VIMemAPI* memory)
 {
     Bulk::registerErrorMetaType();
     Bulk::registerBulkTypeMetaType();
+    qRegisterMetaType<BYTE*>("BYTE*");
+    qRegisterMetaType<QList<IMemAPI::TSingleBaseAddress>>("QList<IMemAPI::TSingleBaseAddress>");
     registerExtension(QStringLiteral(".Q0E"), QStringLiteral("TIRN6/TIRN8 Editor Files"));
     m_heartBeat = new CTimerThread(m_memory->timing().heartBeatMs);
     connect(m_heartBeat, SIGNAL(timeOut()), this, SLOT(heartBeatTimeOut()), Qt::AutoConnection);
@@ -61,6 +64,22 @@ N4VQObject::~N4VQObject()
 
 void N4VQObject::initialize()
 {
+    // The mode, the document's edit flag and the selected part drive the
+    // slots; each watcher is a child of this object and dies with it.
+    if (m_watchers.empty()) {
+        struct Watch {
+            const char* address;
+            const char* slot;
+        };
+        for (const Watch& watch : {Watch{"00kEditorState/kMode", SLOT(changingMode(int))},
+                                   Watch{"00kEditFlag/kAll", SLOT(editFlagChanged(int))},
+                                   Watch{"00kPartSoloParam8/kCurrentSelectPart", SLOT(partChanged(int))}}) {
+            if (CSimpleNotifier* watcher =
+                    CSimpleNotifier::Create(*m_memory, this, QString::fromLatin1(watch.address), -1, watch.slot))
+                m_watchers.push_back(watcher);
+        }
+    }
+    m_memory->bindWidgetTree(this, -1, -1, -1);
     if (m_undoTimer == nullptr) {
         m_undoTimer = new QTimer;
         connect(m_undoTimer, SIGNAL(timeout()), this, SLOT(newUndoAction()), Qt::AutoConnection);
@@ -69,6 +88,16 @@ void N4VQObject::initialize()
         m_activeSense = new ActiveSenseRequest(m_memory);
     m_heartBeatArmed = false;
     m_heartBeat->startTimer();
+}
+
+QString N4VQObject::DSL_moduleName() const
+{
+    return moduleName();
+}
+
+QString N4VQObject::DSL_hostAppName() const
+{
+    return hostAppName();
 }
 
 bool N4VQObject::closingDown() const

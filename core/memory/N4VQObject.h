@@ -23,8 +23,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class ActiveSenseRequest;
+class CSimpleNotifier;
 class CTimerThread;
 class N4VIMemAPI;
 class QTimer;
@@ -32,6 +34,10 @@ class QTimer;
 #ifndef BYTE
 using BYTE = unsigned char;
 #endif
+
+// Connections made by signature string carry these under their names.
+Q_DECLARE_METATYPE(BYTE*)
+Q_DECLARE_METATYPE(QList<IMemAPI::TSingleBaseAddress>)
 
 class CONSOLE_API N4VQObject : public ModelServiceQObject, public NS_Utilities::TDocuSaveLoad {
     Q_OBJECT
@@ -77,6 +83,15 @@ public:
     // The bound widgets' event filter: every event of theirs passes the
     // memory's filter routine first (undo snapshots, host gestures).
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The document handler's names are the model service's.
+    QString DSL_moduleName() const override;
+    QString DSL_hostAppName() const override;
+    // The document's close question and loading a document by its path
+    // (now, or posted to the GUI thread); built with the editor document.
+    std::int32_t closeConfirm();
+    std::int32_t loadEditorFileFromPath(QString& path);
+    void postLoadEditorFileFromPath(QString& path);
 
     // Set by the memory's setSyncAfterBulk, cleared by its beginBulk and
     // endBulk.
@@ -157,6 +172,8 @@ private:
     bool closingDown() const;
 
     N4VIMemAPI* m_memory; // borrowed
+    // The watchers initialize makes (children of this object).
+    std::vector<CSimpleNotifier*> m_watchers;
     QTimer* m_undoTimer = nullptr;
     ActiveSenseRequest* m_activeSense = nullptr;
     CTimerThread* m_heartBeat = nullptr;

@@ -246,6 +246,12 @@ void CMidiReceive::setExpectedReplyNum(int n)
     m_replyCount = 0;
 }
 
+int CMidiReceive::expectedReplyNum() const
+{
+    QMutexLocker lock(&m_memApi->memoryMutex());
+    return m_expectedReplyNum;
+}
+
 bool CMidiReceive::countReply()
 {
     QMutexLocker lock(&m_memApi->memoryMutex());

@@ -64,6 +64,9 @@ public:
 
     N4VIMemAPI* memory() const { return m_memApi; }
 
+    // The replies the bulk pacing expects now (-1: none).
+    int expectedReplyNum() const;
+
 public slots:
     // The bulk pacing: n replies expected, none counted yet.
     void setExpectedReplyNum(int n);

@@ -1,0 +1,454 @@
+#include "core/assistants/N4VAssistant.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "core/memory/N4VQObject.h"
+#include "core/midi/MidiReceive.h"
+#include "platform/com/Com.h"
+#include "platform/memapi/IClientServices.h"
+#include "platform/memapi/IPrefsQuery.h"
+#include "tests/support/ContentServerFixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A memory that keeps what it sends; the tests set its mode and give it a
+// receive dispatcher.
+class BulkMemory final : public N4VIMemAPI {
+public:
+    static BulkMemory* make()
+    {
+        auto* memory = new BulkMemory;
+        finishConstruction(memory);
+        return memory;
+    }
+
+    std::int32_t MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_sent.emplace_back(bytes, bytes + length);
+        return 0;
+    }
+    std::vector<Bytes> sent() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_sent;
+    }
+    void clearSent()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_sent.clear();
+    }
+    void setVoiceMode(bool on) { m_voiceMode = on; }
+    void adoptReceive(CMidiReceive* receive) { m_owned.midiReceive = receive; }
+    bool bracketOpen() const { return m_bulkEditBracket; }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Bytes> m_sent;
+};
+
+// The real facade, counting its bulk-timer calls.
+class TimerFacade final : public N4VQObject {
+public:
+    using N4VQObject::N4VQObject;
+    void startBulkTimer() override
+    {
+        ++starts;
+        N4VQObject::startBulkTimer();
+    }
+    void stopBulkTimer() override
+    {
+        ++stops;
+        N4VQObject::stopBulkTimer();
+    }
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+};
+
+// The component's window services as far as the sync offers use them: the
+// sync window opens on request and stays open.
+class WindowServices final : public IClientServices {
+public:
+    std::int32_t hostWidget(QWidget** out) override
+    {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    std::int32_t refresh(bool) override { return 0; }
+    std::int32_t findHostMenu(const QString&, QMenu**) override { return E_FAIL; }
+    std::int32_t showManual(const QString&) override { return 0; }
+    std::int32_t findExtensionWindow(const QUuid& addOn, int extension, QWidget** out) override
+    {
+        *out = isSyncWindow(addOn, extension) ? window.get() : nullptr;
+        return *out != nullptr ? 0 : E_FAIL;
+    }
+    std::int32_t openExtensionWindow(const QUuid& addOn, int extension, QWidget** out) override
+    {
+        if (!isSyncWindow(addOn, extension))
+            return E_FAIL;
+        ++opens;
+        if (!window)
+            window = std::make_unique<QWidget>();
+        *out = window.get();
+        return 0;
+    }
+    HRESULT createExtensionWidget(const GUID*, int, QWidget**, void*, bool) override { return E_FAIL; }
+    std::int32_t embedWidget(QWidget*, QWidget*, const QPoint*, bool) override { return E_FAIL; }
+    std::int32_t preparePortRefresh() override { return 0; }
+
+    std::unique_ptr<QWidget> window;
+    int opens = 0;
+
+private:
+    static bool isSyncWindow(const QUuid& addOn, int extension)
+    {
+        return addOn == QUuid(QStringLiteral("{E3D8C25A-D22E-4F31-BC92-EB36645B1D80}")) && extension == 7;
+    }
+};
+
+// The instrument's message kind and address of a sent message.
+struct Sent {
+    std::uint8_t kind;
+    std::uint8_t high, middle, low;
+};
+std::vector<Sent> kindsAndAddresses(const std::vector<Bytes>& messages)
+{
+    std::vector<Sent> out;
+    for (const Bytes& m : messages)
+        if (m.size() >= 10)
+            out.push_back({static_cast<std::uint8_t>(m[2] & 0xF0), m[6], m[7], m[8]});
+    return out;
+}
+
+// A memory over the real models and contents with the real facade and a
+// receive dispatcher; device number 0. Building the models takes long, so
+// the tests share one memory and each starts from the same state.
+class MemoryBulk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "core_memory_bulk_tests";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        ports = new ContentTest::PortSettings;
+        shared = BulkMemory::make();
+        const std::string root = ContentTest::uniqueRoot("bulk");
+        sharedBridge = new N4VAssistant(shared, (root + "/preset").c_str(), (root + "/user").c_str());
+        shared->setAssistant(sharedBridge);
+        sharedBridge->registerParameterNames();
+        shared->MAPI_prefs()->setValue(0, 0);
+    }
+    static void TearDownTestSuite()
+    {
+        shared->Release();
+        shared = nullptr;
+        delete ports;
+        ports = nullptr;
+        delete app;
+        app = nullptr;
+    }
+
+    MemoryBulk()
+    {
+        facade = new TimerFacade(memory);
+        memory->setQObject(facade);
+        receive = new CMidiReceive(memory, facade);
+        memory->adoptReceive(receive);
+        memory->setClientServices(&services);
+        memory->setVoiceMode(false);
+        memory->cancelBulk();
+        memory->endBulk();
+        memory->setPreventSyncDialog(true);
+        setOnline(false);
+        memory->clearSent();
+    }
+    ~MemoryBulk() override
+    {
+        memory->cancelBulk();
+        memory->adoptReceive(nullptr);
+        delete receive;
+        memory->setClientServices(nullptr);
+        memory->setQObject(nullptr);
+        delete facade;
+        QCoreApplication::processEvents();
+    }
+
+    int get(int block, int param, int channel)
+    {
+        return memory->MAPI_getIndParam(static_cast<std::int16_t>(block), static_cast<std::int16_t>(param),
+                                        static_cast<std::int16_t>(channel));
+    }
+    void set(int block, int param, int channel, int value)
+    {
+        memory->MAPI_setIndParam(static_cast<std::int16_t>(block), static_cast<std::int16_t>(param),
+                                 static_cast<std::int16_t>(channel), value, 0, IMemAPI::ePostNotify);
+    }
+    void setOnline(bool online) { set(202, 3, 0, online ? 2 : 0); }
+    CN4VBulkAssistant* bulk() const { return bridge->bulkAssistant(); }
+    // The queue's block kinds, in order.
+    std::vector<int> queuedKinds() const
+    {
+        std::vector<int> kinds;
+        for (const auto& block : bulk()->queue())
+            kinds.push_back(block.kind);
+        return kinds;
+    }
+
+    static inline QApplication* app = nullptr;
+    static inline ContentTest::PortSettings* ports = nullptr;
+    static inline BulkMemory* shared = nullptr;
+    static inline N4VAssistant* sharedBridge = nullptr;
+    BulkMemory* memory = shared;
+    N4VAssistant* bridge = sharedBridge;
+    TimerFacade* facade = nullptr;
+    CMidiReceive* receive = nullptr;
+    WindowServices services;
+};
+
+TEST_F(MemoryBulk, BulkType13QueuesTheCurrentModesEditData)
+{
+    struct Case {
+        bool voiceMode;
+        int type;
+    };
+    for (const Case c : {Case{true, 3}, Case{false, 0}}) {
+        bulk()->clearBulk();
+        ASSERT_TRUE(bulk()->prepareBulk(c.type));
+        const std::vector<int> expected = queuedKinds();
+        bulk()->clearBulk();
+        memory->setVoiceMode(c.voiceMode);
+        ASSERT_EQ(memory->queueBulk(13), 0);
+        EXPECT_EQ(queuedKinds(), expected) << "voice mode " << c.voiceMode;
+        EXPECT_FALSE(expected.empty());
+    }
+    EXPECT_LT(memory->queueBulk(14), 0) << "an unknown type is refused";
+}
+
+TEST_F(MemoryBulk, TransmitStepsSendBlockByBlockAndStopAtTheEnd)
+{
+    ASSERT_EQ(memory->queueBulk(0), 0);
+    int steps = 0;
+    std::int32_t result = 0;
+    while ((result = memory->transmitNextBulkBlock()) == 0 && steps < 200) {
+        ++steps;
+        EXPECT_EQ(receive->expectedReplyNum(), 1);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(facade->starts.load(), steps);
+    EXPECT_EQ(bulk()->progress(), 100);
+
+    // At 100 % nothing more goes out and the timer is stopped.
+    memory->clearSent();
+    const int stops = facade->stops.load();
+    EXPECT_EQ(memory->transmitNextBulkBlock(), 1);
+    EXPECT_TRUE(memory->sent().empty());
+    EXPECT_EQ(facade->stops.load(), stops + 1);
+    EXPECT_EQ(facade->starts.load(), steps);
+}
+
+TEST_F(MemoryBulk, ARequestStepAsksAndArmsTheWatchdog)
+{
+    ASSERT_EQ(memory->queueBulk(3), 0);
+    ASSERT_EQ(memory->requestNextBulkBlock(), 0);
+    EXPECT_EQ(facade->starts.load(), 1);
+    EXPECT_EQ(receive->expectedReplyNum(), 1);
+    const auto sent = memory->sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front()[2] & 0xF0, 0x20) << "a bulk dump request";
+
+    ASSERT_EQ(memory->cancelBulk(), 0);
+    EXPECT_EQ(receive->expectedReplyNum(), -1);
+    EXPECT_TRUE(bulk()->queue().empty());
+    EXPECT_GE(facade->stops.load(), 1);
+}
+
+TEST_F(MemoryBulk, AStepUnderAHeldMutexWritesWhenTheHoldEnds)
+{
+    ASSERT_EQ(memory->queueBulk(0), 0);
+    memory->memoryMutex().lock();
+    memory->memoryMutex().lock();
+    EXPECT_EQ(memory->transmitNextBulkBlock(), 0);
+    EXPECT_TRUE(memory->sent().empty());
+    memory->memoryMutex().unlock();
+    EXPECT_TRUE(memory->sent().empty()) << "still held once";
+    memory->memoryMutex().unlock();
+    EXPECT_FALSE(memory->sent().empty());
+
+    // Without a hold the step writes before it returns.
+    memory->clearSent();
+    EXPECT_EQ(memory->transmitNextBulkBlock(), 0);
+    EXPECT_FALSE(memory->sent().empty());
+}
+
+TEST_F(MemoryBulk, StepsWithoutReceiverOrBridgeFail)
+{
+    memory->adoptReceive(nullptr);
+    EXPECT_LT(memory->transmitNextBulkBlock(), 0);
+    EXPECT_LT(memory->requestNextBulkBlock(), 0);
+    EXPECT_LT(memory->cancelBulk(), 0);
+    memory->adoptReceive(receive);
+
+    BulkMemory* bare = BulkMemory::make();
+    EXPECT_LT(bare->queueBulk(3), 0);
+    EXPECT_LT(bare->queueBulkBlock(9, 1), 0);
+    EXPECT_LT(bare->initializeDrumVoice(0, 1, 1, 1, std::string(73, '\1').c_str()), 0);
+    EXPECT_EQ(bare->loadUserData(nullptr, 0), 0) << "nothing to load into";
+    bare->Release();
+}
+
+TEST_F(MemoryBulk, DrumVoiceInitialisationOfflineSendsNothing)
+{
+    set(201, 4, 2, 1);
+    const std::string keys(73, '\1');
+    ASSERT_EQ(memory->initializeDrumVoice(2, 1, 1, 1, keys.c_str()), 0);
+    EXPECT_EQ(get(201, 4, 2), 0);
+    EXPECT_TRUE(memory->sent().empty());
+    EXPECT_TRUE(bulk()->queue().empty());
+    EXPECT_EQ(facade->starts.load(), 0);
+    EXPECT_LT(memory->initializeDrumVoice(2, 1, 1, 1, nullptr), 0);
+    EXPECT_LT(memory->initializeDrumVoice(16, 1, 1, 1, keys.c_str()), 0);
+}
+
+TEST_F(MemoryBulk, DrumVoiceInitialisationOnlineSendsTheEditAsBulk)
+{
+    setOnline(true);
+    set(201, 4, 0, 1);
+    QSignalSpy waits(facade, &N4VQObject::waitBulk);
+    const std::string keys(73, '\1');
+    ASSERT_EQ(memory->initializeDrumVoice(0, 1, 1, 1, keys.c_str()), 0);
+    EXPECT_EQ(get(201, 4, 0), 0);
+    ASSERT_EQ(waits.count(), 1);
+    EXPECT_TRUE(waits.at(0).at(0).toBool());
+    EXPECT_FALSE(memory->bracketOpen());
+
+    const std::vector<Sent> sent = kindsAndAddresses(memory->sent());
+    auto has = [&sent](std::uint8_t kind, std::uint8_t high, std::uint8_t middle) {
+        return std::any_of(sent.begin(), sent.end(), [&](const Sent& s) {
+            return s.kind == kind && s.high == high && s.middle == middle && s.low == 0;
+        });
+    };
+    EXPECT_TRUE(has(0x10, 0x64, 0x01)) << "the answer to {64 01 00}";
+    EXPECT_TRUE(has(0x10, 0x64, 0x00)) << "the answer to {64 00 00}";
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Sent& s) { return s.kind == 0x00; }))
+        << "the first bulk block";
+    EXPECT_EQ(facade->starts.load(), 1);
+    EXPECT_EQ(receive->expectedReplyNum(), 1);
+}
+
+TEST_F(MemoryBulk, DamagedUserDataChangesNoVoiceOrMixing)
+{
+    QMap<int, QString> voicesBefore;
+    ASSERT_TRUE(bridge->collectVoiceNames(voicesBefore));
+    QStringList mixingsBefore;
+    for (QByteArray damaged : {QByteArray("not a project"), QByteArray(4096, '\0'), QByteArray()}) {
+        EXPECT_EQ(memory->loadUserData(&damaged, 0), E_FAIL);
+        EXPECT_EQ(memory->loadUserData(&damaged, 3), E_FAIL);
+    }
+    QMap<int, QString> voicesAfter;
+    ASSERT_TRUE(bridge->collectVoiceNames(voicesAfter));
+    EXPECT_EQ(voicesAfter, voicesBefore);
+    EXPECT_FALSE(memory->bracketOpen());
+    EXPECT_EQ(memory->loadUserData(nullptr, 0), E_FAIL);
+}
+
+TEST_F(MemoryBulk, InitializeWatchesTheDocumentsEditFlag)
+{
+    set(201, 1, 0, 0);
+    facade->initialize();
+    QCoreApplication::processEvents();
+    set(201, 1, 0, 1);
+    QTRY_VERIFY(facade->isDocumentDirty());
+    set(201, 1, 0, 0);
+    QTRY_VERIFY(!facade->isDocumentDirty());
+}
+
+// --- sync offers ------------------------------------------------------------------------
+
+TEST_F(MemoryBulk, ThePreventFlagHoldsBackUnforcedOffers)
+{
+    EXPECT_EQ(memory->offerSync(true, false, false), 1);
+    EXPECT_EQ(memory->offerSync(false, true, false), 1);
+    EXPECT_EQ(services.opens, 0);
+    EXPECT_EQ(memory->offerSync(false, false, true), 0);
+    EXPECT_EQ(services.opens, 1);
+}
+
+TEST_F(MemoryBulk, AnOfferDuringATransferWaitsForItsEnd)
+{
+    memory->setPreventSyncDialog(false);
+    ASSERT_TRUE(memory->beginBulk());
+    EXPECT_FALSE(memory->beginBulk()) << "one transfer at a time";
+    // Offline: the automatic offer, its checks run, opens the window.
+    EXPECT_EQ(memory->offerSync(true, false, false), 0);
+    EXPECT_EQ(services.opens, 0);
+    memory->endBulk();
+    EXPECT_EQ(services.opens, 1);
+    memory->endBulk();
+    EXPECT_EQ(services.opens, 1) << "run once";
+
+    // With the window open, an offer during a transfer does nothing.
+    ASSERT_TRUE(memory->beginBulk());
+    EXPECT_EQ(memory->offerSync(true, false, true), 1);
+    memory->endBulk();
+    EXPECT_EQ(services.opens, 1);
+}
+
+TEST_F(MemoryBulk, AnOfferEndingUnderAHoldRunsOnTheGuiThreadLater)
+{
+    memory->setPreventSyncDialog(false);
+    ASSERT_TRUE(memory->beginBulk());
+    EXPECT_EQ(memory->offerSync(true, false, false), 0);
+    memory->memoryMutex().lock();
+    memory->endBulk();
+    memory->memoryMutex().unlock();
+    EXPECT_EQ(services.opens, 0);
+    QTRY_COMPARE(services.opens, 1);
+}
+
+TEST_F(MemoryBulk, AnOfferFromAWorkerIsPostedToTheGuiThread)
+{
+    memory->setPreventSyncDialog(false);
+    std::int32_t result = -1;
+    std::thread worker([&] { result = memory->offerSync(false, false, false); });
+    worker.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(services.opens, 0);
+    QTRY_COMPARE(services.opens, 1);
+}
+
+TEST_F(MemoryBulk, TotalRecallSettingsWriteOnlyWhatIsAskedFor)
+{
+    EXPECT_EQ(memory->MAPI_totalRecallSettings(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+
+    int port = 5, value = 5, other = 5;
+    bool flag = true;
+    char16_t* text = nullptr;
+    EXPECT_EQ(memory->MAPI_totalRecallSettings(&port, &text, &value, &flag, &other), 0);
+    EXPECT_EQ(port, -1);
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(other, 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(QString::fromUtf16(text), QStringLiteral("According to Editor Setting"));
+    CoTaskMemFree(text);
+}
+
+} // namespace
