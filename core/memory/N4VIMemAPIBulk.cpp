@@ -538,11 +538,6 @@ std::int32_t N4VIMemAPI::autoSyncAtStart()
     return 0;
 }
 
-CIdentityRequest* N4VIMemAPI::identityRequest()
-{
-    return qobject_cast<CIdentityRequest*>(m_owned.identityRequest);
-}
-
 // --- total recall --------------------------------------------------------------------------
 
 std::int32_t N4VIMemAPI::MAPI_totalRecallSettings(int* port, char16_t** text, int* value, bool* flag, int* other)

@@ -87,12 +87,6 @@ public:
     // The document handler's names are the model service's.
     QString DSL_moduleName() const override;
     QString DSL_hostAppName() const override;
-    // The document's close question and loading a document by its path
-    // (now, or posted to the GUI thread); built with the editor document.
-    std::int32_t closeConfirm();
-    std::int32_t loadEditorFileFromPath(QString& path);
-    void postLoadEditorFileFromPath(QString& path);
-
     // Set by the memory's setSyncAfterBulk, cleared by its beginBulk and
     // endBulk.
     void setSyncAfterBulk(bool on) { m_syncAfterBulk.store(on); }
