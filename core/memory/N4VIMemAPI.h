@@ -605,10 +605,6 @@ protected:
     // What an automatic choice promised this document (until it opens it).
     QList<QUuid> m_ownPortsPromised;
     QString m_hostPortNamePromised;
-    // True while a multi or a voice compare is shown (the compare sets
-    // them); no change is reported to the host meanwhile.
-    std::atomic<bool> m_multiCompareShown{false};
-    std::atomic<bool> m_voiceCompareShown{false};
     // Installed by the GUI-thread part of the initialisation.
     QTranslator* m_translator = nullptr;
     N4VMemory::OwnedObjects m_owned;

@@ -80,6 +80,9 @@ bool N4VIMemAPI::setDocumentData(const QByteArray& bytes)
         MAPI_setIndParam(kEditorStateBlock, kModeParam, 0, static_cast<unsigned char>(editorData.at(0)),
                          kMemoryAsSender, IMemAPI::ePostNotify);
     }
+    // A voice from a bank this instrument does not have becomes the first
+    // preset voice.
+    replaceUnknownBanks();
     MAPI_setUpdatesEnabled(true);
     return loaded;
 }

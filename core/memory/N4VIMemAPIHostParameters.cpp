@@ -101,7 +101,9 @@ void N4VIMemAPI::saveVstPreset(int bank, int number)
 
 void N4VIMemAPI::reportHostParameterChange(std::int16_t block, std::int16_t param, std::int16_t channel)
 {
-    if (m_hostConnection == nullptr || m_multiCompareShown.load() || m_voiceCompareShown.load())
+    // No change reaches the host while a compare shows its baseline.
+    QMutexLocker lock(&memoryMutex());
+    if (m_hostConnection == nullptr || m_compare.multiOn || m_compare.voiceOn)
         return;
     // The host's own write is not echoed back to it.
     if (m_hostWriter.load() == QThread::currentThread())

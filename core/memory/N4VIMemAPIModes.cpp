@@ -215,8 +215,7 @@ void N4VIMemAPI::forgetCachedAddresses()
 {
     QMutexLocker lock(&memoryMutex());
     resetAddressCache();
-    m_hostCacheNumber = 0;
-    m_hostCacheLeaf = TMemLeaf{nullptr, -1};
+    forgetHostParameterCache();
 }
 
 // Every twin pair shows its values again on both sides; type leaves then

@@ -31,6 +31,8 @@ using Bytes = std::vector<std::uint8_t>;
 // receive dispatcher.
 class BulkMemory final : public N4VIMemAPI {
 public:
+    // The test installs its own bridge: only the model service's initialisation.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     static BulkMemory* make()
     {
         auto* memory = new BulkMemory;

@@ -24,6 +24,8 @@ public:
 // A memory over the real models with its host connection attached.
 class HostMemory final : public N4VIMemAPI {
 public:
+    // The test installs its own bridge: only the model service's initialisation.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     static HostMemory* make()
     {
         auto* memory = new HostMemory;
@@ -32,7 +34,7 @@ public:
     }
     void attach(VstIVstConnect* connection) { setHostConnection(connection); }
     void setVoiceMode(bool on) { m_voiceMode = on; }
-    void showMultiCompare(bool on) { m_multiCompareShown = on; }
+    void showMultiCompare(bool on) { m_compare.multiOn = on; }
     int insideNotifications = 0;
 
 protected:

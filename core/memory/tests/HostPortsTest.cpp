@@ -114,6 +114,8 @@ private:
 // over the port table.
 class PortMemory final : public N4VIMemAPI {
 public:
+    // The test installs its own bridge: only the model service's initialisation.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     static PortMemory* make(PortTable& table)
     {
         auto* memory = new PortMemory(table);

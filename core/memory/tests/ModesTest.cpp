@@ -46,6 +46,8 @@ using Bytes = std::vector<std::uint8_t>;
 // away.
 class ModeMemory final : public N4VIMemAPI {
 public:
+    // The test installs its own bridge: only the model service's initialisation.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     static ModeMemory* make()
     {
         auto* memory = new ModeMemory;

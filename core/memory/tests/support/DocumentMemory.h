@@ -25,6 +25,8 @@ namespace CoreMemoryTesting {
 // as far as the document needs them.
 class DocumentMemory final : public N4VIMemAPI {
 public:
+    // The test installs its own bridge: only the model service's initialisation.
+    std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
     static DocumentMemory* make()
     {
         auto* memory = new DocumentMemory;
