@@ -214,22 +214,28 @@ void CTotalRecall::setProgress(int percent)
 
 void CTotalRecall::endSync(int percent)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_callback == nullptr)
-        return;
-    if (percent >= 100) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        if (m_callback == nullptr)
+            return;
+        if (percent < 100) {
+            // Ended below 100 % without an error (a failed transfer): the
+            // framework is told it failed, and its call returns.
+            report(m_statusText, m_progress);
+            m_callback->done(0, E_FAIL);
+            end(false);
+            return;
+        }
         m_statusText = text(N4VCore::kSyncStatusComplete);
         report(m_statusText, percent);
-        m_memApi->MAPI_setIndParam(202, 3, 0, 2, 0, IMemAPI::ePostNotify);
-        m_memApi->requestMode();
-        end(true);
-        return;
     }
-    // Ended below 100 % without an error (a failed transfer): the framework
-    // is told it failed, and its call returns.
-    report(m_statusText, m_progress);
-    m_callback->done(0, E_FAIL);
-    end(false);
+    // The memory's lock is taken without ours held: start holds the
+    // memory's lock while it takes ours.
+    m_memApi->MAPI_setIndParam(202, 3, 0, 2, 0, IMemAPI::ePostNotify);
+    m_memApi->requestMode();
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_callback != nullptr)
+        end(true);
 }
 
 void CTotalRecall::errorOccured(Bulk::Error error)

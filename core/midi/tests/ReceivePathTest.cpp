@@ -103,13 +103,26 @@ protected:
 class ModelGate {
 public:
     explicit ModelGate(RecordingMemory& memory)
+        : m_memory(memory)
     {
         memory.setModelHook([this](std::span<const std::uint8_t>) {
             std::unique_lock<std::mutex> lock(m_lock);
+            ++m_inside;
             m_entered = true;
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return m_open; });
+            --m_inside;
+            m_changed.notify_all();
         });
+    }
+    // A receive thread still inside the hook leaves it before the gate goes.
+    ~ModelGate()
+    {
+        m_memory.setModelHook({});
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_inside == 0; });
     }
     bool waitEntered()
     {
@@ -124,8 +137,10 @@ public:
     }
 
 private:
+    RecordingMemory& m_memory;
     std::mutex m_lock;
     std::condition_variable m_changed;
+    int m_inside = 0;
     bool m_entered = false;
     bool m_open = false;
 };
