@@ -17,6 +17,7 @@
 #include "core/memory/N4VQObject.h"
 #include "core/midi/BulkDumpRequest.h"
 #include "core/midi/BulkError.h"
+#include "core/midi/SyncManager.h"
 
 #include <QMutexLocker>
 #include <QObject>
@@ -166,22 +167,22 @@ std::string firstDifference(const Messages& a, const Messages& b)
     return {};
 }
 
-class BulkKinds : public OnlineRig, public ::testing::WithParamInterface<KindCase> {
+class BulkRig : public OnlineRig {
 protected:
     // Up, connected, and marked synchronised in the kind's mode; the
     // synchronisation itself is the base scenarios' subject.
     bool upInMode(Mode mode)
     {
-        if (!bringUp())
-            return false;
-        if (!pumpUntil([&] { return online() >= 1; }))
-            return false;
-        memory->MAPI_setIndParam(kEditorStateBlock, kOnlineParam, 0, kSynchronised, memory->MAPI_dirtyAllFlags(nullptr),
-                                 IMemAPI::ePostNotify);
         const bool voice = mode == Mode::Voice;
         instrument.setModeSilently(static_cast<std::uint8_t>(voice ? vi::Mode::Voice : vi::Mode::Song));
+        if (!bringUp() || !pumpUntil([&] { return online() >= 1; }))
+            return false;
+        // The mode first: a switch while synchronised drops the state.
         const bool switched = memory->setEditorMode(voice ? 0 : 3);
+        QCoreApplication::processEvents();
         memory->waitReceiveIdle();
+        memory->MAPI_setIndParam(kEditorStateBlock, kOnlineParam, 0, kSynchronised, memory->MAPI_dirtyAllFlags(nullptr),
+                                 IMemAPI::ePostNotify);
         return switched;
     }
 
@@ -248,16 +249,16 @@ protected:
     }
 
     // Makes the two sides differ with data the editor itself could hold
-    // (round by round another): the instrument's voices renamed, its
-    // favourite flags and name lists rewritten; the editor's first
-    // parameter of a system block and of the multi changed by a message
-    // that only the editor hears (it keeps the value in range).
+    // (round by round another): the instrument's voices renamed, its audio
+    // input part's volume, favourite flags and name lists rewritten; the
+    // editor's first quick-setup parameters changed by messages that only
+    // the editor hears (it keeps each value in range).
     void vary(const std::vector<vi::Address>& requests, int round)
     {
         const std::uint8_t value = round % 2 != 0 ? 0x7F : 0x00;
         for (vi::Address r : requests) {
-            if (r.hi == 0x00 || (r.hi == 0x0E && r.mid == 0x5F)) {
-                const vi::Address first = r.hi == 0x00 ? vi::Address{0x00, r.mid, 0x00} : vi::Address{0x36, 0x00, 0x00};
+            if (r.hi == 0x00 && r.mid >= 0x50) {
+                const vi::Address first{0x00, r.mid, 0x00};
                 const std::vector<std::uint8_t> data(vi::Memory::widthAt(first), value);
                 instrument.sendRaw(vi::Codec::parameterChange(kDevice, first, data));
             }
@@ -282,6 +283,9 @@ protected:
                             m.setVoice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot), *voice);
                         }
                     }
+                } else if (r.hi == 0x00 && r.mid == 0x40) {
+                    const std::uint8_t volume[] = {static_cast<std::uint8_t>(0x20 + round * 0x10)};
+                    m.write({0x00, 0x40, 0x01}, volume);
                 } else if (r.hi == 0x71) {
                     std::vector<std::uint8_t> flags = m.favourites(r.mid);
                     for (std::size_t i = 0; i < flags.size(); ++i)
@@ -368,6 +372,8 @@ protected:
     }
 };
 
+class BulkKinds : public BulkRig, public ::testing::WithParamInterface<KindCase> {};
+
 TEST_P(BulkKinds, GoesOutWithOneAcknowledgePerStepAndComesBackIntact)
 {
     const KindCase& c = GetParam();
@@ -404,5 +410,76 @@ TEST_P(BulkKinds, GoesOutWithOneAcknowledgePerStepAndComesBackIntact)
 
 INSTANTIATE_TEST_SUITE_P(Online, BulkKinds, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+// The data sync towards the instrument in voice mode: the "Global" and
+// "Current" groups send their parameters, the system effects (kind 2) and
+// the current voice (kind 3), each block acknowledged once.
+TEST_F(BulkRig, DataSyncSendsSystemEffectsAndTheCurrentVoice)
+{
+    ASSERT_TRUE(upInMode(Mode::Voice));
+    const std::vector<vi::Address> requests = requestsOf(kKinds[2]);
+    std::vector<vi::Address> all = requestsOf(kKinds[3]);
+    all.insert(all.begin(), requests.begin(), requests.end());
+    vary(all, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !differing(all).empty(); }));
+    instrument.clearJournal();
+
+    CDataSyncManager* sync = memory->dataSyncManager();
+    ASSERT_NE(sync, nullptr);
+    std::atomic<int> ended{-1};
+    std::atomic<int> errors{0};
+    QObject::connect(
+        sync, &CSyncManager::syncAbort, sync, [&](int percent) { ended = percent; }, Qt::DirectConnection);
+    QObject::connect(
+        sync, &CSyncManager::syncError, sync, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
+    for (CSyncManager::Group& group : sync->groups)
+        group = {N4VEditorMidi::NoDirection, false};
+    sync->groups[0] = {N4VEditorMidi::EditorToInstrument, true};
+    sync->groups[1] = {N4VEditorMidi::EditorToInstrument, true};
+    sync->deviceNumber = kDevice;
+    ASSERT_TRUE(sync->start());
+    ASSERT_TRUE(pumpUntil([&] { return ended.load() >= 0; })) << "the sync ends";
+    EXPECT_EQ(ended.load(), 100);
+    EXPECT_EQ(errors.load(), 0);
+    // Five system blocks and the end block, the voice and the end block.
+    EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 8u);
+    EXPECT_EQ(instrument.count(vi::Outcome::Refused), 0u);
+    memory->waitReceiveIdle();
+    EXPECT_EQ(differing(all), std::vector<std::string>{});
+}
+
+// Three library voices stored while online go to the instrument through
+// the synchronous bulk sender, one acknowledge each, while the caller
+// waits on the GUI thread.
+TEST_F(BulkRig, TheSynchronousSenderPutsThreeLibraryVoicesIntoTheInstrument)
+{
+    ASSERT_TRUE(upInMode(Mode::Voice));
+    struct Item {
+        int fromBank, fromProgram, bank, program;
+        vi::Address request;
+    };
+    const Item items[] = {
+        {9, 0, 9, 5, {0x0E, 0x0A, 0x05}}, {10, 3, 11, 100, {0x0E, 0x0C, 0x64}}, {15, 0, 15, 7, {0x0E, 0x28, 0x07}}};
+    std::vector<vi::Address> requests;
+    for (const Item& item : items)
+        requests.push_back(item.request);
+    instrument.clearJournal();
+    int n = 0;
+    for (const Item& item : items) {
+        QByteArray bytes, related;
+        ASSERT_EQ(memory->readVoice(&bytes, &related, item.fromBank, item.fromProgram), 0);
+        const std::string name = "Library " + std::to_string(++n);
+        ASSERT_EQ(memory->storeVoice(name.c_str(), &bytes, &related, item.bank, item.program), 0);
+    }
+    EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 0u) << "queued, not yet sent";
+    EXPECT_EQ(differing(requests).size(), 3u);
+
+    memory->sendQueuedBulks();
+    EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 3u) << "one acknowledge per voice";
+    EXPECT_EQ(instrument.count(vi::Outcome::Refused), 0u);
+    EXPECT_EQ(online(), kSynchronised);
+    memory->waitReceiveIdle();
+    EXPECT_EQ(differing(requests), std::vector<std::string>{});
+}
 
 } // namespace
