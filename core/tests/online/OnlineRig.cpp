@@ -14,6 +14,7 @@
 #include <QSettings>
 
 #include <memory>
+#include <sstream>
 
 namespace OnlineTesting {
 
@@ -316,6 +317,33 @@ std::size_t OnlineRig::answered(vi::Kind kind, vi::Address address) const
         count += entry.dir == vi::Direction::In && entry.parsed.kind == kind && entry.parsed.address == address &&
                  entry.outcome == vi::Outcome::Answered;
     return count;
+}
+
+std::string OnlineRig::describe() const
+{
+    std::ostringstream out;
+    const auto list = [&out](const char* name, const std::vector<int>& values) {
+        out << name << ":";
+        for (int value : values)
+            out << ' ' << value;
+        out << '\n';
+    };
+    list("kOnline", recorder.onlineValues());
+    list("sync steps", recorder.syncSteps());
+    list("sync progress", recorder.syncProgress());
+    list("sync ends", recorder.syncEnds());
+    list("bulk progress", recorder.bulkProgress());
+    for (const Recorder::Error& error : recorder.syncErrors())
+        out << "sync error " << int(error.error) << " \"" << error.text << "\"\n";
+    for (const Recorder::Error& error : recorder.bulkErrors())
+        out << "bulk error " << int(error.error) << " \"" << error.text << "\"\n";
+    for (const vi::Entry& entry : instrument.journal()) {
+        if (entry.parsed.kind == vi::Kind::ParameterRequest && entry.parsed.address == vi::Address{0x70, 0x00, 0x06})
+            continue;
+        out << (entry.dir == vi::Direction::In ? "in  " : "out ") << vi::toString(entry.parsed.kind) << ' '
+            << vi::toString(entry.parsed.address) << ' ' << vi::toString(entry.outcome) << ' ' << entry.note << '\n';
+    }
+    return out.str();
 }
 
 } // namespace OnlineTesting

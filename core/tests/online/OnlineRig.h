@@ -142,6 +142,10 @@ public:
     // Incoming messages of this kind and address the instrument answered.
     std::size_t answered(vi::Kind kind, vi::Address address) const;
 
+    // The instrument's journal, one line a message, and what the recorder
+    // holds: for failure messages.
+    std::string describe() const;
+
     // Long enough for any awaited event under a sanitizer on a loaded
     // machine; never reached when a scenario goes right.
     static constexpr std::chrono::milliseconds kPumpLimit{20000};
