@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ constexpr std::int16_t kOnlineParam = 3;
 constexpr int kSynchronised = 2;
 constexpr std::size_t kVoiceNameLength = 20;
 constexpr std::uint32_t kNamesPerBlock = 16;
+constexpr int kBulkWatchdogMs = 10000;
 
 // The mode both sides are in for a kind: its edit buffers need it.
 enum class Mode { Voice, Multi };
@@ -132,6 +134,11 @@ const KindCase kKinds[] = {
     {"ArpeggioNames", {12}, Mode::Voice, {{0x70, 0x10, 0x10, 0x00, 0x0F}}, false, false, true},
 };
 
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<vi::Address> requestsOf(const KindCase& c)
 {
     std::vector<vi::Address> out;
@@ -173,6 +180,10 @@ protected:
     // synchronisation itself is the base scenarios' subject.
     bool upInMode(Mode mode)
     {
+        // Hundreds of blocks under a sanitizer on a loaded machine: one
+        // step may take longer than the rig's short watchdog, which is not
+        // these scenarios' subject (it never fires when a transfer goes right).
+        timingChange = [](CoreTiming& timing) { timing.bulkWatchdogMs = kBulkWatchdogMs; };
         const bool voice = mode == Mode::Voice;
         instrument.setModeSilently(static_cast<std::uint8_t>(voice ? vi::Mode::Voice : vi::Mode::Song));
         if (!bringUp() || !pumpUntil([&] { return online() >= 1; }))
@@ -323,11 +334,17 @@ protected:
             return false;
         std::atomic<int> ended{-1};
         std::atomic<int> errors{0};
+        std::atomic<int> lastError{0};
         const QMetaObject::Connection end = QObject::connect(
             facade, &N4VQObject::bulkEnd, facade, [&](bool complete) { ended = complete ? 1 : 0; },
             Qt::DirectConnection);
         const QMetaObject::Connection error = QObject::connect(
-            facade, &N4VQObject::bulkError, facade, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
+            facade, &N4VQObject::bulkError, facade,
+            [&](Bulk::Error e) {
+                ++errors;
+                lastError = e;
+            },
+            Qt::DirectConnection);
         bool queued = memory->beginBulk();
         EXPECT_TRUE(queued) << "no other transfer runs";
         if (queue.kind >= 0)
@@ -344,7 +361,7 @@ protected:
         memory->waitReceiveIdle();
         memory->endBulk();
         EXPECT_TRUE(over) << "the transfer ends";
-        EXPECT_EQ(errors.load(), 0);
+        EXPECT_EQ(errors.load(), 0) << "bulk error " << lastError.load();
         return over && ended.load() == 1 && errors.load() == 0;
     }
 
