@@ -109,6 +109,16 @@ vi::FaultRule silenceRequestsTo(vi::Address address)
     return {FaultMatch{Direction::In, Kind::ParameterRequest, address, address}, fault::Silence{}};
 }
 
+// How many messages the instrument sent changed by a fault whose journal
+// note holds this text.
+std::size_t sentWith(const OnlineFaults& rig, const std::string& text)
+{
+    std::size_t count = 0;
+    for (const vi::Entry& entry : rig.instrument.journal())
+        count += entry.dir == Direction::Out && entry.note.find(text) != std::string::npos;
+    return count;
+}
+
 const FaultCase kFaultCases[] = {
     {"NoHeartBeat", [](OnlineFaults& rig) { rig.instrument.inject(vi::silence(vi::Answer::HeartBeat)); }, clearFaults,
      1, "Sync Error"},
@@ -152,6 +162,7 @@ const FaultCase kFaultCases[] = {
          const std::vector<OnlineTesting::Recorder::Error> errors = rig.recorder.bulkErrors();
          ASSERT_FALSE(errors.empty()) << rig.describe();
          EXPECT_EQ(int(errors.front().error), 2) << "the transfer saw the checksum";
+         EXPECT_EQ(sentWith(rig, "corrupt checksum"), 1u);
      }},
     {"AModeTheEditorCannotEdit",
      [](OnlineFaults& rig) {
@@ -175,7 +186,8 @@ const FaultCase kFaultCases[] = {
          rig.instrument.inject({FaultMatch{Direction::Out, Kind::BulkDump, {0x00, 0x00, 0x00}, {0x7F, 0x7F, 0x7F}, 1},
                                 fault::Delay{250ms}});
      },
-     clearFaults, 0, "Complete"},
+     clearFaults, 0, "Complete",
+     [](OnlineFaults& rig) { EXPECT_EQ(sentWith(rig, "delayed 250 ms"), 2u) << rig.describe(); }},
 };
 
 class FaultTable : public OnlineFaults, public ::testing::WithParamInterface<FaultCase> {};
