@@ -206,12 +206,18 @@ TEST_P(FaultTable, EndsWithItsErrorAndLeavesNothingOpen)
         EXPECT_TRUE(errors.empty()) << describe();
         EXPECT_EQ(faulty.reports.back().percent, 100);
         EXPECT_TRUE(faulty.results.empty()) << "a complete recall is not failed";
+        EXPECT_EQ(recorder.syncEnds(), std::vector<int>{100});
         EXPECT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
     } else {
         ASSERT_EQ(errors.size(), 1u) << describe();
         EXPECT_EQ(int(errors.front().error), fault.error) << describe();
         EXPECT_EQ(faulty.reports.back().percent, 0);
         EXPECT_EQ(faulty.results, std::vector<std::int32_t>{E_FAIL});
+        // The run ended once, below 100, after its error: a dialog
+        // waiting for the end is released.
+        const std::vector<int> ends = recorder.syncEnds();
+        ASSERT_EQ(ends.size(), 1u) << describe();
+        EXPECT_LT(ends.front(), 100);
         EXPECT_NE(online(), 2) << "a broken sync does not synchronise";
     }
     EXPECT_FALSE(syncRunning()) << describe();
@@ -226,6 +232,8 @@ TEST_P(FaultTable, EndsWithItsErrorAndLeavesNothingOpen)
     EXPECT_EQ(next.reports.back().percent, 100);
     EXPECT_TRUE(next.results.empty());
     EXPECT_EQ(recorder.syncErrors().size(), errors.size()) << "no error more" << describe();
+    ASSERT_FALSE(recorder.syncEnds().empty());
+    EXPECT_EQ(recorder.syncEnds().back(), 100);
     EXPECT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
     EXPECT_FALSE(syncRunning());
 }
