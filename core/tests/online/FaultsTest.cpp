@@ -95,6 +95,8 @@ struct FaultCase {
     const char* text;
     // What else the case shows, checked after the faulty sync.
     std::function<void(OnlineFaults&)> check = {};
+    // False when the recall refuses to start the sync at all.
+    bool syncStarts = true;
 };
 
 void clearFaults(OnlineFaults& rig)
@@ -177,6 +179,25 @@ const FaultCase kFaultCases[] = {
          EXPECT_GE(asked, 1u) << rig.describe();
          EXPECT_LE(asked, 3u) << rig.describe();
      }},
+    {"UnpluggedInTheMiddleOfADump",
+     [](OnlineFaults& rig) {
+         rig.instrument.inject({FaultMatch{Direction::Out, Kind::BulkDump, {0x00, 0x00, 0x00}, {0x7F, 0x7F, 0x7F}, 1},
+                                fault::DetachAfter{20}});
+     },
+     [](OnlineFaults& rig) {
+         rig.instrument.clearFaults();
+         ASSERT_FALSE(rig.instrument.attached());
+         rig.instrument.attach();
+         rig.memory->rescanMidiPorts(false);
+     },
+     1, "Sync Error"},
+    {"AnotherTransferRunning",
+     [](OnlineFaults& rig) { ASSERT_TRUE(rig.memory->beginBulk()); },
+     [](OnlineFaults& rig) { rig.memory->endBulk(); },
+     7,
+     "Sync Error - Busy",
+     {},
+     false},
     {"LatencyBelowTheWatchdog",
      [](OnlineFaults& rig) {
          // Each well above the quiet window, below the 500 ms watchdog: an
@@ -209,16 +230,21 @@ TEST_P(FaultTable, EndsWithItsErrorAndLeavesNothingOpen)
         EXPECT_EQ(recorder.syncEnds(), std::vector<int>{100});
         EXPECT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
     } else {
-        ASSERT_EQ(errors.size(), 1u) << describe();
-        EXPECT_EQ(int(errors.front().error), fault.error) << describe();
         EXPECT_EQ(faulty.reports.back().percent, 0);
         EXPECT_EQ(faulty.results, std::vector<std::int32_t>{E_FAIL});
-        // The run ended once, below 100, after its error: a dialog
-        // waiting for the end is released.
-        const std::vector<int> ends = recorder.syncEnds();
-        ASSERT_EQ(ends.size(), 1u) << describe();
-        EXPECT_LT(ends.front(), 100);
         EXPECT_NE(online(), 2) << "a broken sync does not synchronise";
+        if (fault.syncStarts) {
+            ASSERT_EQ(errors.size(), 1u) << describe();
+            EXPECT_EQ(int(errors.front().error), fault.error) << describe();
+            // The run ended once, below 100, after its error: a dialog
+            // waiting for the end is released.
+            const std::vector<int> ends = recorder.syncEnds();
+            ASSERT_EQ(ends.size(), 1u) << describe();
+            EXPECT_LT(ends.front(), 100);
+        } else {
+            EXPECT_TRUE(errors.empty()) << describe();
+            EXPECT_TRUE(recorder.syncEnds().empty()) << describe();
+        }
     }
     EXPECT_FALSE(syncRunning()) << describe();
     if (fault.check)
