@@ -130,6 +130,11 @@ const FaultCase kFaultCases[] = {
      clearFaults, 1, "Sync Error"},
     {"NoAnswerToABulkRequest", [](OnlineFaults& rig) { rig.instrument.inject(vi::silence(vi::Answer::BulkRequest)); },
      clearFaults, 1, "Sync Error"},
+    {"AnotherDeviceNumber",
+     [](OnlineFaults& rig) {
+         rig.instrument.inject({FaultMatch{Direction::Out}, fault::WrongDevice{1}});
+     },
+     clearFaults, 1, "Sync Error"},
     {"CompareOnDuringTheStart", [](OnlineFaults& rig) { rig.instrument.setCompareSilently(true); },
      [](OnlineFaults& rig) { rig.instrument.setCompareSilently(false); }, 3, "Sync Error"},
     {"FirmwareVersion5",
