@@ -5,13 +5,13 @@
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/N4VQObject.h"
+#include "core/memory/tests/support/SyncWindowServices.h"
 #include "core/midi/BulkSender.h"
 #include "core/midi/MidiReceive.h"
 #include "core/midi/SyncManager.h"
 #include "parammodel/jobs/JobResults.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
 #include "platform/com/Com.h"
-#include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "station/StationServer.h"
 #include "tests/support/ContentServerFixture.h"
@@ -19,8 +19,6 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -101,47 +99,6 @@ public:
     }
     std::atomic<int> starts{0};
     std::atomic<int> stops{0};
-};
-
-// The component's window services as far as the sync offers use them: the
-// sync window opens on request and stays open.
-class WindowServices final : public IClientServices {
-public:
-    std::int32_t hostWidget(QWidget** out) override
-    {
-        *out = nullptr;
-        return E_FAIL;
-    }
-    std::int32_t refresh(bool) override { return 0; }
-    std::int32_t findHostMenu(const QString&, QMenu**) override { return E_FAIL; }
-    std::int32_t showManual(const QString&) override { return 0; }
-    std::int32_t findExtensionWindow(const QUuid& addOn, int extension, QWidget** out) override
-    {
-        *out = isSyncWindow(addOn, extension) ? window.get() : nullptr;
-        return *out != nullptr ? 0 : E_FAIL;
-    }
-    std::int32_t openExtensionWindow(const QUuid& addOn, int extension, QWidget** out) override
-    {
-        if (!isSyncWindow(addOn, extension))
-            return E_FAIL;
-        ++opens;
-        if (!window)
-            window = std::make_unique<QWidget>();
-        *out = window.get();
-        return 0;
-    }
-    HRESULT createExtensionWidget(const GUID*, int, QWidget**, void*, bool) override { return E_FAIL; }
-    std::int32_t embedWidget(QWidget*, QWidget*, const QPoint*, bool) override { return E_FAIL; }
-    std::int32_t preparePortRefresh() override { return 0; }
-
-    std::unique_ptr<QWidget> window;
-    int opens = 0;
-
-private:
-    static bool isSyncWindow(const QUuid& addOn, int extension)
-    {
-        return addOn == QUuid(QStringLiteral("{E3D8C25A-D22E-4F31-BC92-EB36645B1D80}")) && extension == 7;
-    }
 };
 
 // The instrument's message kind and address of a sent message.
@@ -276,7 +233,7 @@ protected:
     N4VAssistant* bridge = sharedBridge;
     TimerFacade* facade = nullptr;
     CMidiReceive* receive = nullptr;
-    WindowServices services;
+    CoreMemoryTesting::SyncWindowServices services;
 };
 
 TEST_F(MemoryBulk, BulkType13QueuesTheCurrentModesEditData)

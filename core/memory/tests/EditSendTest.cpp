@@ -89,7 +89,11 @@ protected:
             static QApplication app(argc, argv);
         }
         sandbox = new SettingsSandbox;
-        instrument = new vi::VirtualInstrument;
+        // Answers leave on the instrument's own thread, as from a port's
+        // reader: never inside the send that caused them.
+        vi::Config config;
+        config.replyLatency = std::chrono::milliseconds(2);
+        instrument = new vi::VirtualInstrument(config);
         proxy = new InstrumentProxy(*instrument);
         memory = FullMemory::make();
         memory->MAPI_setMIDIProxy(proxy, nullptr, 1, nullptr);
