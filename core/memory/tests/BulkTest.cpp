@@ -15,6 +15,7 @@
 #include "platform/memapi/IPrefsQuery.h"
 #include "station/StationServer.h"
 #include "tests/support/ContentServerFixture.h"
+#include "tests/support/RealModels.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -128,10 +129,7 @@ protected:
         app = new QApplication(argc, argv);
         ports = new ContentTest::PortSettings;
         shared = BulkMemory::make();
-        const std::string root = ContentTest::uniqueRoot("bulk");
-        sharedBridge = new N4VAssistant(shared, (root + "/preset").c_str(), (root + "/user").c_str());
-        shared->setAssistant(sharedBridge);
-        sharedBridge->registerParameterNames();
+        sharedBridge = TirnTesting::installRealModels(shared, "bulk");
         shared->MAPI_prefs()->setValue(0, 0);
     }
     static void TearDownTestSuite()

@@ -3,9 +3,9 @@
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/tests/support/InstrumentProxy.h"
 #include "platform/memapi/IMemAPI.h"
 #include "tests/support/SettingsSandbox.h"
-#include "transport/MIDIReader.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -26,6 +26,8 @@
 
 namespace {
 
+using CoreMemoryTesting::InstrumentProxy;
+
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kAllSenders = 0xFFFFFFFFu;
@@ -34,28 +36,6 @@ constexpr std::int16_t kOnlineParam = 3;
 constexpr int kSynchronised = 2;
 // The master volume, which the marker edit writes.
 constexpr vi::Address kMarkerAddress{0x00, 0x00, 0x00};
-
-// The instrument's editor port, called directly.
-class InstrumentProxy final : public TMIDIProxyInOut {
-public:
-    explicit InstrumentProxy(vi::VirtualInstrument& instrument)
-        : m_instrument(instrument)
-    {
-    }
-    int read(int, const void*, bool, bool) override { return 0; }
-    bool write(int length, const void* data) override
-    {
-        m_instrument.fromEditor(std::span(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)));
-        return true;
-    }
-    QUuid portIdentity(int) override { return {}; }
-    bool openPorts(const QUuid&, const QUuid&) override { return true; }
-    void setNormalPort(bool) override {}
-    void closePorts() override {}
-
-private:
-    vi::VirtualInstrument& m_instrument;
-};
 
 // The whole memory, brought up by its own initialisation.
 class FullMemory final : public N4VIMemAPI {
