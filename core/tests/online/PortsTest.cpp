@@ -235,6 +235,51 @@ TEST_P(Ports, EachDocumentChoosesTheFirstFreeInstrument)
     EXPECT_FALSE(c.memory->portsAssigned());
 }
 
+// The second document's instrument goes, pulled out or unplugged in the
+// middle of a message: a rescan lists the first instrument only, the
+// second document holds no port and takes none of the first document's,
+// and the first document keeps its instrument through its own rescan.
+TEST_P(Ports, AnUnpluggedInstrumentLeavesItsDocumentWithoutPorts)
+{
+    for (const bool midMessage : {false, true}) {
+        SCOPED_TRACE(midMessage ? "unplugged in the middle of a message" : "pulled out");
+        VirtualInstrument first;
+        VirtualInstrument second;
+        plug(first, 20);
+        plug(second, 24);
+        Document a;
+        Document b;
+        ASSERT_NE(a.memory, nullptr);
+        ASSERT_NE(b.memory, nullptr);
+        a.memory->rescanMidiPorts(true);
+        b.memory->rescanMidiPorts(true);
+        ASSERT_EQ(b.portNames(), kSecondPorts);
+
+        const std::uint32_t changes = ::midiDeviceChangeCount();
+        if (midMessage) {
+            second.inject({vi::FaultMatch{vi::Direction::Out, vi::Kind::ParameterChange}, vi::fault::DetachAfter{6}});
+            const std::uint8_t volume[] = {0x33};
+            ASSERT_TRUE(second.panelEdit(kVolumeAddress, volume));
+            ASSERT_TRUE(pumpUntil([&] { return !second.attached(); }));
+        } else {
+            second.detach();
+        }
+        ASSERT_TRUE(layerSettles(changes, 2));
+
+        b.memory->rescanMidiPorts(true);
+        EXPECT_EQ(b.instruments(), kFirstInstrument);
+        EXPECT_EQ(b.portNames(), kNoPorts);
+        EXPECT_EQ(b.chosenInstrument(), "TIRN6/TIRN8 2") << "the stored choice stays";
+        EXPECT_FALSE(b.memory->portsAssigned());
+
+        a.memory->rescanMidiPorts(true);
+        EXPECT_EQ(a.instruments(), kFirstInstrument);
+        EXPECT_EQ(a.portNames(), kFirstPorts);
+        ASSERT_TRUE(a.sendVolume(0x44));
+        EXPECT_TRUE(pumpUntil([&] { return volumeOf(first) == 0x44; })) << int(volumeOf(first));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Carriers, Ports, ::testing::Values(Carrier::Loopback, Carrier::Sequencer), carrierName);
 
 } // namespace
