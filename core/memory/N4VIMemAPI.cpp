@@ -53,9 +53,25 @@ std::int64_t CoreTiming::nowMs() const
 
 // --- construction ----------------------------------------------------------
 
+namespace {
+
+QMutex s_newTimingLock;
+std::function<void(CoreTiming&)> s_newTiming; // guarded by s_newTimingLock
+
+} // namespace
+
+void N4VIMemAPI::setNewMemoryTiming(std::function<void(CoreTiming&)> shape)
+{
+    QMutexLocker lock(&s_newTimingLock);
+    s_newTiming = std::move(shape);
+}
+
 N4VIMemAPI::N4VIMemAPI(IUnknown* outer)
     : m_outer(outer)
 {
+    QMutexLocker lock(&s_newTimingLock);
+    if (s_newTiming)
+        s_newTiming(m_timing);
 }
 
 N4VIMemAPI* N4VIMemAPI::create(IUnknown* outer)

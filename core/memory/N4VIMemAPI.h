@@ -314,6 +314,10 @@ public:
     // The intervals and the clock of this memory.
     CoreTiming& timing() { return m_timing; }
     const CoreTiming& timing() const { return m_timing; }
+    // Shapes the timing record of every memory made after the call, before
+    // any of its threads starts (tests shorten the intervals this way); an
+    // empty function leaves the defaults. Any thread.
+    static void setNewMemoryTiming(std::function<void(CoreTiming&)> shape);
     // Serialises every write to the MIDI proxies; taken by the send path
     // only, never while waiting or during a bulk transmission.
     QMutex& sendLock() const { return m_sendLock; }

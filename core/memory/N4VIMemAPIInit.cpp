@@ -226,13 +226,17 @@ void N4VIMemAPI::initializeOnGuiThread()
     }
 
     // The identity request, both sync managers and the total recall, which
-    // works with the automatic one.
+    // works with the automatic one. The automatic manager connects to the
+    // identity request it finds in the memory: that one is in place first.
     auto* identity = new (std::nothrow) CIdentityRequest(this);
+    {
+        QMutexLocker lock(&memoryMutex());
+        m_owned.identityRequest = identity;
+    }
     auto* automatic = new (std::nothrow) CAutoSyncManager(this);
     auto* data = new (std::nothrow) CDataSyncManager(this);
     auto* recall = automatic != nullptr ? new (std::nothrow) CTotalRecall(this, automatic) : nullptr;
     QMutexLocker lock(&memoryMutex());
-    m_owned.identityRequest = identity;
     m_owned.autoSyncManager = automatic;
     m_owned.dataSyncManager = data;
     m_owned.totalRecall = recall;

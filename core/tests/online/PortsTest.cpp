@@ -1,6 +1,8 @@
 // Before any Qt header: the instrument has an operation named emit.
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
+#include "core/tests/online/OnlineRig.h"
+
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/VstIVstConnect.h"
 #include "core/midi/MidiPortNameManager.h"
@@ -27,6 +29,8 @@
 // generic editor component in the stand-alone host, against two virtual
 // instruments of one name on the loopback devices or plugged into the
 // stand-in for the kernel's sequencer as USB devices (hardware ports).
+// And the online rig's automatic sync over another program's ports of the
+// sequencer.
 
 namespace {
 
@@ -281,5 +285,35 @@ TEST_P(Ports, AnUnpluggedInstrumentLeavesItsDocumentWithoutPorts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Carriers, Ports, ::testing::Values(Carrier::Loopback, Carrier::Sequencer), carrierName);
+
+// The rig with the instrument as another program's software ports of the
+// sequencer instead of loopback devices.
+class OnlineOnTheSequencer : public OnlineTesting::OnlineRig {
+protected:
+    OnlineOnTheSequencer()
+    {
+        WinMM::setSequencerDriver(m_fake);
+        sequencer = m_fake.get();
+    }
+    ~OnlineOnTheSequencer() override { WinMM::testing::useNoSequencer(); }
+
+    std::shared_ptr<FakeSequencer> m_fake = std::make_shared<FakeSequencer>();
+};
+
+TEST_F(OnlineOnTheSequencer, TheAutomaticSyncReachesSynchronisedOverSoftwarePorts)
+{
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; })) << describe();
+    ASSERT_EQ(memory->offerSync(true, true, true), 0);
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.syncEnds().empty() || !recorder.syncErrors().empty(); }))
+        << describe();
+    EXPECT_TRUE(recorder.syncErrors().empty()) << describe();
+    EXPECT_EQ(recorder.syncEnds(), std::vector<int>{100});
+    EXPECT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+    // The identity check and both bulks went through the sequencer.
+    EXPECT_GE(received(vi::Kind::IdentityRequest), 1u) << describe();
+    EXPECT_GE(received(vi::Kind::BulkRequest), 2u);
+    EXPECT_FALSE(m_fake->received(sequencerClient, 3).empty()) << "the editor port is the sequencer's";
+}
 
 } // namespace
