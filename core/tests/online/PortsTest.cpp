@@ -15,9 +15,6 @@
 #include "tests/support/SettingsSandbox.h"
 #include "transport/MIDIPortAccessor.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -129,15 +126,8 @@ const std::vector<std::string> kNoPorts(4);
 
 class Ports : public ::testing::TestWithParam<Carrier> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "core_online_tests";
-            static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
-        }
-    }
+    // One application for the whole program, the rig's.
+    static void SetUpTestSuite() { OnlineTesting::OnlineRig::SetUpTestSuite(); }
 
     Ports()
     {
@@ -146,14 +136,7 @@ protected:
     }
     ~Ports() override { WinMM::testing::useNoSequencer(); }
 
-    template <class Done> static bool pumpUntil(Done done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
+    template <class Done> static bool pumpUntil(Done done) { return OnlineTesting::OnlineRig::pumpUntil(done); }
 
     // Plugs an instrument in as the carrier's devices: two loopback
     // devices, or the USB device of a kernel client.
