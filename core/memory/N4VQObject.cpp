@@ -169,6 +169,15 @@ void N4VQObject::emitBulkProgress(int percent)
 {
     if (closingDown())
         return;
+    // Off the GUI thread the report travels as a marshalled event, in order
+    // with the end and the errors that follow it.
+    if (!NS_Utilities::mainThreadRunning()) {
+        CAppServer::post(new TMarshallEvent(this, [percent](QObject* target) {
+            if (N4VQObject* facade = facadeOf(target))
+                facade->emitBulkProgress(percent);
+        }));
+        return;
+    }
     if (m_lastBulkProgress.exchange(percent) == percent)
         return;
     emit bulkProgress(percent);

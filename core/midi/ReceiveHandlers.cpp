@@ -287,14 +287,18 @@ bool CMidiReceive::rcvHeartBeat(int length, const unsigned char* bytes)
         setState(kEditorState, kOnline, 1);
         IPrefsQuery* prefs = m_memApi->MAPI_prefs();
         if (prefs != nullptr && !identity->activeSenseWaiting()) {
+            bool askMode = false;
             {
                 std::lock_guard<std::recursive_mutex> lock(m_counterLock);
-                if (!m_modeChangeInit && m_modeChangeCount == 0) {
-                    N4VEditorMidi::CParameterRequest request;
-                    request.setDeviceNumber(prefs->value(0).toInt());
-                    request.setAddress(kModeAddress);
-                    m_memApi->MAPI_sendMIDI(request.msg(), static_cast<std::uint32_t>(request.size()));
-                }
+                askMode = !m_modeChangeInit && m_modeChangeCount == 0;
+            }
+            // Sent without the counter lock: the send path takes it (to count
+            // a mode change) while it holds the send lock.
+            if (askMode) {
+                N4VEditorMidi::CParameterRequest request;
+                request.setDeviceNumber(prefs->value(0).toInt());
+                request.setAddress(kModeAddress);
+                m_memApi->MAPI_sendMIDI(request.msg(), static_cast<std::uint32_t>(request.size()));
             }
             m_memApi->offerSync(prefs->value(kSyncOfferPreference).toInt() != 0, false, false);
         }

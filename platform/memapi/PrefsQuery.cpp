@@ -4,11 +4,10 @@
 
 #include <QDataStream>
 #include <QDir>
-#include <QReadLocker>
 #include <QSettings>
-#include <QWriteLocker>
 
 #include <array>
+#include <mutex>
 
 namespace {
 
@@ -161,14 +160,14 @@ void TPrefsQuery::loadFromSettings()
         QSettings user(QSettings::UserScope, QLatin1String(kOrganisation), QLatin1String(kApplication));
         readGroup(user, values);
     }
-    QWriteLocker lock(&m_lock);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     m_values = std::move(values);
 }
 
 QVariant TPrefsQuery::value(int number) const
 {
     {
-        QReadLocker lock(&m_lock);
+        std::shared_lock<std::shared_mutex> lock(m_lock);
         auto it = m_values.constFind(number);
         if (it != m_values.constEnd())
             return *it;
@@ -180,7 +179,7 @@ void TPrefsQuery::setValue(int number, const QVariant& value)
 {
     // A bool written by a preferences page is stored as the int it means.
     const QVariant stored = value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value;
-    QWriteLocker lock(&m_lock);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     m_values.insert(number, convert(number, stored));
 }
 
@@ -191,7 +190,7 @@ std::int32_t TPrefsQuery::save(QSettings& settings)
         for (int n = r.first; n <= r.last; ++n)
             all.insert(n, defaultValue(n));
     {
-        QReadLocker lock(&m_lock);
+        std::shared_lock<std::shared_mutex> lock(m_lock);
         for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
             all.insert(it.key(), it.value());
     }
@@ -207,7 +206,7 @@ std::int32_t TPrefsQuery::reload(QSettings& settings)
 {
     QMap<int, QVariant> values;
     readGroup(settings, values);
-    QWriteLocker lock(&m_lock);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     m_values = std::move(values);
     return 0;
 }
@@ -216,7 +215,7 @@ std::int32_t TPrefsQuery::save(QDataStream& out)
 {
     QMap<int, QVariant> values;
     {
-        QReadLocker lock(&m_lock);
+        std::shared_lock<std::shared_mutex> lock(m_lock);
         values = m_values;
     }
     const int version = out.version();
@@ -301,7 +300,7 @@ std::int32_t TPrefsQuery::load(QDataStream& in)
     in.setVersion(version);
     if (!good)
         return E_FAIL;
-    QWriteLocker lock(&m_lock);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     m_values = std::move(staged);
     return 0;
 }

@@ -4,10 +4,10 @@
 #include "platform/memapi/memapi_export.h"
 
 #include <QMap>
-#include <QReadWriteLock>
 #include <QString>
 
 #include <cstdint>
+#include <shared_mutex>
 
 // The preference service of one memory: values by number in memory, read
 // from the receive threads as well as the GUI thread.
@@ -49,6 +49,8 @@ private:
     static QVariant convert(int number, const QVariant& raw);
     void readGroup(QSettings& settings, QMap<int, QVariant>& into) const;
 
-    mutable QReadWriteLock m_lock; // guards m_values
-    QMap<int, QVariant> m_values;  // stored values only; defaults are not kept
+    // Guards m_values; the standard library's, which thread checkers see
+    // through (Qt's read-write lock is not visible to them).
+    mutable std::shared_mutex m_lock;
+    QMap<int, QVariant> m_values; // stored values only; defaults are not kept
 };

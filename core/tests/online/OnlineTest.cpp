@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -18,6 +22,8 @@ using vi::Kind;
 constexpr vi::Address kHeartBeatRequest{0x70, 0x00, 0x06};
 constexpr vi::Address kModeRequest{0x0A, 0x00, 0x01};
 constexpr vi::Address kCompareRequest{0x0A, 0x00, 0x02};
+// The instrument's own heart beat.
+constexpr vi::Address kHeartBeat{0x70, 0x01, 0x00};
 
 using Online = OnlineRig;
 
@@ -111,6 +117,81 @@ TEST_F(Online, TheAutomaticSyncChecksTheInstrumentAndBringsEverythingOver)
     EXPECT_TRUE(std::none_of(firstBulk, asked.end() - 1, [](const auto& r) { return r.first != Kind::BulkRequest; }))
         << "the parameter lists come before the bulks";
     EXPECT_TRUE(eachRequestAnsweredOnce(instrument.journal())) << describe();
+}
+
+TEST_F(Online, ATotalRecallFromAThreadOfItsOwnReportsComplete)
+{
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; }));
+
+    // The host's thread blocks in the recall while the GUI thread runs.
+    std::atomic<bool> returned{false};
+    std::thread host([&] {
+        static_cast<void>(memory->MAPI_startTotalRecall(0, 0, 0, &recorder));
+        returned = true;
+    });
+    const bool ended = pumpUntil([&] { return returned.load(); });
+    if (!ended)
+        memory->MAPI_abortTotalRecall();
+    host.join();
+    ASSERT_TRUE(ended) << describe();
+
+    // A failure would be reported through done; a completed recall just
+    // returns.
+    EXPECT_TRUE(recorder.recallResults().empty());
+    const std::vector<OnlineTesting::Recorder::Report> reports = recorder.recallReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().text, "Complete");
+    EXPECT_EQ(reports.back().percent, 100);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end(),
+                               [](const auto& a, const auto& b) { return a.percent < b.percent; }));
+    EXPECT_TRUE(recorder.syncErrors().empty()) << describe();
+    EXPECT_TRUE(pumpUntil([&] { return online() == 2; }));
+}
+
+TEST_F(Online, TheEditorGoesOfflineAfterTwoSilentWatchdogPeriods)
+{
+    // The instrument answers no heart-beat request: only its own heart
+    // beats, when it sends them, reach the editor.
+    instrument.inject(vi::silence(vi::Answer::HeartBeat));
+    instrument.configure([](vi::Config& config) { config.heartBeatInterval = std::chrono::milliseconds(50); });
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; }));
+    const auto sentHeartBeats = [&] {
+        std::size_t count = 0;
+        for (const vi::Entry& entry : instrument.journal())
+            count += entry.dir == vi::Direction::Out && entry.parsed.address == kHeartBeat;
+        return count;
+    };
+    const int period = memory->timing().heartBeatMs;
+    const auto beatsEvery = [&](int ms) {
+        instrument.configure([ms](vi::Config& config) { config.heartBeatInterval = std::chrono::milliseconds(ms); });
+    };
+    const auto passBeats = [&](std::size_t beats) {
+        const std::size_t before = sentHeartBeats();
+        return pumpUntil([&] { return sentHeartBeats() >= before + beats; });
+    };
+
+    // Beats well inside the watchdog's period, over three periods: online.
+    ASSERT_TRUE(passBeats(std::size_t(3 * period / 50)));
+    EXPECT_EQ(online(), 1) << describe();
+    // A beat after each single silent period keeps it online too.
+    beatsEvery(period * 5 / 4);
+    ASSERT_TRUE(passBeats(3));
+    EXPECT_EQ(online(), 1) << describe();
+    EXPECT_EQ(recorder.heartBeatLosses(), 0);
+
+    // Silence: offline once two watchdog periods passed without a beat.
+    beatsEvery(0);
+    QElapsedTimer silent;
+    silent.start();
+    ASSERT_TRUE(pumpUntil([&] { return online() == 0; }));
+    EXPECT_GE(silent.elapsed(), period) << "not before a whole period passed";
+    EXPECT_EQ(recorder.heartBeatLosses(), 1);
+
+    // The instrument's next heart beat brings it back.
+    instrument.sendHeartBeat(true);
+    EXPECT_TRUE(pumpUntil([&] { return online() == 1; }));
 }
 
 } // namespace
