@@ -40,7 +40,16 @@ N4VQObject::N4VQObject(N4VIMemAPI* memory)
     qRegisterMetaType<QList<IMemAPI::TSingleBaseAddress>>("QList<IMemAPI::TSingleBaseAddress>");
     registerExtension(QStringLiteral(".Q0E"), QStringLiteral("TIRN6/TIRN8 Editor Files"));
     m_heartBeat = new CTimerThread(m_memory->timing().heartBeatMs);
-    connect(m_heartBeat, SIGNAL(timeOut()), this, SLOT(heartBeatTimeOut()), Qt::AutoConnection);
+    // The time-out is handled on the GUI thread; it travels there as a
+    // marshalled event, whose hand-over thread checkers can follow (Qt's own
+    // queue they cannot see).
+    connect(
+        m_heartBeat, &CTimerThread::timeOut, this,
+        [this] {
+            CAppServer::post(new TMarshallEvent(
+                this, +[](QObject* target) { static_cast<N4VQObject*>(target)->heartBeatTimeOut(); }));
+        },
+        Qt::DirectConnection);
     m_heartBeat->start(QThread::InheritPriority);
     m_heartBeat->startTimer();
     // The time-out runs on the timer's own thread and reaches the windows
