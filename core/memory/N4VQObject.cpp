@@ -40,8 +40,16 @@ N4VQObject::N4VQObject(N4VIMemAPI* memory)
     qRegisterMetaType<QList<IMemAPI::TSingleBaseAddress>>("QList<IMemAPI::TSingleBaseAddress>");
     registerExtension(QStringLiteral(".Q0E"), QStringLiteral("TIRN6/TIRN8 Editor Files"));
     m_heartBeat = new CTimerThread(m_memory->timing().heartBeatMs);
-    // The time-out carries itself to the GUI thread as a marshalled event.
-    connect(m_heartBeat, SIGNAL(timeOut()), this, SLOT(heartBeatTimeOut()), Qt::DirectConnection);
+    // The time-out is handled on the GUI thread; it travels there as a
+    // marshalled event, whose hand-over thread checkers can follow (Qt's own
+    // queue they cannot see).
+    connect(
+        m_heartBeat, &CTimerThread::timeOut, this,
+        [this] {
+            CAppServer::post(new TMarshallEvent(
+                this, +[](QObject* target) { static_cast<N4VQObject*>(target)->heartBeatTimeOut(); }));
+        },
+        Qt::DirectConnection);
     m_heartBeat->start(QThread::InheritPriority);
     m_heartBeat->startTimer();
     // The time-out runs on the timer's own thread and reaches the windows
@@ -288,14 +296,6 @@ void N4VQObject::newUndoAction()
 
 void N4VQObject::heartBeatTimeOut()
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        CAppServer::post(new TMarshallEvent(
-            this, +[](QObject* target) {
-                if (N4VQObject* facade = facadeOf(target))
-                    facade->heartBeatTimeOut();
-            }));
-        return;
-    }
     if (!m_heartBeatArmed.load()) {
         m_heartBeat->startTimer();
         m_heartBeatArmed = true;

@@ -2,6 +2,8 @@
 
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/TimerThreads.h"
+#include "platform/qtoptserver/CAppServer.h"
+#include "platform/qtoptserver/TMarshallEvent.h"
 
 #include <QCoreApplication>
 
@@ -181,8 +183,19 @@ CIdentityRequest::CIdentityRequest(N4VIMemAPI* memory)
     , m_activeSenseTimer(new CTimerThread(memory->timing().identityHeartBeatWaitMs, this))
 {
     Bulk::registerErrorMetaType();
-    connect(m_identityTimer, &CTimerThread::timeOut, this, &CIdentityRequest::timeOutErr);
-    connect(m_activeSenseTimer, &CTimerThread::timeOut, this, &CIdentityRequest::activeSenseTimeOut);
+    // The time-outs are handled on the GUI thread; they travel there as
+    // marshalled events, whose hand-over thread checkers can follow (Qt's
+    // own queue they cannot see).
+    const auto marshalled = [this](void (CIdentityRequest::*slot)()) {
+        return [this, slot] {
+            CAppServer::post(new TMarshallEvent(
+                this, [slot](QObject* target) { (static_cast<CIdentityRequest*>(target)->*slot)(); }));
+        };
+    };
+    connect(m_identityTimer, &CTimerThread::timeOut, this, marshalled(&CIdentityRequest::timeOutErr),
+            Qt::DirectConnection);
+    connect(m_activeSenseTimer, &CTimerThread::timeOut, this, marshalled(&CIdentityRequest::activeSenseTimeOut),
+            Qt::DirectConnection);
 }
 
 CIdentityRequest::~CIdentityRequest()
