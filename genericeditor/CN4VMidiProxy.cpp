@@ -61,6 +61,13 @@ QUuid CN4VMidiProxy::portIdentity(int direction)
     return direction == 0 ? m_input : m_output;
 }
 
+void CN4VMidiProxy::followDeviceChanges() const
+{
+    auto* system = dynamic_cast<WinIMIDIPortAccessor*>(m_accessor);
+    if (system != nullptr && system->devicesChanged())
+        system->rescan();
+}
+
 int CN4VMidiProxy::portNumber(const QUuid& identity, bool output) const
 {
     if (m_accessor == nullptr)
@@ -73,6 +80,7 @@ int CN4VMidiProxy::portNumber(const QUuid& identity, bool output) const
 bool CN4VMidiProxy::openPorts(const QUuid& input, const QUuid& output)
 {
     closePorts();
+    followDeviceChanges();
     if (m_transport == nullptr)
         return input.isNull() && output.isNull();
     bool opened = true;
@@ -114,16 +122,19 @@ void CN4VMidiProxy::Release()
 
 QUuid CN4VMidiProxy::portIdentity(const QString& deviceName, bool direction) const
 {
+    followDeviceChanges();
     return m_accessor != nullptr ? m_accessor->portIdentity(deviceName, direction) : QUuid();
 }
 
 QString CN4VMidiProxy::portName(const QUuid& identity) const
 {
+    followDeviceChanges();
     return m_accessor != nullptr ? m_accessor->portName(identity) : QString();
 }
 
 int CN4VMidiProxy::numberOfPlugs(bool direction) const
 {
+    followDeviceChanges();
     return m_accessor != nullptr ? m_accessor->numberOfPlugs(direction) : 0;
 }
 

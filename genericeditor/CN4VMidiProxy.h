@@ -44,7 +44,10 @@ public:
     void closePorts() override;
 
     // IMIDIPortAccessor: the proxy's own accessor. Release does nothing:
-    // the component owns the proxy.
+    // the component owns the proxy. The port lists follow the devices:
+    // numberOfPlugs, portIdentity, portName and openPorts first rescan the
+    // accessor when devices came or went since its last scan (plugs does
+    // not, so a count and the map read after it agree).
     void Release() override;
     QUuid portIdentity(const QString& deviceName, bool direction) const override;
     QString portName(const QUuid& identity) const override;
@@ -54,6 +57,8 @@ public:
 private:
     // The device number of the port with that identity; 0 when none.
     int portNumber(const QUuid& identity, bool output) const;
+    // Rescans the accessor when the layer has announced device changes.
+    void followDeviceChanges() const;
 
     IMIDIPortAccessor* m_accessor = nullptr;
     TMIDITransport* m_transport = nullptr;

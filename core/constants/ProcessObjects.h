@@ -29,6 +29,11 @@ namespace N4VCore {
 struct PortBookkeeping {
     // Identities of the transport ports some document has opened.
     QList<QUuid> portsInUse;
+    // The device names those ports had when they were opened. A port's
+    // identity follows its position in the device list, so when another
+    // device goes and the list shifts, an open port shows up under a new
+    // identity; its name still tells that it is taken.
+    QStringList deviceNamesInUse;
     // Identities an automatic choice has written into a document's
     // preferences and that are not opened yet.
     QList<QUuid> portsPromised;

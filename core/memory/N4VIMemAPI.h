@@ -520,14 +520,18 @@ protected:
     // Port assignment's steps. The port a stored identity or name stands
     // for now (the stored identity when nothing is found).
     QUuid resolvePort(const QUuid& stored, const QString& name, bool output);
-    // Another document has the port open or was promised it.
-    bool portTakenElsewhere(const QUuid& id);
+    // Another document has the port open or was promised it, or has a
+    // port of its device name open.
+    bool portTakenElsewhere(const QUuid& id, bool output);
+    // The device name of a port as the port-name manager lists it now;
+    // empty when it is not listed.
+    QString listedDeviceName(const QUuid& id, bool output);
     // Opens the pair on the proxy and records what is open as this
     // document's pair (0 normal, 1 editor); false when a port asked for did
     // not open.
     bool openPortPair(TMIDIProxyInOut* proxy, int pair, const QUuid& input, const QUuid& output);
-    // Under the bookkeeping's mutex.
-    void recordPortPair(int pair, const QUuid& input, const QUuid& output);
+    // Under the bookkeeping's mutex. names: the two ports' device names.
+    void recordPortPair(int pair, const QUuid& input, const QUuid& output, const QString names[2]);
     void recordHostPortName(const QString& name);
     void leaveWaitingQueue();
 
@@ -605,6 +609,8 @@ protected:
     // Port assignment: this document's port identities in use and its
     // host-side MIDI port name (m_portIds holds its four ports).
     QList<QUuid> m_ownPortsInUse;
+    // The device names of m_portIds when they were opened.
+    QString m_portDevices[4];
     QString m_hostPortName;
     // What an automatic choice promised this document (until it opens it).
     QList<QUuid> m_ownPortsPromised;

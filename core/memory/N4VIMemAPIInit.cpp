@@ -199,6 +199,7 @@ std::int32_t N4VIMemAPI::initialize()
         m_noteOnReceiver = nullptr;
         m_noteOffReceiver = nullptr;
         std::fill(std::begin(m_portIds), std::end(m_portIds), QUuid());
+        std::fill(std::begin(m_portDevices), std::end(m_portDevices), QString());
         m_listPosition = 0;
         m_listIndex = -1;
         m_workLists[0].clear();

@@ -5,12 +5,14 @@
 #include "core/memory/N4VQObject.h"
 #include "core/midi/MidiPortNameManager.h"
 #include "platform/memapi/IPrefsQuery.h"
+#include "transport/MIDIPortAccessor.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 // Turning the port preferences into open port pairs, the automatic choice of
@@ -94,6 +96,15 @@ bool portTaken(const N4VCore::PortBookkeeping& book, const QUuid& id, const QLis
     return inUse > 0 || promised > 0;
 }
 
+// A port of that device name is open in some other document.
+bool deviceNameTaken(const N4VCore::PortBookkeeping& book, const QString& name, const QString (&own)[4])
+{
+    if (name.isEmpty())
+        return false;
+    const qsizetype mine = std::count(std::begin(own), std::end(own), name);
+    return book.deviceNamesInUse.count(name) - mine > 0;
+}
+
 bool hostNameTaken(const N4VCore::PortBookkeeping& book, const QString& name, const QString& own,
                    const QString& ownPromised)
 {
@@ -118,18 +129,24 @@ QString N4VIMemAPI::hostSidePortName() const
     return m_hostPortName;
 }
 
-void N4VIMemAPI::recordPortPair(int pair, const QUuid& input, const QUuid& output)
+void N4VIMemAPI::recordPortPair(int pair, const QUuid& input, const QUuid& output, const QString names[2])
 {
     QMutexLocker lock(&N4VCore::portBookkeepingMutex());
     N4VCore::PortBookkeeping& book = N4VCore::portBookkeeping();
     const QUuid ids[2] = {input, output};
     for (int d = 0; d < 2; ++d) {
         QUuid& slot = m_portIds[pair * 2 + d];
+        QString& device = m_portDevices[pair * 2 + d];
         if (!slot.isNull()) {
             book.portsInUse.removeOne(slot);
             m_ownPortsInUse.removeOne(slot);
         }
+        if (!device.isEmpty())
+            book.deviceNamesInUse.removeOne(device);
         slot = ids[d];
+        device = slot.isNull() ? QString() : names[d];
+        if (!device.isEmpty())
+            book.deviceNamesInUse.append(device);
         if (slot.isNull())
             continue;
         book.portsInUse.append(slot);
@@ -184,17 +201,40 @@ QUuid N4VIMemAPI::resolvePort(const QUuid& stored, const QString& name, bool out
     return found.isNull() ? stored : found;
 }
 
-bool N4VIMemAPI::portTakenElsewhere(const QUuid& id)
+QString N4VIMemAPI::listedDeviceName(const QUuid& id, bool output)
 {
+    if (id.isNull())
+        return {};
+    // Every accessor of the process gives a port the same identity.
+    for (int which = 0; which < 2; ++which) {
+        auto* accessor = dynamic_cast<IMIDIPortAccessor*>(MAPI_getMIDIProxy(which));
+        if (accessor == nullptr)
+            continue;
+        const QString key = accessor->portName(id);
+        if (key == UniIMIDIPortAccessor::unknownPortName())
+            return {};
+        QString name = UniIMIDIPortAccessor::deviceNameOfKey(key);
+        name.remove(output ? QStringLiteral("<[Out]>") : QStringLiteral("<[Inp]>"), Qt::CaseSensitive);
+        return name;
+    }
+    return {};
+}
+
+bool N4VIMemAPI::portTakenElsewhere(const QUuid& id, bool output)
+{
+    const QString name = listedDeviceName(id, output);
     QMutexLocker lock(&N4VCore::portBookkeepingMutex());
-    return portTaken(N4VCore::portBookkeeping(), id, m_ownPortsInUse, m_ownPortsPromised);
+    const N4VCore::PortBookkeeping& book = N4VCore::portBookkeeping();
+    return portTaken(book, id, m_ownPortsInUse, m_ownPortsPromised) || deviceNameTaken(book, name, m_portDevices);
 }
 
 bool N4VIMemAPI::openPortPair(TMIDIProxyInOut* proxy, int pair, const QUuid& input, const QUuid& output)
 {
     const bool wanted = !input.isNull() || !output.isNull();
     const bool opened = proxy->openPorts(input, output);
-    recordPortPair(pair, proxy->portIdentity(0), proxy->portIdentity(1));
+    const QUuid open[2] = {proxy->portIdentity(0), proxy->portIdentity(1)};
+    const QString names[2] = {listedDeviceName(open[0], false), listedDeviceName(open[1], true)};
+    recordPortPair(pair, open[0], open[1], names);
     return opened || !wanted;
 }
 
@@ -221,7 +261,7 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
                 const QUuid found = resolvePort(current, name, d == 1);
                 if (found != current)
                     prefs->setValue((byNames ? kNormalUuid2Pref : kNormalUuidPref) + d, found.toString());
-                ids[d] = exclusive && portTakenElsewhere(found) ? QUuid() : found;
+                ids[d] = exclusive && portTakenElsewhere(found, d == 1) ? QUuid() : found;
                 complete &= !(ids[d].isNull() && (!current.isNull() || !name.isEmpty()));
             }
             complete &= openPortPair(normal, 0, ids[0], ids[1]);
@@ -264,7 +304,7 @@ std::int32_t N4VIMemAPI::applyMidiPorts(bool exclusive)
             const QUuid found = resolvePort(current, name, d == 1);
             if (found != current)
                 prefs->setValue(kEditorUuidPref[host] + d, found.toString());
-            ids[d] = exclusive && portTakenElsewhere(found) ? QUuid() : found;
+            ids[d] = exclusive && portTakenElsewhere(found, d == 1) ? QUuid() : found;
             complete &= !(ids[d].isNull() && (!current.isNull() || !name.isEmpty()));
         }
         complete &= openPortPair(editor, 1, ids[0], ids[1]);
@@ -345,6 +385,11 @@ bool N4VIMemAPI::chooseInstrumentPorts()
         bool taken = false;
         for (const QUuid& id : {editorIds[0], editorIds[1], normalIds[0], normalIds[1]})
             taken |= portTaken(book, id, m_ownPortsInUse, m_ownPortsPromised);
+        taken |= deviceNameTaken(book, inputs[editorIn], m_portDevices) ||
+                 deviceNameTaken(book, outputs[editorOut], m_portDevices);
+        if (standAlone)
+            taken |= deviceNameTaken(book, inputs[normalIn], m_portDevices) ||
+                     deviceNameTaken(book, outputs[normalOut], m_portDevices);
         if (!standAlone)
             taken |= hostNameTaken(book, hostName, m_hostPortName, m_hostPortNamePromised);
         if (taken)
@@ -400,6 +445,11 @@ void N4VIMemAPI::releaseMidiPorts()
         for (const QUuid& id : m_ownPortsInUse)
             book.portsInUse.removeOne(id);
         m_ownPortsInUse.clear();
+        for (QString& device : m_portDevices) {
+            if (!device.isEmpty())
+                book.deviceNamesInUse.removeOne(device);
+            device.clear();
+        }
         // Promises of a document that goes are void.
         for (const QUuid& id : m_ownPortsPromised)
             book.portsPromised.removeOne(id);

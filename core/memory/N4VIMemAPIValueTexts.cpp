@@ -1,4 +1,7 @@
 #include "core/memory/N4VIMemAPI.h"
+
+#include "core/assistants/N4VAssistant.h"
+#include "core/memory/MemoryHelpers.h"
 #include "core/memory/ValueTexts.h"
 #include "core/memory/Vocabulary.h"
 #include "modelservice/ModelServiceAssistant.h"
@@ -138,4 +141,21 @@ std::int32_t N4VIMemAPI::MAPI_getDisplayStringForValue(std::int16_t channel, int
     const int typeIndex = effectBlock ? currentValueOf(block, kEffectType, channel) : -1;
     postProcessBaseText(block, param, value, typeIndex, *text);
     return 0;
+}
+
+int N4VIMemAPI::effectCategoryOfType(std::int16_t block, std::int16_t param, std::int16_t channel, int type)
+{
+    QMutexLocker lock(&memoryMutex());
+    if (typeNodeAt(block, param, channel) == nullptr)
+        return 0;
+    N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
+    const TMemLeaf leaf = leafFromAddress(block, param, channel);
+    if (bridge == nullptr || leaf.leaf == nullptr)
+        return 0;
+    // The type is a value of the effect's parameter block: the effect node
+    // that knows the categories is the block's owner.
+    auto* node = static_cast<ModelSrv::ModelPart*>(leaf.leaf);
+    if (const int category = bridge->effectTypeCategory(node, type); category != 0 || node->getParentNode() == nullptr)
+        return category;
+    return bridge->effectTypeCategory(node->getParentNode(), type);
 }

@@ -147,6 +147,8 @@ public slots:
     void changingMode(int mode);
     // The bulk watchdog fired (on its own thread): error 1.
     void bulkTimeOut();
+    // The heart beat's watchdog fired (on its own thread, carried to the
+    // GUI thread): armed on the first period, offline on the second.
     void heartBeatTimeOut();
     // 0 clears the document's dirty flag, anything else sets it.
     void editFlagChanged(int flag);

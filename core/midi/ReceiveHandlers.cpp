@@ -15,7 +15,6 @@
 #include "platform/sysex/Dialect.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 namespace {
 
@@ -234,10 +233,9 @@ bool CMidiReceive::rcvCompare(int length, const unsigned char* bytes)
     if (on) {
         CAutoSyncManager* manager = m_memApi->autoSyncManager();
         if (manager != nullptr && (manager->state() == 0 || manager->state() == 1)) {
-            if (manager->thread() == QThread::currentThread())
-                manager->errorOccured(Bulk::BrokenOff);
-            else
-                emit manager->forceSyncError();
+            // Carried to the manager's thread as a marshalled event when
+            // this is not it.
+            manager->errorOccured(Bulk::BrokenOff);
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/memapi/TMemProxyBasic.h"
 #include "tests/support/BareMemory.h"
 #include "tests/support/ContentServerFixture.h"
+#include "tests/support/RealModels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,10 +31,7 @@ static void BM_ModelWriteThroughTheHooks(benchmark::State& state)
         state.SkipWithError("no memory");
         return;
     }
-    const std::string root = ContentTest::uniqueRoot("leafhook-bench");
-    auto* bridge = new N4VAssistant(memory, (root + "/preset").c_str(), (root + "/user").c_str());
-    memory->setAssistant(bridge);
-    bridge->registerParameterNames();
+    TirnTesting::installRealModels(memory, "leafhook-bench");
 
     // Part 2's reverb send (kMultiPartParam8), its flags raised by a first
     // write.

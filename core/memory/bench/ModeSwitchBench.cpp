@@ -2,6 +2,7 @@
 #include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "tests/support/ContentServerFixture.h"
+#include "tests/support/RealModels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,10 +19,7 @@ static void BM_ModeSwitchVoiceMultiVoice(benchmark::State& state)
     auto* memory = dynamic_cast<N4VIMemAPI*>(factory->createModelServiceIMemAPI());
     factory->Release();
     unknown->Release();
-    const std::string root = ContentTest::uniqueRoot("mode-switch");
-    auto* bridge = new N4VAssistant(memory, (root + "/preset").c_str(), (root + "/user").c_str());
-    memory->setAssistant(bridge);
-    bridge->registerParameterNames();
+    TirnTesting::installRealModels(memory, "mode-switch");
 
     // The first entries into both modes start them; the rounds measured
     // bring back saved edits.

@@ -1,21 +1,30 @@
+#include "content/ContentTypes.h"
+#include "content/Data.h"
+#include "content/ProjectFile.h"
+#include "content/Work.h"
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/N4VQObject.h"
+#include "core/memory/tests/support/SyncWindowServices.h"
+#include "core/midi/BulkSender.h"
 #include "core/midi/MidiReceive.h"
+#include "core/midi/SyncManager.h"
+#include "parammodel/jobs/JobResults.h"
+#include "parammodel/messaging/assistant/ClientInterface.h"
 #include "platform/com/Com.h"
-#include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IPrefsQuery.h"
+#include "station/StationServer.h"
 #include "tests/support/ContentServerFixture.h"
+#include "tests/support/RealModels.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -60,6 +69,16 @@ public:
     void adoptReceive(CMidiReceive* receive) { m_owned.midiReceive = receive; }
     bool bracketOpen() const { return m_bulkEditBracket; }
 
+    // The synchronisation's objects and checks, as the tests set them.
+    CAutoSyncManager* autoSyncManager() override { return autoSync; }
+    CIdentityRequest* identityRequest() override { return identity; }
+    bool portsAssigned() override { return assigned || N4VIMemAPI::portsAssigned(); }
+    bool hostAudioInputsConfigured() override { return audioInputs; }
+    CAutoSyncManager* autoSync = nullptr;
+    CIdentityRequest* identity = nullptr;
+    bool assigned = false;
+    bool audioInputs = true;
+
 private:
     mutable std::mutex m_lock;
     std::vector<Bytes> m_sent;
@@ -81,47 +100,6 @@ public:
     }
     std::atomic<int> starts{0};
     std::atomic<int> stops{0};
-};
-
-// The component's window services as far as the sync offers use them: the
-// sync window opens on request and stays open.
-class WindowServices final : public IClientServices {
-public:
-    std::int32_t hostWidget(QWidget** out) override
-    {
-        *out = nullptr;
-        return E_FAIL;
-    }
-    std::int32_t refresh(bool) override { return 0; }
-    std::int32_t findHostMenu(const QString&, QMenu**) override { return E_FAIL; }
-    std::int32_t showManual(const QString&) override { return 0; }
-    std::int32_t findExtensionWindow(const QUuid& addOn, int extension, QWidget** out) override
-    {
-        *out = isSyncWindow(addOn, extension) ? window.get() : nullptr;
-        return *out != nullptr ? 0 : E_FAIL;
-    }
-    std::int32_t openExtensionWindow(const QUuid& addOn, int extension, QWidget** out) override
-    {
-        if (!isSyncWindow(addOn, extension))
-            return E_FAIL;
-        ++opens;
-        if (!window)
-            window = std::make_unique<QWidget>();
-        *out = window.get();
-        return 0;
-    }
-    HRESULT createExtensionWidget(const GUID*, int, QWidget**, void*, bool) override { return E_FAIL; }
-    std::int32_t embedWidget(QWidget*, QWidget*, const QPoint*, bool) override { return E_FAIL; }
-    std::int32_t preparePortRefresh() override { return 0; }
-
-    std::unique_ptr<QWidget> window;
-    int opens = 0;
-
-private:
-    static bool isSyncWindow(const QUuid& addOn, int extension)
-    {
-        return addOn == QUuid(QStringLiteral("{E3D8C25A-D22E-4F31-BC92-EB36645B1D80}")) && extension == 7;
-    }
 };
 
 // The instrument's message kind and address of a sent message.
@@ -151,10 +129,7 @@ protected:
         app = new QApplication(argc, argv);
         ports = new ContentTest::PortSettings;
         shared = BulkMemory::make();
-        const std::string root = ContentTest::uniqueRoot("bulk");
-        sharedBridge = new N4VAssistant(shared, (root + "/preset").c_str(), (root + "/user").c_str());
-        shared->setAssistant(sharedBridge);
-        sharedBridge->registerParameterNames();
+        sharedBridge = TirnTesting::installRealModels(shared, "bulk");
         shared->MAPI_prefs()->setValue(0, 0);
     }
     static void TearDownTestSuite()
@@ -183,6 +158,7 @@ protected:
     }
     ~MemoryBulk() override
     {
+        dropSyncObjects();
         memory->cancelBulk();
         memory->adoptReceive(nullptr);
         delete receive;
@@ -204,6 +180,40 @@ protected:
     }
     void setOnline(bool online) { set(202, 3, 0, online ? 2 : 0); }
     CN4VBulkAssistant* bulk() const { return bridge->bulkAssistant(); }
+    void setPref(int number, int value) { memory->MAPI_prefs()->setValue(number, value); }
+    // The sync preferences: the three switches (master, current, voice)
+    // and their directions (non-zero: from the instrument).
+    void setSyncPrefs(std::array<int, 3> switches, std::array<int, 3> directions)
+    {
+        for (int group = 0; group < 3; ++group) {
+            setPref(560 + 2 * group, switches[static_cast<std::size_t>(group)]);
+            setPref(561 + 2 * group, directions[static_cast<std::size_t>(group)]);
+        }
+    }
+    // An identity request and an auto-sync manager the memory answers with.
+    void giveSyncObjects()
+    {
+        memory->identity = new CIdentityRequest(memory);
+        memory->autoSync = new CAutoSyncManager(memory);
+        memory->assigned = true;
+    }
+    void dropSyncObjects()
+    {
+        delete memory->autoSync;
+        delete memory->identity;
+        memory->autoSync = nullptr;
+        memory->identity = nullptr;
+        memory->assigned = false;
+        memory->audioInputs = true;
+    }
+    // The groups the manager was set up with: enabled and direction.
+    std::vector<std::pair<bool, int>> syncGroups() const
+    {
+        std::vector<std::pair<bool, int>> out;
+        for (int group = 0; group < 3; ++group)
+            out.emplace_back(memory->autoSync->groups[group].enabled, memory->autoSync->groups[group].direction);
+        return out;
+    }
     // The queue's block kinds, in order.
     std::vector<int> queuedKinds() const
     {
@@ -221,7 +231,7 @@ protected:
     N4VAssistant* bridge = sharedBridge;
     TimerFacade* facade = nullptr;
     CMidiReceive* receive = nullptr;
-    WindowServices services;
+    CoreMemoryTesting::SyncWindowServices services;
 };
 
 TEST_F(MemoryBulk, BulkType13QueuesTheCurrentModesEditData)
@@ -371,6 +381,53 @@ TEST_F(MemoryBulk, DamagedUserDataChangesNoVoiceOrMixing)
     EXPECT_EQ(memory->loadUserData(nullptr, 0), E_FAIL);
 }
 
+// A project file of the library's mixings and voices, as the content
+// service writes it.
+QByteArray projectOf(N4VAssistant* bridge)
+{
+    ContSrv::Data out;
+    {
+        std::uint32_t result = ContSrv::ContRes_UnknownError;
+        ContSrv::ProjectFile file(&out, ContSrv::OpenMode_Write, bridge->stationServer(), 1, result);
+        EXPECT_EQ(result, ContSrv::ContRes_Success);
+        for (std::uint32_t type : {ContSrv::ContType_Template, ContSrv::ContType_Voice}) {
+            std::vector<ContSrv::_ContentInfo> list;
+            EXPECT_EQ(bridge->work()->getContentInfoList(type, list), ContSrv::ContRes_Success);
+            EXPECT_EQ(file.saveContentData(type, list), ContSrv::ContRes_Success);
+        }
+    } // written when the file goes
+    return QByteArray(reinterpret_cast<const char*>(out.getData()), static_cast<qsizetype>(out.getSize()));
+}
+
+TEST_F(MemoryBulk, UserDataReplacesTheLibraryAndCanMakeOneOfItsMixingsCurrent)
+{
+    ContSrv::Work* work = bridge->work();
+    // Mixing 5 differs from the edit in part 5's receive channel.
+    const int channel = get(37, 2, 4);
+    const int stored = channel == 9 ? 10 : 9;
+    set(37, 2, 4, stored);
+    CMA::ModelInterface client(bridge->manager(), nullptr);
+    // The store answers success or void, as the memory's own store accepts.
+    auto store = [&client](std::uint8_t number) { return !CMA::JOB::isError(client.storeMix(number, true)); };
+    ASSERT_TRUE(store(5));
+    set(37, 2, 4, channel);
+    ASSERT_TRUE(store(0));
+    QByteArray project = projectOf(bridge);
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_EQ(work->removeContent(ContSrv::ContType_Template, 5), ContSrv::ContRes_Success);
+
+    ASSERT_EQ(memory->loadUserData(&project, 5), 0);
+    EXPECT_EQ(get(37, 2, 4), stored) << "mixing 5 is the edit";
+    std::string name;
+    EXPECT_EQ(work->getContentName(ContSrv::ContType_Template, 5, name), ContSrv::ContRes_Success)
+        << "the project's mixing 5 is in the library again";
+    EXPECT_FALSE(memory->bracketOpen());
+
+    // Without a mixing number the project's mixing 0 is the edit.
+    ASSERT_EQ(memory->loadUserData(&project, 0), 0);
+    EXPECT_EQ(get(37, 2, 4), channel);
+}
+
 TEST_F(MemoryBulk, InitializeWatchesTheDocumentsEditFlag)
 {
     set(201, 1, 0, 0);
@@ -434,6 +491,116 @@ TEST_F(MemoryBulk, AnOfferFromAWorkerIsPostedToTheGuiThread)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(services.opens, 0);
     QTRY_COMPARE(services.opens, 1);
+}
+
+TEST_F(MemoryBulk, AnAutomaticOfferWithEverySwitchOffStartsTheSyncWithoutAWindow)
+{
+    giveSyncObjects();
+    memory->setPreventSyncDialog(false);
+    setSyncPrefs({0, 0, 0}, {1, 0, 1});
+    setPref(0, 0);
+    set(202, 3, 0, 1); // the instrument answers
+    set(201, 1, 0, 1); // an edited document
+    QSignalSpy starts(facade, &N4VQObject::syncDialogStart);
+
+    EXPECT_EQ(memory->offerSync(true, false, false), 0);
+    EXPECT_EQ(services.opens, 0);
+    EXPECT_EQ(starts.count(), 0);
+    EXPECT_TRUE(memory->autoSync->isRunning());
+    EXPECT_EQ(memory->autoSync->state(), 0) << "asks for the identity first";
+    EXPECT_EQ(syncGroups(), (std::vector<std::pair<bool, int>>{{false, 1}, {false, 0}, {false, 1}}));
+    EXPECT_FALSE(memory->beginBulk()) << "the run holds the transfer token";
+
+    // While it runs, an offer is kept for the run's end, then shows the
+    // window (the switches are on by then).
+    setSyncPrefs({1, 0, 0}, {1, 0, 1});
+    EXPECT_EQ(memory->offerSync(true, false, false), 0);
+    EXPECT_EQ(services.opens, 0);
+    ASSERT_TRUE(memory->abortSync());
+    // The run ends under the memory's hold: the offer follows on the GUI
+    // thread.
+    QTRY_COMPARE(services.opens, 1);
+    EXPECT_EQ(starts.count(), 1);
+
+    // With the window open, an automatic offer restarts the dialog.
+    QSignalSpy restarts(facade, &N4VQObject::syncDialogRestart);
+    EXPECT_EQ(memory->offerSync(true, false, false), 0);
+    EXPECT_EQ(restarts.count(), 1);
+    EXPECT_EQ(services.opens, 1);
+}
+
+TEST_F(MemoryBulk, AbortSyncEndsTheRunningSynchronisation)
+{
+    giveSyncObjects();
+    EXPECT_FALSE(memory->abortSync()) << "nothing runs";
+    setSyncPrefs({1, 1, 1}, {0, 0, 0});
+    ASSERT_TRUE(memory->autoSync->start());
+    // The run sends the editor's data.
+    ASSERT_EQ(memory->queueBulk(0), 0);
+    ASSERT_EQ(memory->transmitNextBulkBlock(), 0);
+
+    QSignalSpy aborts(memory->autoSync, &CSyncManager::syncAbort);
+    memory->clearSent();
+    EXPECT_TRUE(memory->abortSync());
+    EXPECT_FALSE(memory->autoSync->isRunning());
+    EXPECT_EQ(memory->autoSync->state(), 2);
+    ASSERT_EQ(aborts.count(), 1);
+    EXPECT_LT(aborts.at(0).at(0).toInt(), 100);
+    EXPECT_TRUE(bulk()->queue().empty());
+    // The instrument is told that the editor's bulk ends.
+    auto isBulkEnd = [](const Bytes& m) {
+        // A bulk dump: F0 43 0n 7F 1C BH BL 00 ah am al ...
+        return m.size() > 10 && (m[2] & 0xF0) == 0x00 && m[8] == 0x11 && m[9] == 0x00 && m[10] == 0x00;
+    };
+    std::vector<Bytes> sent = memory->sent();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), isBulkEnd), 1) << "the editor bulk's end";
+    EXPECT_FALSE(memory->abortSync()) << "the token is back";
+
+    // A run that asks the instrument for its blocks ends without it.
+    ASSERT_TRUE(memory->autoSync->start());
+    ASSERT_EQ(memory->queueBulk(3), 0);
+    ASSERT_EQ(memory->requestNextBulkBlock(), 0);
+    memory->clearSent();
+    EXPECT_TRUE(memory->abortSync());
+    sent = memory->sent();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), isBulkEnd), 0);
+
+    // Without a manager there is nothing to stop, even while a transfer runs.
+    dropSyncObjects();
+    ASSERT_TRUE(memory->beginBulk());
+    EXPECT_FALSE(memory->abortSync());
+    memory->endBulk();
+}
+
+TEST_F(MemoryBulk, TheSyncAtStartFollowsItsPreferenceAndThePortCheck)
+{
+    giveSyncObjects();
+    setSyncPrefs({1, 0, 1}, {0, 1, 0});
+    QSignalSpy screens(facade, &N4VQObject::translucentScreenSync);
+    struct Case {
+        bool audioInputs;
+        int atStart;
+        bool runs;
+    };
+    for (const Case c : {Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true}}) {
+        SCOPED_TRACE(::testing::Message() << "inputs " << c.audioInputs << ", preference " << c.atStart);
+        memory->audioInputs = c.audioInputs;
+        setPref(566, c.atStart);
+        screens.clear();
+        EXPECT_EQ(memory->autoSyncAtStart(), 0);
+        EXPECT_EQ(memory->autoSync->isRunning(), c.runs);
+        EXPECT_EQ(screens.count(), c.runs ? 1 : 0);
+    }
+    EXPECT_EQ(syncGroups(), (std::vector<std::pair<bool, int>>{{true, 0}, {false, 1}, {true, 0}}));
+    EXPECT_TRUE(memory->abortSync());
+
+    // From a worker it runs on the GUI thread.
+    std::thread worker([&] { EXPECT_EQ(memory->autoSyncAtStart(), 0); });
+    worker.join();
+    EXPECT_FALSE(memory->autoSync->isRunning());
+    QTRY_VERIFY(memory->autoSync->isRunning());
+    EXPECT_TRUE(memory->abortSync());
+    setPref(566, 0);
 }
 
 TEST_F(MemoryBulk, TotalRecallSettingsWriteOnlyWhatIsAskedFor)

@@ -11,6 +11,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/N4VQObject.h"
 #include "core/memory/tests/support/DocumentMemory.h"
+#include "core/memory/tests/support/SyncWindowServices.h"
 #include "core/midi/BulkSender.h"
 #include "parammodel/AdditionalParameterModel.h"
 #include "parammodel/ArpeggioParameterModel.h"
@@ -29,6 +30,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -547,11 +549,26 @@ protected:
     DocumentFacade()
     {
         memory->setQObject(facade);
+        memory->setClientServices(&services);
         NS_Utilities::setDialogSeam(&seam);
     }
-    ~DocumentFacade() override { NS_Utilities::setDialogSeam(nullptr); }
+    ~DocumentFacade() override
+    {
+        NS_Utilities::setDialogSeam(nullptr);
+        memory->setClientServices(nullptr);
+    }
+
+    int get(std::int16_t block, std::int16_t param, std::int16_t channel)
+    {
+        return memory->MAPI_getIndParam(block, param, channel);
+    }
+    void set(std::int16_t block, std::int16_t param, std::int16_t channel, int value)
+    {
+        ASSERT_EQ(memory->MAPI_setIndParam(block, param, channel, value, 0, IMemAPI::ePostNotify), 0);
+    }
 
     N4VQObject* facade = new N4VQObject(memory.get()); // the memory owns it
+    CoreMemoryTesting::SyncWindowServices services;
     Seam seam;
     QTemporaryDir folder;
 };
@@ -580,7 +597,8 @@ TEST_F(DocumentFacade, OpeningAFileByPathNeedsTheStandAloneHostAndTheExactExtens
     EXPECT_EQ(seam.questions, 1); // "save changes?" of the dirty document
     EXPECT_FALSE(facade->isDocumentDirty());
     EXPECT_EQ(facade->documentFile(), exact);
-    EXPECT_TRUE(seam.warnings.empty());
+    EXPECT_TRUE(seam.warnings.empty()) << "a load that worked reports no error";
+    EXPECT_EQ(services.opens, 1) << "and offers the sync";
 
     // Another thread only posts the load; the GUI thread runs it.
     QString second = folder.filePath("second.Q0E");
@@ -656,6 +674,91 @@ TEST_F(DocumentFacade, SavingWritesTheDocumentAndClosingAsksOnlyAfterAnEdit)
     EXPECT_EQ(facade->closeConfirm(), -1); // the user kept the document
     EXPECT_EQ(seam.questions, 1);
     EXPECT_EQ(facade->DSL_getWorkingDirectry(), "/somewhere");
+}
+
+TEST_F(DocumentFacade, TheStateSavedIntoAStreamLoadsBackIntoAnotherMemory)
+{
+    set(1, 1, 0, 77);
+    memory->MAPI_setStringParam(48, 1, 5, QStringLiteral("StreamVoice"));
+    QByteArray voice, files;
+    memory->readVoice(&voice, &files, 9, 0);
+    memory->storeVoice("Kept", &voice, &files, 11, 3);
+    memory->MAPI_prefs()->setValue(537, QStringLiteral("/stream/folder"));
+    // The edit as the models keep it once written (see the document test).
+    QByteArray document;
+    ASSERT_TRUE(memory->getDocumentData(document));
+    ASSERT_TRUE(memory->setDocumentData(document));
+    set(201, 1, 0, 1);
+
+    QByteArray state;
+    {
+        QBuffer device(&state);
+        device.open(QIODevice::WriteOnly);
+        QDataStream out(&device);
+        ASSERT_EQ(memory->MAPI_saveDataStream(out), 0);
+    }
+    EXPECT_EQ(get(201, 1, 0), 0) << "saving the state clears the edit flags";
+
+    MemoryRef fresh{DocumentMemory::make()};
+    auto* freshFacade = new N4VQObject(fresh.get()); // the memory owns it
+    fresh->setQObject(freshFacade);
+    ASSERT_FALSE(differingImages(*fresh, *memory).empty());
+    // The preferences' device number is applied to the system model by
+    // every restore, loaded or not.
+    static_cast<void>(fresh->MAPI_applyMidiPorts());
+    const auto freshImages = modelImages(*fresh);
+    // A stream cut inside the document changes neither the edit nor the
+    // preferences.
+    fresh->MAPI_prefs()->setValue(537, QStringLiteral("/before"));
+    QByteArray cut = state.left(state.size() - 100);
+    {
+        QBuffer device(&cut);
+        device.open(QIODevice::ReadOnly);
+        QDataStream in(&device);
+        EXPECT_NE(fresh->MAPI_loadDataStream(&in), 0);
+    }
+    EXPECT_EQ(modelImages(*fresh), freshImages);
+    EXPECT_EQ(fresh->MAPI_prefs()->value(537).toString(), QStringLiteral("/before"));
+
+    QBuffer device(&state);
+    device.open(QIODevice::ReadOnly);
+    QDataStream in(&device);
+    ASSERT_EQ(fresh->MAPI_loadDataStream(&in), 0);
+    EXPECT_EQ(differingImages(*fresh, *memory), (std::vector<std::pair<int, int>>{}));
+    EXPECT_TRUE(userVoices(*fresh) == userVoices(*memory));
+    EXPECT_EQ(fresh->MAPI_prefs()->value(537).toString(), QStringLiteral("/stream/folder"));
+    EXPECT_FALSE(freshFacade->isDocumentDirty());
+}
+
+TEST_F(DocumentFacade, NewStartsAFreshEditAndOffersTheSync)
+{
+    const int channel = get(37, 2, 4);
+    const int volume = memory->MAPI_getIndParamDefault(1, 1, 0, false, nullptr);
+    set(1, 1, 0, volume == 77 ? 78 : 77);
+    set(37, 2, 4, channel == 9 ? 10 : 9);
+    set(201, 1, 0, 1);
+    facade->DSL_documentDirty(true);
+
+    // The user keeps the edited document: nothing changes.
+    seam.answer = NS_Utilities::DialogSeam::Cancel;
+    facade->DSL_newSession();
+    EXPECT_EQ(seam.questions, 1);
+    EXPECT_NE(get(1, 1, 0), volume);
+    EXPECT_NE(get(37, 2, 4), channel);
+    EXPECT_EQ(services.opens, 0);
+
+    seam.answer = NS_Utilities::DialogSeam::Discard;
+    QSignalSpy titles(facade, &N4VQObject::setWindowTitleWithFileName);
+    facade->DSL_newSession();
+    EXPECT_EQ(get(1, 1, 0), volume) << "the master volume is reset";
+    EXPECT_EQ(get(37, 2, 4), channel) << "mixing 0 is the edit again";
+    EXPECT_EQ(get(201, 1, 0), 0);
+    EXPECT_TRUE(facade->isNewDocument());
+    EXPECT_FALSE(facade->isDocumentDirty());
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_TRUE(titles.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(services.opens, 1) << "the sync window is offered";
+    EXPECT_TRUE(seam.warnings.empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/TMemProxy.h"
 #include "tests/support/ContentServerFixture.h"
+#include "tests/support/RealModels.h"
 
 #include <QObject>
 #include <QSignalSpy>
@@ -157,10 +158,7 @@ protected:
     {
         ports = new ContentTest::PortSettings;
         shared = HookMemory::make();
-        const std::string root = ContentTest::uniqueRoot("leafhook");
-        sharedBridge = new N4VAssistant(shared, (root + "/preset").c_str(), (root + "/user").c_str());
-        shared->setAssistant(sharedBridge);
-        sharedBridge->registerParameterNames();
+        sharedBridge = TirnTesting::installRealModels(shared, "leafhook");
         shared->MAPI_prefs()->setValue(0, 0);
     }
     static void TearDownTestSuite()

@@ -5,6 +5,7 @@
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/TMemProxyBasic.h"
 #include "tests/support/ContentServerFixture.h"
+#include "tests/support/RealModels.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -160,10 +161,7 @@ protected:
 
     Modes()
     {
-        const std::string root = ContentTest::uniqueRoot("modes");
-        bridge = new N4VAssistant(memory, (root + "/preset").c_str(), (root + "/user").c_str());
-        memory->setAssistant(bridge);
-        bridge->registerParameterNames();
+        bridge = TirnTesting::installRealModels(memory, "modes");
         memory->setQObject(facade);
     }
     ~Modes() override { memory->Release(); }

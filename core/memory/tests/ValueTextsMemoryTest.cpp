@@ -7,10 +7,13 @@
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "tests/support/BareMemory.h"
 #include "tests/support/CapturingSendBridge.h"
+#include "tests/support/ContentServerFixture.h"
+#include "tests/support/RealModels.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -149,4 +152,42 @@ TEST_F(ValueTexts, WithoutATextObjectTheBaseAnswers)
 {
     EXPECT_EQ(memory->MAPI_getDisplayStringForValue(0, 0, nullptr, nullptr, 0, 0, 35, 3),
               memory->ModelServiceIMemAPI::MAPI_getDisplayStringForValue(0, 0, nullptr, nullptr, 0, 0, 35, 3));
+}
+
+// The effect type popups label each type with its category: the category
+// the model itself files the type under when it is chosen.
+TEST(EffectCategories, ATypeBelongsToTheCategoryTheModelFilesItUnder)
+{
+    ContentTest::PortSettings ports;
+    N4VIMemAPI* memory = TirnTesting::BareMemory::make();
+    TirnTesting::installRealModels(memory, "effect-categories");
+    auto get = [memory](std::int16_t block, std::int16_t param, std::int16_t channel) {
+        return memory->MAPI_getIndParam(block, param, channel);
+    };
+    struct Effect {
+        const char* what;
+        std::int16_t block, channel;
+    };
+    // The type index is parameter 3 of each block, its category parameter 4.
+    for (const Effect e : {Effect{"reverb", 27, 0}, Effect{"chorus", 29, 0}, Effect{"A/D insertion 1", 30, 0},
+                           Effect{"master effect", 34, 0}, Effect{"insertion A of part 3", 52, 2}}) {
+        SCOPED_TRACE(e.what);
+        const int last = memory->MAPI_getIndParamMax(e.block, 3, e.channel, nullptr);
+        ASSERT_GT(last, 0);
+        std::set<int> categories;
+        for (int type = 0; type <= last; ++type) {
+            ASSERT_EQ(memory->MAPI_setIndParam(e.block, 3, e.channel, type, 0, IMemAPI::ePostNotify), 0);
+            ASSERT_EQ(get(e.block, 3, e.channel), type);
+            EXPECT_EQ(memory->effectCategoryOfType(e.block, 3, e.channel, type), get(e.block, 4, e.channel))
+                << "type " << type;
+            categories.insert(get(e.block, 4, e.channel));
+        }
+        EXPECT_GT(categories.size(), 1u);
+    }
+    // Not an effect type: the category parameter itself, another
+    // parameter, an unknown address.
+    EXPECT_EQ(memory->effectCategoryOfType(52, 4, 2, 3), 0);
+    EXPECT_EQ(memory->effectCategoryOfType(37, 2, 3, 3), 0);
+    EXPECT_EQ(memory->effectCategoryOfType(500, 3, 0, 3), 0);
+    memory->Release();
 }

@@ -5,11 +5,12 @@
 #include "core/assistants/N4VAssistant.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/tests/LeafHookObjects.h"
+#include "core/memory/tests/support/InstrumentProxy.h"
 #include "core/midi/MidiReceive.h"
 #include "core/midi/ReceiveThreads.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "tests/support/ContentServerFixture.h"
-#include "transport/MIDIReader.h"
+#include "tests/support/RealModels.h"
 
 #include <QSignalSpy>
 
@@ -25,27 +26,7 @@
 
 namespace {
 
-// The editor port of the instrument.
-class InstrumentProxy final : public TMIDIProxyInOut {
-public:
-    explicit InstrumentProxy(vi::VirtualInstrument& instrument)
-        : m_instrument(instrument)
-    {
-    }
-    int read(int, const void*, bool, bool) override { return 0; }
-    bool write(int length, const void* data) override
-    {
-        m_instrument.fromEditor(std::span(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)));
-        return true;
-    }
-    QUuid portIdentity(int) override { return {}; }
-    bool openPorts(const QUuid&, const QUuid&) override { return true; }
-    void setNormalPort(bool) override {}
-    void closePorts() override {}
-
-private:
-    vi::VirtualInstrument& m_instrument;
-};
+using CoreMemoryTesting::InstrumentProxy;
 
 // A memory with the receive path the initialisation makes.
 class RoadMemory final : public N4VIMemAPI {
@@ -79,10 +60,7 @@ TEST(VoiceChangeRoad, TheInstrumentsEchoOnTheReceiveThreadConfirmsASelection)
     vi::VirtualInstrument instrument(config);
     InstrumentProxy proxy(instrument);
     std::unique_ptr<RoadMemory, ReleaseMemory> memory{RoadMemory::make()};
-    const std::string root = ContentTest::uniqueRoot("voice-road");
-    auto* bridge = new N4VAssistant(memory.get(), (root + "/preset").c_str(), (root + "/user").c_str());
-    memory->setAssistant(bridge);
-    bridge->registerParameterNames();
+    TirnTesting::installRealModels(memory.get(), "voice-road");
     auto* facade = new LeafHookTesting::FacadeStandIn;
     memory->setQObject(facade); // the memory owns it
     memory->MAPI_prefs()->setValue(0, 0);

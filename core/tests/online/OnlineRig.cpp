@@ -219,8 +219,11 @@ void OnlineRig::TearDown()
 
 bool OnlineRig::bringUp()
 {
-    instrument.attach();
     const vi::VirtualInstrument::PortNames names;
+    if (sequencer != nullptr)
+        instrument.attach(*sequencer, sequencerClient, names, hardwarePorts);
+    else
+        instrument.attach();
 
     N4VIMemAPI::setNewMemoryTiming([change = timingChange](CoreTiming& timing) {
         shortTiming(timing);

@@ -29,6 +29,9 @@
 class CompIMPInitialise;
 class CSimpleNotifier;
 class N4VIMemAPI;
+namespace WinMM::testing {
+class FakeSequencer;
+}
 
 namespace OnlineTesting {
 
@@ -157,6 +160,14 @@ public:
     SettingsSandbox sandbox;
     vi::VirtualInstrument instrument;
     std::function<void(CoreTiming&)> timingChange;
+    // Where bringUp plugs the instrument in: the loopback devices while
+    // null, else this stand-in for the kernel's sequencer (which the
+    // scenario has put behind the layer and keeps until TearDown), as
+    // client `sequencerClient` with another program's software ports, or
+    // with a USB device's hardware ports when `hardwarePorts` is set.
+    WinMM::testing::FakeSequencer* sequencer = nullptr;
+    int sequencerClient = 20;
+    bool hardwarePorts = false;
     CompIMPInitialise* component = nullptr;
     N4VIMemAPI* memory = nullptr;
 

@@ -104,7 +104,8 @@ TEST_F(Online, TheAutomaticSyncChecksTheInstrumentAndBringsEverythingOver)
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << describe();
 
     // The identity check, the compare state, the features' requests, and
-    // the compare state once more at the end.
+    // the compare state once more at the end (asked right after kOnline 2).
+    EXPECT_TRUE(pumpUntil([&] { return answered(Kind::ParameterRequest, kCompareRequest) == 2; })) << describe();
     const std::vector<std::pair<Kind, vi::Address>> asked = requests(instrument.journal());
     ASSERT_GE(asked.size(), 5u) << describe();
     EXPECT_EQ(asked[0].first, Kind::IdentityRequest);

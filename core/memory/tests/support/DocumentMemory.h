@@ -4,8 +4,8 @@
 // this folder build it: over the real models and content server, its
 // parameters registered and the built-in content below a root of its own.
 // The operations of other areas that the document needs (the mode
-// switch's saved state, the bulk bracket and token, the sync offer, the
-// host kind) are stood in for here.
+// switch's saved state, the bulk bracket and token, the host kind) are
+// stood in for here.
 
 #include "content/ContentTypes.h"
 #include "core/assistants/N4VAssistant.h"
@@ -21,8 +21,8 @@ namespace CoreMemoryTesting {
 
 // A memory over the real models and content server, its parameters
 // registered and the built-in content below its own root. The operations
-// of the mode switch, the bulk bracket and the sync offer are stood in for
-// as far as the document needs them.
+// of the mode switch and the bulk bracket are stood in for as far as the
+// document needs them.
 class DocumentMemory final : public N4VIMemAPI {
 public:
     // The test installs its own bridge: only the model service's initialisation.
@@ -58,7 +58,6 @@ public:
         return 0;
     }
     int hostKind() override { return host; }
-    std::int32_t offerSync(bool, bool, bool) override { return 0; }
     bool isBulkEditBracketOpen() const override { return bracket; }
     bool beginBulk() override { return !tokenHeld; }
     void endBulk() override {}
