@@ -426,7 +426,7 @@ TEST_P(BulkKinds, GoesOutWithOneAcknowledgePerStepAndComesBackIntact)
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, BulkKinds, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KindCase>& row) { return std::string(row.param.name); });
 
 // The data sync towards the instrument in voice mode: the "Global" and
 // "Current" groups send their parameters, the system effects (kind 2) and
