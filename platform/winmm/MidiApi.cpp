@@ -38,22 +38,65 @@ bool validHeader(const MIDIHDR* header, std::uint32_t size)
     return header != nullptr && size >= sizeof(MIDIHDR) && header->lpData != nullptr && header->dwBufferLength > 0;
 }
 
+// A client as the numbering knows it: its number and where it is listed.
+using ClientKey = std::pair<int, int>;
+
+ClientKey clientKey(const PortInfo& port)
+{
+    return {port.client, static_cast<int>(port.source)};
+}
+
+// The numbers of clients of equal names, per name, kept while a client stays
+// listed, so that unplugging one of two equal instruments does not hand the
+// other one its name.
+std::mutex g_ordinalLock;
+std::map<std::string, std::map<ClientKey, int>> g_ordinals;
+
+// Names every port: a client keeps its number while it is listed; a client
+// seen for the first time takes the lowest number its name has free (so
+// clients that come together are numbered in the order of their client
+// numbers); a client no longer listed frees its number.
+void nameDevices(std::vector<PortInfo>& all)
+{
+    std::map<std::string, std::set<ClientKey>> listed;
+    for (const auto& port : all)
+        listed[WinMM::midiDeviceName(port.clientName, {})].insert(clientKey(port));
+    std::lock_guard<std::mutex> guard(g_ordinalLock);
+    for (auto held = g_ordinals.begin(); held != g_ordinals.end();) {
+        const auto clients = listed.find(held->first);
+        std::erase_if(held->second, [&](const auto& entry) {
+            return clients == listed.end() || clients->second.count(entry.first) == 0;
+        });
+        held = held->second.empty() ? g_ordinals.erase(held) : std::next(held);
+    }
+    for (const auto& [name, clients] : listed) {
+        auto& held = g_ordinals[name];
+        std::set<int> taken;
+        for (const auto& entry : held)
+            taken.insert(entry.second);
+        int lowest = 1;
+        for (const auto& client : clients) {
+            if (held.count(client) != 0)
+                continue;
+            while (taken.count(lowest) != 0)
+                ++lowest;
+            held[client] = lowest;
+            taken.insert(lowest);
+        }
+    }
+    for (auto& port : all) {
+        const int ordinal = g_ordinals[WinMM::midiDeviceName(port.clientName, {})][clientKey(port)];
+        port.name = WinMM::midiDeviceName(port.clientName, port.portName, ordinal);
+    }
+}
+
 // Devices of one direction in their listed order.
 std::vector<PortInfo> devices(bool output)
 {
     std::vector<PortInfo> all;
     listSequencerPorts(all);
     listLoopbackPorts(all);
-    // Clients of equal names are numbered in the order of their numbers.
-    std::map<std::string, std::set<std::pair<int, int>>> clientsByName;
-    for (const auto& port : all)
-        clientsByName[WinMM::midiDeviceName(port.clientName, {})].insert({port.client, static_cast<int>(port.source)});
-    for (auto& port : all) {
-        const auto& clients = clientsByName[WinMM::midiDeviceName(port.clientName, {})];
-        const auto place = clients.find({port.client, static_cast<int>(port.source)});
-        const int ordinal = 1 + static_cast<int>(std::distance(clients.begin(), place));
-        port.name = WinMM::midiDeviceName(port.clientName, port.portName, ordinal);
-    }
+    nameDevices(all);
     std::vector<PortInfo> chosen;
     for (auto& port : all)
         if (output ? port.writable : port.readable)

@@ -8,8 +8,12 @@
 // made by WinMM::midiDeviceName (MidiLoopback.h) from the client and port
 // names: they never carry client or port numbers, so an instrument that is
 // plugged in again under a new client number keeps its name and, among the
-// same devices, its position; clients of equal names are numbered in the
-// order of their client numbers, so two identical instruments stay apart.
+// same devices, its position. Clients of equal names are numbered so that
+// two identical instruments stay apart, and a client keeps its number while
+// it stays plugged in: one seen for the first time takes the lowest number
+// free for its name (clients that come together in the order of their
+// client numbers), and one no longer listed frees its number. Unplugging the
+// first of two equal instruments therefore leaves the second one its name.
 // The program is one sequencer client; each open input or output is one port
 // of it, connected to the device's port. Without a sequencer (no /dev/snd)
 // only the loopback devices are listed.

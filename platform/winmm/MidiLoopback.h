@@ -25,8 +25,8 @@ namespace WinMM {
 // The device name under which a sequencer port is listed: the port name,
 // preceded by "client: " unless the port name already begins with the
 // client name; numbered suffixes such as "(24:0)" and surrounding blanks
-// are dropped. ordinal is the place of the port's client among the clients
-// of the same name (by client number, from 1); from the second on, the
+// are dropped. ordinal is the number of the port's client among the clients
+// of the same name (from 1; MidiApi.h says how it is given); from 2 on, the
 // client name is followed by " <ordinal>" ("Synth 2: In", "Synth 2 Port1"
 // for a port "Synth Port1"). A port without any name is "MIDI port".
 WINMM_API std::string midiDeviceName(const std::string& clientName, const std::string& portName, int ordinal = 1);

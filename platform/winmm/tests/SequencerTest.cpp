@@ -3,6 +3,7 @@
 // the environment below puts an absent one behind the layer.
 
 #include "platform/winmm/MidiApi.h"
+#include "platform/winmm/MidiLoopback.h"
 #include "platform/winmm/SequencerDriver.h"
 #include "platform/winmm/tests/FakeSequencer.h"
 
@@ -133,7 +134,12 @@ struct InputNotices {
 class Sequencer : public ::testing::Test {
 protected:
     Sequencer() { WinMM::setSequencerDriver(fake); }
-    ~Sequencer() override { WinMM::testing::useNoSequencer(); }
+    ~Sequencer() override
+    {
+        WinMM::testing::useNoSequencer();
+        // A listing without this test's clients lets the layer forget their numbers.
+        midiOutGetNumDevs();
+    }
 
     HMIDIOUT openOutput(std::uint32_t id)
     {
@@ -177,6 +183,57 @@ TEST_F(Sequencer, DeviceNamesCarryNoNumbersAndKeepEqualInstrumentsApart)
     EXPECT_TRUE(fake->wire(20).empty());
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_FALSE(fake->subscribed(24)); // closing disconnects
+}
+
+TEST_F(Sequencer, AnEqualInstrumentKeepsItsNumberWhileItStaysPluggedIn)
+{
+    const auto outputNames = [] {
+        std::vector<std::u16string> names;
+        for (std::uint32_t id = 0; id < midiOutGetNumDevs(); ++id)
+            names.push_back(outputName(id));
+        return names;
+    };
+    const std::string client = "Corvel TIRN6/TIRN8";
+    const std::string port = "Corvel TIRN6/TIRN8 Port4";
+    fake->addHardwarePort(24, client, port);
+    fake->addHardwarePort(20, client, port);
+    EXPECT_EQ(outputNames(), (std::vector<std::u16string>{u"Corvel TIRN6/TIRN8 2 Port4", u"Corvel TIRN6/TIRN8 Port4"}));
+
+    // The first is unplugged: the second keeps its name.
+    fake->removeClient(20);
+    EXPECT_EQ(outputNames(), (std::vector<std::u16string>{u"Corvel TIRN6/TIRN8 2 Port4"}));
+
+    // A third takes the lowest free number; the second still keeps its own.
+    fake->addHardwarePort(28, client, port);
+    EXPECT_EQ(outputNames(), (std::vector<std::u16string>{u"Corvel TIRN6/TIRN8 2 Port4", u"Corvel TIRN6/TIRN8 Port4"}));
+    HMIDIOUT out = openOutput(0);
+    LongMessage message({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    ASSERT_EQ(send(out, message), MMSYSERR_NOERROR);
+    ASSERT_TRUE(completions.waitFor(1));
+    EXPECT_EQ(fake->wire(24), message.bytes);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+
+    // A loopback client of the sequencer client's number is another client.
+    {
+        WinMM::LoopbackDevice loopback(client, port, 24);
+        EXPECT_EQ(outputNames(),
+                  (std::vector<std::u16string>{u"Corvel TIRN6/TIRN8 2 Port4", u"Corvel TIRN6/TIRN8 3 Port4",
+                                               u"Corvel TIRN6/TIRN8 Port4"}));
+    }
+    // Both unplugged: nothing is remembered, and newcomers are numbered in
+    // the order of their client numbers again.
+    fake->removeClient(24);
+    fake->removeClient(28);
+    EXPECT_TRUE(outputNames().empty());
+    fake->addHardwarePort(40, client, port);
+    fake->addHardwarePort(30, client, port);
+    EXPECT_EQ(outputNames(), (std::vector<std::u16string>{u"Corvel TIRN6/TIRN8 2 Port4", u"Corvel TIRN6/TIRN8 Port4"}));
+    out = openOutput(1);
+    LongMessage again({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    ASSERT_EQ(send(out, again), MMSYSERR_NOERROR);
+    ASSERT_TRUE(completions.waitFor(2));
+    EXPECT_EQ(fake->wire(30), again.bytes);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
 TEST_F(Sequencer, TheStandInDropsWhatOverrunsAHardwareBuffer)
