@@ -117,7 +117,7 @@ std::string carrierName(const ::testing::TestParamInfo<Carrier>& info)
 }
 
 const std::vector<std::string> kBothInstruments{"Not Assigned", "TIRN6/TIRN8", "TIRN6/TIRN8 2"};
-const std::vector<std::string> kFirstInstrument{"Not Assigned", "TIRN6/TIRN8"};
+const std::vector<std::string> kSecondInstrument{"Not Assigned", "TIRN6/TIRN8 2"};
 const std::vector<std::string> kFirstPorts{"Corvel TIRN6/TIRN8 Port1", "Corvel TIRN6/TIRN8 Port1",
                                            "Corvel TIRN6/TIRN8 Port4", "Corvel TIRN6/TIRN8 Port4"};
 const std::vector<std::string> kSecondPorts{"Corvel TIRN6/TIRN8 2 Port1", "Corvel TIRN6/TIRN8 2 Port1",
@@ -222,10 +222,11 @@ TEST_P(Ports, EachDocumentChoosesTheFirstFreeInstrument)
     EXPECT_FALSE(c.memory->portsAssigned());
 }
 
-// The second document's instrument goes, pulled out or unplugged in the
-// middle of a message: a rescan lists the first instrument only, the
-// second document holds no port and takes none of the first document's,
-// and the first document keeps its instrument through its own rescan.
+// The first document's instrument goes, pulled out or unplugged in the
+// middle of a message: the second instrument keeps its name, so a rescan
+// lists it alone, the first document holds no port and takes none of the
+// second document's, and the second document keeps its instrument through
+// its own rescan.
 TEST_P(Ports, AnUnpluggedInstrumentLeavesItsDocumentWithoutPorts)
 {
     for (const bool midMessage : {false, true}) {
@@ -240,30 +241,32 @@ TEST_P(Ports, AnUnpluggedInstrumentLeavesItsDocumentWithoutPorts)
         ASSERT_NE(b.memory, nullptr);
         a.memory->rescanMidiPorts(true);
         b.memory->rescanMidiPorts(true);
+        ASSERT_EQ(a.portNames(), kFirstPorts);
         ASSERT_EQ(b.portNames(), kSecondPorts);
 
         const std::uint32_t changes = ::midiDeviceChangeCount();
         if (midMessage) {
-            second.inject({vi::FaultMatch{vi::Direction::Out, vi::Kind::ParameterChange}, vi::fault::DetachAfter{6}});
+            first.inject({vi::FaultMatch{vi::Direction::Out, vi::Kind::ParameterChange}, vi::fault::DetachAfter{6}});
             const std::uint8_t volume[] = {0x33};
-            ASSERT_TRUE(second.panelEdit(kVolumeAddress, volume));
-            ASSERT_TRUE(pumpUntil([&] { return !second.attached(); }));
+            ASSERT_TRUE(first.panelEdit(kVolumeAddress, volume));
+            ASSERT_TRUE(pumpUntil([&] { return !first.attached(); }));
         } else {
-            second.detach();
+            first.detach();
         }
         ASSERT_TRUE(layerSettles(changes, 2));
 
-        b.memory->rescanMidiPorts(true);
-        EXPECT_EQ(b.instruments(), kFirstInstrument);
-        EXPECT_EQ(b.portNames(), kNoPorts);
-        EXPECT_EQ(b.chosenInstrument(), "TIRN6/TIRN8 2") << "the stored choice stays";
-        EXPECT_FALSE(b.memory->portsAssigned());
-
         a.memory->rescanMidiPorts(true);
-        EXPECT_EQ(a.instruments(), kFirstInstrument);
-        EXPECT_EQ(a.portNames(), kFirstPorts);
-        ASSERT_TRUE(a.sendVolume(0x44));
-        EXPECT_TRUE(pumpUntil([&] { return volumeOf(first) == 0x44; })) << int(volumeOf(first));
+        EXPECT_EQ(a.instruments(), kSecondInstrument);
+        EXPECT_EQ(a.portNames(), kNoPorts);
+        EXPECT_EQ(a.chosenInstrument(), "TIRN6/TIRN8") << "the stored choice stays";
+        EXPECT_FALSE(a.memory->portsAssigned());
+
+        b.memory->rescanMidiPorts(true);
+        EXPECT_EQ(b.instruments(), kSecondInstrument);
+        EXPECT_EQ(b.portNames(), kSecondPorts);
+        EXPECT_EQ(b.chosenInstrument(), "TIRN6/TIRN8 2");
+        ASSERT_TRUE(b.sendVolume(0x44));
+        EXPECT_TRUE(pumpUntil([&] { return volumeOf(second) == 0x44; })) << int(volumeOf(second));
     }
 }
 

@@ -18,6 +18,7 @@
 // Events to software ports are recorded; the bytes of every event come from
 // alsa-lib's own MIDI event coder.
 
+#include "platform/winmm/MidiApi.h"
 #include "platform/winmm/SequencerDriver.h"
 
 #include <chrono>
@@ -158,10 +159,13 @@ private:
 };
 
 // Puts a machine without a sequencer behind the layer (test programs do this
-// first, so that they see the same devices on every machine).
+// first, so that they see the same devices on every machine), and lists the
+// devices once, so that the layer forgets the numbers it gave the clients of
+// the driver before.
 inline void useNoSequencer()
 {
     setSequencerDriver(std::make_shared<FakeSequencer>(false));
+    midiOutGetNumDevs();
 }
 
 } // namespace WinMM::testing

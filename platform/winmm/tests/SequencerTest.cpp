@@ -134,12 +134,7 @@ struct InputNotices {
 class Sequencer : public ::testing::Test {
 protected:
     Sequencer() { WinMM::setSequencerDriver(fake); }
-    ~Sequencer() override
-    {
-        WinMM::testing::useNoSequencer();
-        // A listing without this test's clients lets the layer forget their numbers.
-        midiOutGetNumDevs();
-    }
+    ~Sequencer() override { WinMM::testing::useNoSequencer(); }
 
     HMIDIOUT openOutput(std::uint32_t id)
     {
