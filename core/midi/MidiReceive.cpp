@@ -287,10 +287,3 @@ int CMidiReceive::deviceNumber() const
     IPrefsQuery* prefs = m_memApi->MAPI_prefs();
     return prefs != nullptr ? prefs->value(0).toInt() : -1;
 }
-
-bool CMidiReceive::storeListName(int, int, const QByteArray&)
-{
-    // The content names are reached through the model bridge, which offers
-    // no name store yet.
-    return false;
-}

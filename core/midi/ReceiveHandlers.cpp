@@ -1,6 +1,7 @@
 // The handlers of CMidiReceive: each takes a received message, decides
 // whether it is the one it handles and, if so, acts and consumes it.
 
+#include "core/assistants/N4VAssistant.h"
 #include "core/constants/CoreAddresses.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/BulkSender.h"
@@ -403,6 +404,20 @@ void CMidiReceive::bulkEnded()
         requestMultiBulk();
     if (m_voiceBulkPending)
         requestVoiceBulk();
+}
+
+bool CMidiReceive::storeListName(int kind, int number, const QByteArray& name)
+{
+    if (number < 0 || (kind != kWaveformNameKind && kind != kArpeggioNameKind))
+        return false;
+    // The contents are the models' as well: written under the memory's mutex.
+    QMutexLocker lock(&m_memApi->memoryMutex());
+    N4VAssistant* bridge = m_memApi->assistant();
+    if (bridge == nullptr)
+        return false;
+    const auto at = static_cast<std::uint32_t>(number);
+    return kind == kWaveformNameKind ? bridge->setContentNameOfKind5(at, name.constData())
+                                     : bridge->setContentNameOfKind6(at, name.constData());
 }
 
 void CMidiReceive::emitBulkError(Bulk::Error error)

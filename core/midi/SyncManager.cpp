@@ -390,14 +390,12 @@ bool CSyncManager::next()
     const QList<int> kinds = bulkKinds(feature, voiceMode);
     if (kinds.isEmpty())
         return false;
-    for (int kind : kinds) {
-        // Towards the instrument the editor's data is prepared for sending;
-        // the instrument's data is never requested then.
-        if (direction == 0)
-            m_memApi->queueBulkBlock(kind, 0);
-        else
-            m_memApi->queueBulk(kind);
-    }
+    // The same blocks either way: the step below decides whether the
+    // editor sends them or asks the instrument for them. (queueBulkBlock
+    // takes single library voices by bank, not kinds: it refused every
+    // kind here, so a run towards the instrument never sent or ended.)
+    for (int kind : kinds)
+        m_memApi->queueBulk(kind);
     m_bulkStarted = true;
     emit syncNext(static_cast<SyncFeature>(feature), static_cast<N4VEditorMidi::SyncDirection>(direction));
     if (direction == 0)

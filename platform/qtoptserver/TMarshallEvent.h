@@ -38,7 +38,7 @@ public:
     static QEvent::Type marshallType();
 
     // Null once the target is gone.
-    QObject* target() const { return m_target.data(); }
+    QObject* target() const;
 
     // GUI thread: runs the call with the target, or nothing when the target
     // has been destroyed.

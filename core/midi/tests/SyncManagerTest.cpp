@@ -368,7 +368,7 @@ TEST_F(SyncRun, DataSyncRunsOnlyWhatIsEnabled)
     memory->clear();
     data->groups[4] = {0, true};
     ASSERT_TRUE(data->start());
-    EXPECT_EQ(memory->calls(), (std::vector<std::string>{"beginBulk", "queueBulkBlock 5 0", "transmitNextBulkBlock"}));
+    EXPECT_EQ(memory->calls(), (std::vector<std::string>{"beginBulk", "queueBulk 5", "transmitNextBulkBlock"}));
     data->finish(false);
 }
 

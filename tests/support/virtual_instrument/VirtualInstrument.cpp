@@ -1596,23 +1596,20 @@ std::vector<std::uint8_t> VirtualInstrument::standaloneData(Address block) const
     return data;
 }
 
-bool VirtualInstrument::answerBulk(Address request, std::string& note, Outbox& out)
+std::optional<std::vector<std::vector<std::uint8_t>>> VirtualInstrument::dumpMessages(Address request,
+                                                                                      std::string& note) const
 {
+    std::vector<std::vector<std::uint8_t>> messages;
     const BlockTable::Answer answer = BlockTable::answer(request, m_memory, m_config);
     if (!answer.refused.empty()) {
         note = answer.refused;
-        return false;
+        return std::nullopt;
     }
     if (answer.blocks.empty()) {
         note = "the part's bank has no voice blocks";
-        return true;
-    }
-    if (sendsNothing()) {
-        note = "device number off";
-        return false;
+        return messages;
     }
     const std::uint8_t n = sendNibble();
-    std::vector<std::vector<std::uint8_t>> messages;
     if (request.hi == 0x0E) {
         const Target target = *BlockTable::target(request.mid, request.lo);
         const auto kind = dumpKindOf(target).value_or(target.dump);
@@ -1623,14 +1620,38 @@ bool VirtualInstrument::answerBulk(Address request, std::string& note, Outbox& o
             else
                 messages.push_back(Codec::bulkDump(n, block, image.at(blockKey(block.hi, block.mid))));
         }
+    } else {
+        messages.push_back(Codec::bulkDump(n, request, standaloneData(request)));
+    }
+    return messages;
+}
+
+std::vector<std::vector<std::uint8_t>> VirtualInstrument::dumpOf(Address request) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::string note;
+    return dumpMessages(request, note).value_or(std::vector<std::vector<std::uint8_t>>{});
+}
+
+bool VirtualInstrument::answerBulk(Address request, std::string& note, Outbox& out)
+{
+    std::optional<std::vector<std::vector<std::uint8_t>>> dump = dumpMessages(request, note);
+    if (!dump)
+        return false;
+    std::vector<std::vector<std::uint8_t>>& messages = *dump;
+    if (messages.empty())
+        return true;
+    if (sendsNothing()) {
+        note = "device number off";
+        return false;
+    }
+    if (request.hi == 0x0E) {
         // A dump sent with its data blocks the other way round.
         const Parsed header = Codec::classify(messages.front());
         for (std::size_t rule = 0; rule < m_faults.size(); ++rule)
             if (std::holds_alternative<fault::Reorder>(m_faults[rule].action) && messages.size() > 3 &&
                 fires(rule, header, Direction::Out))
                 std::reverse(messages.begin() + 1, messages.end() - 1);
-    } else {
-        messages.push_back(Codec::bulkDump(n, request, standaloneData(request)));
     }
     // The instrument leaves its Bulk Interval between the blocks of a dump.
     const Clock::duration interval = m_config.bulkInterval;

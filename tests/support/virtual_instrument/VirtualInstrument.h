@@ -169,6 +169,11 @@ public:
     // header, a system, name or favourite block), without the mode check;
     // false when that request would be refused.
     bool sendDump(Address request);
+    // The messages that would answer a bulk request for address now, header
+    // to footer, sent nowhere and journalled nowhere (no mode check, no
+    // faults); empty when the request would be refused or asks for a part
+    // whose bank has no voice blocks.
+    std::vector<std::vector<std::uint8_t>> dumpOf(Address request) const;
     // The voice of multi part pp as a dump, 0E 30 pp ... 0F 30 pp.
     bool sendPartVoiceDump(std::uint8_t part);
     // A bulk request to the editor (2n).
@@ -232,6 +237,9 @@ private:
     Blocks imageOf(const Target& target, DumpKind kind) const;
     std::vector<std::uint8_t> standaloneData(Address block) const;
     bool answerBulk(Address request, std::string& note, Outbox& out);
+    // The answer's messages; none when refused (note says why), an empty
+    // list when the part's bank has no voice blocks.
+    std::optional<std::vector<std::vector<std::uint8_t>>> dumpMessages(Address request, std::string& note) const;
     void acknowledge(Outbox& out);
     bool fires(std::size_t rule, const Parsed& parsed, Direction dir);
     void handleParameter(const Parsed& parsed, Entry& entry, Outbox& out);

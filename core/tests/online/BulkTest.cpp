@@ -1,0 +1,502 @@
+// Bulk transfers online: every kind of transfer the editor's bulk steps
+// know, in each direction the editor offers it, through the whole memory
+// against the instrument on loopback ports. A transfer runs as the editor's
+// callers run it (the transfer token, the queue, the first step; the
+// instrument's acknowledges or answers drive the rest). Afterwards each
+// block the kind moves is compared on both sides: the editor's answer to a
+// request for it (built from its models and contents, sent nowhere) against
+// the instrument's dump of it.
+#include "core/tests/online/OnlineRig.h"
+
+#include "bulkdump/BulkDumpAssistant.h"
+#include "bulkdump/BulkMsgType.h"
+#include "core/assistants/EditorSendBridges.h"
+#include "core/assistants/N4VAssistant.h"
+#include "core/assistants/N4VBulkAssistant.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "core/memory/N4VQObject.h"
+#include "core/midi/BulkDumpRequest.h"
+#include "core/midi/BulkError.h"
+#include "core/midi/SyncManager.h"
+
+#include <QMutexLocker>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OnlineTesting::OnlineRig;
+using Messages = std::vector<std::vector<std::uint8_t>>;
+
+constexpr std::int16_t kEditorStateBlock = 202;
+constexpr std::int16_t kOnlineParam = 3;
+constexpr int kSynchronised = 2;
+constexpr std::size_t kVoiceNameLength = 20;
+constexpr std::uint32_t kNamesPerBlock = 16;
+constexpr int kBulkWatchdogMs = 10000;
+
+// The mode both sides are in for a kind: its edit buffers need it.
+enum class Mode { Voice, Multi };
+
+// A run of bulk requests: hi, mid to midLast, lo to loLast.
+struct Run {
+    std::uint8_t hi, mid, midLast, lo, loLast;
+};
+
+// How a transfer is queued: a whole kind (queueBulk), or single blocks of
+// a library transfer (queueBulkBlock with a selector and numbers).
+struct Queue {
+    int kind = -1;
+    int selector = -1;
+    std::vector<int> numbers;
+};
+
+// One row of the table: what is queued, the requests that fetch the data
+// it moves (the end block aside), whether a transmission ends with the end
+// block, and the directions the editor offers.
+struct KindCase {
+    const char* name;
+    Queue queue;
+    Mode mode;
+    std::vector<Run> blocks;
+    bool endBlock;
+    bool transmit;
+    bool request;
+};
+
+// What each kind moves, in the order the editor queues it. The name lists
+// and the quick setups only ever come from the instrument; a single mixing
+// voice only ever goes to it (the library's synchronous sender).
+const KindCase kKinds[] = {
+    {"CurrentMulti",
+     {0},
+     Mode::Multi,
+     {{0x0E, 0x5F, 0x5F, 0x00, 0x00}, {0x0E, 0x30, 0x30, 0x00, 0x0F}, {0x0E, 0x31, 0x31, 0x00, 0x0F}},
+     true,
+     true,
+     true},
+    {"QuickSetups", {1}, Mode::Voice, {{0x00, 0x50, 0x55, 0x00, 0x00}}, false, false, true},
+    {"SystemEffects",
+     {2},
+     Mode::Voice,
+     {{0x00, 0x03, 0x04, 0x00, 0x00}, {0x00, 0x20, 0x21, 0x00, 0x00}, {0x00, 0x40, 0x40, 0x00, 0x00}},
+     true,
+     true,
+     true},
+    {"CurrentVoice", {3}, Mode::Voice, {{0x0E, 0x0F, 0x0F, 0x00, 0x00}}, true, true, true},
+    {"UserBank1", {4}, Mode::Voice, {{0x0E, 0x0A, 0x0A, 0x00, 0x7F}, {0x71, 0x0A, 0x0A, 0x00, 0x00}}, true, true, true},
+    {"UserBank2", {5}, Mode::Voice, {{0x0E, 0x0B, 0x0B, 0x00, 0x7F}, {0x71, 0x0B, 0x0B, 0x00, 0x00}}, true, true, true},
+    {"UserBank3", {6}, Mode::Voice, {{0x0E, 0x0C, 0x0C, 0x00, 0x7F}, {0x71, 0x0C, 0x0C, 0x00, 0x00}}, true, true, true},
+    {"DrumUserBank",
+     {7},
+     Mode::Voice,
+     {{0x0E, 0x28, 0x28, 0x00, 0x1F}, {0x71, 0x28, 0x28, 0x00, 0x00}},
+     true,
+     true,
+     true},
+    {"Favourites",
+     {8},
+     Mode::Voice,
+     {{0x71, 0x00, 0x09, 0x00, 0x00}, {0x71, 0x21, 0x21, 0x00, 0x00}, {0x71, 0x20, 0x20, 0x00, 0x00}},
+     true,
+     true,
+     true},
+    {"AllFavourites",
+     {9},
+     Mode::Voice,
+     {{0x71, 0x00, 0x08, 0x00, 0x00},
+      {0x71, 0x0A, 0x0C, 0x00, 0x00},
+      {0x71, 0x09, 0x09, 0x00, 0x00},
+      {0x71, 0x21, 0x21, 0x00, 0x00},
+      {0x71, 0x20, 0x20, 0x00, 0x00},
+      {0x71, 0x28, 0x28, 0x00, 0x00}},
+     false,
+     true,
+     true},
+    {"MixingVoices",
+     {-1, 16, {3, 9}},
+     Mode::Multi,
+     {{0x0E, 0x31, 0x31, 0x03, 0x03}, {0x0E, 0x31, 0x31, 0x09, 0x09}},
+     true,
+     true,
+     false},
+    {"WaveformNames", {11}, Mode::Voice, {{0x70, 0x20, 0x20, 0x00, 0x7F}}, false, false, true},
+    {"ArpeggioNames", {12}, Mode::Voice, {{0x70, 0x10, 0x10, 0x00, 0x0F}}, false, false, true},
+};
+
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<vi::Address> requestsOf(const KindCase& c)
+{
+    std::vector<vi::Address> out;
+    for (const Run& run : c.blocks)
+        for (int mid = run.mid; mid <= run.midLast; ++mid)
+            for (int lo = run.lo; lo <= run.loLast; ++lo)
+                out.push_back({run.hi, static_cast<std::uint8_t>(mid), static_cast<std::uint8_t>(lo)});
+    return out;
+}
+
+std::string hexOf(const std::vector<std::uint8_t>& bytes, std::size_t limit = 16)
+{
+    std::string out;
+    char byte[4];
+    for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+        std::snprintf(byte, sizeof byte, "%02X ", bytes[i]);
+        out += byte;
+    }
+    return out + (bytes.size() > limit ? "..." : "");
+}
+
+std::string firstDifference(const Messages& a, const Messages& b)
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        for (std::size_t k = 0; k < a[i].size() && k < b[i].size(); ++k)
+            if (a[i][k] != b[i][k])
+                return "; message " + std::to_string(i) + " " + hexOf(a[i], 12) + " byte " + std::to_string(k) +
+                       ": editor " + std::to_string(a[i][k]) + ", instrument " + std::to_string(b[i][k]);
+        return "; message " + std::to_string(i) + " lengths differ";
+    }
+    return {};
+}
+
+class BulkRig : public OnlineRig {
+protected:
+    // Up, connected, and marked synchronised in the kind's mode; the
+    // synchronisation itself is the base scenarios' subject.
+    bool upInMode(Mode mode)
+    {
+        // Hundreds of blocks under a sanitizer on a loaded machine: one
+        // step may take longer than the rig's short watchdog, which is not
+        // these scenarios' subject (it never fires when a transfer goes right).
+        timingChange = [](CoreTiming& timing) { timing.bulkWatchdogMs = kBulkWatchdogMs; };
+        const bool voice = mode == Mode::Voice;
+        instrument.setModeSilently(static_cast<std::uint8_t>(voice ? vi::Mode::Voice : vi::Mode::Song));
+        if (!bringUp() || !pumpUntil([&] { return online() >= 1; }))
+            return false;
+        // The mode first: a switch while synchronised drops the state.
+        const bool switched = memory->setEditorMode(voice ? 0 : 3);
+        QCoreApplication::processEvents();
+        memory->waitReceiveIdle();
+        memory->MAPI_setIndParam(kEditorStateBlock, kOnlineParam, 0, kSynchronised, memory->MAPI_dirtyAllFlags(nullptr),
+                                 IMemAPI::ePostNotify);
+        return switched;
+    }
+
+    // The editor's answer to a bulk request for address: what its bulk
+    // dump assistant builds from the models and contents, held back and
+    // sent nowhere.
+    Messages editorAnswer(vi::Address address)
+    {
+        QMutexLocker lock(&memory->memoryMutex());
+        N4VAssistant* bridge = memory->assistant();
+        CN4VBulkAssistant* bulk = bridge != nullptr ? bridge->bulkAssistant() : nullptr;
+        if (bulk == nullptr || bulk->bulkDumpAssistant() == nullptr)
+            return {};
+        N4VEditorMidi::CBulkDumpRequest request;
+        request.setDeviceNumber(kDevice);
+        request.setAddress(N4VEditorMidi::Address(address.hi, address.mid, address.lo));
+        CEditorSendBulk* out = bulk->bulkBridge();
+        out->setHoldBack(true);
+        bulk->bulkDumpAssistant()->receiveBulkDump(request.msg(), static_cast<std::uint32_t>(request.size()),
+                                                   BDA::DevicePort_Editor);
+        const std::vector<std::vector<unsigned char>> held = out->takeHeld();
+        out->setHoldBack(false);
+        return Messages(held.begin(), held.end());
+    }
+
+    // The sixteen user waveform names of a name block, both sides.
+    bool waveformNamesAgree(std::uint8_t block)
+    {
+        std::vector<std::string> editor, image;
+        {
+            QMutexLocker lock(&memory->memoryMutex());
+            for (std::uint32_t i = 1; i <= kNamesPerBlock; ++i)
+                editor.push_back(
+                    memory->assistant()->waveformContentName(true, kNamesPerBlock * block + i).toStdString());
+        }
+        instrument.withMemory([&](vi::Memory& m) {
+            for (std::size_t i = 1; i <= kNamesPerBlock; ++i)
+                image.push_back(m.name(vi::Memory::NameList::Waveform, kNamesPerBlock * block + i));
+        });
+        return editor == image;
+    }
+
+    // The requests whose answers differ between the two sides.
+    std::vector<std::string> differing(const std::vector<vi::Address>& requests)
+    {
+        std::vector<std::string> out;
+        for (vi::Address address : requests) {
+            const Messages editor = editorAnswer(address);
+            if (editor.empty() && address.hi == 0x70 && address.mid == 0x20) {
+                // The editor answers the first 64 waveform name blocks only;
+                // the names of the others are compared one by one.
+                if (!waveformNamesAgree(address.lo))
+                    out.push_back(vi::toString(address) + ": names differ");
+                continue;
+            }
+            const Messages image = instrument.dumpOf(address);
+            if (editor != image || editor.empty())
+                out.push_back(vi::toString(address) + ": editor " + std::to_string(editor.size()) +
+                              " messages, instrument " + std::to_string(image.size()) +
+                              (editor.empty() || image.empty() ? "" : ", first " + hexOf(editor[0], 14)) +
+                              firstDifference(editor, image));
+        }
+        return out;
+    }
+
+    // Makes the two sides differ with data the editor itself could hold
+    // (round by round another): the instrument's voices renamed, its audio
+    // input part's volume, favourite flags and name lists rewritten; the
+    // editor's first quick-setup parameters changed by messages that only
+    // the editor hears (it keeps each value in range).
+    void vary(const std::vector<vi::Address>& requests, int round)
+    {
+        const std::uint8_t value = round % 2 != 0 ? 0x7F : 0x00;
+        for (vi::Address r : requests) {
+            if (r.hi == 0x00 && r.mid >= 0x50) {
+                const vi::Address first{0x00, r.mid, 0x00};
+                const std::vector<std::uint8_t> data(vi::Memory::widthAt(first), value);
+                instrument.sendRaw(vi::Codec::parameterChange(kDevice, first, data));
+            }
+        }
+        instrument.withMemory([&](vi::Memory& m) {
+            for (vi::Address r : requests) {
+                const std::string text = "Bulk " + std::to_string(round) + " " + vi::toString(r);
+                if (r.hi == 0x0E) {
+                    const std::optional<vi::Target> target = vi::BlockTable::target(r.mid, r.lo);
+                    if (!target)
+                        continue;
+                    using K = vi::Target::Kind;
+                    if (target->kind == K::VoiceEdit)
+                        rename(m.voiceModeVoice(), text);
+                    else if (target->kind == K::PartVoice)
+                        rename(m.partVoice(target->slot), text);
+                    else if (target->kind == K::StoredVoice) {
+                        std::optional<vi::VoiceImage> voice =
+                            m.voice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot));
+                        if (voice) {
+                            rename(*voice, text);
+                            m.setVoice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot), *voice);
+                        }
+                    }
+                } else if (r.hi == 0x00 && r.mid == 0x40) {
+                    const std::uint8_t volume[] = {static_cast<std::uint8_t>(0x20 + round * 0x10)};
+                    m.write({0x00, 0x40, 0x01}, volume);
+                } else if (r.hi == 0x71) {
+                    std::vector<std::uint8_t> flags = m.favourites(r.mid);
+                    for (std::size_t i = 0; i < flags.size(); ++i)
+                        flags[i] = static_cast<std::uint8_t>((i + round) % 4);
+                    m.setFavourites(r.mid, flags);
+                } else if (r.hi == 0x70) {
+                    const bool waves = r.mid == 0x20;
+                    const vi::Memory::NameList list =
+                        waves ? vi::Memory::NameList::Waveform : vi::Memory::NameList::Arpeggio;
+                    for (std::size_t i = 0; i < kNamesPerBlock; ++i) {
+                        const std::size_t number = kNamesPerBlock * r.lo + i + (waves ? 1 : 0);
+                        m.setName(list, number, "N" + std::to_string(round) + "-" + std::to_string(number));
+                    }
+                }
+            }
+        });
+    }
+
+    static void rename(vi::VoiceImage& voice, const std::string& text)
+    {
+        if (voice.type == vi::VoiceType::None)
+            return;
+        std::vector<std::uint8_t>& common =
+            voice.blocks.at(vi::blockKey(voice.type == vi::VoiceType::Drum ? 0x46 : 0x40, 0x00));
+        for (std::size_t i = 0; i < kVoiceNameLength; ++i)
+            common.at(i) = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+    }
+
+    // One transfer as the editor's callers run it; true when it ended
+    // complete with no bulk error.
+    bool transfer(const Queue& queue, bool transmit)
+    {
+        auto* facade = qobject_cast<N4VQObject*>(memory->MAPI_qself());
+        if (facade == nullptr)
+            return false;
+        std::atomic<int> ended{-1};
+        std::atomic<int> errors{0};
+        std::atomic<int> lastError{0};
+        const QMetaObject::Connection end = QObject::connect(
+            facade, &N4VQObject::bulkEnd, facade, [&](bool complete) { ended = complete ? 1 : 0; },
+            Qt::DirectConnection);
+        const QMetaObject::Connection error = QObject::connect(
+            facade, &N4VQObject::bulkError, facade,
+            [&](Bulk::Error e) {
+                ++errors;
+                lastError = e;
+            },
+            Qt::DirectConnection);
+        bool queued = memory->beginBulk();
+        EXPECT_TRUE(queued) << "no other transfer runs";
+        if (queue.kind >= 0)
+            queued = queued && memory->queueBulk(queue.kind) == 0;
+        for (int number : queue.numbers)
+            queued = queued && memory->queueBulkBlock(queue.selector, number) == 0;
+        EXPECT_TRUE(queued);
+        const int first = transmit ? memory->transmitNextBulkBlock() : memory->requestNextBulkBlock();
+        EXPECT_EQ(first, 0) << "the first step sends";
+        const bool over = pumpUntil([&] { return ended.load() >= 0; });
+        QObject::disconnect(end);
+        QObject::disconnect(error);
+        // The last answers may still be on their way to the models.
+        memory->waitReceiveIdle();
+        memory->endBulk();
+        EXPECT_TRUE(over) << "the transfer ends";
+        EXPECT_EQ(errors.load(), 0) << "bulk error " << lastError.load();
+        return over && ended.load() == 1 && errors.load() == 0;
+    }
+
+    std::size_t journalled(vi::Direction dir, vi::Outcome outcome)
+    {
+        std::size_t n = 0;
+        for (const vi::Entry& e : instrument.journal())
+            n += e.dir == dir && e.outcome == outcome ? 1 : 0;
+        return n;
+    }
+
+    // The bulk requests the instrument received, in order, and how many of
+    // them it did not answer.
+    std::vector<vi::Address> requestsReceived(std::size_t& unanswered)
+    {
+        std::vector<vi::Address> out;
+        unanswered = 0;
+        for (const vi::Entry& e : instrument.journal()) {
+            if (e.dir != vi::Direction::In || e.parsed.kind != vi::Kind::BulkRequest)
+                continue;
+            out.push_back(e.parsed.address);
+            unanswered += e.outcome == vi::Outcome::Answered ? 0 : 1;
+        }
+        return out;
+    }
+};
+
+class BulkKinds : public BulkRig, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(BulkKinds, GoesOutWithOneAcknowledgePerStepAndComesBackIntact)
+{
+    const KindCase& c = GetParam();
+    ASSERT_TRUE(upInMode(c.mode));
+    const std::vector<vi::Address> requests = requestsOf(c);
+
+    if (c.transmit) {
+        SCOPED_TRACE("to the instrument");
+        vary(requests, 1);
+        ASSERT_TRUE(pumpUntil([&] { return !differing(requests).empty(); })) << "the sides differ before";
+        instrument.clearJournal();
+        ASSERT_TRUE(transfer(c.queue, true));
+        const std::size_t steps = requests.size() + (c.endBlock ? 1 : 0);
+        EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), steps) << "one acknowledge per step";
+        EXPECT_EQ(instrument.count(vi::Outcome::Refused), 0u);
+        EXPECT_EQ(instrument.count(vi::Outcome::Malformed), 0u);
+        EXPECT_EQ(differing(requests), std::vector<std::string>{}) << "the instrument holds the editor's data";
+    }
+    if (c.request) {
+        SCOPED_TRACE("from the instrument");
+        vary(requests, 2);
+        ASSERT_TRUE(pumpUntil([&] { return !differing(requests).empty(); })) << "the sides differ before";
+        instrument.clearJournal();
+        ASSERT_TRUE(transfer(c.queue, false));
+        std::size_t unanswered = 0;
+        EXPECT_EQ(requestsReceived(unanswered), requests) << "each block asked for once, in order";
+        EXPECT_EQ(unanswered, 0u);
+        EXPECT_EQ(instrument.count(vi::Outcome::Acked), 0u);
+        // The last answer may still be on its way to the models.
+        EXPECT_TRUE(pumpUntil([&] { return differing(requests).empty(); }));
+        EXPECT_EQ(differing(requests), std::vector<std::string>{}) << "the editor holds the instrument's data";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, BulkKinds, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<KindCase>& row) { return std::string(row.param.name); });
+
+// The data sync towards the instrument in voice mode: the "Global" and
+// "Current" groups send their parameters, the system effects (kind 2) and
+// the current voice (kind 3), each block acknowledged once.
+TEST_F(BulkRig, DataSyncSendsSystemEffectsAndTheCurrentVoice)
+{
+    ASSERT_TRUE(upInMode(Mode::Voice));
+    const std::vector<vi::Address> requests = requestsOf(kKinds[2]);
+    std::vector<vi::Address> all = requestsOf(kKinds[3]);
+    all.insert(all.begin(), requests.begin(), requests.end());
+    vary(all, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !differing(all).empty(); }));
+    instrument.clearJournal();
+
+    CDataSyncManager* sync = memory->dataSyncManager();
+    ASSERT_NE(sync, nullptr);
+    std::atomic<int> ended{-1};
+    std::atomic<int> errors{0};
+    QObject::connect(
+        sync, &CSyncManager::syncAbort, sync, [&](int percent) { ended = percent; }, Qt::DirectConnection);
+    QObject::connect(
+        sync, &CSyncManager::syncError, sync, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
+    for (CSyncManager::Group& group : sync->groups)
+        group = {N4VEditorMidi::NoDirection, false};
+    sync->groups[0] = {N4VEditorMidi::EditorToInstrument, true};
+    sync->groups[1] = {N4VEditorMidi::EditorToInstrument, true};
+    sync->deviceNumber = kDevice;
+    ASSERT_TRUE(sync->start());
+    ASSERT_TRUE(pumpUntil([&] { return ended.load() >= 0; })) << "the sync ends";
+    EXPECT_EQ(ended.load(), 100);
+    EXPECT_EQ(errors.load(), 0);
+    // Five system blocks and the end block, the voice and the end block.
+    EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 8u);
+    EXPECT_EQ(instrument.count(vi::Outcome::Refused), 0u);
+    memory->waitReceiveIdle();
+    EXPECT_EQ(differing(all), std::vector<std::string>{});
+}
+
+// Three library voices stored while online go to the instrument through
+// the synchronous bulk sender, one acknowledge each, while the caller
+// waits on the GUI thread.
+TEST_F(BulkRig, TheSynchronousSenderPutsThreeLibraryVoicesIntoTheInstrument)
+{
+    ASSERT_TRUE(upInMode(Mode::Voice));
+    struct Item {
+        int fromBank, fromProgram, bank, program;
+        vi::Address request;
+    };
+    const Item items[] = {
+        {9, 0, 9, 5, {0x0E, 0x0A, 0x05}}, {10, 3, 11, 100, {0x0E, 0x0C, 0x64}}, {15, 0, 15, 7, {0x0E, 0x28, 0x07}}};
+    std::vector<vi::Address> requests;
+    for (const Item& item : items)
+        requests.push_back(item.request);
+    instrument.clearJournal();
+    int n = 0;
+    for (const Item& item : items) {
+        QByteArray bytes, related;
+        ASSERT_EQ(memory->readVoice(&bytes, &related, item.fromBank, item.fromProgram), 0);
+        const std::string name = "Library " + std::to_string(++n);
+        ASSERT_EQ(memory->storeVoice(name.c_str(), &bytes, &related, item.bank, item.program), 0);
+    }
+    EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 0u) << "queued, not yet sent";
+    EXPECT_EQ(differing(requests).size(), 3u);
+
+    memory->sendQueuedBulks();
+    EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 3u) << "one acknowledge per voice";
+    EXPECT_EQ(instrument.count(vi::Outcome::Refused), 0u);
+    EXPECT_EQ(online(), kSynchronised);
+    memory->waitReceiveIdle();
+    EXPECT_EQ(differing(requests), std::vector<std::string>{});
+}
+
+} // namespace
