@@ -43,7 +43,6 @@ constexpr std::int16_t kOnlineParam = 3;
 constexpr int kSynchronised = 2;
 constexpr std::size_t kVoiceNameLength = 20;
 constexpr std::uint32_t kNamesPerBlock = 16;
-constexpr int kBulkWatchdogMs = 10000;
 
 // The mode both sides are in for a kind: its edit buffers need it.
 enum class Mode { Voice, Multi };
@@ -181,9 +180,10 @@ protected:
     bool upInMode(Mode mode)
     {
         // Hundreds of blocks under a sanitizer on a loaded machine: one
-        // step may take longer than the rig's short watchdog, which is not
-        // these scenarios' subject (it never fires when a transfer goes right).
-        timingChange = [](CoreTiming& timing) { timing.bulkWatchdogMs = kBulkWatchdogMs; };
+        // step (sixteen part voices at once) may take longer than the rig's
+        // short watchdog, which is not these scenarios' subject. They keep
+        // the editor's own, which never fires when a transfer goes right.
+        timingChange = [](CoreTiming& timing) { timing.bulkWatchdogMs = CoreTiming{}.bulkWatchdogMs; };
         const bool voice = mode == Mode::Voice;
         instrument.setModeSilently(static_cast<std::uint8_t>(voice ? vi::Mode::Voice : vi::Mode::Song));
         if (!bringUp() || !pumpUntil([&] { return online() >= 1; }))
