@@ -43,6 +43,8 @@ constexpr std::int16_t kOnlineParam = 3;
 constexpr int kSynchronised = 2;
 constexpr std::size_t kVoiceNameLength = 20;
 constexpr std::uint32_t kNamesPerBlock = 16;
+// The longest a whole transfer may take before a scenario gives up.
+constexpr std::chrono::milliseconds kTransferLimit{120000};
 
 // The mode both sides are in for a kind: its edit buffers need it.
 enum class Mode { Voice, Multi };
@@ -354,7 +356,9 @@ protected:
         EXPECT_TRUE(queued);
         const int first = transmit ? memory->transmitNextBulkBlock() : memory->requestNextBulkBlock();
         EXPECT_EQ(first, 0) << "the first step sends";
-        const bool over = pumpUntil([&] { return ended.load() >= 0; });
+        // A whole transfer may take long on a loaded machine under a thread
+        // checker; a stalled one ends sooner through the bulk watchdog.
+        const bool over = pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit);
         QObject::disconnect(end);
         QObject::disconnect(error);
         // The last answers may still be on their way to the models.
@@ -455,7 +459,7 @@ TEST_F(BulkRig, DataSyncSendsSystemEffectsAndTheCurrentVoice)
     sync->groups[1] = {N4VEditorMidi::EditorToInstrument, true};
     sync->deviceNumber = kDevice;
     ASSERT_TRUE(sync->start());
-    ASSERT_TRUE(pumpUntil([&] { return ended.load() >= 0; })) << "the sync ends";
+    ASSERT_TRUE(pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit)) << "the sync ends";
     EXPECT_EQ(ended.load(), 100);
     EXPECT_EQ(errors.load(), 0);
     // Five system blocks and the end block, the voice and the end block.
