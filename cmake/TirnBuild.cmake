@@ -21,6 +21,14 @@ elseif(NOT TIRN_SANITIZE STREQUAL "")
   message(FATAL_ERROR "TIRN_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# Sanitizer builds keep only the line tables their reports need (file and
+# line in every stack) and optimise lightly: full debug information costs
+# compile time, and -O0 code runs the suites several times slower under the
+# sanitizers. These come after the build type's own -g/-O and so win.
+if(NOT TIRN_SANITIZE STREQUAL "")
+  add_compile_options(-g1 -O1)
+endif()
+
 # Fuzzers need clang's libFuzzer. Every library of such a build carries the
 # coverage instrumentation that guides the fuzzer; only the fuzz programs
 # themselves link the fuzzer's driver.
