@@ -1,6 +1,7 @@
 #include "bridge/CVSTEditorConnect.h"
 
 #include "bridge/KeyForwarding.h"
+#include "bridge/KeyTable.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/N4VQObject.h"
 #include "core/midi/MidiReceive.h"

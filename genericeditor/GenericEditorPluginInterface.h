@@ -111,6 +111,9 @@ public:
     virtual std::int32_t initialize(IMemAPI* memory, IEditorHost* host) = 0;
     virtual std::int32_t reserved1() = 0;
     virtual std::int32_t reserved2() = 0;
+
+protected:
+    ~IGenericEditorPluginInterfaceBase() = default;
 };
 
 class GENERICEDITOR_API IGenericEditorPluginInterface : public IGenericEditorPluginInterfaceBase {

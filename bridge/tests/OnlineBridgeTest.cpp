@@ -9,6 +9,7 @@
 #include "genericeditor/CForeignWindowWrapper.h"
 #include "genericeditor/CompIMPInitialise.h"
 #include "genericeditor/CompIPropertyPage.h"
+#include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IMemAPI.h"
 
 #include <QDir>

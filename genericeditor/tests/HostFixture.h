@@ -51,8 +51,9 @@ protected:
     {
         component = std::make_unique<CompIMPInitialise>();
         EXPECT_EQ(component->createMemAPI(), 0);
-        if (connect)
+        if (connect) {
             EXPECT_EQ(component->VST_MPConnect(), 0);
+        }
         return *component;
     }
 
