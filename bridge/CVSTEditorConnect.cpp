@@ -432,8 +432,13 @@ bool CVSTEditorConnect::keyEvent(bool press, char16_t key, std::int16_t keyCode,
     const int qtKey = VstKeys::qtKeyOf(keyCode, key);
     const char16_t character = VstKeys::textOf(modifiers, keyCode, key);
     const QString text = character != 0 ? QString(QChar(character)) : QString();
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, VstKeys::modifiersOf(modifiers, qtKey, press),
-                    text, false, 1);
+    // A Qt key event reports a modifier key's own modifier inverted; the
+    // event is built so that the widget sees the modifiers as reckoned.
+    Qt::KeyboardModifiers carried = VstKeys::modifiersOf(modifiers, qtKey, press);
+    for (const VstKeys::ModifierKeyRow& row : VstKeys::kModifierKeyTable)
+        if (row.qtKey == qtKey)
+            carried ^= row.qtModifier;
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, carried, text, false, 1);
     const bool sent = QCoreApplication::sendEvent(focus, &event);
     const bool arrow = qtKey == Qt::Key_Left || qtKey == Qt::Key_Up || qtKey == Qt::Key_Right || qtKey == Qt::Key_Down;
     return sent && (arrow || event.isAccepted());

@@ -154,7 +154,7 @@ bool CompUIServer::parseState(const QByteArray& bytes, QVariant (&values)[kState
     QVariant read[kStateValues];
     for (QVariant& value : read)
         in >> value;
-    if (in.status() != QDataStream::Ok)
+    if (in.status() != QDataStream::Ok || !in.atEnd())
         return false;
     for (int k = 0; k < kStateValues; ++k)
         values[k] = read[k];

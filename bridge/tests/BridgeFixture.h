@@ -70,6 +70,13 @@ public:
     std::vector<std::string> calls;
 };
 
+// Ends the application when the suite ends rather than among the static
+// objects at exit, where Qt's input devices may already be gone.
+class ApplicationEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { delete QApplication::instance(); }
+};
+
 class BridgeFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -78,7 +85,7 @@ protected:
             static int argc = 1;
             static char name[] = "bridge_tests";
             static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
+            new QApplication(argc, argv);
         }
     }
     void TearDown() override

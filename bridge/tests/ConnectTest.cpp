@@ -55,6 +55,8 @@ template <class Done> bool pumpUntil(Done done)
 
 class Connect : public BridgeFixture {};
 
+const auto* const s_application = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
+
 TEST_F(Connect, ANewConnectionHasItsMemoryConnectedAndStartsActiveAndFresh)
 {
     CVSTEditorConnect& connect = make();
@@ -214,6 +216,7 @@ TEST_F(Connect, ClosingThePageAsksOnlyInTheStandAloneHost)
             break;
         case Hold::Modified:
             set(memory, kEditFlags, kDocumentModified, 1);
+            qobject_cast<N4VQObject*>(memory->MAPI_qself())->DSL_documentDirty(true);
             break;
         }
         const std::int32_t closed = connect.closePage();
@@ -229,6 +232,7 @@ TEST_F(Connect, ClosingThePageAsksOnlyInTheStandAloneHost)
             memory->endBulk();
         dialog.hide();
         set(memory, kEditFlags, kDocumentModified, 0);
+        qobject_cast<N4VQObject*>(memory->MAPI_qself())->DSL_documentDirty(false);
         connect.setHostMode(0);
         EXPECT_EQ(connect.closePage(), 0);
     }

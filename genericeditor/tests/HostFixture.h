@@ -24,6 +24,13 @@ inline const QUuid kSetupId(QStringLiteral("{22222222-2222-4222-8222-22222222222
 inline const QString kEditor = QStringLiteral("genericeditor_test_editor_addon");
 inline const QString kSetup = QStringLiteral("genericeditor_test_setup_addon");
 
+// Ends the application when the suite ends rather than among the static
+// objects at exit, where Qt's input devices may already be gone.
+class ApplicationEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { delete QApplication::instance(); }
+};
+
 class HostFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -32,7 +39,7 @@ protected:
             static int argc = 1;
             static char name[] = "genericeditor_host_tests";
             static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
+            new QApplication(argc, argv);
         }
     }
     void SetUp() override

@@ -52,6 +52,10 @@ GUID toGuid(const QUuid& id)
 
 class Host : public HostFixture {};
 
+// Key clicks leave Qt's keyboard device behind, which must go with the
+// application before the program's static objects do.
+const auto* const s_application = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
+
 TEST_F(Host, DescriptorsMakeMenusByGroupOrderAndSeparators)
 {
     CompIMPInitialise& component = make();
@@ -91,11 +95,17 @@ TEST_F(Host, BrokenModulesAreSkippedAndTheRestWork)
                                         QStringLiteral("genericeditor_test_nofactory_addon"),
                                         QStringLiteral("genericeditor_test_null_addon"),
                                         QStringLiteral("genericeditor_test_negative_addon"), kEditor});
+    CompIMPInitialise& component = make(false);
     JSTD::JDebug::Capture diagnostics;
-    CompIMPInitialise& component = make();
-
+    ASSERT_EQ(component.VST_MPConnect(), 0);
     ASSERT_EQ(component.addOnCount(), 1);
-    EXPECT_EQ(diagnostics.writes(), 4u) << diagnostics.text();
+    // One line for each module skipped.
+    const std::string text = diagnostics.text();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("generic editor: add-on"); at != std::string::npos;
+         at = text.find("generic editor: add-on", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4u) << text;
     // The add-on that counted -1 was let go at once.
     EXPECT_TRUE(journalHas("released other"));
     EXPECT_TRUE(journalHas("factory other"));

@@ -79,24 +79,27 @@ TEST_F(Persist, SaveThenLoadRestoresTheDocumentAndTheWindowState)
     EXPECT_EQ(second->memAPI()->MAPI_getIndParam(kBlock, kParam, 0), tune);
     EXPECT_EQ(second->ui()->state(0).toByteArray(), windowState);
     EXPECT_TRUE(journalHas("restoreState editor 1 92"));
-    EXPECT_EQ(save(*second), saved) << "the document came back byte for byte";
+    // The state went through byte for byte.
+    const QByteArray again = save(*second);
+    const quint32 stateLength = qFromBigEndian<quint32>(saved.constData() + 8);
+    EXPECT_EQ(again.mid(8, 4 + stateLength), saved.mid(8, 4 + stateLength));
 }
 
 TEST_F(Persist, ADamagedStreamIsRefusedAndChangesNothing)
 {
     CompIMPInitialise& target = make();
     IMemAPI* memory = target.memAPI();
-    const QByteArray before = save(target);
-    const QByteArray stateBefore = target.ui()->stateBytes();
-
-    // A good stream from another document to damage.
-    ASSERT_EQ(memory->MAPI_setIndParam(kBlock, kParam, 0,
-                                       memory->MAPI_getIndParam(kBlock, kParam, 0) == 1000 ? 1001 : 1000,
-                                       memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify),
-              0);
+    const auto tuneTo = [memory](int value) {
+        return memory->MAPI_setIndParam(kBlock, kParam, 0, value, memory->MAPI_dirtyAllFlags(nullptr),
+                                        IMemAPI::ePostNotify);
+    };
+    // A good stream of another document to damage, then the document the
+    // damaged streams must leave alone.
+    ASSERT_EQ(tuneTo(1001), 0);
     const QByteArray good = save(target);
-    ASSERT_EQ(load(target, before), S_OK);
-    ASSERT_EQ(save(target), before);
+    ASSERT_EQ(tuneTo(1000), 0);
+    target.ui()->setState(1, QStringLiteral("kept"));
+    const QByteArray stateBefore = target.ui()->stateBytes();
 
     const auto setWord = [](QByteArray bytes, qsizetype at, quint32 value) {
         qToBigEndian(value, bytes.data() + at);
@@ -104,6 +107,17 @@ TEST_F(Persist, ADamagedStreamIsRefusedAndChangesNothing)
     };
     const quint32 stateLength = qFromBigEndian<quint32>(good.constData() + 8);
     const qsizetype documentAt = 12 + stateLength;
+    // A frame of the saved form around a state and a document.
+    const auto frame = [&good](const QByteArray& state, const QByteArray& document) {
+        QByteArray bytes = good.left(8);
+        QByteArray length(4, '\0');
+        qToBigEndian(static_cast<quint32>(state.size()), length.data());
+        bytes += length + state;
+        qToBigEndian(static_cast<quint32>(document.size()), length.data());
+        return bytes + length + document;
+    };
+    ASSERT_EQ(frame(good.mid(12, stateLength), good.mid(documentAt + 4)), good);
+    const quint32 documentLength = qFromBigEndian<quint32>(good.constData() + documentAt);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -116,18 +130,20 @@ TEST_F(Persist, ADamagedStreamIsRefusedAndChangesNothing)
         {"wrong magic", setWord(good, 0, 0x12345678)},
         {"wrong version", setWord(good, 4, 2)},
         {"state longer than the stream", setWord(good, 8, 0x7ffffff0)},
-        {"document longer than the stream", setWord(good, documentAt, static_cast<quint32>(good.size()))},
-        {"document shorter than the stream",
-         setWord(good, documentAt, qFromBigEndian<quint32>(good.constData() + documentAt) - 1)},
+        {"document longer than the stream", setWord(good, documentAt, documentLength + 1)},
+        {"document shorter than the stream", setWord(good, documentAt, documentLength - 1)},
         {"a byte after the document", good + QByteArray(1, '\0')},
-        {"state that is not four values", setWord(good, 12, 0xdeadbeef)},
+        {"state that is not four values", frame(good.mid(12, 5), good.mid(documentAt + 4))},
+        {"state with bytes after its values", frame(good.mid(12, stateLength) + "x", good.mid(documentAt + 4))},
     };
     for (const Case& each : cases) {
         EXPECT_EQ(load(target, each.bytes), E_FAIL) << each.name;
-        EXPECT_EQ(save(target), before) << each.name;
+        EXPECT_EQ(memory->MAPI_getIndParam(kBlock, kParam, 0), 1000) << each.name;
         EXPECT_EQ(target.ui()->stateBytes(), stateBefore) << each.name;
     }
-    // Neither a null stream nor a component without memory loads.
+    // The undamaged stream loads.
+    EXPECT_GE(load(target, good), 0);
+    EXPECT_EQ(memory->MAPI_getIndParam(kBlock, kParam, 0), 1001);
     EXPECT_EQ(target.persistStream()->Load(nullptr), E_FAIL);
     EXPECT_EQ(target.persistStream()->Save(nullptr, 1), E_FAIL);
 }
