@@ -12,6 +12,7 @@
 #include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IMemAPI.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QWidget>
@@ -37,6 +38,17 @@ int threadCount()
 
 class OnlineBridge : public OnlineRig {
 protected:
+    // The application of the suite, which its environment ends.
+    static void SetUpTestSuite()
+    {
+        if (QApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "bridge_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
     void SetUp() override
     {
         componentMaker = [this] {
