@@ -1,6 +1,9 @@
 #include "addons/effects/framework/JConverters.h"
 #include "addons/effects/framework/JN4VCanvasImp.h"
+#include "addons/effects/framework/JN4VParameterStorage.h"
+#include "addons/effects/framework/JN4VWrapper.h"
 #include "addons/effects/framework/tests/PictureFakes.h"
+#include "art/ArtImages.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,33 @@ TEST_F(EffectControlDrawing, AStripOf31FramesShowsTheFrameOfItsValue)
         knob.drawFrame(&canvas, 0, {10, 10, 34, 34}, 99);
     }
     EXPECT_EQ(qRed(imp.pixmap().toImage().pixel(33, 33)), 30);
+}
+
+TEST_F(EffectControlDrawing, TheEditorsOwnKnobStripShowsTheFrameOfItsValue)
+{
+    const Art::ArtImage* art = Art::findImage(":/img/comn_knb_1.png");
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->rows, 31);
+    // Looked up through a bitmap table by resource path, as the editors do.
+    const JBitmapEntry table[] = {{7, ":/img/comn_knb_1.png"}, {0, nullptr}};
+    JN4VParameterStorage storage;
+    storage.setBitmapTable(table);
+    JN4VWrapper wrapper(nullptr);
+    wrapper.setStorage(&storage);
+    JBitmap strip(wrapper.createBitmapImp(7));
+    ASSERT_EQ(strip.getWidth(), art->width);
+    ASSERT_EQ(strip.getHeight(), art->height);
+    const std::int32_t w = art->cellWidth();
+    const std::int32_t h = art->cellHeight();
+    TestControl knob(nullptr, {10, 10, 10 + w, 10 + h}, -2);
+    knob.setStrip(&strip, art->rows, h, {0, 0});
+    for (const auto& [value, frame] : {std::pair{0.0f, 0}, {0.5f, 15}, {1.0f, 30}}) {
+        knob.setValue(value);
+        const QImage image = drawn(knob);
+        const QRgb marker = image.pixel(10 + w - 1, 10 + h - 1);
+        EXPECT_EQ(qRed(marker), frame) << value;
+        EXPECT_EQ(qBlue(marker), 0x5A) << value;
+    }
 }
 
 TEST_F(EffectControlDrawing, GlyphsArePlacedByWidthAndMissingCharactersUseTheFirstGlyph)
