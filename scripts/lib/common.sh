@@ -36,9 +36,10 @@ configure() {
   local dir="$1"; shift
   export CCACHE_BASEDIR="$ROOT"
   export CCACHE_NOHASHDIR=1
-  local ld
+  local ld shown
   ld="$(linker)"
-  echo "Configuring ${dir#"$ROOT"/}, linker: ${ld:-the compiler's default (neither mold nor lld is installed)}"
+  shown="${ld:-default (neither mold nor lld is installed)}"
+  echo "Configuring ${dir#"$ROOT"/} (linker: $shown)"
   cmake -S "$ROOT" -B "$dir" -G Ninja -DTIRN_LINKER="$ld" "$@" >/dev/null
 }
 
