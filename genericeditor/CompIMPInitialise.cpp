@@ -10,6 +10,7 @@
 #include "platform/com/IPersistStream.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/IClientServices.h"
+#include "platform/utilities/CMenuStyle.h"
 #include "platform/win32/DynamicLibrary.h"
 
 #include <QApplication>
@@ -128,6 +129,11 @@ void CompUIServer::ensureWindow()
         return;
     dropWindow();
     auto* wrapper = new CForeignWindowWrapper();
+    // The menu bar is drawn in the editor's menu style, whose hue the main
+    // window turns with the document's colour.
+    auto* style = new CMenuStyle();
+    style->setParent(wrapper);
+    wrapper->menuBar()->setStyle(style);
     auto* container = new QWidget(wrapper);
     container->setObjectName(QStringLiteral("hostContainer"));
     wrapper->setCentralWidget(container);

@@ -93,6 +93,7 @@ void buildHostMenus(QMenuBar* bar, QWidget* shortcutOwner, const std::vector<Ext
                     }
             }
             menu = bar->addMenu(title);
+            menu->setStyle(bar->style());
         }
         if (entry.separatorBefore && !menu->actions().isEmpty())
             menu->addSeparator();

@@ -7,6 +7,7 @@
 #include "genericeditor/tests/HostFixture.h"
 #include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/IClientServices.h"
+#include "platform/utilities/CMenuStyle.h"
 
 #include <QAction>
 #include <QMenu>
@@ -237,6 +238,7 @@ TEST_F(Host, ThePageShowsTheWrapperAloneOrInAWindowOfThisProcess)
     EXPECT_EQ(container, component.ui()->mainWidget());
     EXPECT_EQ(container->parentWidget(), wrapper);
     EXPECT_EQ(dynamic_cast<CForeignWindowWrapper*>(container->parentWidget()), wrapper);
+    EXPECT_NE(qobject_cast<CMenuStyle*>(wrapper->menuBar()->style()), nullptr);
 
     EXPECT_EQ(page->Deactivate(), 0);
     EXPECT_FALSE(wrapper->isVisible());
