@@ -78,6 +78,14 @@ protected:
 TEST_F(OnlineBridge, APluginOpensTheEditorAndAnEditReachesTheInstrument)
 {
     CompIMPInitialise::setAddOnModules({QStringLiteral("genericeditor_test_editor_addon")});
+    // The platform starts threads of its own with its first window; they
+    // are counted before the editor's.
+    {
+        QWidget warmUp;
+        warmUp.show();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
     const int threadsBefore = threadCount();
     ASSERT_TRUE(bringUp());
     connection->setHostMode(0);
