@@ -54,12 +54,8 @@ TEST_F(EnvelopeEdit, HasItsTypeAlphaAndSlots)
                                                 QVariant::fromValue(CEnvelopeEdit::kPitchEnvelope)},
                                                {"alpha", "int", true, nullptr, 50},
                                            });
-    const QMetaObject* meta = graph.metaObject();
-    QStringList slots;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        slots << QString::fromLatin1(meta->method(i).methodSignature());
-    EXPECT_EQ(slots, (QStringList{"setAmplituedKind(int)", "setNamedAddress(QString)", "UpdatePoints(PointList&)",
-                                  "DrawLines(QPainter&,PointList&)"}));
+    EXPECT_EQ(ownSlots(graph), (QStringList{"setAmplituedKind(int)", "setNamedAddress(QString)",
+                                            "UpdatePoints(PointList&)", "DrawLines(QPainter&,PointList&)"}));
 }
 
 TEST_F(EnvelopeEdit, PitchAndFilterPointsPairTimesWithLevels)
@@ -219,8 +215,9 @@ TEST_F(EnvelopeEdit, InAStackOfThreeOnlyTheTopGraphTakesTheMouse)
     const QStringList names[3] = {envelopeNames(QStringLiteral("kPeg")), amplitudeNames(),
                                   envelopeNames(QStringLiteral("kFeg"))};
     for (int i = 0; i < 3; ++i) {
-        shape(*stack[i]);
+        // In the order of the form's properties.
         stack[i]->setIsShowHideHandle(i != 2);
+        shape(*stack[i]);
         stack[i]->setShowHideHandle(false);
         stack[i]->setEnvelopeType(types[i]);
         stack[i]->setNamedAddress(elementAddress(names[i]));

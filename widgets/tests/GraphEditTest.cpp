@@ -80,11 +80,7 @@ TEST_F(GraphEdit, HasTheFaceAndPropertiesOfAGraphEditor)
                                                {"showHideHandle", "bool", true, nullptr, false},
                                                {"graphRect", "QRect", true, nullptr, QRect(0, 0, 301, 77)},
                                            });
-    const QMetaObject* meta = graph.metaObject();
-    QStringList slots;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        slots << QString::fromLatin1(meta->method(i).methodSignature());
-    EXPECT_EQ(slots,
+    EXPECT_EQ(ownSlots(graph),
               (QStringList{"process(const Q_UINT8*,int,Q_UINT32)", "setNamedAddress(QString)",
                            "reloadMemoryAPIValues()", "setUndoEnable(bool)", "setNumDefaultKind(int)",
                            "applyConnection(int)", "paintEvent(QPaintEvent*)", "mousePressEvent(QMouseEvent*)",
@@ -359,6 +355,8 @@ TEST_F(GraphEdit, HandlesAreRingsAndTheActivePointIsSolid)
 {
     PairGraph graph;
     graph.setHandleColor(QColor(0, 255, 0));
+    EXPECT_FALSE(graph.showHideHandle()) << "none until the form says whether they may be hidden";
+    graph.setIsShowHideHandle(false);
     bindGraph(graph, xy, {{0, 1}});
     const QPoint at = screenOf(graph.points()[0]);
     QImage picture = render(graph);
@@ -378,19 +376,7 @@ TEST_F(GraphEdit, ResetWritesEveryDefaultAndCopyRecordsEveryParameter)
     bindGraph(graph, {"kTestX", "kTestY", "kTestY2"}, {{0, 1}, {-1, 2}});
     memory->clearWrites();
 
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QDataStream stream(&buffer);
-    stream.setVersion(QDataStream::Qt_6_4);
-    graph.process(reinterpret_cast<const Q_UINT8*>(&stream), 3, 0);
-    buffer.seek(0);
-    QList<std::pair<int, int>> records;
-    while (true) {
-        TParamInfoReader record(&stream);
-        if (!record.isValid())
-            break;
-        records.append({record.parameter(), record.value()});
-    }
+    const QList<std::pair<int, int>> records = copiedRecords(graph);
     EXPECT_EQ(records,
               (QList<std::pair<int, int>>{{paramOf("kTestX"), 90}, {paramOf("kTestY"), 5}, {paramOf("kTestY2"), 50}}));
     EXPECT_TRUE(memory->writes().isEmpty()) << "a copy changes nothing";

@@ -4,12 +4,16 @@
 // in-memory parameter memory, and small helpers that drive a graph with
 // mouse events and render its double buffer.
 
+#include "platform/memapi/TParamInfo.h"
 #include "tests/support/TestIMemAPI.h"
 #include "widgets/CGraphEdit.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QEvent>
 #include <QImage>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QStringList>
 
@@ -217,6 +221,36 @@ inline void moveTo(QWidget& widget, QPoint pos)
 inline void release(QWidget& widget, QPoint pos)
 {
     mouse(widget, QEvent::MouseButtonRelease, pos);
+}
+
+// The slots a class declares itself, in declaration order.
+inline QStringList ownSlots(const QObject& object)
+{
+    const QMetaObject* meta = object.metaObject();
+    QStringList names;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() == QMetaMethod::Slot)
+            names << QString::fromLatin1(meta->method(i).methodSignature());
+    return names;
+}
+
+// The (parameter, value) records a copy (operation 3) of the proxy writes.
+inline QList<std::pair<int, int>> copiedRecords(TMemProxy& proxy)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    stream.setVersion(QDataStream::Qt_6_4);
+    proxy.process(reinterpret_cast<const Q_UINT8*>(&stream), 3, 0);
+    buffer.seek(0);
+    QList<std::pair<int, int>> records;
+    while (true) {
+        TParamInfoReader record(&stream);
+        if (!record.isValid())
+            break;
+        records.append({record.parameter(), record.value()});
+    }
+    return records;
 }
 
 inline QPoint screenOf(const CGraphEdit::GraphPoint& point)

@@ -45,12 +45,9 @@ TEST_F(ScaleGraph, HasTheGraphFaceAndItsSlots)
 {
     CScaleGraph graph;
     WidgetTesting::expectBoundWidgetFace(graph);
+    EXPECT_EQ(ownSlots(graph), (QStringList{"process(const Q_UINT8*,int,Q_UINT32)", "UpdatePoints(PointList&)",
+                                            "DrawLines(QPainter&,PointList&)"}));
     const QMetaObject* meta = graph.metaObject();
-    QStringList slots;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        slots << QString::fromLatin1(meta->method(i).methodSignature());
-    EXPECT_EQ(slots, (QStringList{"process(const Q_UINT8*,int,Q_UINT32)", "UpdatePoints(PointList&)",
-                                  "DrawLines(QPainter&,PointList&)"}));
     EXPECT_EQ(meta->method(meta->indexOfSlot("process(const Q_UINT8*,int,Q_UINT32)")).parameterNames(),
               (QList<QByteArray>{"pMsg", "operation", "extra"}));
 }
@@ -97,8 +94,9 @@ TEST_F(ScaleGraph, ADraggedBreakPointJumpsUnderThePointerWithinItsRange)
         EXPECT_EQ(stored(breakPoint(1)), s.note);
         EXPECT_EQ(stored(offset(1)), s.offset);
         render(graph);
-        if (s.to.x() >= 2 && s.to.x() < kWidth - 4)
+        if (s.to.x() >= 2 && s.to.x() < kWidth - 4) {
             EXPECT_NEAR(graph.points()[1].screenX, s.to.x(), 3) << "under the pointer";
+        }
     }
     release(graph, {90, at.y() - 10});
     EXPECT_EQ(stored(breakPoint(0)), 36);
@@ -151,19 +149,7 @@ TEST_F(ScaleGraph, ResetWritesEachParameterOnceAndCopyRecordsBreakPointsFirst)
     }
     memory->clearWrites();
 
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QDataStream stream(&buffer);
-    stream.setVersion(QDataStream::Qt_6_4);
-    graph.process(reinterpret_cast<const Q_UINT8*>(&stream), 3, 0);
-    buffer.seek(0);
-    QList<std::pair<int, int>> records;
-    while (true) {
-        TParamInfoReader record(&stream);
-        if (!record.isValid())
-            break;
-        records.append({record.parameter(), record.value()});
-    }
+    const QList<std::pair<int, int>> records = copiedRecords(graph);
     QList<std::pair<int, int>> expected;
     for (int i = 0; i < 4; ++i)
         expected.append({paramOf(breakPoint(i)), 10 + 20 * i});
