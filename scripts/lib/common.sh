@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libasound2-dev
   clang-format
   sox sndfile-programs midicsv
+  fonts-dejavu-core fonts-dejavu-extra
 )
 
 ensure_packages() {
