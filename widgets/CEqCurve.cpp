@@ -649,7 +649,7 @@ void CEqCurve::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ControlModifier))
         return;
     const int samples = count();
-    if (samples <= 0 || samples > eqMaxSamples)
+    if (samples <= 0 || samples > eqMaxSamples || m_graphArea.width() <= 0 || m_graphArea.height() <= 0)
         return;
     const QPoint pos = event->position().toPoint();
     m_pressed = true;

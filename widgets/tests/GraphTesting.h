@@ -118,6 +118,15 @@ inline QStringList scaleNames()
     return names;
 }
 
+// Lets posted reports and deferred deletions arrive.
+inline void drainEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The memory of a model that refuses more than the parameter's range
 // says (a ceiling below a parameter's maximum, as a neighbour's value
 // limits it) and reports some parameters as not editable.
@@ -175,13 +184,7 @@ protected:
         memory->MAPI_setIndParam(kElementBlock, paramOf(name), 0, value, 0xFFFFFFFFu, IMemAPI::ePostNotify);
         drain();
     }
-    static void drain()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    static void drain() { drainEvents(); }
     // Binds the graph as the core binds a page, polishes it (the points
     // are built) and lets the watchers' first reports arrive.
     void bind(QWidget& graph)
