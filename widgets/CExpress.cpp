@@ -4,6 +4,7 @@
 #include "platform/utilities/WidgetHelpers.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -75,9 +76,9 @@ void CExpress::updateDoubleBuffer()
         m_dirty = true;
         return;
     }
-    QPixmap buffer;
+    QImage buffer;
     if (!m_geometry.size().isEmpty()) {
-        buffer = QPixmap(m_geometry.size());
+        buffer = QImage(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
         buffer.fill(Qt::transparent);
         QPainter painter(&buffer);
         // What a painter once took from its widget, set by hand.
@@ -86,8 +87,10 @@ void CExpress::updateDoubleBuffer()
         painter.setBackground(parent->palette().brush(parent->backgroundRole()));
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         draw(&painter);
+        painter.end();
+        NS_Utilities::turnImageHue(buffer, m_hue);
     }
-    m_doubleBuffer = NS_Utilities::createConversionPixmap(buffer, m_hue);
+    m_doubleBuffer = QPixmap::fromImage(std::move(buffer));
     m_dirty = false;
 }
 

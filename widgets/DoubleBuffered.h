@@ -4,6 +4,7 @@
 #include "widgets/widgets_export.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -61,15 +62,19 @@ public:
             return;
         if (!doubleBufferUpdate())
             return;
-        QPixmap buffer;
+        // Drawn on an image and turned there: a picture made afresh each
+        // time has no business in the pixmap cache.
+        QImage buffer;
         if (!this->size().isEmpty()) {
-            buffer = QPixmap(this->size());
-            buffer.fill(QColor(0, 0, 0, 0));
+            buffer = QImage(this->size(), QImage::Format_ARGB32_Premultiplied);
+            buffer.fill(Qt::transparent);
             QPainter painter(&buffer);
             initPainter(painter);
             repaintScreenPrimitive(painter);
+            painter.end();
+            NS_Utilities::turnImageHue(buffer, colorConversionHue());
         }
-        m_doubleBuffer = NS_Utilities::createConversionPixmap(buffer, colorConversionHue());
+        m_doubleBuffer = QPixmap::fromImage(std::move(buffer));
         setDoubleBufferUpdate(false);
     }
 

@@ -115,6 +115,26 @@ QPixmap createConversionPixmap(const QPixmap& pixmap, int hue)
         return cached;
 
     QImage image = argbImage(pixmap);
+    turnImageHue(image, h);
+    QPixmap turned = QPixmap::fromImage(std::move(image));
+    turned.setDevicePixelRatio(pixmap.devicePixelRatio());
+    QPixmapCache::insert(key, turned);
+    return turned;
+}
+
+void turnImageHue(QImage& image, int hue)
+{
+    const int h = normalisedHue(hue);
+    if (h == 0 || image.isNull())
+        return;
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
     const float turn = static_cast<float>(h) / 60.0f;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -127,10 +147,6 @@ QPixmap createConversionPixmap(const QPixmap& pixmap, int hue)
             line[x] = qRgba(r, g, b, qAlpha(pixel));
         }
     }
-    QPixmap turned = QPixmap::fromImage(std::move(image));
-    turned.setDevicePixelRatio(pixmap.devicePixelRatio());
-    QPixmapCache::insert(key, turned);
-    return turned;
 }
 
 QPixmap applyGreyTransformation(const QPixmap& pixmap)

@@ -3,6 +3,7 @@
 #include "platform/utilities/utilities_export.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QSize>
@@ -23,6 +24,11 @@ UTILITIES_API QColor createConversionColor(const QColor& color, int hue);
 // in QPixmapCache under (source cacheKey(), hue), so a knob strip turned on
 // every paint is turned once.
 UTILITIES_API QPixmap createConversionPixmap(const QPixmap& pixmap, int hue);
+
+// The same turn in place on an image of 32 bits a pixel (RGB32, ARGB32 or
+// premultiplied ARGB32; other formats are converted first), without the
+// cache: for pictures drawn afresh each time, such as double buffers.
+UTILITIES_API void turnImageHue(QImage& image, int hue);
 
 // A grey version of the picture: luminance 0.299 R + 0.587 G + 0.114 B on
 // every pixel, alpha kept. A null picture comes back as it is.

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <atomic>
 
@@ -100,24 +102,42 @@ QString trimText(QPaintDevice* device, const QFont& font, const QString& text, i
 {
     if (device == nullptr || width < 0 || text.isEmpty())
         return text;
-    const QFontMetrics metrics(font, device);
-    auto fitsWidth = [&](const QString& candidate) { return metrics.horizontalAdvance(candidate) <= width; };
-    if (fitsWidth(text))
+    // The text is shaped once; the width of a beginning or an end is read
+    // from its cursor positions, so trying cuts costs no further shaping.
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
         return text;
-    if (!fitsWidth(label))
-        return label;
-
+    }
+    line.setLineWidth(1.0e6);
+    layout.endLayout();
     const qsizetype length = text.size();
+    const qreal total = line.cursorToX(static_cast<int>(length));
+    // Widths round to whole pixels as the font metrics report them.
+    auto fits = [width](qreal pixels) { return qRound(pixels) <= width; };
+    if (fits(total))
+        return text;
+    const qreal labelWidth = QFontMetricsF(font, device).horizontalAdvance(label);
+    if (!fits(labelWidth))
+        return label;
+    auto headWidth = [&](qsizetype n) { return line.cursorToX(static_cast<int>(n)); };
+    auto tailWidth = [&](qsizetype n) { return total - line.cursorToX(static_cast<int>(length - n)); };
+
     if (alignment & Qt::AlignLeft) {
-        const qsizetype n = longestFitting(length, [&](qsizetype k) { return fitsWidth(label + tailOf(text, k)); });
+        const qsizetype n = longestFitting(length, [&](qsizetype k) { return fits(tailWidth(k) + labelWidth); });
         return label + tailOf(text, n);
     }
     if (alignment & Qt::AlignHCenter) {
-        auto middleCut = [&](qsizetype k) { return headOf(text, (k + 1) / 2) + label + tailOf(text, k / 2); };
-        const qsizetype n = longestFitting(length, [&](qsizetype k) { return fitsWidth(middleCut(k)); });
-        return middleCut(n);
+        const qsizetype n = longestFitting(
+            length, [&](qsizetype k) { return fits(headWidth((k + 1) / 2) + tailWidth(k / 2) + labelWidth); });
+        return headOf(text, (n + 1) / 2) + label + tailOf(text, n / 2);
     }
-    const qsizetype n = longestFitting(length, [&](qsizetype k) { return fitsWidth(headOf(text, k) + label); });
+    const qsizetype n = longestFitting(length, [&](qsizetype k) { return fits(headWidth(k) + labelWidth); });
     return headOf(text, n) + label;
 }
 
