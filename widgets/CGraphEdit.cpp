@@ -7,10 +7,12 @@
 #include <QDataStream>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -719,18 +721,21 @@ void CGraphEdit::flushErasePixmap(bool force)
         return;
     if (!doubleBufferUpdate())
         return;
-    QPixmap buffer;
+    // Drawn on an image and turned there, as every bound widget does.
+    QImage buffer;
     if (!size().isEmpty()) {
-        buffer = QPixmap(size());
-        buffer.fill(QColor(0, 0, 0, 0));
+        buffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        buffer.fill(Qt::transparent);
         QPainter painter(&buffer);
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
         painter.setBackground(palette().brush(backgroundRole()));
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         repaintScreenPrimitive(painter);
+        painter.end();
+        NS_Utilities::turnImageHue(buffer, colorConversionHue());
     }
-    m_doubleBuffer = NS_Utilities::createConversionPixmap(buffer, colorConversionHue());
+    m_doubleBuffer = QPixmap::fromImage(std::move(buffer));
     setDoubleBufferUpdate(false);
 }
 
