@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace Art::Kit {
 
@@ -112,9 +113,46 @@ void background(Cell& c, int titlePixels, bool titleStrip)
     frame(p, c.rect());
 }
 
+// A page: title strip, then one raised section per heading, from the
+// heading down to the next one (or the bottom), so that the controls of a
+// group sit on a panel of their own.
 void page(Cell& c)
 {
-    background(c, 12, true);
+    QPainter& p = c.p;
+    panelFill(p, c.rect(), Colour::panel(), Colour::deep());
+    texture(p, c.rect());
+    const qreal strip = 20;
+    panelFill(p, QRectF(0, 0, c.w, strip), Colour::face(), Colour::raised());
+    p.fillRect(QRectF(0, strip - 1, c.w, 1), Colour::edge());
+    p.fillRect(QRectF(8, 4, 3, strip - 8), Colour::accent());
+    text(p, QRectF(16, 0, c.w - 90, strip), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
+         headerFont(12, true));
+    std::vector<Placed> sections;
+    for (int i = 1; i < c.row.captions.size(); ++i) {
+        sections.push_back(placed(c.row.captions[i]));
+    }
+    if (sections.empty()) {
+        Placed whole;
+        whole.at = QPointF(8, 28);
+        sections.push_back(whole);
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const qreal top = sections[i].at.y() - 4;
+        const qreal bottom = i + 1 < sections.size() ? sections[i + 1].at.y() - 8 : c.h - 6;
+        const QRectF box(6, top, c.w - 12, bottom - top);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Colour::edge(), 1.0));
+        p.setBrush(QColor(255, 255, 255, 8));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setPen(QPen(QColor(255, 255, 255, 16), 1.0));
+        p.drawLine(QPointF(box.left() + 4, box.top() + 1.5), QPointF(box.right() - 4, box.top() + 1.5));
+        p.restore();
+        if (!sections[i].text.isEmpty()) {
+            heading(p, QPointF(box.left() + 8, box.top() + 5), box.width() - 16, sections[i].text);
+        }
+    }
+    frame(p, c.rect());
 }
 
 void dialog(Cell& c)
@@ -148,13 +186,14 @@ void mixer(Cell& c)
 {
     QPainter& p = c.p;
     panelFill(p, c.rect(), Colour::panel(), Colour::deep());
-    text(p, QRectF(8, 0, c.w - 16, 18), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::dim(),
-         headerFont(10, true));
+    const QFont titleFont = headerFont(10, true);
+    text(p, QRectF(8, 0, c.w - 16, 18), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::dim(), titleFont);
+    const qreal titleEnd = 8 + QFontMetricsF(titleFont).horizontalAdvance(c.caption(0)) + 10;
     const QFont small = pageFont(8, true);
     static const std::array<std::pair<int, const char*>, 6> columns{
         {{70, "VOICE"}, {201, "LEVEL"}, {338, "EQ"}, {464, "SEND"}, {631, "CH"}, {688, "OUT"}}};
     for (const auto& [x, name] : columns) {
-        if (x + 30 < c.w) {
+        if (x + 30 < c.w && x > titleEnd) {
             text(p, QRectF(x, 0, 60, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(name), Colour::faint(),
                  small);
         }
@@ -164,6 +203,11 @@ void mixer(Cell& c)
         panelFill(p, strip.adjusted(0, 1, 0, -1),
                   k == 0 ? Colour::face() : (k % 2 ? Colour::raised() : Colour::panel()), Colour::panel().darker(110));
         p.fillRect(QRectF(2, strip.bottom() - 1, c.w - 4, 1), Colour::edge());
+        for (const auto& [x, name] : columns) {
+            if (x + 30 < c.w) {
+                p.fillRect(QRectF(x - 5, strip.top() + 4, 1, strip.height() - 8), QColor(0, 0, 0, 90));
+            }
+        }
     }
     const QRectF ad(2, 507, c.w - 4, 15);
     panelFill(p, ad, Colour::face(), Colour::raised());
@@ -213,6 +257,21 @@ void controlLabel(QPainter& p, const Placed& label, bool dimmed)
          dimmed ? Colour::faint() : Colour::dim(), pageFont(8, true));
 }
 
+// The printed scale around a knob of the effect editors (24 x 24 at at).
+void knobScale(QPainter& p, const QPointF& at)
+{
+    const QPointF centre = at + QPointF(12, 12);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Colour::faint(), 1.0, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i <= 10; ++i) {
+        const qreal a = (-150.0 + 30.0 * i) * M_PI / 180.0;
+        const QPointF dir(std::sin(a), -std::cos(a));
+        p.drawLine(centre + dir * 13.5, centre + dir * (i % 5 == 0 ? 16.0 : 15.0));
+    }
+    p.restore();
+}
+
 void effect(Cell& c)
 {
     QPainter& p = c.p;
@@ -235,7 +294,12 @@ void effect(Cell& c)
         } else if (label.mode == '#') {
             text(p, QRectF(label.at.x(), label.at.y(), 40, 12), Qt::AlignLeft | Qt::AlignVCenter, label.text,
                  Colour::dim(), pageFont(8, true));
+        } else if (label.mode == '@' && label.text == QLatin1String("()")) {
+            knobScale(p, label.at);
         } else if (label.mode == '@') {
+            if (label.valueBox) {
+                knobScale(p, label.at);
+            }
             controlLabel(p, label, false);
             if (label.valueBox) {
                 inset(p, QRectF(label.at.x() - 3, label.at.y() + 28, 30, 10), Colour::lcd(), 1.5);
@@ -259,7 +323,8 @@ void cover(Cell& c)
     Placed label;
     label.text = c.caption(0);
     label.at = QPointF(5 + (c.w - 34) / 2.0, 9 + 11);
-    text(p, QRectF(0, 0, c.w, 10), Qt::AlignHCenter | Qt::AlignBottom, label.text, Colour::faint(), pageFont(8, true));
+    // The faceplate's label of this area sits 2 pixels above the cover.
+    text(p, QRectF(0, -2, c.w, 10), Qt::AlignHCenter | Qt::AlignBottom, label.text, Colour::faint(), pageFont(8, true));
     if (c.caption(0) == QLatin1String("COLOR")) {
         dial(p, QPointF(5 + 12, 9 + 12), 24, -150, -150, false, true);
         inset(p, QRectF(2, 37, 30, 10), QColor(0x16, 0x18, 0x1b), 1.5);

@@ -67,7 +67,7 @@ Tile makeTile(const Art::ArtImage& image)
     const int scale = scaleOf(image);
     int cw = image.cellWidth() * scale;
     int ch = image.cellHeight() * scale;
-    const bool halve = image.cellWidth() > 700;
+    const bool halve = image.cellWidth() > 400;
     if (halve) {
         cw = image.cellWidth() / 2;
         ch = image.cellHeight() / 2;
@@ -99,7 +99,7 @@ void drawTile(QPainter& p, const Tile& tile, const QPoint& at)
         return;
     }
     const std::vector<int> cells = shownCells(image);
-    const bool halve = image.cellWidth() > 700;
+    const bool halve = image.cellWidth() > 400;
     const int scale = scaleOf(image);
     const int cw = halve ? image.cellWidth() / 2 : image.cellWidth() * scale;
     const int ch = halve ? image.cellHeight() / 2 : image.cellHeight() * scale;
@@ -142,7 +142,10 @@ QImage sheet(const QString& folder)
     int y = 40;
     int line = 0;
     for (const Tile& tile : tiles) {
-        const int w = std::max(tile.size.width(), 150);
+        // Room for the label too (about 7 pixels a character).
+        const QString name = QString::fromLatin1(tile.image->path).section(QLatin1Char('/'), -1);
+        const int label = 7 * (static_cast<int>(name.size()) + (tile.image->rows * tile.image->columns > 1 ? 22 : 10));
+        const int w = std::max({tile.size.width(), 110, label});
         if (x + w > kSheetWidth - kGap && x > kGap) {
             x = kGap;
             y += line + kLabel + kGap;
