@@ -74,6 +74,9 @@ inline const ElementParam kElementParams[] = {
     {"kLevelScalingOffset3", 36, 0, 127, 64},
     {"kLevelScalingBreakPoint4", 37, 0, 127, 72},
     {"kLevelScalingOffset4", 38, 0, 127, 64},
+    {"kFilterResonance", 50, 0, 127, 16},
+    {"kFilterCutoffFrequency", 51, 0, 255, 128},
+    {"kDistance", 52, 0, 255, 128},
     // Test parameters of the base graph: a 0..100 and a 0..60 axis, an
     // axis narrower in the memory than in the widget, and a fixed one.
     {"kTestX", 40, 0, 100, 50},
