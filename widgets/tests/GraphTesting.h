@@ -77,6 +77,10 @@ inline const ElementParam kElementParams[] = {
     {"kFilterResonance", 50, 0, 127, 16},
     {"kFilterCutoffFrequency", 51, 0, 255, 128},
     {"kDistance", 52, 0, 255, 128},
+    {"kLfoDelayTime", 53, 0, 127, 0},
+    {"kLfoFadeInTime", 54, 0, 127, 0},
+    {"kLfoHoldTime", 55, 0, 127, 127},
+    {"kLfoFadeOutTime", 56, 0, 127, 0},
     // Test parameters of the base graph: a 0..100 and a 0..60 axis, an
     // axis narrower in the memory than in the widget, and a fixed one.
     {"kTestX", 40, 0, 100, 50},
