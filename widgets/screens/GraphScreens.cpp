@@ -7,7 +7,10 @@
 #include "platform/memapi/StdIMemAPI.h"
 #include "widgets/C2BandEqCurve.h"
 #include "widgets/C3BandEqCurve.h"
+#include "widgets/CCommonLFO.h"
+#include "widgets/CDisplayGraphs.h"
 #include "widgets/CEnvelopeEdit.h"
+#include "widgets/CFilterEdit.h"
 #include "widgets/CMasterEqCurve.h"
 #include "widgets/CScaleGraph.h"
 
@@ -138,6 +141,13 @@ ScreenMemory& memory()
             m->add(QStringLiteral("kMasterFrequency%1").arg(i + 1), 0, 66, 30, masterFreq[i]);
             m->add(QStringLiteral("kMasterQ%1").arg(i + 1), 1, 120, 7, 10 + 8 * i);
         }
+        m->add(QStringLiteral("kLfoDelayTime"), 0, 127, 0, 20);
+        m->add(QStringLiteral("kLfoFadeInTime"), 0, 127, 0, 60);
+        m->add(QStringLiteral("kLfoHoldTime"), 0, 127, 127, 70);
+        m->add(QStringLiteral("kLfoFadeOutTime"), 0, 127, 0, 90);
+        m->add(QStringLiteral("kFilterResonance"), 0, 127, 16, 90);
+        m->add(QStringLiteral("kFilterCutoffFrequency"), 0, 255, 128, 150);
+        m->add(QStringLiteral("kDistance"), 0, 255, 128, 170);
         m->add(QStringLiteral("kMasterShape1"), 0, 1, 0, 0);
         m->add(QStringLiteral("kMasterShape5"), 0, 1, 0, 1);
         return m;
@@ -214,7 +224,7 @@ void press(QWidget* widget, QPoint at)
 QWidget* graphsPanel()
 {
     auto* panel = new QWidget;
-    panel->resize(680, 340);
+    panel->resize(680, 560);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, QColor(28, 30, 34));
     panel->setPalette(palette);
@@ -272,6 +282,44 @@ QWidget* graphsPanel()
     }
     master->setNamedAddress(join(masterNames));
 
+    auto* lfo = new CCommonLFO(panel);
+    lfo->setGeometry(10, 340, 301, 80);
+    lfo->setGraphRect(QRect(0, 0, 301, 77));
+    lfo->setIsShowHideHandle(false);
+    lfo->setLineColor(QColor(200, 200, 200));
+    lfo->setHandleColor(QColor(255, 255, 255));
+    lfo->setTextColor(QColor(255, 255, 255));
+    cursors(lfo);
+    lfo->setHandleCount(CCommonLFO::k4Handle);
+    lfo->setNamedAddress(join({"kLfoDelayTime", "kLfoFadeInTime", "kLfoHoldTime", "kLfoFadeOutTime"}));
+    lfo->changeWave(0);
+    lfo->changeInterval(4);
+
+    auto* filterGraph = new CFilterEdit(panel);
+    filterGraph->setGeometry(330, 340, 301, 80);
+    filterGraph->setGraphRect(QRect(0, 0, 301, 77));
+    filterGraph->setIsShowHideHandle(false);
+    filterGraph->setLineColor(QColor(255, 220, 90));
+    filterGraph->setHandleColor(QColor(255, 255, 255));
+    cursors(filterGraph);
+    filterGraph->setNamedAddress(join({"kFilterResonance", "kFilterCutoffFrequency", "kDistance"}));
+
+    auto* depth = new CDepth(panel);
+    depth->setGeometry(10, 440, 100, 50);
+    depth->setLineColor(QColor(255, 255, 255));
+    depth->setDepthParam(110);
+    auto* velocity = new CVelocitySense(panel);
+    velocity->setGeometry(130, 440, 100, 50);
+    velocity->setLineColor(QColor(255, 255, 255));
+    velocity->offsetDrawLinePos(20);
+    velocity->depthValue(80);
+    velocity->offsetValue(70);
+    auto* follow = new CFollow(panel);
+    follow->setGeometry(250, 440, 100, 50);
+    follow->setLineColor(QColor(255, 255, 255));
+    follow->centerNotePos(40);
+    follow->sensitivityParam(12);
+
     memory().bind(panel);
     panel->ensurePolished();
     for (QWidget* child : panel->findChildren<QWidget*>())
@@ -281,6 +329,7 @@ QWidget* graphsPanel()
     master->flushErasePixmap(true);
     press(master, master->rectArray().value(2).center());
     filter->setSpotlight(2);
+    filterGraph->setType(CFilterEdit::kDualLpf);
     return panel;
 }
 
