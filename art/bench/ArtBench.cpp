@@ -1,7 +1,7 @@
 // How long the pictures take: drawing every picture of the manifest (the
 // build does it once per change of the manifest or the tool) and loading
-// every picture of the main editor's library from its resources (the
-// editor does it as its windows open).
+// every picture of one library from its resources (the library's windows
+// load theirs as they open).
 
 #include "art/generator/Manifest.h"
 #include "art/generator/Painter.h"
@@ -56,14 +56,27 @@ void BM_DrawEveryPicture(benchmark::State& state)
 }
 BENCHMARK(BM_DrawEveryPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_LoadTheMainEditorsPictures(benchmark::State& state)
+// Every picture one library embeds, decoded as the library's windows load
+// them; the argument picks the library (the manifest's sorted list).
+void BM_LoadEveryPictureOfALibrary(benchmark::State& state)
 {
     const Art::Manifest* manifest = manifestOrNull();
     if (manifest == nullptr) {
         state.SkipWithError("the manifest cannot be read");
         return;
     }
-    const auto rows = manifest->rowsOf(QStringLiteral("mainEditor"));
+    const QStringList libraries = manifest->libraries();
+    if (state.range(0) >= libraries.size()) {
+        state.SkipWithError("no such library");
+        return;
+    }
+    const QString library = libraries[static_cast<int>(state.range(0))];
+    state.SetLabel(library.toStdString());
+    const auto rows = manifest->rowsOf(library);
+    double pixels = 0;
+    for (const Art::ManifestRow* row : rows) {
+        pixels += static_cast<double>(row->width) * row->height;
+    }
     for (auto _ : state) {
         for (const Art::ManifestRow* row : rows) {
             const QImage image(row->path);
@@ -75,7 +88,8 @@ void BM_LoadTheMainEditorsPictures(benchmark::State& state)
         }
     }
     state.counters["pictures"] = static_cast<double>(rows.size());
+    state.counters["megapixels"] = pixels / 1e6;
 }
-BENCHMARK(BM_LoadTheMainEditorsPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEveryPictureOfALibrary)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace

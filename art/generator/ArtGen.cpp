@@ -51,7 +51,7 @@ QByteArray encodePng(const QImage& image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setCompression(9);
+    writer.setCompression(100); // percent in Qt 6: the smallest file
     // No text chunk: the image carries no text keys and none is added.
     if (!writer.write(image)) {
         return QByteArray();

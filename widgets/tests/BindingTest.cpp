@@ -203,6 +203,19 @@ TEST_F(Binding, TheSameHueTwiceRedrawsOnceAndAHiddenWidgetRendersAtShow)
     EXPECT_EQ(slider->renders, shown + 2) << "and renders at Show";
 }
 
+TEST_F(Binding, EnteringShowsTheParametersInformationAndLeavingHidesIt)
+{
+    QWidget page;
+    CReferenceSlider* slider = bind(page, 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(slider, &enter);
+    EXPECT_EQ(memory->shown, static_cast<TMemProxy*>(slider));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(slider, &leave);
+    EXPECT_EQ(memory->shown, nullptr);
+    EXPECT_EQ(memory->hides, 1);
+}
+
 } // namespace
 
 #include "BindingTest.moc"

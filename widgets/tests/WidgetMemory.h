@@ -21,6 +21,25 @@ inline constexpr std::int16_t kLevel = 12;
 inline constexpr int kLevelDefault = 40;
 inline constexpr int kLevelMax = 100;
 
+// The test memory, also noting what the information panel is told.
+class InformingMemory : public TestIMemAPI {
+public:
+    std::int32_t MAPI_showInformation(TMemProxy* proxy) override
+    {
+        shown = proxy;
+        return 0;
+    }
+    std::int32_t MAPI_hideInformation(TMemProxy* proxy) override
+    {
+        if (shown == proxy)
+            shown = nullptr;
+        ++hides;
+        return 0;
+    }
+    TMemProxy* shown = nullptr;
+    int hides = 0;
+};
+
 class WidgetMemoryFixture : public ::testing::Test {
 protected:
     WidgetMemoryFixture()
@@ -61,7 +80,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TestIMemAPI> memory = std::make_unique<TestIMemAPI>();
+    std::unique_ptr<InformingMemory> memory = std::make_unique<InformingMemory>();
 };
 
 } // namespace WidgetTesting

@@ -2,6 +2,8 @@
 // set by the test environment). Qt's input devices that test events create
 // go before the application does.
 
+#include "platform/utilities/FontSubstitutes.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    NS_Utilities::registerFontSubstitutes();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
