@@ -107,7 +107,7 @@ void background(Cell& c, int titlePixels, bool titleStrip)
             heading(p, QPointF(8, top), c.w - 16, h.text);
             top += 18;
         } else {
-            heading(p, h.at, std::min<qreal>(c.w - h.at.x() - 8, 460), h.text);
+            heading(p, h.at, std::min<qreal>(c.w - h.at.x() - 8, 240), h.text);
         }
     }
     frame(p, c.rect());
