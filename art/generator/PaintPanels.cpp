@@ -238,6 +238,13 @@ void keyboard(Cell& c)
         p.fillRect(QRectF(x, 8, 1, c.h - 16), Colour::edge());
         p.fillRect(QRectF(x + 1, 8, 1, c.h - 16), QColor(255, 255, 255, 16));
     }
+    for (const QString& caption : c.row.captions) {
+        const Placed label = placed(caption);
+        if (label.mode == '#') {
+            text(p, QRectF(label.at.x(), label.at.y(), 120, 10), Qt::AlignLeft | Qt::AlignVCenter, label.text,
+                 Colour::dim(), pageFont(8, true));
+        }
+    }
     frame(p, c.rect());
 }
 
