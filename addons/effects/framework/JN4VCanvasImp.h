@@ -1,7 +1,9 @@
 #pragma once
 
 #include "addons/effects/framework/JCanvas.h"
+#include "platform/utilities/FontSubstitutes.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPixmap>
 
@@ -12,8 +14,9 @@
 // GUI thread.
 class JN4VCanvasImp : public JCanvasImp {
 public:
-    // The pen starts black, the font is "SARVO WUQ font 7 Mono" at 7 pixels.
-    static constexpr const char* kFontFamily = "SARVO WUQ font 7 Mono";
+    // The pen starts black, the font is "SARVO WUQ font 7 Mono" at 7 pixels
+    // (a substitute family registered at start-up stands in for it).
+    static constexpr const char* kFontFamily = NS_Utilities::kFontMono;
     static constexpr int kFontPixelSize = 7;
 
     explicit JN4VCanvasImp(const JRect& rect);
@@ -47,6 +50,8 @@ public:
     // The picture drawn so far (the host copies it to the screen).
     const QPixmap& pixmap() const { return m_pixmap; }
     bool isActive() const { return m_painter.isActive(); }
+    // The painter's font while a scope is open.
+    QFont font() const { return m_painter.font(); }
     // The Qt alignment that drawText builds from JTextAlign flags.
     static Qt::Alignment alignmentFor(std::int32_t flags);
 

@@ -1,6 +1,7 @@
 #include "addons/effects/framework/JN4VWrapper.h"
 
 #include "addons/effects/framework/JGuiEditor.h"
+#include "addons/effects/framework/JMatrixMenu.h"
 #include "addons/effects/framework/JN4VBitmapImp.h"
 #include "addons/effects/framework/JN4VParameterStorage.h"
 
@@ -169,7 +170,7 @@ JBitmapImp* JN4VWrapper::createBitmapImp(std::int32_t identifier)
 
 JMatrixMenuImp* JN4VWrapper::createMatrixMenuImp()
 {
-    return nullptr;
+    return new JN4VMatrixMenuImp;
 }
 
 JTextEditImp* JN4VWrapper::createTextEditImp()

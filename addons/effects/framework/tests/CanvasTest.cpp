@@ -3,6 +3,7 @@
 #include "addons/effects/framework/JN4VCanvasImp.h"
 #include "addons/effects/framework/tests/FrameworkFakes.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -111,6 +112,16 @@ TEST_F(EffectCanvas, CentredTextSitsInTheMiddleOfItsRectangle)
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_LE(std::abs((ink.left() - box.left) - (box.right - 1 - ink.right())), 2);
     EXPECT_LE(std::abs((ink.top() - box.top) - (box.bottom - 1 - ink.bottom())), 4);
+}
+
+TEST_F(EffectCanvas, AScopeBeginsWithTheEditorsMonospacedFont)
+{
+    JCanvasStateSt state(&canvas);
+    const QFont font = imp.font();
+    EXPECT_EQ(font.family(), QStringLiteral("SARVO WUQ font 7 Mono"));
+    EXPECT_EQ(font.pixelSize(), 7);
+    EXPECT_EQ(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+    EXPECT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("DejaVu Sans Mono")));
 }
 
 TEST(EffectTextAlignment, FlagsMapOntoQtAlignments)

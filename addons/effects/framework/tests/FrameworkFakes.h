@@ -10,6 +10,7 @@
 #include "addons/effects/framework/JPluginCore.h"
 #include "modelservice/ModelServiceIMemAPI.h"
 #include "platform/memapi/TMemProxy.h"
+#include "platform/utilities/FontSubstitutes.h"
 
 #include <QApplication>
 
@@ -22,9 +23,11 @@
 
 namespace JFrameworkTest {
 
-// One application for the whole program (pixmaps and fonts need it).
+// One application for the whole program (pixmaps and fonts need it), with
+// the editor's font substitutes registered.
 inline void ensureApplication()
 {
+    NS_Utilities::registerFontSubstitutes();
     static int argc = 1;
     static char name[] = "effect_framework_tests";
     static char* argv[] = {name, nullptr};
