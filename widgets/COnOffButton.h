@@ -62,8 +62,6 @@ public:
     explicit COnOffButton(QWidget* parent = nullptr, const char* name = nullptr);
     ~COnOffButton() override;
 
-    // 1
-    virtual void handleStateChanged(bool checked);
     virtual TOnOffStateTrigger onStateTrigger() const { return m_pd->onStateTrigger; }
     virtual TOnOffStateTrigger offStateTrigger() const { return m_pd->offStateTrigger; }
     // The seven drawing operations come from TDoubleBuffered.
@@ -106,6 +104,8 @@ public:
     void updateErasePixmap();
 
 public slots:
+    // The write path of a toggle.
+    virtual void handleStateChanged(bool checked);
     void process(const Q_UINT8* data, int operation, Q_UINT32 extra) override;
     void setNamedAddress(const QString& address) override { TMemProxy::setNamedAddress(address); }
     void setUndoEnable(bool enable) override { TMemProxy::setUndoEnable(enable); }

@@ -24,7 +24,7 @@ void TCacheServer::enter(const QString& name, TCachedData* data)
     m_cache.insert(name, data);
 }
 
-int TCacheServer::size()
+int TCacheServer::cachedCount()
 {
     QMutexLocker lock(&m_mutex);
     return static_cast<int>(m_cache.size());

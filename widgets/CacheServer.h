@@ -37,7 +37,7 @@ public:
     TCachedData* find(const QString& name);
     // Enters data under name (taking ownership); the name must be free.
     void enter(const QString& name, TCachedData* data);
-    int size();
+    int cachedCount();
 
     // Takes one use of data, and deletes it when that was the last.
     static void release(TCachedData* data);

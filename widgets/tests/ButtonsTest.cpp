@@ -83,8 +83,8 @@ TEST_F(Buttons, TheButtonsCarryTheirDesignerProperties)
                                 {"boolClipValue", "int", true, "setBoolClipValue(int)", 128},
                                 {"nSubImages", "int", true, "setnSubImages(int)", 3},
                                 {"nImageCategories", "int", true, "setnImageCategories(int)", 2},
-                                {"offStateTrigger", "TOnOffStateTrigger", true, nullptr, {}},
-                                {"onStateTrigger", "TOnOffStateTrigger", true, nullptr, {}},
+                                {"offStateTrigger", "COnOffButton::TOnOffStateTrigger", true, nullptr, {}},
+                                {"onStateTrigger", "COnOffButton::TOnOffStateTrigger", true, nullptr, {}},
                                 {"combinedImage", "QPixmap", true, "setCombinedImage(QPixmap)", {}},
                                 {"focusColor", "QColor", true, "setFocusColor(QColor)", {}},
                                 {"widgetPicDrawPoint", "QPoint", true, nullptr, QPoint(2, 3)},
@@ -108,8 +108,8 @@ TEST_F(Buttons, TheButtonsCarryTheirDesignerProperties)
                                 {"onValue", "int", true, "setOnValue(int)", 5},
                                 {"clickDelay", "int", true, "setClickDelay(int)", 50},
                                 {"nSubImages", "int", true, "setnSubImages(int)", 3},
-                                {"alignment", "Qt::Alignment", true, "setAlignment(Qt::Alignment)", {}},
-                                {"onTrigger", "RadioOnOffStateTrigger", true, nullptr, {}},
+                                {"alignment", "QFlags<Qt::AlignmentFlag>", true, "setAlignment(Qt::Alignment)", {}},
+                                {"onTrigger", "CRadioButton::RadioOnOffStateTrigger", true, nullptr, {}},
                                 {"radioDrawWidgetRect", "QRect", true, nullptr, QRect(1, 2, 3, 4)},
                             });
     EXPECT_EQ(CRadioButton().alignment(), Qt::AlignLeft | Qt::AlignVCenter);
@@ -187,6 +187,7 @@ TEST_F(Buttons, TriggersFlipOnThePressOrOnTheReleaseAndTrackingLasts)
     const QPixmap picture = cells({{Qt::red, Qt::green, Qt::blue}}, QSize(20, 10));
     for (auto trigger : {COnOffButton::buttonPush, COnOffButton::buttonRelease}) {
         SCOPED_TRACE(trigger);
+        writeSwitch(0);
         QWidget page;
         auto* button = add<COnOffButton>(page);
         button->setnSubImages(3);
@@ -226,14 +227,14 @@ TEST_F(Buttons, ButtonsOfOneNameShareOneImageSetUnderAServer)
     EXPECT_EQ(first->imageSet(), second->imageSet());
     EXPECT_EQ(second->imageSet()->useCount, 2);
     EXPECT_EQ(second->imageSet()->offImage.cacheKey(), cut) << "not cut again";
-    EXPECT_EQ(box->size(), 1);
+    EXPECT_EQ(box->cachedCount(), 1);
     box->show();
     delete first;
     EXPECT_EQ(centre(*second), QColor(Qt::red));
     second->setChecked(true);
     EXPECT_EQ(centre(*second), QColor(Qt::green));
     delete second;
-    EXPECT_EQ(box->size(), 0) << "the last user released it";
+    EXPECT_EQ(box->cachedCount(), 0) << "the last user released it";
     // A server that goes before its buttons hands the set to them.
     auto* third = new COnOffButton(box.get(), "solo");
     third->setnSubImages(2);

@@ -37,7 +37,8 @@ QString muteList()
 {
     QStringList parts;
     for (int i = 0; i < 16; ++i)
-        parts << QStringLiteral("%1kPartMuteParam8/kMuteSwitch").arg(i, 2, 16, QLatin1Char('0')).toUpper();
+        parts << QString::number(i, 16).rightJustified(2, QLatin1Char('0')).toUpper() +
+                     QStringLiteral("kPartMuteParam8/kMuteSwitch");
     return parts.join(QLatin1Char(';'));
 }
 
