@@ -239,6 +239,29 @@ TEST_F(Dial, RefreshesClampWithoutWritingAndSignalTheValue)
     EXPECT_EQ(dial->tip(), nullptr);
 }
 
+// A memory that refuses knob values above 50 by storing 50.
+class CappingMemory : public InformingMemory {
+public:
+    std::int32_t MAPI_setIndParam(std::int16_t block, std::int16_t param, std::int16_t channel, int value,
+                                  std::uint32_t dirtyFlags, EPostAction postAction) override
+    {
+        if (param == kKnob)
+            value = qMin(value, 50);
+        return InformingMemory::MAPI_setIndParam(block, param, channel, value, dirtyFlags, postAction);
+    }
+};
+
+TEST_F(Dial, AValueTheMemoryClampsReplacesTheDialsValueAtOnce)
+{
+    memory = std::make_unique<CappingMemory>();
+    memory->addParameter({QStringLiteral("kPart/kKnob"), kPartBlock, kKnob, 16, 0, 127, 0, {}, {},
+                          QStringLiteral("Part")});
+    bind("FEkPart/kKnob", CDial::Circular, 20);
+    dial->setValue(90);
+    EXPECT_EQ(dial->value(), 50);
+    EXPECT_EQ(memory->MAPI_getIndParam(kPartBlock, kKnob, 0), 50);
+}
+
 TEST_F(Dial, UndoAddressesTravelWithACopy)
 {
     CDial plain;
