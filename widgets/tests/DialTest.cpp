@@ -254,8 +254,8 @@ public:
 TEST_F(Dial, AValueTheMemoryClampsReplacesTheDialsValueAtOnce)
 {
     memory = std::make_unique<CappingMemory>();
-    memory->addParameter({QStringLiteral("kPart/kKnob"), kPartBlock, kKnob, 16, 0, 127, 0, {}, {},
-                          QStringLiteral("Part")});
+    memory->addParameter(
+        {QStringLiteral("kPart/kKnob"), kPartBlock, kKnob, 16, 0, 127, 0, {}, {}, QStringLiteral("Part")});
     bind("FEkPart/kKnob", CDial::Circular, 20);
     dial->setValue(90);
     EXPECT_EQ(dial->value(), 50);
