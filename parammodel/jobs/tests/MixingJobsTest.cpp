@@ -334,6 +334,47 @@ TEST_F(MixingJobsTest, CommonAndPreStoreReflects)
     EXPECT_EQ(read(state().common.param8, modeEditCompare), 0);
 }
 
+// A second store that fails, between the first store and its completion
+// from the content service's worker. The worker's notice queues behind the
+// first store's request; it reaches the job while the second store waits
+// on the content service, after the second store has begun.
+TEST_F(MixingJobsTest, AFailingStoreLeavesAnotherStoresPendingCompletion)
+{
+    constexpr std::uint8_t target = 2;
+    constexpr std::uint8_t beyondTheTemplates = 7;
+    auto& store = *dynamic_cast<JobMixStore*>(job(EvtTyp_StoreOfMix));
+    const auto storeRequest = [](std::uint8_t number) {
+        JOB::ArgumentMemory request;
+        for (std::uint8_t item : {number, std::uint8_t{0}, std::uint8_t{1}, JobMixStore::Mode_TellInstrument})
+            EvtSrv::writeByte(request, item);
+        return request;
+    };
+    engine.manager.lock();
+    JOB::ArgumentMemory first = storeRequest(target);
+    EXPECT_EQ(run(EvtTyp_StoreOfMix, first).first, JOB::Result_Void);
+    JOB::ArgumentMemory second = storeRequest(beyondTheTemplates);
+    EXPECT_EQ(run(EvtTyp_StoreOfMix, second).first, JOB::Result_OpenContentsError);
+    engine.manager.unlock();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
+        engine.manager.lock();
+        done = store.getStoreNumber() == JobMixStore::NoNumber;
+        engine.manager.unlock();
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine.manager.lock();
+    EXPECT_EQ(read(state().multi.param8, multiCurrentNumber), target);
+    EXPECT_EQ(read(state().multi.param8, multiProgramNumber), target);
+    std::vector<std::vector<std::uint8_t>> storeMessages;
+    for (const auto& [address, data] : received())
+        if (address == vi::Address{0x70, 0x00, 0x09})
+            storeMessages.push_back(data);
+    EXPECT_EQ(storeMessages, std::vector<std::vector<std::uint8_t>>{{target}});
+    engine.manager.unlock();
+}
+
 // The store's completion arrives on another thread (the content service's
 // worker) while the engine's thread runs jobs; both hold the port manager's
 // lock, as the engine's threads do.
