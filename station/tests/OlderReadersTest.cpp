@@ -174,6 +174,26 @@ TEST_F(OlderReaders, SystemAndTemplatesByModel)
     }
 }
 
+TEST_F(OlderReaders, ASystemKindHoldsOneSystem)
+{
+    // Only the first record names the system data; more records would be
+    // listed and could never load.
+    for (std::size_t records : {1u, 2u, 3u}) {
+        SCOPED_TRACE(records);
+        std::vector<Item> items{{"System", 0, 0x5000, Bytes(3095 + 32 * 1507, 0x11), {}}};
+        for (std::size_t i = 1; i < records; ++i)
+            items.push_back(
+                {"Junk", static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(0x5000 + i), Bytes(8, 0), {}});
+        std::vector<Chunk> chunks;
+        addKind(chunks, "SYS", items);
+        std::uint32_t result = ContRes_Void;
+        auto file = open(write("systems.H1A", bundle("A0745", chunks)), result);
+        EXPECT_EQ(result, records == 1 ? ContRes_Success : ContRes_BadFileFormat);
+        if (file)
+            EXPECT_EQ(list(*file, ContType_System).size(), 1u);
+    }
+}
+
 TEST_F(OlderReaders, SampleVoiceTables)
 {
     std::vector<Chunk> chunks;

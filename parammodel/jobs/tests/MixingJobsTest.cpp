@@ -13,6 +13,7 @@
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/tests/MultiJobsTestSupport.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
+#include "parammodel/messaging/assistant/ContentsWork.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
@@ -334,15 +335,18 @@ TEST_F(MixingJobsTest, CommonAndPreStoreReflects)
     EXPECT_EQ(read(state().common.param8, modeEditCompare), 0);
 }
 
-// A second store that fails, between the first store and its completion
-// from the content service's worker. The worker's notice queues behind the
-// first store's request; it reaches the job while the second store waits
-// on the content service, after the second store has begun.
+// A second store that fails between the first store and its completion.
+// Here the content service answers the first store's check at once; in the
+// product its worker sends the notice later. The test holds the notice back
+// and hands it to the engine's contents work after the second store.
 TEST_F(MixingJobsTest, AFailingStoreLeavesAnotherStoresPendingCompletion)
 {
     constexpr std::uint8_t target = 2;
     constexpr std::uint8_t beyondTheTemplates = 7;
+    auto& notices = dynamic_cast<ContentsWork&>(*assistant.getWork());
     auto& store = *dynamic_cast<JobMixStore*>(job(EvtTyp_StoreOfMix));
+    ASSERT_EQ(notices.mixStoreJob(), &store);
+    notices.forgetJobs(); // the notice of the first store finds no job yet
     const auto storeRequest = [](std::uint8_t number) {
         JOB::ArgumentMemory request;
         for (std::uint8_t item : {number, std::uint8_t{0}, std::uint8_t{1}, JobMixStore::Mode_TellInstrument})
@@ -354,17 +358,12 @@ TEST_F(MixingJobsTest, AFailingStoreLeavesAnotherStoresPendingCompletion)
     EXPECT_EQ(run(EvtTyp_StoreOfMix, first).first, JOB::Result_Void);
     JOB::ArgumentMemory second = storeRequest(beyondTheTemplates);
     EXPECT_EQ(run(EvtTyp_StoreOfMix, second).first, JOB::Result_OpenContentsError);
-    engine.manager.unlock();
+    EXPECT_EQ(store.getStoreNumber(), target) << "the first store still waits";
+    EXPECT_EQ(read(state().multi.param8, multiCurrentNumber), currentMixing);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;) {
-        engine.manager.lock();
-        done = store.getStoreNumber() == JobMixStore::NoNumber;
-        engine.manager.unlock();
-        if (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    engine.manager.lock();
+    notices.setUp(nullptr, nullptr, nullptr, nullptr, &store);
+    notices.postCopyVoiceInMultiStore();
+    EXPECT_EQ(store.getStoreNumber(), JobMixStore::NoNumber);
     EXPECT_EQ(read(state().multi.param8, multiCurrentNumber), target);
     EXPECT_EQ(read(state().multi.param8, multiProgramNumber), target);
     std::vector<std::vector<std::uint8_t>> storeMessages;
