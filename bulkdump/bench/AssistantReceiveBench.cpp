@@ -153,6 +153,11 @@ void BM_ReceiveFullSyncIntoMulti(benchmark::State& state)
             state.SkipWithError("a message of the sync was refused");
             return;
         }
+        // The test bridge keeps what the engine sends; the product's hands
+        // it on.
+        state.PauseTiming();
+        sync->receiver.engine.clear();
+        state.ResumeTiming();
     }
     state.counters["messages"] = static_cast<double>(sync->messages.size());
 }

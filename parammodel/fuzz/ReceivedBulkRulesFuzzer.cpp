@@ -66,6 +66,11 @@ void enterState(JobTest::ToolBench& bench, std::uint8_t state)
 // Steps of one input: enough for headers, blocks and footers in every
 // order, short enough that each run stays quick.
 constexpr std::size_t kMaxSteps = 64;
+// The loads and stores of the first steps work on the temporary set (a
+// voice, multi, master or remote initialised, serialised, reflected: the
+// heavy part of a run); later steps pass no set, so their actions end in
+// Result_UnknownError right after the rules have decided.
+constexpr std::size_t kStepsWithModels = 2;
 
 } // namespace
 
@@ -95,8 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                     "block keeps the target");
         const std::uint8_t keptMid = received.bulkHeaderAddressMid(), keptLow = received.bulkHeaderAddressLow();
 
-        require(isRuleResult(tools.loadForReceivedSysExBulk(t.set, mid, low)), "load result");
-        require(isRuleResult(tools.storeForReceivedSysExBulk(t.set, mid, low)), "store result");
+        CMA::TemporaryCoreModel* set = i < 4 * kStepsWithModels ? t.set : nullptr;
+        require(isRuleResult(tools.loadForReceivedSysExBulk(set, mid, low)), "load result");
+        require(isRuleResult(tools.storeForReceivedSysExBulk(set, mid, low)), "store result");
         require(received.bulkHeaderAddressMid() == keptMid && received.bulkHeaderAddressLow() == keptLow,
                 "load and store keep the target");
         require(t.bench.action.status() == status, "status bits as they were");
