@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -212,30 +211,16 @@ public:
     {
         if (!this->updaters || this->isInProcessUnsubscribe())
             return ModelRes_Success;
-        // A copy of the list, as an updater may add or remove updaters; a
-        // short list is copied in place, since every changed value passes
-        // here.
-        const std::vector<Updater*>& current = *this->updaters;
-        Updater* inPlace[8];
-        std::vector<Updater*> onHeap;
-        Updater* const* list = inPlace;
-        const std::size_t count = current.size();
-        if (count <= std::size(inPlace)) {
-            for (std::size_t u = 0; u < count; ++u)
-                inPlace[u] = current[u];
-        } else {
-            onHeap = current;
-            list = onHeap.data();
-        }
+        const std::vector<Updater*> list(*this->updaters);
         const T* values = static_cast<const T*>(value);
         if (index != ModelPartIndex_All) {
-            for (std::size_t u = 0; u < count; ++u)
-                list[u]->update(this, *values, index);
+            for (Updater* updater : list)
+                updater->update(this, *values, index);
             return ModelRes_Success;
         }
         for (std::uint16_t i = 0; i < elementSum; ++i)
-            for (std::size_t u = 0; u < count; ++u)
-                list[u]->update(this, values[i], i);
+            for (Updater* updater : list)
+                updater->update(this, values[i], i);
         return ModelRes_Success;
     }
 
