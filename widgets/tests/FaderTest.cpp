@@ -218,6 +218,21 @@ TEST_F(Fader, APressBesideTheKnobDoesWhatTheSliderModeSays)
     }
 }
 
+TEST_F(Fader, AShiftPressInJumpModeLeavesTheKnobAndDragsFinely)
+{
+    mem().mode = IMemAPI::Jump;
+    QWidget page;
+    TestFader* fader = bound(page);
+    fader->setValue(20);
+    mouse(fader, QEvent::MouseButtonPress, {80, 5}, Qt::ShiftModifier);
+    EXPECT_EQ(fader->value(), 20);
+    mouse(fader, QEvent::MouseMove, {88, 5}, Qt::ShiftModifier);
+    EXPECT_EQ(fader->value(), 22);
+    QTest::keyRelease(fader, Qt::Key_Shift);
+    mouse(fader, QEvent::MouseButtonRelease, {88, 5});
+    EXPECT_EQ(fader->value(), 22);
+}
+
 TEST_F(Fader, TheRampStopsWhereTheKnobCentreReachesThePoint)
 {
     mem().mode = IMemAPI::Approach;
