@@ -2,6 +2,7 @@
 
 #include "content/File.h"
 #include "core/midi/MidiPortNameManager.h"
+#include "core/midi/SyncManager.h"
 #include "modelservice/ModelServiceAssistant.h"
 
 #include <QBuffer>
@@ -186,7 +187,18 @@ void N4VIMemAPI::teardown()
     deleteOwned(m_owned.receiveThread);
     deleteOwned(m_owned.preReceiveThread);
 
-    // 5. No sending or undo work runs while the MIDI and sync objects go.
+    // 5. A total recall still running ends as failed and its waiting host
+    // thread returns before the recall goes; that thread may need the mutex
+    // on its way out, so it is not held while waiting.
+    CTotalRecall* recall = nullptr;
+    {
+        QMutexLocker lock(&memoryMutex());
+        recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall);
+    }
+    if (recall != nullptr)
+        recall->closeDown();
+
+    // No sending or undo work runs while the MIDI and sync objects go.
     // The bulk sender's thread sends: it ends before the send lock is held.
     if (auto* sender = qobject_cast<QThread*>(m_owned.bulkSender))
         sender->wait();

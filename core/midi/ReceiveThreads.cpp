@@ -102,6 +102,7 @@ void CMidiReceiveThreadSuper::addMessage(const unsigned char* bytes, int length)
         if (m_stopRequested)
             return;
         beforeEnqueue(bytes, length);
+        ++m_accepted;
         if (m_queuedBytes + length > kMaxQueuedBytes) {
             // One line for the first message of each run of drops, so a
             // flood does not flood the diagnostics as well.
@@ -123,6 +124,12 @@ void CMidiReceiveThreadSuper::addMessage(const unsigned char* bytes, int length)
     m_workCondition.notify_all();
     if (dropped)
         JSTD::JDebug::dumpError("receive queue full: message of %d bytes dropped", length);
+}
+
+std::int64_t CMidiReceiveThreadSuper::acceptedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_accepted;
 }
 
 bool CMidiReceiveThreadSuper::isStopRequested() const

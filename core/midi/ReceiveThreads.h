@@ -53,6 +53,8 @@ public:
     bool isQueueEmpty() const;
     // Messages dropped because the queue was full.
     std::int64_t droppedCount() const;
+    // Messages accepted into the queue since the start (merged ones too).
+    std::int64_t acceptedCount() const;
 
 protected:
     // The enqueue filter; runs without the lock.
@@ -68,6 +70,7 @@ protected:
     QList<CMidiReceiveData*> m_queue; // oldest first
     std::int64_t m_queuedBytes = 0;
     std::int64_t m_dropped = 0;
+    std::int64_t m_accepted = 0;
     bool m_dropping = false;   // the last message was dropped
     mutable std::mutex m_lock; // guards every member below and the queue
     std::condition_variable m_workCondition;
