@@ -1,6 +1,8 @@
 #include "core/memory/N4VIMemAPI.h"
 
 #include "content/File.h"
+#include "core/assistants/N4VAssistant.h"
+#include "core/memory/MemoryHelpers.h"
 #include "core/midi/MidiPortNameManager.h"
 #include "core/midi/SyncManager.h"
 #include "modelservice/ModelServiceAssistant.h"
@@ -229,6 +231,7 @@ void N4VIMemAPI::teardown()
             QMutexLocker lock(&memoryMutex());
             leaves = m_tables.multiTwins.keys();
             m_tables.multiTwins.clear();
+            m_tables.voiceOwners.clear();
         }
         for (void* leaf : std::as_const(leaves))
             bridge->deleteUpdater(leaf);
@@ -248,6 +251,9 @@ void N4VIMemAPI::addLeafUpdater(void* leaf)
         if (m_tables.multiTwins.contains(leaf))
             return;
         m_tables.multiTwins.insert(leaf, {});
+        N4VAssistant* editor = N4VMemory::editorBridge(bridge);
+        if (editor != nullptr && editor->model() != nullptr)
+            m_tables.voiceOwners.insert(leaf, editor->partOfVoiceModel(leaf));
     }
     bridge->addUpdater(leaf);
 }

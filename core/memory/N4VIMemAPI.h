@@ -663,6 +663,9 @@ protected:
     void followArpeggioType(TMemLeaf changed, std::int16_t param, std::int16_t part);
     void applyArpeggioVoice(int type, int part);
     void raiseEditFlags(TMemLeaf given, const IMemAPI::TSingleBaseAddress& address, bool twinned);
+    // The part whose voice model holds the leaf (-1: none), remembered per
+    // leaf from its registration or its first edit on.
+    int voiceOwnerOf(N4VAssistant* bridge, void* leaf);
 
     // Jobs, bulk steps and sync offers. Guarded by the memory's mutex.
     // The argument of an offer kept for the end of a transfer

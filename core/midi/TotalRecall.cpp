@@ -135,6 +135,12 @@ void CTotalRecall::run(ITotalRecallCallback* callback)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
+        // Closed down between the admission and here: the run fails at once.
+        if (m_closing) {
+            if (callback != nullptr)
+                callback->done(0, E_FAIL);
+            return;
+        }
         m_callback = callback;
         m_aborted = false;
         m_ended = false;

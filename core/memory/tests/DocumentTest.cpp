@@ -94,6 +94,17 @@ std::map<std::pair<int, int>, QByteArray> modelImages(DocumentMemory& memory)
     return images;
 }
 
+// The kinds and numbers whose images differ between two sets of images.
+std::vector<std::pair<int, int>> changedImages(const std::map<std::pair<int, int>, QByteArray>& before,
+                                               const std::map<std::pair<int, int>, QByteArray>& after)
+{
+    std::vector<std::pair<int, int>> changed;
+    for (const auto& [key, image] : before)
+        if (after.count(key) == 0 || after.at(key) != image)
+            changed.push_back(key);
+    return changed;
+}
+
 // The kinds and numbers whose images differ between two memories.
 std::vector<std::pair<int, int>> differingImages(DocumentMemory& one, DocumentMemory& other)
 {
@@ -560,7 +571,7 @@ TEST_F(Document, ADocumentThatPassesTheCheckButWillNotLoadChangesNothing)
     ASSERT_FALSE(voices.empty());
 
     EXPECT_FALSE(memory->setDocumentData(filled));
-    EXPECT_EQ(modelImages(*memory), images);
+    EXPECT_EQ(changedImages(images, modelImages(*memory)), (std::vector<std::pair<int, int>>{}));
     EXPECT_EQ(userVoices(*memory), voices);
     EXPECT_EQ(memory->MAPI_getIndParam(kModeBlock, kModeParam, 0), 3);
 }

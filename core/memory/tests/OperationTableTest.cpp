@@ -416,6 +416,9 @@ TEST(OperationTable, OverriddenInheritedOperationsKeepTheirBasesPlaces)
 // the table, so each place is pinned by number, not only by neighbourhood.
 TEST(OperationTable, EveryOperationStandsAtItsNumber)
 {
+    // The destructor is one operation (97) of the table, but two places on
+    // this ABI (the complete and the deleting one): every later operation
+    // stands one place further on.
     for (const auto& row : AllPlaces::rows())
-        EXPECT_EQ(row.actual, row.place) << row.name;
+        EXPECT_EQ(row.actual, row.place > 97 ? row.place + 1 : row.place) << row.name << " (" << row.place << ")";
 }
