@@ -566,6 +566,11 @@ TEST_F(Document, ADocumentThatPassesTheCheckButWillNotLoadChangesNothing)
     QByteArray voice, files;
     memory->readVoice(&voice, &files, 9, 0);
     memory->storeVoice("Kept", &voice, &files, 11, 3);
+    // The edit as the models keep it once written (see the document test):
+    // the rollback writes it back that way.
+    QByteArray edited;
+    ASSERT_TRUE(memory->getDocumentData(edited));
+    ASSERT_TRUE(memory->setDocumentData(edited));
     const auto images = modelImages(*memory);
     const auto voices = userVoices(*memory);
     ASSERT_FALSE(voices.empty());
