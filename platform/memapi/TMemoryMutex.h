@@ -57,6 +57,7 @@ public:
         TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_pre_lock(this, 0));
         m_mutex.lock();
         TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_post_lock(this, 0, 0));
+        TIRN_MEMORY_MUTEX_TELL(__tsan_acquire(this));
         acquired();
     }
     // timeoutMs < 0 waits for ever; 0 does not wait.
@@ -73,6 +74,7 @@ public:
             return false;
         }
         TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_post_lock(this, __tsan_mutex_try_lock, 0));
+        TIRN_MEMORY_MUTEX_TELL(__tsan_acquire(this));
         acquired();
         return true;
     }
@@ -171,6 +173,7 @@ private:
         }
         m_depth = 0;
         m_owner.store(nullptr, std::memory_order_relaxed);
+        TIRN_MEMORY_MUTEX_TELL(__tsan_release(this));
         TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_pre_unlock(this, 0));
         m_mutex.unlock();
         TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_post_unlock(this, 0));
