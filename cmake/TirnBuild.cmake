@@ -22,12 +22,147 @@ elseif(NOT TIRN_SANITIZE STREQUAL "")
 endif()
 
 # Sanitizer builds keep only the line tables their reports need (file and
-# line in every stack) and optimise lightly: full debug information costs
-# compile time, and -O0 code runs the suites several times slower under the
-# sanitizers. These come after the build type's own -g/-O and so win.
+# line in every stack) and optimise the product's code lightly: -O0 code runs
+# the suites several times slower under the sanitizers. The test programs'
+# own files (GoogleTest's heavy templates, little run time) stay at -O0,
+# where they compile a third faster (TIRN_TEST_COMPILE_OPTIONS, given to the
+# suites and to their precompiled headers alike, since GCC refuses a header
+# built at another optimisation level). These come after the build type's
+# own -g/-O and so win.
+set(TIRN_TEST_COMPILE_OPTIONS "")
 if(NOT TIRN_SANITIZE STREQUAL "")
   add_compile_options(-g1 -O1)
+  set(TIRN_TEST_COMPILE_OPTIONS -O0)
 endif()
+
+# Every object of the build is position-independent code, programs too
+# (Qt asks it of everything that includes its headers), so all targets share
+# one code model and so the precompiled headers below.
+add_compile_options(-fPIC)
+
+# TIRN_LINKER names the linker of every program and library (mold, lld,
+# gold); empty keeps the compiler's own. scripts/ pass the fastest one
+# installed. A linker the compiler cannot use stops the configure.
+set(TIRN_LINKER "" CACHE STRING "Linker: empty (the compiler's default), mold, lld or gold")
+if(NOT TIRN_LINKER STREQUAL "")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=${TIRN_LINKER}" TIRN_LINKER_WORKS_${TIRN_LINKER})
+  if(NOT TIRN_LINKER_WORKS_${TIRN_LINKER})
+    message(FATAL_ERROR "TIRN_LINKER=${TIRN_LINKER}: the compiler cannot link with it; install it or leave TIRN_LINKER empty")
+  endif()
+  add_link_options(-fuse-ld=${TIRN_LINKER})
+endif()
+
+# Precompiled headers: what nearly every translation unit includes, compiled
+# once per build folder for each kind of target and reused by all targets of
+# that kind (REUSE_FROM). Only outside headers go in, never the project's
+# own, so a change to a library's header rebuilds only what includes it.
+# Kinds: 'cxx' (the standard library), 'qt' (+ QtCore, QtGui, QtWidgets),
+# 'gtest' (+ GoogleTest) and 'qt_gtest' (both). GoogleMock is left out: no
+# suite uses it, and every test file would pay for loading it. Sharing
+# needs one set of code-generation options and macros for all targets
+# (hence -fPIC above); -Winvalid-pch reports a translation unit where GCC
+# still turned the header down. Only GCC builds use them (clang rejects a
+# precompiled header outright on any option difference, e.g. the fuzzers').
+option(TIRN_PCH "Share precompiled headers between the targets (GCC only)" ON)
+set(TIRN_PCH_ON OFF)
+if(TIRN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TIRN_PCH_ON ON)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+endif()
+
+set(TIRN_PCH_CXX
+    <algorithm> <array> <atomic> <cerrno> <chrono> <condition_variable> <cstddef> <cstdint> <cstdio>
+    <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <initializer_list> <iterator>
+    <map> <memory> <mutex> <new> <optional> <set> <span> <sstream> <string> <string_view> <thread>
+    <tuple> <type_traits> <utility> <vector>)
+set(TIRN_PCH_QT
+    <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDataStream> <QtCore/QList> <QtCore/QMap>
+    <QtCore/QMetaObject> <QtCore/QMutex> <QtCore/QMutexLocker> <QtCore/QObject> <QtCore/QString>
+    <QtCore/QStringList> <QtCore/QThread> <QtCore/QVariant> <QtGui/QGuiApplication>
+    <QtWidgets/QApplication> <QtWidgets/QWidget>)
+set(TIRN_PCH_GTEST <gtest/gtest.h>)
+
+# tirn_setup_precompiled_headers(): the donor target of each kind, once
+# Qt and GoogleTest are found. Each is an object library of one empty file
+# that builds only when a target of its kind needs it.
+function(tirn_setup_precompiled_headers)
+  if(NOT TIRN_PCH_ON)
+    return()
+  endif()
+  set(empty ${PROJECT_BINARY_DIR}/pch/Empty.cpp)
+  file(CONFIGURE OUTPUT ${empty} CONTENT "// The donor of a shared precompiled header.\n")
+  set(kinds cxx qt)
+  if(TIRN_BUILD_TESTS)
+    list(APPEND kinds gtest qt_gtest)
+  endif()
+  foreach(kind IN LISTS kinds)
+    set(donor tirn_pch_${kind})
+    add_library(${donor} OBJECT EXCLUDE_FROM_ALL ${empty})
+    set(headers ${TIRN_PCH_CXX})
+    # The donor takes only the include folders of Qt: a macro the header is
+    # built with (QT_GUI_LIB ...) would have to be set in every target that
+    # reuses it, and a library of Qt Core alone has not.
+    if(kind MATCHES "qt")
+      list(APPEND headers ${TIRN_PCH_QT})
+      foreach(module Core Gui Widgets)
+        target_include_directories(${donor} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+      endforeach()
+    endif()
+    if(kind MATCHES "gtest")
+      list(APPEND headers ${TIRN_PCH_GTEST})
+      target_compile_options(${donor} PRIVATE ${TIRN_TEST_COMPILE_OPTIONS})
+      target_include_directories(${donor} SYSTEM PRIVATE
+          $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
+      # Every suite is built with GoogleTest's own macros (GTEST_HAS_PTHREAD),
+      # which its header reads: the donor has them too.
+      target_compile_options(${donor} PRIVATE
+          $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+      target_compile_definitions(${donor} PRIVATE
+          $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
+    endif()
+    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+    list(TRANSFORM headers APPEND ">")
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endforeach()
+endfunction()
+
+# tirn_precompile(<target> <kind>): the target reuses the precompiled header
+# of that kind. The tirn_add_* helpers call it; targets declared with plain
+# add_library/add_executable call it themselves.
+function(tirn_precompile target kind)
+  if(NOT TIRN_PCH_ON)
+    return()
+  endif()
+  if(NOT kind MATCHES "^(cxx|qt|gtest|qt_gtest)$")
+    message(FATAL_ERROR "tirn_precompile(${target}): unknown kind '${kind}'")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tirn_pch_${kind})
+endfunction()
+
+# _tirn_pch_kind(<out> <base kind> <libs...>): the base kind ('cxx' or
+# 'gtest') with Qt when the libraries name a Qt module directly. The virtual
+# instrument names a method 'emit', which Qt's headers make a macro: what
+# links it gets the header without Qt (its own includes order them).
+function(_tirn_pch_kind out base)
+  set(qt OFF)
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt6::")
+      set(qt ON)
+    endif()
+  endforeach()
+  if("tirn_test_vi" IN_LIST ARGN)
+    set(qt OFF)
+  endif()
+  if(qt AND base STREQUAL "cxx")
+    set(${out} qt PARENT_SCOPE)
+  elseif(qt)
+    set(${out} qt_${base} PARENT_SCOPE)
+  else()
+    set(${out} ${base} PARENT_SCOPE)
+  endif()
+endfunction()
 
 # Fuzzers need clang's libFuzzer. Every library of such a build carries the
 # coverage instrumentation that guides the fuzzer; only the fuzz programs
@@ -72,6 +207,8 @@ function(tirn_add_shared_library target)
       $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} PUBLIC ${ARG_PUBLIC_LIBS})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+  _tirn_pch_kind(kind cxx ${ARG_LIBS} ${ARG_PUBLIC_LIBS})
+  tirn_precompile(${target} ${kind})
   if(TIRN_TSAN_ONLY)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
@@ -87,6 +224,8 @@ function(tirn_add_generator target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+  _tirn_pch_kind(kind cxx ${ARG_LIBS})
+  tirn_precompile(${target} ${kind})
 endfunction()
 
 # tirn_add_generated_sources(<target> GENERATOR <program target>
@@ -152,6 +291,7 @@ function(tirn_add_gtest target)
     return()
   endif()
   add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${TIRN_TEST_COMPILE_OPTIONS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
@@ -161,9 +301,12 @@ function(tirn_add_gtest target)
   # value each, so it cannot travel there.
   if(ARG_QT)
     target_link_libraries(${target} PRIVATE tirn_test_environment_qt)
+    _tirn_pch_kind(kind gtest Qt6::Core ${ARG_LIBS})
   else()
     target_link_libraries(${target} PRIVATE tirn_test_environment)
+    _tirn_pch_kind(kind gtest ${ARG_LIBS})
   endif()
+  tirn_precompile(${target} ${kind})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -192,6 +335,8 @@ function(tirn_add_benchmark target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+  _tirn_pch_kind(kind cxx ${ARG_LIBS})
+  tirn_precompile(${target} ${kind})
   set_property(GLOBAL APPEND PROPERTY TIRN_BENCHMARKS ${target})
 endfunction()
 

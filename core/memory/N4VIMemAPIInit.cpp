@@ -10,6 +10,7 @@
 #include "core/midi/SyncManager.h"
 #include "platform/qtoptserver/CAppServer.h"
 #include "platform/qtoptserver/TMarshallEvent.h"
+#include "platform/utilities/FontSubstitutes.h"
 #include "platform/utilities/Utilities.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,9 @@ std::int32_t N4VIMemAPI::initialize()
 
 void N4VIMemAPI::initializeOnGuiThread()
 {
+    // The custom font families, before any window of the editor exists.
+    NS_Utilities::registerFontSubstitutes();
+
     // The translation for the system's language, when one is installed.
     const QString file =
         translationFolder() + QStringLiteral("/vst_tirn6_tirn8_") + QLocale::system().name() + QStringLiteral(".qm");

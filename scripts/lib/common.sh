@@ -8,8 +8,9 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libasound2-dev
-  clang-format
+  clang-format mold
   sox sndfile-programs midicsv
+  fonts-dejavu-core fonts-dejavu-extra
 )
 
 ensure_packages() {
@@ -21,12 +22,26 @@ jobs() {
   echo "${TIRN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
 
+# linker: the fastest linker installed (mold, then lld), or nothing for
+# the compiler's own.
+linker() {
+  if command -v mold >/dev/null; then
+    echo mold
+  elif command -v ld.lld >/dev/null; then
+    echo lld
+  fi
+}
+
 # configure <build dir> [cmake options...]
 configure() {
   local dir="$1"; shift
   export CCACHE_BASEDIR="$ROOT"
   export CCACHE_NOHASHDIR=1
-  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  local ld shown
+  ld="$(linker)"
+  shown="${ld:-default (neither mold nor lld is installed)}"
+  echo "Configuring ${dir#"$ROOT"/} (linker: $shown)"
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DTIRN_LINKER="$ld" "$@" >/dev/null
 }
 
 # ensure_extra_packages <package...>: installs those of the packages that are

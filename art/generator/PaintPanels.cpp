@@ -1,0 +1,612 @@
+// Backgrounds and panels: pages, dialogs, mixers, the keyboard panel, the
+// effect editors' faceplates, the routing display and the text pictures.
+// Their captions are painted in the editor's own (substituted) fonts.
+
+#include "art/generator/PaintKit.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace Art::Kit {
+
+namespace {
+
+// A caption placed by the manifest: "TEXT@x,y" names a control whose
+// top-left is (x, y) (the label goes above it; a "*" after the text asks
+// for a value box below it), "TEXT#x,y" is text at (x, y), plain "TEXT" is
+// laid out by the painter.
+struct Placed {
+    QString text;
+    QPointF at;
+    char mode = 0; // 0 unplaced, '@' control label, '#' text
+    bool valueBox = false;
+    QSizeF size; // optional "@x,y,w,h"
+};
+
+Placed placed(const QString& caption)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.*?)(\\*?)([@#])(\\d+),(\\d+)(?:,(\\d+),(\\d+))?$"));
+    Placed result;
+    const QRegularExpressionMatch m = pattern.match(caption);
+    if (!m.hasMatch()) {
+        result.text = caption;
+        return result;
+    }
+    result.text = m.captured(1);
+    result.valueBox = !m.captured(2).isEmpty();
+    result.mode = m.captured(3).at(0).toLatin1();
+    result.at = QPointF(m.captured(4).toInt(), m.captured(5).toInt());
+    if (!m.captured(6).isEmpty()) {
+        result.size = QSizeF(m.captured(6).toInt(), m.captured(7).toInt());
+    }
+    return result;
+}
+
+void panelFill(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(r, g);
+}
+
+void frame(QPainter& p, const QRectF& r)
+{
+    p.save();
+    p.setPen(QPen(Colour::edge(), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setPen(QPen(QColor(255, 255, 255, 18), 1.0));
+    p.drawLine(QPointF(1, 1.5), QPointF(r.width() - 1, 1.5));
+    p.restore();
+}
+
+// A faint dotted texture so large areas do not look flat.
+void texture(QPainter& p, const QRectF& r)
+{
+    const QColor dot(255, 255, 255, 7);
+    for (int y = static_cast<int>(r.top()) + 2; y < r.bottom(); y += 4) {
+        for (int x = static_cast<int>(r.left()) + ((y / 4) % 2 == 0 ? 2 : 4); x < r.right(); x += 4) {
+            p.fillRect(QRect(x, y, 1, 1), dot);
+        }
+    }
+}
+
+// The common background: panel gradient, outline, an optional title strip
+// and the headings of captions 1.., placed or stacked below the title.
+void background(Cell& c, int titlePixels, bool titleStrip)
+{
+    QPainter& p = c.p;
+    panelFill(p, c.rect(), Colour::panel(), Colour::deep());
+    if (c.w * c.h >= 200 * 200) {
+        texture(p, c.rect());
+    }
+    qreal top = 4;
+    const QString title = c.caption(0);
+    if (titleStrip && !title.isEmpty()) {
+        const qreal stripHeight = titlePixels + 8;
+        panelFill(p, QRectF(0, 0, c.w, stripHeight), Colour::face(), Colour::raised());
+        p.fillRect(QRectF(0, stripHeight - 1, c.w, 1), Colour::edge());
+        p.fillRect(QRectF(8, 4, 3, stripHeight - 8), Colour::accent());
+        text(p, QRectF(16, 0, c.w - 24, stripHeight), Qt::AlignLeft | Qt::AlignVCenter, title, Colour::text(),
+             headerFont(titlePixels, true));
+        top = stripHeight + 6;
+    } else if (!title.isEmpty()) {
+        text(p, QRectF(6, 0, c.w - 12, std::min<qreal>(c.h, titlePixels + 6)), Qt::AlignLeft | Qt::AlignVCenter, title,
+             Colour::dim(), pageFont(titlePixels, true));
+        top = titlePixels + 8;
+    }
+    for (int i = 1; i < c.row.captions.size(); ++i) {
+        const Placed h = placed(c.row.captions[i]);
+        if (h.mode == 0) {
+            heading(p, QPointF(8, top), c.w - 16, h.text);
+            top += 18;
+        } else {
+            heading(p, h.at, std::min<qreal>(c.w - h.at.x() - 8, 240), h.text);
+        }
+    }
+    frame(p, c.rect());
+}
+
+// A page: title strip, then one raised section per heading, from the
+// heading down to the next one (or the bottom), so that the controls of a
+// group sit on a panel of their own.
+void page(Cell& c)
+{
+    QPainter& p = c.p;
+    panelFill(p, c.rect(), Colour::panel(), Colour::deep());
+    texture(p, c.rect());
+    const qreal strip = 20;
+    panelFill(p, QRectF(0, 0, c.w, strip), Colour::face(), Colour::raised());
+    p.fillRect(QRectF(0, strip - 1, c.w, 1), Colour::edge());
+    p.fillRect(QRectF(8, 4, 3, strip - 8), Colour::accent());
+    text(p, QRectF(16, 0, c.w - 90, strip), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
+         headerFont(12, true));
+    std::vector<Placed> sections;
+    for (int i = 1; i < c.row.captions.size(); ++i) {
+        sections.push_back(placed(c.row.captions[i]));
+    }
+    if (sections.empty()) {
+        Placed whole;
+        whole.at = QPointF(8, 28);
+        sections.push_back(whole);
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const qreal top = sections[i].at.y() - 4;
+        const qreal bottom = i + 1 < sections.size() ? sections[i + 1].at.y() - 8 : c.h - 6;
+        const QRectF box(6, top, c.w - 12, bottom - top);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Colour::edge(), 1.0));
+        p.setBrush(QColor(255, 255, 255, 8));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setPen(QPen(QColor(255, 255, 255, 16), 1.0));
+        p.drawLine(QPointF(box.left() + 4, box.top() + 1.5), QPointF(box.right() - 4, box.top() + 1.5));
+        p.restore();
+        if (!sections[i].text.isEmpty()) {
+            heading(p, QPointF(box.left() + 8, box.top() + 5), box.width() - 16, sections[i].text);
+        }
+    }
+    frame(p, c.rect());
+}
+
+void dialog(Cell& c)
+{
+    background(c, 16, true);
+    // The dialogs carry their close button at (77, 60) and their action
+    // buttons at the bottom; frame those areas.
+    inset(c.p, QRectF(70, 53, c.w - 140, c.h - 106), QColor(0, 0, 0, 40), 4.0);
+}
+
+void panel(Cell& c)
+{
+    const bool big = c.h >= 60 && c.w >= 60;
+    background(c, big ? 10 : 8, big && c.w >= 100);
+}
+
+// The navigation tree and the info panel: a header and a guide line.
+void tree(Cell& c, bool info)
+{
+    QPainter& p = c.p;
+    background(c, 10, true);
+    p.fillRect(QRectF(14, 28, 1, c.h - (info ? 120 : 36)), Colour::rule());
+    if (info) {
+        inset(p, QRectF(6, c.h - 90, c.w - 12, 84), Colour::lcd(), 3.0);
+    }
+}
+
+// The mixer: a header row, the Multi Common strip and sixteen part strips
+// of 27 pixels, and the A/D strip at the bottom.
+void mixer(Cell& c)
+{
+    QPainter& p = c.p;
+    panelFill(p, c.rect(), Colour::panel(), Colour::deep());
+    const QFont titleFont = headerFont(10, true);
+    text(p, QRectF(8, 0, c.w - 16, 18), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::dim(), titleFont);
+    const qreal titleEnd = 8 + QFontMetricsF(titleFont).horizontalAdvance(c.caption(0)) + 10;
+    const QFont small = pageFont(8, true);
+    static const std::array<std::pair<int, const char*>, 6> columns{
+        {{70, "VOICE"}, {201, "LEVEL"}, {338, "EQ"}, {464, "SEND"}, {631, "CH"}, {688, "OUT"}}};
+    for (const auto& [x, name] : columns) {
+        if (x + 30 < c.w && x > titleEnd) {
+            text(p, QRectF(x, 0, 60, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(name), Colour::faint(),
+                 small);
+        }
+    }
+    for (int k = 0; k < 17; ++k) {
+        const QRectF strip(2, 18 + 27 * k, c.w - 4, 27);
+        panelFill(p, strip.adjusted(0, 1, 0, -1),
+                  k == 0 ? Colour::face() : (k % 2 ? Colour::raised() : Colour::panel()), Colour::panel().darker(110));
+        p.fillRect(QRectF(2, strip.bottom() - 1, c.w - 4, 1), Colour::edge());
+        for (const auto& [x, name] : columns) {
+            if (x + 30 < c.w) {
+                p.fillRect(QRectF(x - 5, strip.top() + 4, 1, strip.height() - 8), QColor(0, 0, 0, 90));
+            }
+        }
+    }
+    const QRectF ad(2, 507, c.w - 4, 15);
+    panelFill(p, ad, Colour::face(), Colour::raised());
+    text(p, ad.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A/D PART"), Colour::dim(),
+         small);
+    frame(p, c.rect());
+}
+
+void library(Cell& c)
+{
+    QPainter& p = c.p;
+    background(c, 12, true);
+    inset(p, QRectF(8, 58, c.w - 30, c.h - 100), Colour::deep(), 3.0);
+    p.fillRect(QRectF(9, 59, c.w - 32, 14), Colour::raised());
+    text(p, QRectF(16, 59, 200, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("NAME"), Colour::dim(),
+         pageFont(8, true));
+}
+
+// The keyboard panel: a faceplate with section rules; the keys and the
+// controls are widgets of their own.
+void keyboard(Cell& c)
+{
+    QPainter& p = c.p;
+    panelFill(p, c.rect(), Colour::face(), Colour::panel());
+    texture(p, c.rect());
+    p.fillRect(QRectF(0, 0, c.w, 2), Colour::accentDark());
+    for (const int x : {36, 200, 258, 312, 552, 606, 846, 990}) {
+        p.fillRect(QRectF(x, 8, 1, c.h - 16), Colour::edge());
+        p.fillRect(QRectF(x + 1, 8, 1, c.h - 16), QColor(255, 255, 255, 16));
+    }
+    for (const QString& caption : c.row.captions) {
+        const Placed label = placed(caption);
+        if (label.mode == '#') {
+            text(p, QRectF(label.at.x(), label.at.y(), 120, 10), Qt::AlignLeft | Qt::AlignVCenter, label.text,
+                 Colour::dim(), pageFont(8, true));
+        }
+    }
+    frame(p, c.rect());
+}
+
+// The effect editors' faceplate. Its face is a function of the absolute
+// height so that covers drawn at an offset match it seamlessly.
+void effectFace(QPainter& p, const QRectF& r, qreal yOffset)
+{
+    QLinearGradient g(QPointF(0, -yOffset), QPointF(0, 166 - yOffset));
+    g.setColorAt(0, QColor(0x2e, 0x31, 0x37));
+    g.setColorAt(1, QColor(0x1a, 0x1c, 0x20));
+    p.fillRect(r, g);
+}
+
+void controlLabel(QPainter& p, const Placed& label, bool dimmed)
+{
+    text(p, QRectF(label.at.x() - 18, label.at.y() - 11, 60, 10), Qt::AlignHCenter | Qt::AlignBottom, label.text,
+         dimmed ? Colour::faint() : Colour::dim(), pageFont(8, true));
+}
+
+// The printed scale around a knob of the effect editors (24 x 24 at at).
+void knobScale(QPainter& p, const QPointF& at)
+{
+    const QPointF centre = at + QPointF(12, 12);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Colour::faint(), 1.0, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i <= 10; ++i) {
+        const qreal a = (-150.0 + 30.0 * i) * M_PI / 180.0;
+        const QPointF dir(std::sin(a), -std::cos(a));
+        p.drawLine(centre + dir * 13.5, centre + dir * (i % 5 == 0 ? 16.0 : 15.0));
+    }
+    p.restore();
+}
+
+void effect(Cell& c)
+{
+    QPainter& p = c.p;
+    effectFace(p, c.rect(), 0);
+    const bool reverb = c.caption(0) == QLatin1String("REVERB");
+    // The title plate.
+    if (!reverb) {
+        text(p, QRectF(10, 4, 200, 14), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
+             headerFont(10, true));
+        p.fillRect(QRectF(10, 19, 40, 2), Colour::accent());
+    }
+    for (int i = 1; i < c.row.captions.size(); ++i) {
+        const Placed label = placed(c.row.captions[i]);
+        if (reverb && label.size.isValid()) { // the response graph
+            inset(p, QRectF(label.at, label.size), Colour::lcd(), 3.0);
+        } else if (reverb) { // a slider row: name at the left, track
+            text(p, QRectF(label.at.x() - 66, label.at.y(), 62, 14), Qt::AlignRight | Qt::AlignVCenter, label.text,
+                 Colour::dim(), pageFont(8, true));
+            inset(p, QRectF(label.at.x(), label.at.y() + 5, 64, 4), Colour::deep(), 2.0);
+        } else if (label.mode == '#') {
+            text(p, QRectF(label.at.x(), label.at.y(), 40, 12), Qt::AlignLeft | Qt::AlignVCenter, label.text,
+                 Colour::dim(), pageFont(8, true));
+        } else if (label.mode == '@' && label.text == QLatin1String("()")) {
+            knobScale(p, label.at);
+        } else if (label.mode == '@') {
+            if (label.valueBox) {
+                knobScale(p, label.at);
+            }
+            controlLabel(p, label, false);
+            if (label.valueBox) {
+                inset(p, QRectF(label.at.x() - 3, label.at.y() + 28, 30, 10), Colour::lcd(), 1.5);
+            }
+        }
+    }
+    if (reverb) {
+        inset(p, QRectF(48, 68, 100, 12), Colour::lcd(), 1.5); // name plate
+        inset(p, QRectF(193, 71, 93, 19), Colour::lcd(), 2.0); // value display
+    }
+    p.fillRect(QRectF(0, c.h - 1, c.w, 1), Colour::edge());
+}
+
+// The disabled look of an effect area: the faceplate at that place with
+// the label greyed and, for a knob area, the knob greyed.
+void cover(Cell& c)
+{
+    QPainter& p = c.p;
+    effectFace(p, c.rect(), 80);
+    p.fillRect(c.rect(), QColor(0, 0, 0, 60));
+    Placed label;
+    label.text = c.caption(0);
+    label.at = QPointF(5 + (c.w - 34) / 2.0, 9 + 11);
+    // The faceplate's label of this area sits 2 pixels above the cover.
+    text(p, QRectF(0, -2, c.w, 10), Qt::AlignHCenter | Qt::AlignBottom, label.text, Colour::faint(), pageFont(8, true));
+    if (c.caption(0) == QLatin1String("COLOR")) {
+        dial(p, QPointF(5 + 12, 9 + 12), 24, -150, -150, false, true);
+        inset(p, QRectF(2, 37, 30, 10), QColor(0x16, 0x18, 0x1b), 1.5);
+    }
+}
+
+void plate(Cell& c)
+{
+    inset(c.p, c.rect(), Colour::lcd(), 1.5);
+    QFont font = pageFont(9, true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
+    text(c.p, c.rect(), Qt::AlignCenter, c.caption(0), Colour::lcdInk(), font);
+}
+
+// The routing display's LCD backgrounds (502 x 94): the fixed parts.
+void lcd(Cell& c)
+{
+    QPainter& p = c.p;
+    const QString kind = c.caption(0);
+    p.fillRect(c.rect(), Colour::lcd());
+    for (int x = 0; x < c.w; x += 6) {
+        p.fillRect(QRectF(x, 0, 1, c.h), QColor(255, 255, 255, 6));
+    }
+    const QFont font = pageFont(8, true);
+    const QColor ink = Colour::lcdInk();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(ink, 1.0));
+    p.setBrush(Qt::NoBrush);
+    const QRectF chorus(300, 12, 70, 24);
+    const QRectF reverb(300, 58, 70, 24);
+    const QRectF out(420, 30, 60, 34);
+    for (const QRectF& r : {chorus, reverb, out}) {
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    }
+    p.drawLine(QPointF(chorus.right(), chorus.center().y()), QPointF(out.left(), out.top() + 8));
+    p.drawLine(QPointF(reverb.right(), reverb.center().y()), QPointF(out.left(), out.bottom() - 8));
+    p.drawLine(QPointF(chorus.center().x(), chorus.bottom()), QPointF(reverb.center().x(), reverb.top()));
+    p.restore();
+    text(p, chorus, Qt::AlignCenter, QStringLiteral("CHORUS"), ink, font);
+    text(p, reverb, Qt::AlignCenter, QStringLiteral("REVERB"), ink, font);
+    text(p, out, Qt::AlignCenter, QStringLiteral("OUT"), ink, font);
+    if (kind.endsWith(QLatin1String("normal"))) {
+        for (int k = 0; k < 8; ++k) {
+            text(p, QRectF(44, 11 + 9 * k - 1, 16, 10), Qt::AlignRight | Qt::AlignVCenter, QString::number(k + 1), ink,
+                 pageFont(8));
+        }
+    } else if (kind.endsWith(QLatin1String("drum"))) {
+        text(p, QRectF(8, 30, 50, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KEY"), ink, font);
+    } else {
+        text(p, QRectF(8, 8, 60, 12), Qt::AlignLeft | Qt::AlignVCenter,
+             kind.contains(QLatin1String("adpnet")) ? QStringLiteral("A/D IN") : QStringLiteral("PARTS"), ink, font);
+    }
+    p.fillRect(QRectF(0, 0, c.w, 1), Colour::edge());
+    p.fillRect(QRectF(0, c.h - 1, c.w, 1), Colour::edge());
+}
+
+// The routing wires between the insertion blocks (transparent around).
+void wire(Cell& c)
+{
+    QPainter& p = c.p;
+    const QString id = c.caption(0);
+    const bool off = id.endsWith(QLatin1String("off"));
+    const QColor ink = off ? Colour::lcdDim() : Colour::lcdInk();
+    const qreal w = c.w;
+    const qreal h = c.h;
+    const qreal mid = h / 2.0;
+    const QFont font = pageFont(8, true);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(ink, 1.0));
+    auto block = [&](const QRectF& r, const QString& name) {
+        p.setBrush(Colour::lcd());
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        text(p, r, Qt::AlignCenter, name, ink, font);
+        p.setPen(QPen(ink, 1.0));
+    };
+    const qreal bw = w * 0.32;
+    const qreal bh = std::min<qreal>(20, h * 0.3);
+    if (id == QLatin1String("3")) { // A and B side by side
+        const QRectF a(w / 2 - bw / 2, h * 0.12, bw, bh);
+        const QRectF b(w / 2 - bw / 2, h * 0.88 - bh, bw, bh);
+        p.drawLine(QPointF(0, mid), QPointF(8, mid));
+        p.drawLine(QPointF(8, a.center().y()), QPointF(8, b.center().y()));
+        p.drawLine(QPointF(8, a.center().y()), a.topLeft() + QPointF(0, bh / 2));
+        p.drawLine(QPointF(8, b.center().y()), b.topLeft() + QPointF(0, bh / 2));
+        p.drawLine(QPointF(a.right(), a.center().y()), QPointF(w - 8, a.center().y()));
+        p.drawLine(QPointF(b.right(), b.center().y()), QPointF(w - 8, b.center().y()));
+        p.drawLine(QPointF(w - 8, a.center().y()), QPointF(w - 8, b.center().y()));
+        p.drawLine(QPointF(w - 8, mid), QPointF(w, mid));
+        block(a, QStringLiteral("A"));
+        block(b, QStringLiteral("B"));
+    } else if (id == QLatin1String("4") || id == QLatin1String("8")) { // straight by
+        p.drawLine(QPointF(0, mid), QPointF(w, mid));
+    } else if (id.startsWith(QLatin1Char('9'))) { // vocoder
+        const QRectF v(w * 0.15, mid - bh / 2, w * 0.7, bh);
+        p.drawLine(QPointF(0, mid), QPointF(w, mid));
+        block(v, QStringLiteral("VOCODER"));
+    } else if (id == QLatin1String("5")) { // two insertions feeding the effects
+        const QRectF a(w * 0.3, h * 0.15, bw, bh);
+        const QRectF b(w * 0.3, h * 0.85 - bh, bw, bh);
+        p.drawLine(QPointF(0, a.center().y()), QPointF(w, a.center().y()));
+        p.drawLine(QPointF(0, b.center().y()), QPointF(w, b.center().y()));
+        block(a, QStringLiteral("A/D"));
+        block(b, QStringLiteral("VOICE"));
+    } else { // serial: 1 and 6 A into B, 2 and 7 B into A
+        const bool aFirst = id == QLatin1String("1") || id == QLatin1String("6");
+        const QRectF first(w * 0.1, mid - bh / 2, bw, bh);
+        const QRectF second(w * 0.58, mid - bh / 2, bw, bh);
+        p.drawLine(QPointF(0, mid), QPointF(w, mid));
+        block(first, aFirst ? QStringLiteral("A") : QStringLiteral("B"));
+        block(second, aFirst ? QStringLiteral("B") : QStringLiteral("A"));
+    }
+    p.restore();
+}
+
+// The sync bar's bands: a frame in the mode's colour around a transparent
+// inside; band 1 carries the working word, band 2 "Complete".
+void syncBar(Cell& c)
+{
+    QPainter& p = c.p;
+    const QColor colour = c.row.path.contains(QLatin1String("sync_rato")) ? QColor(204, 51, 51) : QColor(218, 116, 6);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(colour, 2.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1, 1, c.w - 2, c.h - 2), 4, 4);
+    p.restore();
+    const QFont font = headerFont(12, true);
+    if (c.r == 1) {
+        text(p, c.rect(), Qt::AlignCenter, c.caption(0), colour.lighter(140), font);
+    } else if (c.r == 2) {
+        text(p, c.rect(), Qt::AlignCenter, QStringLiteral("Complete"), colour.lighter(140), font);
+    }
+}
+
+void warningSign(QPainter& p, const QPointF& c, qreal size)
+{
+    triangle(p, c, size, 0, Colour::accent());
+    text(p, QRectF(c.x() - size / 2, c.y() - size / 2 + 1, size, size), Qt::AlignCenter, QStringLiteral("!"),
+         QColor(0x1a, 0x0c, 0x0c), pageFont(static_cast<int>(size * 0.6), true));
+}
+
+void alert(Cell& c)
+{
+    QPainter& p = c.p;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Colour::accent(), 2.0));
+    p.setBrush(QColor(0x3a, 0x16, 0x18));
+    p.drawRoundedRect(QRectF(1, 1, c.w - 2, c.h - 2), 4, 4);
+    p.restore();
+    warningSign(p, QPointF(22, c.h / 2.0), 18);
+    text(p, QRectF(40, 0, c.w - 50, c.h), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
+         headerFont(12, true));
+}
+
+void alertText(Cell& c)
+{
+    warningSign(c.p, QPointF(8, c.h / 2.0), 12);
+    text(c.p, QRectF(18, 0, c.w - 18, c.h), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::accent(),
+         pageFont(10, true));
+}
+
+void overlay(Cell& c)
+{
+    QPainter& p = c.p;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Colour::accentDark(), 1.5));
+    p.setBrush(QColor(0x10, 0x11, 0x13, 225));
+    p.drawRoundedRect(QRectF(1, 1, c.w - 2, c.h - 2), 8, 8);
+    p.restore();
+    text(p, c.rect(), Qt::AlignCenter, c.caption(0), Colour::text(), headerFont(16, true));
+}
+
+void title(Cell& c)
+{
+    text(c.p, QRectF(0, 0, c.w, c.h - 2), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
+         headerFont(c.h - 4, true));
+    c.p.fillRect(QRectF(0, c.h - 1, 36, 1), Colour::accent());
+}
+
+void headingPicture(Cell& c)
+{
+    heading(c.p, QPointF(4, (c.h - 12) / 2.0), c.w - 8, c.caption(0));
+}
+
+void nameField(Cell& c)
+{
+    inset(c.p, c.rect(), Colour::deep(), 1.5);
+    for (int i = 0; i < 3; ++i) {
+        c.p.fillRect(QRectF(c.w - 12 + i * 3, c.h / 2.0 - 0.5, 1.5, 1.5), Colour::faint());
+    }
+}
+
+// The selected-strip frame of the mixers: a lit outline over a faint tint.
+void selectionFrame(Cell& c)
+{
+    QPainter& p = c.p;
+    const QColor tint = c.caption(0).startsWith(QLatin1String("adpnet")) ? Colour::thru() : Colour::accent();
+    QColor fill = tint;
+    fill.setAlpha(30);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(tint, 1.0));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, c.w - 1.0, c.h - 1.0), 2, 2);
+    p.restore();
+}
+
+void strip(Cell& c)
+{
+    bevel(c.p, c.rect(), Colour::raised(), 2.0);
+    if (!c.caption(0).isEmpty()) {
+        text(c.p, c.rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::dim(),
+             pageFont(std::min(8, c.h - 4), true));
+    }
+}
+
+// The sixteen cells of the generic effect parameters: a knob at each
+// cell's top-left and its texts beside it.
+void knobGrid(Cell& c)
+{
+    QPainter& p = c.p;
+    panelFill(p, c.rect(), Colour::panel(), Colour::deep());
+    for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 4; ++col) {
+            const QRectF cell(1 + 94 * col - 1, 14 + 47 * r - 2, 92, 44);
+            inset(p, cell, QColor(0, 0, 0, 45), 3.0);
+            inset(p, QRectF(cell.left() + 27, cell.top() + 26, 60, 12), Colour::lcd(), 1.5);
+        }
+    }
+    frame(p, c.rect());
+}
+
+// The title bar of an effect's parameter page.
+void titleBar(Cell& c)
+{
+    QPainter& p = c.p;
+    panelFill(p, c.rect(), Colour::faceLight(), Colour::face());
+    p.fillRect(QRectF(0, c.h - 1, c.w, 1), Colour::edge());
+    p.fillRect(QRectF(4, 3, 3, c.h - 6), Colour::accent());
+    text(p, QRectF(12, 0, c.w - 16, c.h), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
+         pageFont(std::min(10, c.h - 2), true));
+}
+
+} // namespace
+
+void addPanelKinds(std::function<void(const char*, CellPainter)> add)
+{
+    add("page", page);
+    add("dialog", dialog);
+    add("panel", panel);
+    add("side", [](Cell& c) { tree(c, true); });
+    add("tree", [](Cell& c) { tree(c, false); });
+    add("mixer", mixer);
+    add("library", library);
+    add("keyboard", keyboard);
+    add("effect", effect);
+    add("cover", cover);
+    add("plate", plate);
+    add("lcd", lcd);
+    add("wire", wire);
+    add("syncbar", syncBar);
+    add("alert", alert);
+    add("alerttext", alertText);
+    add("overlay", overlay);
+    add("title", title);
+    add("heading", headingPicture);
+    add("namefield", nameField);
+    add("selbar", selectionFrame);
+    add("strip", strip);
+    add("knobgrid", knobGrid);
+    add("titlebar", titleBar);
+}
+
+} // namespace Art::Kit
