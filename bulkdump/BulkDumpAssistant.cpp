@@ -252,12 +252,12 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
         return BulkMsg_Dump;
     if (isFailure(checked)) {
         init();
-        return BulkMsg_Dump;
+        return BulkMsg_FormatError;
     }
     if (loadingOrSaving) {
         BDA_DUMP_ERROR(kReceive, "error : can't receive bulk while loding/saving file !\n");
         init();
-        return BulkMsg_Dump;
+        return BulkMsg_FormatError;
     }
 
     if (address.getHi() == kHeaderHi)
@@ -268,7 +268,7 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
                        address.getHi(), address.getMid(), address.getLo());
         showMsg(Msg_Failed);
         init();
-        return BulkMsg_Dump;
+        return BulkMsg_FormatError;
     }
 
     if (address.getHi() == kFileDumpEndHi && fileDumpSpoiled) {
@@ -295,15 +295,19 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
         jobTools->resumeOutputMidi();
     }
 
+    // The verdict: a block the executers refused is reported as refused.
+    BulkMsgType verdict = BulkMsg_Dump;
     if (isFailure(result)) {
         if ((result & Result_NotFound) == Result_NotFound) {
             closeMsg();
         } else if ((result & Result_TooManyMixingVoices) == Result_TooManyMixingVoices) {
             showMsg(Msg_MixingVoiceFull);
             init();
+            verdict = BulkMsg_FormatError;
         } else {
             showMsg(Msg_Failed);
             init();
+            verdict = BulkMsg_FormatError;
         }
     } else if ((result & kTransferEnds) != 0) {
         closeMsg();
@@ -313,7 +317,7 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
         closeMsg();
     if ((port == DevicePort_BulkJob || port == DevicePort_Silent) && bridge != nullptr)
         bridge->sendBulkDump(message, length, DevicePort_Forward);
-    return BulkMsg_Dump;
+    return verdict;
 }
 
 bool BulkDumpAssistant::answerEmptyMixingVoice(const unsigned char* message, DevicePortNum port)

@@ -68,8 +68,11 @@ public:
     // their end block: that transfer's footer, respectively the set's end
     // block, will commit nothing.
     BulkMsgType checkBulkDumpMessage(const unsigned char* message, std::uint32_t length);
-    // Takes one message from port: a dump block (0), a request (1 when
-    // answered, 12 when there was nothing to send), or the refusal type.
+    // Takes one message from port: a dump block (0 when taken, 11 when it
+    // was refused: no open transfer takes it, its transfer was spoiled, a
+    // file is being loaded or saved, or the executer refused its data), a
+    // request (1 when answered, 12 when there was nothing to send), or the
+    // refusal type.
     BulkMsgType receiveBulkDump(const unsigned char* message, std::uint32_t length, DevicePortNum port);
     void bdaLoop() {}
 
