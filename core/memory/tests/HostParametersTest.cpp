@@ -1,10 +1,10 @@
 #include "core/memory/HostParameterNumber.h"
 #include "core/memory/N4VFactory.h"
 #include "core/memory/N4VIMemAPI.h"
-#include "core/memory/tests/FakeHostConnection.h"
 #include "core/names/ParameterRegistration.h"
 #include "modelservice/ModelServiceAssistant.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FakeHostConnection.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <gtest/gtest.h>

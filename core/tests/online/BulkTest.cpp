@@ -6,7 +6,7 @@
 // block the kind moves is compared on both sides: the editor's answer to a
 // request for it (built from its models and contents, sent nowhere) against
 // the instrument's dump of it.
-#include "core/tests/online/OnlineRig.h"
+#include "tests/support/online/OnlineRig.h"
 
 #include "bulkdump/BulkDumpAssistant.h"
 #include "bulkdump/BulkMsgType.h"

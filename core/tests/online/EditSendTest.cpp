@@ -1,7 +1,7 @@
 // An edit made in the editor after the automatic sync travels over the
 // ports into the instrument's memory; a change on the instrument's panel
 // comes into the editor and does not travel back.
-#include "core/tests/online/OnlineRig.h"
+#include "tests/support/online/OnlineRig.h"
 
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/IMemAPI.h"

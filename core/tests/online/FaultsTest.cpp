@@ -4,7 +4,7 @@
 // it complete; and each leaves nothing open: once the fault is gone, the
 // next synchronisation completes and the editor is synchronised. Then a
 // burst of one part parameter, of which only the newest value counts.
-#include "core/tests/online/OnlineRig.h"
+#include "tests/support/online/OnlineRig.h"
 
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/Address.h"

@@ -1,7 +1,7 @@
 // The editor online against the virtual instrument: the first heart beat,
 // the automatic sync, a total recall from a thread of its own and the loss
 // of the heart beat.
-#include "core/tests/online/OnlineRig.h"
+#include "tests/support/online/OnlineRig.h"
 
 #include "core/memory/N4VIMemAPI.h"
 

@@ -1,7 +1,7 @@
 // Before any Qt header: the instrument has an operation named emit.
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
-#include "core/tests/online/OnlineRig.h"
+#include "tests/support/online/OnlineRig.h"
 
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/VstIVstConnect.h"

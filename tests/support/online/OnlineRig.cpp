@@ -1,4 +1,4 @@
-#include "core/tests/online/OnlineRig.h"
+#include "tests/support/online/OnlineRig.h"
 
 #include "core/constants/CoreTexts.h"
 #include "core/memory/InsideValues.h"
@@ -230,7 +230,9 @@ bool OnlineRig::bringUp()
         if (change)
             change(timing);
     });
-    component = new CompIMPInitialise(nullptr);
+    component = componentMaker ? componentMaker() : new CompIMPInitialise(nullptr);
+    if (component == nullptr)
+        return false;
     const std::int32_t made = component->createMemAPI();
     N4VIMemAPI::setNewMemoryTiming({});
     EXPECT_EQ(made, 0);
@@ -283,6 +285,13 @@ bool OnlineRig::bringUp()
     memory->rescanMidiPorts(false);
     EXPECT_TRUE(memory->portsAssigned());
     return !::testing::Test::HasFailure() && memory->portsAssigned();
+}
+
+CompIMPInitialise* OnlineRig::detachComponent()
+{
+    delete std::exchange(m_onlineWatch, nullptr);
+    memory = nullptr;
+    return std::exchange(component, nullptr);
 }
 
 int OnlineRig::online() const

@@ -121,6 +121,9 @@ public:
     // proxies on the instrument's ports. False (with a failure recorded)
     // when any step fails.
     bool bringUp();
+    // Hands the component over to whoever made it through componentMaker
+    // (its watcher of kOnline goes first): the rig no longer deletes it.
+    CompIMPInitialise* detachComponent();
 
     // Processes the GUI thread's events until done() holds or `limit` has
     // passed; answers done().
@@ -168,6 +171,10 @@ public:
     WinMM::testing::FakeSequencer* sequencer = nullptr;
     int sequencerClient = 20;
     bool hardwarePorts = false;
+    // Makes the component (with its memory) where a scenario needs one of
+    // its own, as the editor bridge's connection does; called after the
+    // timing is set. Empty: the rig makes a bare component.
+    std::function<CompIMPInitialise*()> componentMaker;
     CompIMPInitialise* component = nullptr;
     N4VIMemAPI* memory = nullptr;
 

@@ -1,0 +1,145 @@
+// The connection as a plug-in drives it, online against the virtual
+// instrument: the add-ons load, the page opens in the host's window at its
+// size, an edit reaches the instrument, and closing and destroying leave no
+// thread behind. Host MIDI meets editor edits on two threads.
+#include "tests/support/online/OnlineRig.h"
+
+#include "bridge/CVSTEditorConnect.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "genericeditor/CForeignWindowWrapper.h"
+#include "genericeditor/CompIMPInitialise.h"
+#include "genericeditor/CompIPropertyPage.h"
+#include "platform/memapi/IClientServices.h"
+#include "platform/memapi/IMemAPI.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using OnlineTesting::OnlineRig;
+using Bytes = std::vector<std::uint8_t>;
+
+int threadCount()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+class OnlineBridge : public OnlineRig {
+protected:
+    void SetUp() override
+    {
+        componentMaker = [this] {
+            connection = new CVSTEditorConnect();
+            return connection->component();
+        };
+    }
+    void TearDown() override
+    {
+        detachComponent();
+        if (connection != nullptr)
+            connection->destroy();
+        connection = nullptr;
+        OnlineRig::TearDown();
+    }
+    // Ends the connection as its holder does; the rig forgets the component.
+    void destroyConnection()
+    {
+        detachComponent();
+        connection->destroy();
+        connection = nullptr;
+    }
+
+    CVSTEditorConnect* connection = nullptr;
+};
+
+TEST_F(OnlineBridge, APluginOpensTheEditorAndAnEditReachesTheInstrument)
+{
+    CompIMPInitialise::setAddOnModules({QStringLiteral("genericeditor_test_editor_addon")});
+    const int threadsBefore = threadCount();
+    ASSERT_TRUE(bringUp());
+    connection->setHostMode(0);
+    ASSERT_EQ(connection->connectEditor(), 0);
+    EXPECT_EQ(connection->component()->addOnCount(), 1);
+
+    // The host's window: a native window of its own under X11, else a
+    // window of this process as the stand-alone host passes.
+    QWindow foreign;
+    foreign.resize(1100, 800);
+    foreign.create();
+    QWidget local;
+    local.resize(1100, 800);
+    local.show();
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    const Rect rect{0, 0, 1014, 679};
+    ASSERT_EQ(connection->openPage(x11 ? foreign.winId() : local.winId(), &rect), 0);
+    ASSERT_EQ(connection->showPage(), 0);
+    CForeignWindowWrapper* wrapper = connection->component()->ui()->wrapper();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_TRUE(wrapper->isVisible());
+    EXPECT_EQ(wrapper->size(), QSize(1014, 679));
+    EXPECT_EQ(wrapper->nativeHandle(), x11 ? foreign.winId() : local.winId());
+    QWidget* window = nullptr;
+    EXPECT_EQ(connection->component()->clientServices()->findExtensionWindow(
+                  QUuid(QStringLiteral("{11111111-1111-4111-8111-111111111111}")), 1, &window),
+              0);
+    EXPECT_TRUE(window != nullptr && window->isVisible());
+
+    // Online and synchronised, an edit travels to the instrument.
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; })) << describe();
+    ASSERT_EQ(memory->offerSync(true, true, true), 0);
+    ASSERT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+    constexpr vi::Address kMasterTune{0x00, 0x00, 0x02};
+    const Bytes tune{0x00, 0x03, 0x0E, 0x08}; // 1000
+    const auto instrumentBytes = [&] {
+        Bytes bytes;
+        instrument.withMemory([&](vi::Memory& m) { bytes = m.read(kMasterTune, tune.size()); });
+        return bytes;
+    };
+    ASSERT_EQ(memory->MAPI_setIndParam(2, 1, 0, 1000, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify), 0);
+    ASSERT_TRUE(pumpUntil([&] { return instrumentBytes() == tune; })) << describe();
+
+    EXPECT_EQ(connection->closePage(), 0);
+    EXPECT_EQ(connection->page(), nullptr);
+    destroyConnection();
+    CompIMPInitialise::setAddOnModules(CompIMPInitialise::defaultAddOnModules());
+    instrument.detach();
+    EXPECT_TRUE(pumpUntil([&] { return threadCount() <= threadsBefore; }))
+        << threadCount() << " threads, " << threadsBefore << " before";
+}
+
+TEST_F(OnlineBridge, HostMidiOnTheAudioThreadMeetsEditsOnTheGuiThread)
+{
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; })) << describe();
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        const std::uint8_t on[] = {0x90, 60, 100};
+        const std::uint8_t off[] = {0x80, 60, 0};
+        while (!stop.load()) {
+            connection->sendMidiFromHost(on, 3);
+            connection->sendMidiFromHost(off, 3);
+            std::this_thread::yield();
+        }
+    });
+    for (int k = 0; k < 200; ++k) {
+        memory->MAPI_setIndParam(2, 1, 0, 1000 + (k % 2), memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
+        QCoreApplication::processEvents();
+    }
+    stop = true;
+    audio.join();
+    const int tune = memory->MAPI_getIndParam(2, 1, 0);
+    EXPECT_TRUE(tune == 1000 || tune == 1001) << tune;
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+#include "genericeditor/CForeignWindowWrapper.h"
+
+CForeignWindowWrapper::CForeignWindowWrapper(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("CForeignWindowWrapper"));
+}
+
+CForeignWindowWrapper::~CForeignWindowWrapper() = default;
