@@ -1,0 +1,185 @@
+#include "platform/utilities/Pictures.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace NS_Utilities {
+
+namespace {
+
+int normalisedHue(int hue)
+{
+    const int h = hue % 360;
+    return h < 0 ? h + 360 : h;
+}
+
+// Turns one pixel's hue by turn sixths of the colour circle (0 <= turn < 6).
+// The hue is kept as a position 0 .. 6C on the circle scaled by the chroma
+// C = max - min, so max and min (value and saturation) stay as they are.
+// The sum is homogeneous in the channels, so a premultiplied pixel turns
+// into the premultiplied result and alpha is never touched.
+inline void turnRgb(int& r, int& g, int& b, float turn)
+{
+    const int mx = std::max({r, g, b});
+    const int mn = std::min({r, g, b});
+    const int chroma = mx - mn;
+    if (chroma == 0)
+        return;
+    const float c = static_cast<float>(chroma);
+    float position;
+    if (mx == r)
+        position = static_cast<float>(g - b) + (g < b ? 6.0f * c : 0.0f);
+    else if (mx == g)
+        position = 2.0f * c + static_cast<float>(b - r);
+    else
+        position = 4.0f * c + static_cast<float>(r - g);
+    position += turn * c;
+    if (position >= 6.0f * c)
+        position -= 6.0f * c;
+    int sector = static_cast<int>(position / c);
+    if (sector > 5)
+        sector = 5;
+    const float within = position - static_cast<float>(sector) * c;
+    // The middle channel rises through the even sectors and falls through
+    // the odd ones.
+    const int mid = mn + static_cast<int>(std::lround((sector % 2 == 0) ? within : c - within));
+    switch (sector) {
+    case 0:
+        r = mx, g = mid, b = mn;
+        break;
+    case 1:
+        r = mid, g = mx, b = mn;
+        break;
+    case 2:
+        r = mn, g = mx, b = mid;
+        break;
+    case 3:
+        r = mn, g = mid, b = mx;
+        break;
+    case 4:
+        r = mid, g = mn, b = mx;
+        break;
+    default:
+        r = mx, g = mn, b = mid;
+        break;
+    }
+}
+
+// A 32-bit image (0xAARRGGBB per pixel) of the picture that keeps its
+// alpha: premultiplied pictures stay premultiplied.
+QImage argbImage(const QPixmap& pixmap)
+{
+    QImage image = pixmap.toImage();
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return image;
+    default:
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    }
+}
+
+QString cacheKeyFor(const QPixmap& pixmap, int hue)
+{
+    return QStringLiteral("tirn-hue:%1:%2").arg(pixmap.cacheKey()).arg(hue);
+}
+
+} // namespace
+
+QColor createConversionColor(const QColor& color, int hue)
+{
+    const int h = normalisedHue(hue);
+    if (h == 0 || !color.isValid())
+        return color;
+    const QColor rgb = color.toRgb();
+    int r = rgb.red(), g = rgb.green(), b = rgb.blue();
+    turnRgb(r, g, b, static_cast<float>(h) / 60.0f);
+    return QColor(r, g, b, rgb.alpha());
+}
+
+QPixmap createConversionPixmap(const QPixmap& pixmap, int hue)
+{
+    const int h = normalisedHue(hue);
+    if (h == 0 || pixmap.isNull())
+        return pixmap;
+    const QString key = cacheKeyFor(pixmap, h);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+
+    QImage image = argbImage(pixmap);
+    turnImageHue(image, h);
+    QPixmap turned = QPixmap::fromImage(std::move(image));
+    turned.setDevicePixelRatio(pixmap.devicePixelRatio());
+    QPixmapCache::insert(key, turned);
+    return turned;
+}
+
+void turnImageHue(QImage& image, int hue)
+{
+    const int h = normalisedHue(hue);
+    if (h == 0 || image.isNull())
+        return;
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
+    const float turn = static_cast<float>(h) / 60.0f;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+            if (r == g && g == b)
+                continue;
+            turnRgb(r, g, b, turn);
+            line[x] = qRgba(r, g, b, qAlpha(pixel));
+        }
+    }
+}
+
+QPixmap applyGreyTransformation(const QPixmap& pixmap)
+{
+    if (pixmap.isNull())
+        return pixmap;
+    QImage image = argbImage(pixmap);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int grey = (299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) + 500) / 1000;
+            line[x] = qRgba(grey, grey, grey, qAlpha(pixel));
+        }
+    }
+    QPixmap grey = QPixmap::fromImage(std::move(image));
+    grey.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return grey;
+}
+
+void drawPartialPixmap(QPainter* painter, const QPoint& cell, const QPixmap& pixmap, const QSize& grid,
+                       const QPoint* target)
+{
+    if (painter == nullptr || pixmap.isNull() || grid.width() <= 0 || grid.height() <= 0)
+        return;
+    if (cell.x() < 0 || cell.y() < 0 || cell.x() >= grid.width() || cell.y() >= grid.height())
+        return;
+    const int cellWidth = pixmap.width() / grid.width();
+    const int cellHeight = pixmap.height() / grid.height();
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return;
+    const QRect source(cell.x() * cellWidth, cell.y() * cellHeight, cellWidth, cellHeight);
+    painter->drawPixmap(target != nullptr ? *target : QPoint(0, 0), pixmap, source);
+}
+
+} // namespace NS_Utilities

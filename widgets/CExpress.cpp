@@ -1,0 +1,335 @@
+#include "widgets/CExpress.h"
+
+#include "platform/utilities/Pictures.h"
+#include "platform/utilities/WidgetHelpers.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <vector>
+
+CExpress::CExpress(QWidget* parent, const char* name)
+    : QObject(parent)
+{
+    if (name != nullptr)
+        setObjectName(QString::fromLatin1(name));
+    // An empty rectangle until a geometry is set: (0, 0) to (-1, -1).
+    m_geometry = QRect(QPoint(0, 0), QPoint(-1, -1));
+    m_parent = parent;
+    if (parent != nullptr)
+        parent->installEventFilter(this);
+}
+
+CExpress::~CExpress()
+{
+    if (QWidget* parent = m_parent.data()) {
+        parent->removeEventFilter(this);
+        if (m_visible)
+            parent->update(m_geometry);
+    }
+}
+
+QSize CExpress::sizeHint() const
+{
+    return QSize(200, 50);
+}
+
+QSize CExpress::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+bool CExpress::isVisible() const
+{
+    const QWidget* parent = m_parent.data();
+    return parent != nullptr && parent->testAttribute(Qt::WA_WState_Visible) && m_visible;
+}
+
+QFont CExpress::font() const
+{
+    if (m_ownFont)
+        return m_font;
+    if (const QWidget* parent = m_parent.data())
+        return parent->font();
+    return m_font;
+}
+
+void CExpress::updateOnParent(const QRect& rect) const
+{
+    if (QWidget* parent = m_parent.data(); parent != nullptr && rect.isValid())
+        parent->update(rect);
+}
+
+void CExpress::changed()
+{
+    updateDoubleBuffer();
+    updateOnParent(m_geometry);
+}
+
+void CExpress::updateDoubleBuffer()
+{
+    QWidget* parent = m_parent.data();
+    if (!isVisible() || parent == nullptr) {
+        m_dirty = true;
+        return;
+    }
+    QImage buffer;
+    if (!m_geometry.size().isEmpty()) {
+        buffer = QImage(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
+        buffer.fill(Qt::transparent);
+        QPainter painter(&buffer);
+        // What a painter once took from its widget, set by hand.
+        painter.setFont(parent->font());
+        painter.setPen(parent->palette().color(parent->foregroundRole()));
+        painter.setBackground(parent->palette().brush(parent->backgroundRole()));
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        draw(&painter);
+        painter.end();
+        NS_Utilities::turnImageHue(buffer, m_hue);
+    }
+    m_doubleBuffer = QPixmap::fromImage(std::move(buffer));
+    m_dirty = false;
+}
+
+void CExpress::draw(QPainter* painter)
+{
+    const QRect area = rect();
+    if (m_background.isValid())
+        painter->fillRect(area, m_background);
+    if (!m_backgroundPixmap.isNull())
+        painter->drawPixmap(0, 0, m_backgroundPixmap);
+    if (m_text.isEmpty() || !m_foreground.isValid())
+        return;
+    const QFont itemFont = font();
+    painter->setPen(m_foreground);
+    painter->setFont(itemFont);
+    QString shown = m_text;
+    if (m_trim)
+        shown = NS_Utilities::trimText(m_parent.data(), itemFont, m_text, width(), m_trimLabel, Qt::AlignRight);
+    painter->drawText(area, static_cast<int>(m_alignment), shown);
+}
+
+void CExpress::setGeometry(const QRect& rect)
+{
+    const QRect old = m_geometry;
+    m_geometry = rect;
+    updateDoubleBuffer();
+    updateOnParent(old);
+    updateOnParent(m_geometry);
+}
+
+void CExpress::setGeometry(int x, int y, int w, int h)
+{
+    setGeometry(QRect(QPoint(x, y), QPoint(x + w - 1, y + h - 1)));
+}
+
+void CExpress::move(int x, int y)
+{
+    setGeometry(x, y, width(), height());
+}
+
+void CExpress::move(const QPoint& position)
+{
+    move(position.x(), position.y());
+}
+
+void CExpress::resize(int w, int h)
+{
+    setGeometry(x(), y(), w, h);
+}
+
+void CExpress::resize(const QSize& size)
+{
+    resize(size.width(), size.height());
+}
+
+void CExpress::setVisible(bool visible)
+{
+    m_visible = visible;
+    changed();
+}
+
+void CExpress::setFont(const QFont& font)
+{
+    m_font = font;
+    m_ownFont = true;
+    changed();
+}
+
+void CExpress::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    changed();
+}
+
+void CExpress::setForegroundColor(const QColor& color)
+{
+    m_foreground = color;
+    changed();
+}
+
+void CExpress::setBackgroundPixmap(const QPixmap& pixmap)
+{
+    m_backgroundPixmap = pixmap;
+    changed();
+}
+
+void CExpress::setText(const QString& text)
+{
+    m_text = text;
+    changed();
+}
+
+void CExpress::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    changed();
+}
+
+void CExpress::setTrim(bool trim)
+{
+    m_trim = trim;
+    changed();
+}
+
+void CExpress::setTrimLabel(const QString& label)
+{
+    m_trimLabel = label;
+    changed();
+}
+
+void CExpress::setColorConversionHue(int hue)
+{
+    if (hue == m_hue)
+        return;
+    m_hue = hue;
+    changed();
+}
+
+void CExpress::update()
+{
+    updateOnParent(m_geometry);
+}
+
+void CExpress::repaint()
+{
+    if (QWidget* parent = m_parent.data(); parent != nullptr && m_geometry.isValid())
+        parent->repaint(m_geometry);
+}
+
+void CExpress::show()
+{
+    m_visible = true;
+    updateOnParent(m_geometry);
+}
+
+void CExpress::hide()
+{
+    m_visible = false;
+    updateOnParent(m_geometry);
+}
+
+void CExpress::attach(QWidget* parent)
+{
+    QObject::setParent(parent);
+    m_parent = parent;
+    if (parent != nullptr) {
+        parent->installEventFilter(this);
+        updateOnParent(m_geometry);
+    }
+}
+
+void CExpress::detach()
+{
+    if (QWidget* old = m_parent.data()) {
+        old->removeEventFilter(this);
+        updateOnParent(m_geometry);
+    }
+    QObject::setParent(nullptr);
+    m_parent = nullptr;
+}
+
+void CExpress::setParent(QWidget* parent)
+{
+    detach();
+    attach(parent);
+}
+
+void CExpress::restack(bool onTop)
+{
+    QWidget* parent = m_parent.data();
+    if (parent == nullptr)
+        return;
+    std::vector<CExpress*> items;
+    for (QObject* child : parent->children())
+        if (auto* item = qobject_cast<CExpress*>(child); item != nullptr && item != this)
+            items.push_back(item);
+    for (CExpress* item : items)
+        item->detach();
+    detach();
+    if (onTop)
+        items.push_back(this);
+    else
+        items.insert(items.begin(), this);
+    for (CExpress* item : items)
+        item->attach(parent);
+}
+
+void CExpress::raise()
+{
+    restack(true);
+}
+
+void CExpress::lower()
+{
+    restack(false);
+}
+
+bool CExpress::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* parent = m_parent.data();
+    if (m_inPaint || parent == nullptr || watched != parent || event->type() != QEvent::Paint || !isVisible())
+        return QObject::eventFilter(watched, event);
+    auto* paint = static_cast<QPaintEvent*>(event);
+    if (!paint->region().intersects(m_geometry))
+        return QObject::eventFilter(watched, event);
+
+    std::vector<QPointer<CExpress>> items;
+    for (QObject* child : parent->children())
+        if (auto* item = qobject_cast<CExpress*>(child);
+            item != nullptr && item->isVisible() && paint->region().intersects(item->m_geometry)) {
+            item->m_inPaint = true;
+            items.emplace_back(item);
+        }
+
+    // The parent paints itself first, every item's filter letting the
+    // event through.
+    event->setAccepted(true);
+    QPaintEvent own(paint->region());
+    QCoreApplication::sendEvent(parent, &own);
+
+    if (!m_parent.isNull()) {
+        QPainter painter(parent);
+        const QFont parentFont = parent->font();
+        for (const QPointer<CExpress>& item : items) {
+            if (item.isNull())
+                continue;
+            if (!item->m_ownFont && item->m_font != parentFont) {
+                item->m_font = parentFont;
+                item->m_dirty = true;
+            }
+            if (item->m_dirty)
+                item->updateDoubleBuffer();
+            if (!item->m_doubleBuffer.isNull())
+                painter.drawPixmap(item->x(), item->y(), item->m_doubleBuffer);
+            item->m_inPaint = false;
+        }
+    }
+    for (const QPointer<CExpress>& item : items)
+        if (!item.isNull())
+            item->m_inPaint = false;
+    return true;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/utilities/Pictures.h"
+#include "widgets/widgets_export.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include <utility>
+
+// The drawing half that the bound widgets and the frames share: a widget
+// paints itself once into a double-buffer pixmap (repaintScreenPrimitive),
+// which is turned by the colour hue and then only copied to the screen
+// until something marks it for update. GUI thread.
+//
+// Its own virtual operations follow those of the Qt base class, in this
+// order: polish, doubleBufferPixmap, doubleBufferUpdate,
+// setDoubleBufferUpdate, repaintScreenPrimitive, colorConversionHue,
+// setColorConversionHue.
+template <class QtBase> class WIDGETS_API TDoubleBuffered : public QtBase {
+public:
+    explicit TDoubleBuffered(QWidget* parent = nullptr)
+        : QtBase(parent)
+    {
+    }
+    // Qt bases constructed with more arguments (a parent and a name).
+    template <class First, class Second, class... Rest>
+    TDoubleBuffered(First&& first, Second&& second, Rest&&... rest)
+        : QtBase(std::forward<First>(first), std::forward<Second>(second), std::forward<Rest>(rest)...)
+    {
+    }
+
+    // Called at the Polish event, after the buffer was marked for update.
+    virtual void polish() {}
+    virtual const QPixmap& doubleBufferPixmap() const { return m_doubleBuffer; }
+    virtual bool doubleBufferUpdate() const { return m_doubleBufferUpdate; }
+    virtual void setDoubleBufferUpdate(bool update) { m_doubleBufferUpdate = update; }
+    // Draws the widget's whole picture, in widget coordinates, on a
+    // transparent pixmap of the widget's size.
+    virtual void repaintScreenPrimitive(QPainter& painter) { (void)painter; }
+    virtual int colorConversionHue() const { return m_hue; }
+    // A new hue re-renders the picture (unless the widget is hidden, which
+    // re-renders when shown) and repaints; the same hue does nothing.
+    virtual void setColorConversionHue(int hue)
+    {
+        if (hue == m_hue)
+            return;
+        m_hue = hue;
+        setDoubleBufferUpdate(true);
+        flushErasePixmap(false);
+        this->update();
+    }
+
+    // Re-renders the buffer when it is marked for update; unless forced,
+    // a hidden widget waits until it is shown.
+    void flushErasePixmap(bool force)
+    {
+        if (!force && this->testAttribute(Qt::WA_WState_Hidden))
+            return;
+        if (!doubleBufferUpdate())
+            return;
+        // Drawn on an image and turned there: a picture made afresh each
+        // time has no business in the pixmap cache.
+        QImage buffer;
+        if (!this->size().isEmpty()) {
+            buffer = QImage(this->size(), QImage::Format_ARGB32_Premultiplied);
+            buffer.fill(Qt::transparent);
+            QPainter painter(&buffer);
+            initPainter(painter);
+            repaintScreenPrimitive(painter);
+            painter.end();
+            NS_Utilities::turnImageHue(buffer, colorConversionHue());
+        }
+        m_doubleBuffer = QPixmap::fromImage(std::move(buffer));
+        setDoubleBufferUpdate(false);
+    }
+
+    // The painter starts with the widget's font, text colour and background,
+    // and draws text without antialiasing.
+    void initPainter(QPainter& painter) const
+    {
+        painter.setFont(this->font());
+        painter.setPen(this->palette().color(this->foregroundRole()));
+        painter.setBackground(this->palette().brush(this->backgroundRole()));
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            setDoubleBufferUpdate(true);
+            polish();
+            return true;
+        case QEvent::Show:
+            flushErasePixmap(true);
+            return QtBase::event(event);
+        case QEvent::Paint: {
+            flushErasePixmap(true);
+            {
+                QPainter painter(this);
+                painter.drawPixmap(0, 0, m_doubleBuffer);
+            }
+            // QWidget's own handling calls paintEvent, where a class may
+            // draw over the picture.
+            return QWidget::event(event);
+        }
+        default:
+            return QtBase::event(event);
+        }
+    }
+
+private:
+    QPixmap m_doubleBuffer;
+    bool m_doubleBufferUpdate = false;
+    int m_hue = 0;
+};

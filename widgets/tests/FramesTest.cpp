@@ -1,0 +1,89 @@
+#include "PropertyTable.h"
+#include "widgets/CBgFrame.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace WidgetTesting;
+
+namespace {
+
+QPixmap filled(const QColor& color, int w = 20, int h = 20)
+{
+    QPixmap pixmap(w, h);
+    pixmap.fill(color);
+    return pixmap;
+}
+
+TEST(BgFrame, PropertiesAndSizes)
+{
+    CBgFrame frame(nullptr, "page");
+    EXPECT_EQ(frame.objectName(), QStringLiteral("page"));
+    expectProperties(frame, {{"backgroundPixmap", "QPixmap", true, "setBackgroundPixmap(QPixmap)", QVariant()}});
+    EXPECT_EQ(frame.sizeHint(), QSize(100, 100));
+    EXPECT_EQ(frame.minimumSizeHint(), QSize(0, 0));
+}
+
+TEST(BgFrame, ABackgroundShowsAtTheNextPaintInTheFramesHue)
+{
+    CBgFrame frame;
+    frame.resize(20, 20);
+    frame.setColorConversionHue(120);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.setBackgroundPixmap(filled(QColor(255, 0, 0)));
+    EXPECT_TRUE(frame.doubleBufferUpdate()) << "rendered at the next paint";
+    const QImage shot = frame.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(0, 255, 0));
+    EXPECT_FALSE(frame.doubleBufferUpdate());
+}
+
+TEST(BgFrame, AHiddenFrameRendersWhenShown)
+{
+    CBgFrame frame;
+    frame.resize(20, 20);
+    frame.setBackgroundPixmap(filled(QColor(0, 0, 255)));
+    EXPECT_TRUE(frame.doubleBufferPixmap().isNull());
+    frame.show();
+    EXPECT_EQ(frame.doubleBufferPixmap().toImage().pixelColor(3, 3), QColor(0, 0, 255));
+}
+
+TEST(FocusFrame, FocusEnteringAnyNestedWidgetTellsOnceAndLeavingTellsNothing)
+{
+    QWidget window;
+    auto* frame = new CFocusFrame(&window, "effectFrame");
+    frame->setGeometry(0, 0, 100, 50);
+    auto* inner = new QWidget(frame);
+    auto* nested = new QLineEdit(inner);
+    auto* outside = new QLineEdit(&window);
+    outside->move(0, 60);
+    QSignalSpy told(frame, qOverload<bool>(&CFocusFrame::hadFocus));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    outside->setFocus();
+    told.clear(); // the window's first focus may have fallen inside
+    nested->setFocus();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.at(0).at(0).toBool());
+    outside->setFocus();
+    EXPECT_EQ(told.size(), 1) << "leaving tells nothing";
+
+    // The argument-less form is hadFocus(true).
+    EXPECT_GE(frame->metaObject()->indexOfSignal("hadFocus()"), 0);
+    EXPECT_GE(frame->metaObject()->indexOfSlot("focusChange(QWidget*,QWidget*)"), 0);
+    emit frame->hadFocus();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.at(1).at(0).toBool());
+}
+
+TEST(Dummy, IsAnObjectOfItsOwnClass)
+{
+    CDummy dummy;
+    EXPECT_STREQ(dummy.metaObject()->className(), "CDummy");
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+// Widget suites run inside a widget application (offscreen, at a fixed DPI,
+// set by the test environment). Qt's input devices that test events create
+// go before the application does.
+
+#include "platform/utilities/FontSubstitutes.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    NS_Utilities::registerFontSubstitutes();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
