@@ -8,8 +8,7 @@ namespace {
 
 // Each kind is tested on its own and in this order, so an object of two
 // kinds gets the hue once for each. Kinds join as the widget set grows.
-template <typename Kind>
-void hueIf(QObject* object, int hue)
+template <typename Kind> void hueIf(QObject* object, int hue)
 {
     if (auto* target = dynamic_cast<Kind*>(object))
         target->setColorConversionHue(hue);

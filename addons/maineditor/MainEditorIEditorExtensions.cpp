@@ -41,8 +41,8 @@ std::atomic<int> s_syncDialogHoldMs{15000};
 // GUI thread through a queued call.
 void noteOffCallback(QObject* receiver, int channel, int note, int velocity)
 {
-    QMetaObject::invokeMethod(receiver, "noteOffReceive", Qt::QueuedConnection, Q_ARG(int, channel),
-                              Q_ARG(int, note), Q_ARG(int, velocity));
+    QMetaObject::invokeMethod(receiver, "noteOffReceive", Qt::QueuedConnection, Q_ARG(int, channel), Q_ARG(int, note),
+                              Q_ARG(int, velocity));
 }
 
 // The first variant of a named address.
@@ -172,8 +172,8 @@ std::int32_t MainEditorIEditorExtensions::attach(IMemAPI* memory)
     if (resolve(*m_memory, QStringLiteral("00kEditorState/kSelectPart"), selected)) {
         std::int32_t error = 0;
         const std::uint32_t dirty = m_memory->MAPI_dirtyAllFlags(&error);
-        m_memory->MAPI_setIndParam(selected.block, selected.param, selected.channel + selected.firstChannel, m_part, dirty,
-                                   IMemAPI::ePostNotify);
+        m_memory->MAPI_setIndParam(selected.block, selected.param, selected.channel + selected.firstChannel, m_part,
+                                   dirty, IMemAPI::ePostNotify);
     }
 
     m_hueWatcher =
@@ -185,8 +185,8 @@ std::int32_t MainEditorIEditorExtensions::attach(IMemAPI* memory)
     createShortcuts();
     connectDocument();
 
-    m_modeWatcher = CSimpleNotifier::Create(*m_memory, this, QStringLiteral("00kEditorState/kMode"), 0,
-                                            SLOT(updateMode()));
+    m_modeWatcher =
+        CSimpleNotifier::Create(*m_memory, this, QStringLiteral("00kEditorState/kMode"), 0, SLOT(updateMode()));
     updateMode();
 
     if (m_memory->hostKind() == kOtherPluginHost) {
@@ -212,9 +212,9 @@ void MainEditorIEditorExtensions::createShortcuts()
         const char* key;
         const char* slot;
     };
-    static constexpr Key kKeys[] = {
-        {"Ctrl+Up", SLOT(partUp())},        {"Ctrl+Down", SLOT(partDown())},    {"Ctrl+Left", SLOT(editMode())},
-        {"Ctrl+Right", SLOT(mixerMode())},  {"Ctrl+1", SLOT(element1OnOff())}, {"Ctrl+2", SLOT(element2OnOff())},
+    static const Key kKeys[] = {
+        {"Ctrl+Up", SLOT(partUp())},       {"Ctrl+Down", SLOT(partDown())},   {"Ctrl+Left", SLOT(editMode())},
+        {"Ctrl+Right", SLOT(mixerMode())}, {"Ctrl+1", SLOT(element1OnOff())}, {"Ctrl+2", SLOT(element2OnOff())},
         {"Ctrl+3", SLOT(element3OnOff())}, {"Ctrl+4", SLOT(element4OnOff())}, {"Ctrl+5", SLOT(element5OnOff())},
         {"Ctrl+6", SLOT(element6OnOff())}, {"Ctrl+7", SLOT(element7OnOff())}, {"Ctrl+8", SLOT(element8OnOff())},
         {"Ctrl+L", SLOT(voiceLibrary())},  {"Escape", SLOT(cancel())},
@@ -236,7 +236,7 @@ void MainEditorIEditorExtensions::connectDocument()
         const char* slot;
         int hostKind; // -1: every host
     };
-    static constexpr Connection kConnections[] = {
+    static const Connection kConnections[] = {
         {SIGNAL(disableMenuBar()), SLOT(updateMenuEnable()), -1},
         {SIGNAL(enableMenuBar()), SLOT(updateMenuEnable()), -1},
         {SIGNAL(selfCompare(bool)), SLOT(selfCompare(bool)), -1},
@@ -261,8 +261,7 @@ void MainEditorIEditorExtensions::connectDocument()
         if (connection.hostKind < 0 || connection.hostKind == kind)
             m_memory->MAPI_signalSlot(connection.signal, this, connection.slot, true);
     }
-    m_memory->connectPerformedUndoRedo(this,
-                                       SLOT(performUndoRedo(bool, QList<IMemAPI::TSingleBaseAddress>)));
+    m_memory->connectPerformedUndoRedo(this, SLOT(performUndoRedo(bool, QList<IMemAPI::TSingleBaseAddress>)));
     m_memory->connectUpdateUndoRedoStatus(this, SLOT(updateMenuEnable()));
 }
 
@@ -270,8 +269,7 @@ void MainEditorIEditorExtensions::createWatchers()
 {
     CSimpleNotifier::Create(*m_memory, this, QStringLiteral("00kEditFlag/kAll"), 0, SLOT(updateMenuEnable()));
     for (int part = 0; part < 16; ++part)
-        CSimpleNotifier::Create(*m_memory, this, QStringLiteral("FEkEditFlag/kVoice"), part,
-                                SLOT(updateMenuEnable()));
+        CSimpleNotifier::Create(*m_memory, this, QStringLiteral("FEkEditFlag/kVoice"), part, SLOT(updateMenuEnable()));
     CSimpleNotifier::Create(*m_memory, this, QStringLiteral("00kEditorState/kOnline"), 0, SLOT(updateOnline()));
     CSimpleNotifier::Create(*m_memory, this, QStringLiteral("00kPartSoloParam8/kCurrentSelectPart"), 0,
                             SLOT(updateSelectPart()));
@@ -325,20 +323,21 @@ void MainEditorIEditorExtensions::installEventFilterTree(QWidget* root, QObject*
 
 namespace {
 
-void filterInArea(QWidget* widget, QObject* filter, bool on, bool limited, const QRect& area)
+// area is in widget's own coordinates for its children; inside tells
+// whether widget itself lies wholly in the area as its parent saw it.
+void filterInArea(QWidget* widget, QObject* filter, bool on, bool limited, const QRect& area, bool inside)
 {
     const QObjectList children = widget->children();
     for (QObject* object : children) {
         auto* child = qobject_cast<QWidget*>(object);
         if (child == nullptr)
             continue;
-        if (!limited) {
-            filterInArea(child, filter, on, false, area);
-        } else if (area.intersects(child->geometry())) {
-            filterInArea(child, filter, on, true, area.translated(-child->pos()));
-        }
+        if (!limited)
+            filterInArea(child, filter, on, false, area, true);
+        else if (area.intersects(child->geometry()))
+            filterInArea(child, filter, on, true, area.translated(-child->pos()), area.contains(child->geometry()));
     }
-    if (!limited || area.contains(widget->geometry())) {
+    if (!limited || inside) {
         if (on)
             widget->installEventFilter(filter);
         else
@@ -352,7 +351,7 @@ void MainEditorIEditorExtensions::setEventFilterInArea(QWidget* root, bool on, c
 {
     if (root == nullptr)
         return;
-    filterInArea(root, this, on, area.isValid(), area);
+    filterInArea(root, this, on, area.isValid(), area, area.contains(root->geometry()));
 }
 
 bool MainEditorIEditorExtensions::hasGuiResources() const
@@ -471,8 +470,7 @@ void MainEditorIEditorExtensions::showEvent(QShowEvent* event)
     updateMenuEnable(false);
     QMenu* edit = nullptr;
     if (m_host != nullptr &&
-        m_host->findHostMenu(QCoreApplication::translate("mainEditorAddOn", "&Edit"), &edit) == 0 &&
-        edit != nullptr) {
+        m_host->findHostMenu(QCoreApplication::translate("mainEditorAddOn", "&Edit"), &edit) == 0 && edit != nullptr) {
         const QList<QAction*> actions = edit->actions();
         // Mixing Compare and Voice Compare stand at 13 and 14 of the host's
         // Edit menu; a shorter menu is left alone.
@@ -542,7 +540,9 @@ void MainEditorIEditorExtensions::edit(CEditor* page)
 {
     (void)page;
 }
-void MainEditorIEditorExtensions::voiceLibrary() {}
+void MainEditorIEditorExtensions::voiceLibrary()
+{
+}
 void MainEditorIEditorExtensions::arpeggioLibrary(int view)
 {
     m_libraryView[1] = view;
@@ -569,7 +569,9 @@ void MainEditorIEditorExtensions::showInfoParam(TMemProxy* proxy)
 {
     (void)proxy;
 }
-void MainEditorIEditorExtensions::hideInfo() {}
+void MainEditorIEditorExtensions::hideInfo()
+{
+}
 void MainEditorIEditorExtensions::updateInfo(bool force)
 {
     (void)force;
@@ -588,7 +590,9 @@ void MainEditorIEditorExtensions::updateMode()
     if (m_modeWatcher != nullptr)
         m_voiceMode = m_modeWatcher->getValue() == 0;
 }
-void MainEditorIEditorExtensions::updateOnline() {}
+void MainEditorIEditorExtensions::updateOnline()
+{
+}
 void MainEditorIEditorExtensions::updateSelectPart(bool redraw)
 {
     (void)redraw;
@@ -602,7 +606,9 @@ void MainEditorIEditorExtensions::updateMenuEnable(bool now)
 {
     (void)now;
 }
-void MainEditorIEditorExtensions::muteAll() {}
+void MainEditorIEditorExtensions::muteAll()
+{
+}
 void MainEditorIEditorExtensions::selectPartTab(bool force)
 {
     (void)force;
@@ -663,15 +669,23 @@ void MainEditorIEditorExtensions::selfJob(bool on)
 {
     m_jobOverlay = on;
 }
-void MainEditorIEditorExtensions::cancelCompare() {}
-void MainEditorIEditorExtensions::cancelLibrary() {}
-void MainEditorIEditorExtensions::abortVoiceCompare() {}
+void MainEditorIEditorExtensions::cancelCompare()
+{
+}
+void MainEditorIEditorExtensions::cancelLibrary()
+{
+}
+void MainEditorIEditorExtensions::abortVoiceCompare()
+{
+}
 void MainEditorIEditorExtensions::waitBulk(bool on, bool cover)
 {
     (void)cover;
     m_bulkOverlay = on;
 }
-void MainEditorIEditorExtensions::translucentScreenSync() {}
+void MainEditorIEditorExtensions::translucentScreenSync()
+{
+}
 void MainEditorIEditorExtensions::waitSync(bool on)
 {
     m_syncOverlay = on;
@@ -693,8 +707,12 @@ void MainEditorIEditorExtensions::initialError(int ms, QString text)
     (void)ms;
     (void)text;
 }
-void MainEditorIEditorExtensions::initialErrorAbort() {}
-void MainEditorIEditorExtensions::restartUpdate() {}
+void MainEditorIEditorExtensions::initialErrorAbort()
+{
+}
+void MainEditorIEditorExtensions::restartUpdate()
+{
+}
 void MainEditorIEditorExtensions::modeChanging(bool on)
 {
     (void)on;
@@ -715,16 +733,36 @@ void MainEditorIEditorExtensions::noteOffReceive(int channel, int note, int velo
     (void)note;
     (void)velocity;
 }
-void MainEditorIEditorExtensions::allNoteOff() {}
-void MainEditorIEditorExtensions::doUndo() {}
-void MainEditorIEditorExtensions::doRedo() {}
-void MainEditorIEditorExtensions::doCopy() {}
-void MainEditorIEditorExtensions::doPaste() {}
-void MainEditorIEditorExtensions::doMultiInitialize() {}
-void MainEditorIEditorExtensions::doVoiceInitialize() {}
-void MainEditorIEditorExtensions::doGlobalStore() {}
-void MainEditorIEditorExtensions::doMultiStore() {}
-void MainEditorIEditorExtensions::doVoiceStore() {}
+void MainEditorIEditorExtensions::allNoteOff()
+{
+}
+void MainEditorIEditorExtensions::doUndo()
+{
+}
+void MainEditorIEditorExtensions::doRedo()
+{
+}
+void MainEditorIEditorExtensions::doCopy()
+{
+}
+void MainEditorIEditorExtensions::doPaste()
+{
+}
+void MainEditorIEditorExtensions::doMultiInitialize()
+{
+}
+void MainEditorIEditorExtensions::doVoiceInitialize()
+{
+}
+void MainEditorIEditorExtensions::doGlobalStore()
+{
+}
+void MainEditorIEditorExtensions::doMultiStore()
+{
+}
+void MainEditorIEditorExtensions::doVoiceStore()
+{
+}
 void MainEditorIEditorExtensions::doMultiCompare()
 {
     m_mixingCompare = false;
@@ -733,22 +771,54 @@ void MainEditorIEditorExtensions::doVoiceCompare()
 {
     m_voiceCompare = false;
 }
-void MainEditorIEditorExtensions::editMode() {}
-void MainEditorIEditorExtensions::mixerMode() {}
-void MainEditorIEditorExtensions::doMIDIReset() {}
-void MainEditorIEditorExtensions::partUp() {}
-void MainEditorIEditorExtensions::partDown() {}
-void MainEditorIEditorExtensions::element1OnOff() {}
-void MainEditorIEditorExtensions::element2OnOff() {}
-void MainEditorIEditorExtensions::element3OnOff() {}
-void MainEditorIEditorExtensions::element4OnOff() {}
-void MainEditorIEditorExtensions::element5OnOff() {}
-void MainEditorIEditorExtensions::element6OnOff() {}
-void MainEditorIEditorExtensions::element7OnOff() {}
-void MainEditorIEditorExtensions::element8OnOff() {}
-void MainEditorIEditorExtensions::cancel() {}
-void MainEditorIEditorExtensions::doDrumInitializekey() {}
-void MainEditorIEditorExtensions::doDrumInitializeKeyWithWav() {}
+void MainEditorIEditorExtensions::editMode()
+{
+}
+void MainEditorIEditorExtensions::mixerMode()
+{
+}
+void MainEditorIEditorExtensions::doMIDIReset()
+{
+}
+void MainEditorIEditorExtensions::partUp()
+{
+}
+void MainEditorIEditorExtensions::partDown()
+{
+}
+void MainEditorIEditorExtensions::element1OnOff()
+{
+}
+void MainEditorIEditorExtensions::element2OnOff()
+{
+}
+void MainEditorIEditorExtensions::element3OnOff()
+{
+}
+void MainEditorIEditorExtensions::element4OnOff()
+{
+}
+void MainEditorIEditorExtensions::element5OnOff()
+{
+}
+void MainEditorIEditorExtensions::element6OnOff()
+{
+}
+void MainEditorIEditorExtensions::element7OnOff()
+{
+}
+void MainEditorIEditorExtensions::element8OnOff()
+{
+}
+void MainEditorIEditorExtensions::cancel()
+{
+}
+void MainEditorIEditorExtensions::doDrumInitializekey()
+{
+}
+void MainEditorIEditorExtensions::doDrumInitializeKeyWithWav()
+{
+}
 bool MainEditorIEditorExtensions::canDrumInitialize(QPoint global)
 {
     (void)global;

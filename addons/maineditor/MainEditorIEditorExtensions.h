@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHash>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>

@@ -38,8 +38,8 @@ constexpr Row kRows[] = {
      0x0010, false},
     {QT_TRANSLATE_NOOP("mainEditorAddOn", "&Edit"), QT_TRANSLATE_NOOP("mainEditorAddOn", "&Copy"), "Ctrl+C", 200, 300,
      0x0012, false},
-    {QT_TRANSLATE_NOOP("mainEditorAddOn", "&Edit"), QT_TRANSLATE_NOOP("mainEditorAddOn", "&Paste"), "Ctrl+V", 200,
-     400, 0x0010, false},
+    {QT_TRANSLATE_NOOP("mainEditorAddOn", "&Edit"), QT_TRANSLATE_NOOP("mainEditorAddOn", "&Paste"), "Ctrl+V", 200, 400,
+     0x0010, false},
     {QT_TRANSLATE_NOOP("mainEditorAddOn", "&Edit"), QT_TRANSLATE_NOOP("mainEditorAddOn", "&Mixing Compare"), "Ctrl+M",
      200, 1000, 0x0012, false},
     {QT_TRANSLATE_NOOP("mainEditorAddOn", "&Edit"), QT_TRANSLATE_NOOP("mainEditorAddOn", "&Voice Compare"), "Ctrl+P",
@@ -64,6 +64,11 @@ mainEditorAddOn::mainEditorAddOn()
 }
 
 mainEditorAddOn::~mainEditorAddOn() = default;
+
+MainEditorIEditorExtensions* mainEditorAddOn::window() const
+{
+    return m_window.data();
+}
 
 std::int32_t mainEditorAddOn::initialize(IMemAPI* memory, IEditorHost* host)
 {

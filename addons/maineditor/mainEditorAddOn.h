@@ -29,7 +29,7 @@ public:
     QWidget* executeExtension(std::uint32_t id, std::int32_t* result) override;
 
     // The newest window extension 1 made; null before and once it is gone.
-    MainEditorIEditorExtensions* window() const { return m_window.data(); }
+    MainEditorIEditorExtensions* window() const;
     IEditorHost* host() const { return m_host; }
     IMemAPI* memory() const { return m_memory; }
 

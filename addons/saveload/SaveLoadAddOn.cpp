@@ -216,7 +216,8 @@ void SaveLoadHelper::performAction()
 
     prefs->setValue(kWorkingDirectoryPreference, QVariant(document->DSL_getWorkingDirectry()));
     if (parent != nullptr) {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(TPrefsQuery::kOrganisation),
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromLatin1(TPrefsQuery::kOrganisation),
                            QString::fromLatin1(TPrefsQuery::kApplication));
         prefs->save(settings);
     }

@@ -18,7 +18,6 @@ struct GuiObjectCounts {
 UTILITIES_API GuiObjectCounts guiObjectCounts();
 UTILITIES_API GuiObjectCounts guiQuotas();
 // Replaces the answers of both (nullopt: the machine's again). GUI thread.
-UTILITIES_API void overrideGuiResources(std::optional<GuiObjectCounts> counts,
-                                        std::optional<GuiObjectCounts> quotas);
+UTILITIES_API void overrideGuiResources(std::optional<GuiObjectCounts> counts, std::optional<GuiObjectCounts> quotas);
 
 } // namespace NS_Utilities

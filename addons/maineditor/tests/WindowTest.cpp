@@ -7,6 +7,7 @@
 #include "addons/maineditor/mainEditorAddOn.h"
 #include "addons/maineditor/tests/AddOnFixture.h"
 #include "core/memory/N4VQObject.h"
+#include "core/midi/TimerThreads.h"
 #include "platform/memapi/IMemAPI.h"
 #include "platform/utilities/DialogSeam.h"
 #include "platform/utilities/GuiResources.h"
@@ -176,8 +177,8 @@ TEST_F(WindowTest, TheDocumentSignalsReachTheWindowByHostKind)
         MainEditorIEditorExtensions& w = make();
         ASSERT_EQ(w.attach(memory), 0);
         QObject* document = memory->MAPI_qself();
-        const bool titled =
-            QObject::disconnect(document, SIGNAL(setWindowTitleWithFileName(QString)), &w, SLOT(updateWindowTitle(QString)));
+        const bool titled = QObject::disconnect(document, SIGNAL(setWindowTitleWithFileName(QString)), &w,
+                                                SLOT(updateWindowTitle(QString)));
         EXPECT_EQ(titled, kind == 1);
         const bool reconfigured =
             QObject::disconnect(document, SIGNAL(portReconfigured()), &w, SLOT(initialErrorAbort()));
