@@ -22,11 +22,17 @@ elseif(NOT TIRN_SANITIZE STREQUAL "")
 endif()
 
 # Sanitizer builds keep only the line tables their reports need (file and
-# line in every stack) and optimise lightly: full debug information costs
-# compile time, and -O0 code runs the suites several times slower under the
-# sanitizers. These come after the build type's own -g/-O and so win.
+# line in every stack) and optimise the product's code lightly: -O0 code runs
+# the suites several times slower under the sanitizers. The test programs'
+# own files (GoogleTest's heavy templates, little run time) stay at -O0,
+# where they compile a third faster (TIRN_TEST_COMPILE_OPTIONS, given to the
+# suites and to their precompiled headers alike, since GCC refuses a header
+# built at another optimisation level). These come after the build type's
+# own -g/-O and so win.
+set(TIRN_TEST_COMPILE_OPTIONS "")
 if(NOT TIRN_SANITIZE STREQUAL "")
   add_compile_options(-g1 -O1)
+  set(TIRN_TEST_COMPILE_OPTIONS -O0)
 endif()
 
 # Every object of the build is position-independent code, programs too
@@ -106,6 +112,7 @@ function(tirn_setup_precompiled_headers)
     endif()
     if(kind MATCHES "gtest")
       list(APPEND headers ${TIRN_PCH_GTEST})
+      target_compile_options(${donor} PRIVATE ${TIRN_TEST_COMPILE_OPTIONS})
       target_include_directories(${donor} SYSTEM PRIVATE
           $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
       # Every suite is built with GoogleTest's own macros (GTEST_HAS_PTHREAD),
@@ -284,6 +291,7 @@ function(tirn_add_gtest target)
     return()
   endif()
   add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${TIRN_TEST_COMPILE_OPTIONS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")

@@ -129,9 +129,8 @@ void button(Cell& c)
     const bool down = s == State::On || s == State::Tracking;
     bevel(c.p, c.rect(), down ? Colour::accentDark() : Colour::face(), 2.5, down);
     const QRectF r = c.rect().translated(0, down ? 1 : 0);
-    text(c.p, r, Qt::AlignCenter, c.caption(0),
-         down ? Colour::text() : (s == State::Disabled ? Colour::faint() : Colour::text()),
-         pageFont(std::min(9, c.h - 4), true));
+    text(c.p, r, Qt::AlignCenter, c.caption(0), s == State::Disabled ? Colour::faint() : Colour::text(),
+         fitted(pageFont(std::min(9, c.h - 4), true), c.caption(0), c.w - 5));
 }
 
 // A toggle: its caption per state, the on state lit.
@@ -140,7 +139,7 @@ void toggle(Cell& c)
     const State s = c.state();
     bevel(c.p, c.rect(), s == State::On ? Colour::accent() : Colour::face(), 2.5, s == State::Tracking);
     text(c.p, c.rect(), Qt::AlignCenter, c.captionFor(s), s == State::On ? inkOf(s) : Colour::dim(),
-         pageFont(std::min(9, c.h - 4), true));
+         fitted(pageFont(std::min(9, c.h - 4), true), c.captionFor(s), c.w - 5));
 }
 
 void check(Cell& c)
@@ -198,7 +197,7 @@ void tab(Cell& c)
     }
     p.restore();
     text(p, c.rect().adjusted(0, 1, 0, 0), Qt::AlignCenter, c.caption(0), on ? Colour::text() : Colour::dim(),
-         pageFont(std::min(9, c.h - 3), true));
+         fitted(pageFont(std::min(9, c.h - 3), true), c.caption(0), c.w - 3));
 }
 
 // Tree entries: the page name; chosen, a lit bar at the left.
@@ -438,7 +437,7 @@ void quickSet(Cell& c)
     const bool down = c.r == 1;
     bevel(c.p, c.rect(), on ? Colour::accentDark() : Colour::face(), 2.0, down);
     text(c.p, c.rect().translated(0, down ? 1 : 0), Qt::AlignCenter, c.caption(0), on ? Colour::text() : Colour::dim(),
-         pageFont(8, true));
+         fitted(pageFont(8, true), c.caption(0), c.w - 5));
 }
 
 // Spin arrows: column 0 a pair stacked up and down, column 1 side by side;

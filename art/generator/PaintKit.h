@@ -127,6 +127,8 @@ QFont headerFont(int pixels, bool bold = false);
 QFont monoFont(int pixels);
 
 void text(QPainter& p, const QRectF& r, int flags, const QString& s, const QColor& colour, const QFont& font);
+// The font made smaller (down to 6 pixels) until the text fits the width.
+QFont fitted(QFont font, const QString& s, qreal width);
 // A raised face with a dark outline, a lighter top edge and a soft
 // vertical gradient.
 void bevel(QPainter& p, const QRectF& r, const QColor& face, qreal radius = 2.0, bool sunken = false);

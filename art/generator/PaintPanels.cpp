@@ -107,7 +107,7 @@ void background(Cell& c, int titlePixels, bool titleStrip)
             heading(p, QPointF(8, top), c.w - 16, h.text);
             top += 18;
         } else {
-            heading(p, h.at, std::min<qreal>(c.w - h.at.x() - 8, 460), h.text);
+            heading(p, h.at, std::min<qreal>(c.w - h.at.x() - 8, 240), h.text);
         }
     }
     frame(p, c.rect());
@@ -237,6 +237,13 @@ void keyboard(Cell& c)
     for (const int x : {36, 200, 258, 312, 552, 606, 846, 990}) {
         p.fillRect(QRectF(x, 8, 1, c.h - 16), Colour::edge());
         p.fillRect(QRectF(x + 1, 8, 1, c.h - 16), QColor(255, 255, 255, 16));
+    }
+    for (const QString& caption : c.row.captions) {
+        const Placed label = placed(caption);
+        if (label.mode == '#') {
+            text(p, QRectF(label.at.x(), label.at.y(), 120, 10), Qt::AlignLeft | Qt::AlignVCenter, label.text,
+                 Colour::dim(), pageFont(8, true));
+        }
     }
     frame(p, c.rect());
 }

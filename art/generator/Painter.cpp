@@ -3,6 +3,7 @@
 #include "art/generator/PaintKit.h"
 #include "platform/utilities/FontSubstitutes.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -72,6 +73,14 @@ void text(QPainter& p, const QRectF& r, int flags, const QString& s, const QColo
     p.setPen(colour);
     p.drawText(r, flags, s);
     p.restore();
+}
+
+QFont fitted(QFont font, const QString& s, qreal width)
+{
+    while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(s) > width) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
 }
 
 void bevel(QPainter& p, const QRectF& r, const QColor& face, qreal radius, bool sunken)

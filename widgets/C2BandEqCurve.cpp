@@ -1,0 +1,236 @@
+#include "widgets/C2BandEqCurve.h"
+
+#include "widgets/eq/EqQTables.h"
+
+#include <QPainter>
+#include <QPen>
+
+C2BandEqCurve::C2BandEqCurve(QWidget* parent, const char* name)
+    : CEqCurve(parent, name)
+{
+}
+
+C2BandEqCurve::~C2BandEqCurve() = default;
+
+void C2BandEqCurve::setNamedAddress(const QString& namedAddress)
+{
+    retire(m_owned);
+    m_bands.clear();
+    m_q = nullptr;
+    const QStringList parts = namedAddress.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    const auto notifierFor = [&](qsizetype i) -> CSimpleNotifier* {
+        if (i >= parts.size())
+            return nullptr;
+        CSimpleNotifier* notifier = makeNotifier(parts.at(i));
+        m_owned.append(notifier);
+        return notifier;
+    };
+    m_q = notifierFor(0);
+    for (qsizetype first = 1; first < parts.size(); first += 2) {
+        Band band;
+        band.freq = notifierFor(first);
+        band.gain = notifierFor(first + 1);
+        m_bands.append(band);
+    }
+    TMemProxy::setNamedAddress(parts.value(0));
+}
+
+const C2BandEqCurve::Band* C2BandEqCurve::bandRecord(int band) const
+{
+    if (band < 0 || band >= bandCount() || band >= m_bands.size())
+        return nullptr;
+    return &m_bands.at(band);
+}
+
+CSimpleNotifier* C2BandEqCurve::getGainIndex(int band)
+{
+    const Band* b = bandRecord(band);
+    return b != nullptr ? b->gain : nullptr;
+}
+
+CSimpleNotifier* C2BandEqCurve::getFreqIndex(int band)
+{
+    const Band* b = bandRecord(band);
+    return b != nullptr ? b->freq : nullptr;
+}
+
+QList<CSimpleNotifier*> C2BandEqCurve::getSimpleList()
+{
+    QList<CSimpleNotifier*> list;
+    if (m_q != nullptr)
+        list.append(m_q);
+    for (const Band& band : std::as_const(m_bands))
+        for (CSimpleNotifier* notifier : {band.freq, band.gain})
+            if (notifier != nullptr)
+                list.append(notifier);
+    return list;
+}
+
+void C2BandEqCurve::setGain(uchar value, EQBand band)
+{
+    if (SEqBand* record = engineBand(band))
+        record->gain = value * 100 - 6400;
+}
+
+void C2BandEqCurve::setQ(uchar value, EQBand band)
+{
+    if (SEqBand* record = engineBand(band))
+        record->qIndex = NS_EqCurves::bandQIndex(value);
+}
+
+CSimpleNotifier* C2BandEqCurve::getQIndex(int band)
+{
+    return band >= 0 && band < bandCount() ? m_q : nullptr;
+}
+
+QList<IMemAPI::TSingleAddress> C2BandEqCurve::getAddressList() const
+{
+    QList<IMemAPI::TSingleAddress> list;
+    if (memAPI() == nullptr || !m_addressBound || !memAPIReady() || m_currentBand < 0 || bandCount() == 0)
+        return list;
+    if (m_typeParameter != 0 && m_typeParameter != 1)
+        return list;
+    const Band* b = bandRecord(m_currentBand);
+    if (b == nullptr)
+        return list;
+    if (b->freq != nullptr)
+        list.append(b->freq->currentAddress());
+    if (b->gain != nullptr)
+        list.append(b->gain->currentAddress());
+    if (isPeak() && m_q != nullptr)
+        list.append(m_q->currentAddress());
+    return list;
+}
+
+int C2BandEqCurve::getFreqMaxParameter(int band)
+{
+    if (band == 0 && m_useCustomMinMax)
+        return m_customFreqMax;
+    return CEqCurve::getFreqMaxParameter(band);
+}
+
+int C2BandEqCurve::getFreqMinParameter(int band)
+{
+    if (band == 0 && m_useCustomMinMax)
+        return m_customFreqMin;
+    return CEqCurve::getFreqMinParameter(band);
+}
+
+void C2BandEqCurve::setCustomMinMax(bool use, int min, int max)
+{
+    m_useCustomMinMax = use;
+    m_customFreqMin = use ? min : 0;
+    m_customFreqMax = use ? max : 0;
+}
+
+void C2BandEqCurve::setTypeParameter(int type)
+{
+    m_typeParameter = type;
+    setDoubleBufferUpdate(true);
+    update();
+}
+
+bool C2BandEqCurve::isSetTypeParameter()
+{
+    setType(m_typeParameter);
+    return true;
+}
+
+void C2BandEqCurve::setType(int value)
+{
+    SEqBand* low = engineBand(0);
+    SEqBand* high = engineBand(1);
+    for (SEqBand* record : {low, high})
+        if (record != nullptr)
+            record->enabled = 0;
+    switch (value & 0xFF) {
+    case 0:
+        if (low != nullptr) {
+            low->type = 5;
+            low->enabled = 1;
+        }
+        if (high != nullptr) {
+            high->type = 4;
+            high->enabled = 1;
+        }
+        break;
+    case 1:
+        if (low != nullptr) {
+            low->type = 1;
+            low->enabled = 1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool C2BandEqCurve::isDrawEqLine()
+{
+    return m_typeParameter == 0 || m_typeParameter == 1 || m_typeParameter == 5;
+}
+
+bool C2BandEqCurve::isDrawHandle(int band)
+{
+    if (band < 0 || band >= bandCount())
+        return false;
+    return m_typeParameter == 0 || (m_typeParameter == 1 && band != bandCount() - 1);
+}
+
+void C2BandEqCurve::drawBoostLine(QPainter& painter)
+{
+    if (m_typeParameter < 2 || m_typeParameter > 4)
+        return;
+    const int level = getGainDefaultParameter(0) + 16 * (m_typeParameter - 1);
+    if (level <= 0)
+        return;
+    const QList<QColor> on = getOnColorList();
+    if (on.isEmpty() || !on.last().isValid())
+        return;
+    painter.setPen(QPen(on.last()));
+    const int y = GainMemToYPos(level, 0);
+    const int left = graphArea().left();
+    painter.drawLine(left + 1, y, left + count() + 1, y);
+}
+
+bool C2BandEqCurve::isSetQParameter(QPoint point)
+{
+    if (m_currentBand != 0 || !isPeak())
+        return false;
+    setQParameter(m_currentBand, valueFromPoint(point));
+    return true;
+}
+
+bool C2BandEqCurve::isQCursor()
+{
+    if (m_currentBand == 0 && isPeak())
+        return true;
+    m_cursor = QCursor(Qt::ArrowCursor);
+    return false;
+}
+
+void C2BandEqCurve::setLinesColor()
+{
+    setOnColorList({QColor(255, 0, 0), QColor(204, 0, 255), QColor(255, 255, 255)});
+    setOffColorList({QColor(120, 8, 10), QColor(107, 7, 137)});
+}
+
+void C2BandEqCurve::setBandDefaultParameter()
+{
+    const Band* b = bandRecord(m_currentBand);
+    if (b == nullptr || m_currentBand > 1)
+        return;
+    setDefaultParameter(b->gain);
+    setDefaultParameter(b->freq);
+    setDefaultParameter(m_q);
+}
+
+void C2BandEqCurve::polish()
+{
+    CEqCurve::polish();
+    if (SEqBand* low = engineBand(0))
+        low->type = 5;
+    if (SEqBand* high = engineBand(1))
+        high->type = 4;
+    polishEx();
+}
