@@ -1,6 +1,7 @@
 #include "PropertyTable.h"
 #include "WidgetMemory.h"
 
+#include "platform/memapi/IPrefsQuery.h"
 #include "widgets/CSpinButton.h"
 
 #include <QSignalSpy>
@@ -43,14 +44,8 @@ protected:
         page.show();
         return spin;
     }
-    static void press(QWidget* widget, QPoint at)
-    {
-        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
-    }
-    static void release(QWidget* widget, QPoint at)
-    {
-        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-    }
+    static void press(QWidget* widget, QPoint at) { QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at); }
+    static void release(QWidget* widget, QPoint at) { QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at); }
     static void key(QWidget* widget, int key, bool autoRepeat = false)
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
