@@ -138,6 +138,9 @@ struct LookupTables {
     // (with no twins when the leaf has none): the teardown takes those
     // updaters off again.
     QHash<void*, QHash<int, QPair<void*, int>>> multiTwins;
+    // Leaf -> the part whose voice model holds it (-1: none), found once
+    // per leaf: every edit of the leaf raises that part's voice edit flag.
+    QHash<void*, int> voiceOwners;
     // Proxy key -> receivers told before its effect type changes.
     QHash<quint64, QList<TypeChangeWatcher>> typeChangeWatchers;
 };

@@ -1,7 +1,10 @@
 #include "core/memory/N4VIMemAPI.h"
 
 #include "content/File.h"
+#include "core/assistants/N4VAssistant.h"
+#include "core/memory/MemoryHelpers.h"
 #include "core/midi/MidiPortNameManager.h"
+#include "core/midi/SyncManager.h"
 #include "modelservice/ModelServiceAssistant.h"
 
 #include <QBuffer>
@@ -186,7 +189,18 @@ void N4VIMemAPI::teardown()
     deleteOwned(m_owned.receiveThread);
     deleteOwned(m_owned.preReceiveThread);
 
-    // 5. No sending or undo work runs while the MIDI and sync objects go.
+    // 5. A total recall still running ends as failed and its waiting host
+    // thread returns before the recall goes; that thread may need the mutex
+    // on its way out, so it is not held while waiting.
+    CTotalRecall* recall = nullptr;
+    {
+        QMutexLocker lock(&memoryMutex());
+        recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall);
+    }
+    if (recall != nullptr)
+        recall->closeDown();
+
+    // No sending or undo work runs while the MIDI and sync objects go.
     // The bulk sender's thread sends: it ends before the send lock is held.
     if (auto* sender = qobject_cast<QThread*>(m_owned.bulkSender))
         sender->wait();
@@ -217,6 +231,7 @@ void N4VIMemAPI::teardown()
             QMutexLocker lock(&memoryMutex());
             leaves = m_tables.multiTwins.keys();
             m_tables.multiTwins.clear();
+            m_tables.voiceOwners.clear();
         }
         for (void* leaf : std::as_const(leaves))
             bridge->deleteUpdater(leaf);
@@ -236,6 +251,9 @@ void N4VIMemAPI::addLeafUpdater(void* leaf)
         if (m_tables.multiTwins.contains(leaf))
             return;
         m_tables.multiTwins.insert(leaf, {});
+        N4VAssistant* editor = N4VMemory::editorBridge(bridge);
+        if (editor != nullptr && editor->model() != nullptr)
+            m_tables.voiceOwners.insert(leaf, editor->partOfVoiceModel(leaf));
     }
     bridge->addUpdater(leaf);
 }

@@ -308,6 +308,10 @@ public:
     virtual bool isInstrumentPortName(const char* name);
     virtual bool portsAssigned();
     virtual TMemLeaf hostParameterLeaf(std::uint32_t number);
+    // 284: while set, MAPI_sendMIDI sends nothing and answers 1. The sync
+    // add-on and the bridge reach it only through the table, so it stands
+    // right after the operations above and before every other virtual.
+    virtual void setSendSuppressed(bool suppressed);
 
     // Not operations of the table.
 
@@ -326,8 +330,6 @@ public:
     QString rootFolder() const;
 
     // The receive side's calls into the memory.
-    // While set, MAPI_sendMIDI sends nothing and answers 1.
-    void setSendSuppressed(bool suppressed);
     // True when the part's voice-change clock is not running or ran longer
     // than the voice-change wait; the clock stops in every case.
     bool voiceChangeWaitExpired(int part);
@@ -339,6 +341,10 @@ public:
     int currentValueOf(std::int16_t block, std::int16_t param, std::int16_t channel);
     // The receive dispatcher, once the initialisation made it; else null.
     CMidiReceive* midiReceive() const;
+    // The messages the main receive queue has accepted since the start (0
+    // without one): what the transport has delivered to the editor's
+    // handlers, heart beats aside.
+    std::int64_t receivedMessageCount() const;
 
     // The initialisation (not operations of the table).
     // Where the GUI-thread part looks for "vst_tirn6_tirn8_<locale>.qm";
@@ -622,7 +628,7 @@ protected:
     mutable QMutex m_sendLock;
     // The MIDI feed: every receive call holds it shared; the teardown takes
     // it exclusively once before the queues go, so no call is still inside.
-    std::shared_mutex m_receiveGuard;
+    mutable std::shared_mutex m_receiveGuard;
 
     // The leaf hook and the voice-change handshake. The switches are guarded
     // by the memory's mutex.
@@ -657,6 +663,9 @@ protected:
     void followArpeggioType(TMemLeaf changed, std::int16_t param, std::int16_t part);
     void applyArpeggioVoice(int type, int part);
     void raiseEditFlags(TMemLeaf given, const IMemAPI::TSingleBaseAddress& address, bool twinned);
+    // The part whose voice model holds the leaf (-1: none), remembered per
+    // leaf from its registration or its first edit on.
+    int voiceOwnerOf(N4VAssistant* bridge, void* leaf);
 
     // Jobs, bulk steps and sync offers. Guarded by the memory's mutex.
     // The argument of an offer kept for the end of a transfer

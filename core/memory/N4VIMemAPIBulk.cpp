@@ -241,9 +241,16 @@ std::int32_t N4VIMemAPI::bulkStep(bool transmit)
     if (bridge == nullptr || receive == nullptr)
         return E_FAIL;
     N4VQObject* facade = facadeOf(MAPI_qself());
+    // A requested transfer is over once its blocks are stored, not when the
+    // last one is counted: the end waits for the main receive thread.
+    const auto announce = [&](int percent) {
+        if (facade == nullptr)
+            return;
+        if (percent < 100 || transmit || !receive->holdBulkEnd(percent))
+            facade->emitBulkProgress(percent);
+    };
     const int progress = bridge->bulkProgress();
-    if (facade != nullptr)
-        facade->emitBulkProgress(progress);
+    announce(progress);
     if (progress >= 100) {
         if (facade != nullptr)
             facade->stopBulkTimer();
@@ -258,7 +265,7 @@ std::int32_t N4VIMemAPI::bulkStep(bool transmit)
         return 0;
     }
     if (!transmit && facade != nullptr) {
-        facade->emitBulkProgress(bridge->bulkProgress());
+        announce(bridge->bulkProgress());
         facade->stopBulkTimer();
     }
     return 1;
@@ -274,6 +281,7 @@ std::int32_t N4VIMemAPI::cancelBulk()
     if (N4VQObject* facade = facadeOf(MAPI_qself()))
         facade->stopBulkTimer();
     receive->setExpectedReplyNum(-1);
+    receive->dropHeldBulkEnd();
     bridge->clearBulk();
     return 0;
 }

@@ -321,6 +321,18 @@ void N4VIMemAPI::lowerVoiceFollowGuard(bool raised)
 
 // --- edit flags ----------------------------------------------------------------------
 
+int N4VIMemAPI::voiceOwnerOf(N4VAssistant* bridge, void* leaf)
+{
+    QMutexLocker lock(&memoryMutex());
+    const auto known = m_tables.voiceOwners.constFind(leaf);
+    if (known != m_tables.voiceOwners.cend())
+        return known.value();
+    const int owner = bridge->partOfVoiceModel(leaf);
+    if (leaf != nullptr && bridge->model() != nullptr)
+        m_tables.voiceOwners.insert(leaf, owner);
+    return owner;
+}
+
 void N4VIMemAPI::raiseEditFlags(TMemLeaf given, const IMemAPI::TSingleBaseAddress& address, bool twinned)
 {
     N4VAssistant* bridge = N4VMemory::editorBridge(ModelServiceIMemAPI::assistant());
@@ -352,7 +364,7 @@ void N4VIMemAPI::raiseEditFlags(TMemLeaf given, const IMemAPI::TSingleBaseAddres
         }
     }
 
-    const int owner = bridge->partOfVoiceModel(given.leaf);
+    const int owner = voiceOwnerOf(bridge, given.leaf);
     if (isPart(owner)) {
         if (!isVoiceChangePending(owner))
             raise(kEditFlagVoice, static_cast<std::int16_t>(owner));

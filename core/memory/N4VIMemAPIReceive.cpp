@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <shared_mutex>
+
 // The memory's side of the receive path.
 
 void N4VIMemAPI::waitReceiveIdle()
@@ -13,6 +15,13 @@ void N4VIMemAPI::waitReceiveIdle()
     // record's receive-idle limit.
     if (auto* thread = qobject_cast<CMidiReceiveThread*>(m_owned.receiveThread))
         thread->waitUntilIdle();
+}
+
+std::int64_t N4VIMemAPI::receivedMessageCount() const
+{
+    std::shared_lock<std::shared_mutex> guard(m_receiveGuard);
+    auto* thread = qobject_cast<CMidiReceiveThread*>(m_owned.receiveThread);
+    return thread != nullptr ? thread->acceptedCount() : 0;
 }
 
 void N4VIMemAPI::setSendSuppressed(bool suppressed)
@@ -48,13 +57,29 @@ CDataSyncManager* N4VIMemAPI::dataSyncManager()
 
 std::int32_t N4VIMemAPI::MAPI_startTotalRecall(int, int, int, ITotalRecallCallback* callback)
 {
-    if (auto* recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall))
-        recall->start(callback);
+    // The teardown takes the recall under the mutex after it marked closing
+    // down, and ends and waits for every start it did not find refused.
+    CTotalRecall* recall = nullptr;
+    {
+        QMutexLocker lock(&memoryMutex());
+        if (closingDown())
+            return 0;
+        recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall);
+        if (recall != nullptr && !recall->admit())
+            recall = nullptr;
+    }
+    if (recall != nullptr)
+        recall->startAdmitted(callback);
     return 0;
 }
 
 void N4VIMemAPI::MAPI_abortTotalRecall()
 {
-    if (auto* recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall))
+    CTotalRecall* recall = nullptr;
+    {
+        QMutexLocker lock(&memoryMutex());
+        recall = qobject_cast<CTotalRecall*>(m_owned.totalRecall);
+    }
+    if (recall != nullptr)
         recall->abort();
 }

@@ -99,6 +99,9 @@ public:
     std::int32_t DSL_saveViaStream(QDataStream& stream, int ext) override;
     // A document that is not sound fails before anything changes.
     std::int32_t DSL_loadViaStream(QDataStream& stream, int ext) override;
+    // The file's bytes open as a sound editor document (0), else E_FAIL;
+    // Open asks before it erases anything.
+    std::int32_t DSL_checkLoad(QIODevice& file, int ext) override;
     void DSL_eraseCurrentDocument(int ext) override;
     void DSL_updateDocumentStatus(QString& path) override;
     // Before the editor closes: asks about unsaved changes (and saves when
@@ -106,7 +109,9 @@ public:
     // editor (0 at once, no dialog).
     std::int32_t closeConfirm();
     // The stand-alone host opening a ".Q0E" file (case-sensitive); E_FAIL
-    // elsewhere, the document untouched.
+    // elsewhere, the document untouched. A file that cannot be read or
+    // will not load leaves the document (file, undo, edit flags, compare
+    // baselines) as it was.
     std::int32_t loadEditorFileFromPath(QString& path);
     // Any thread: loadEditorFileFromPath posted to the GUI thread; 0 at
     // once, E_FAIL outside the stand-alone host.

@@ -93,14 +93,29 @@ std::int32_t N4VQObject::DSL_saveViaStream(QDataStream& stream, int ext)
     return 0;
 }
 
+namespace {
+
+// Outside bytes: no more than a document can be; empty when the device holds
+// none or more.
+QByteArray readDocumentBytes(QIODevice& device)
+{
+    QByteArray bytes = device.read(static_cast<qint64>(N4VMemory::kLargestDocument) + 1);
+    if (static_cast<std::uint64_t>(bytes.size()) > N4VMemory::kLargestDocument)
+        bytes.clear();
+    return bytes;
+}
+
+} // namespace
+
 std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
 {
     QIODevice* device = stream.device();
     if (device == nullptr)
         return E_FAIL;
-    // Outside bytes: no more than a document can be.
-    const QByteArray bytes = device->read(static_cast<qint64>(N4VMemory::kLargestDocument) + 1);
-    if (bytes.isEmpty() || static_cast<std::uint64_t>(bytes.size()) > N4VMemory::kLargestDocument)
+    const QByteArray bytes = readDocumentBytes(*device);
+    // A document that cannot load leaves the edit and its history as they
+    // are.
+    if (bytes.isEmpty() || ext != kDocumentExtension || !m_memory->checkDocumentData(bytes))
         return E_FAIL;
     // A transfer still running would write into the loaded edit.
     if (!m_memory->waitUntilBulkIdle())
@@ -116,12 +131,9 @@ std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
     std::int32_t result = E_FAIL;
     {
         const N4VMemory::WaitCursor cursor;
-        // A document that cannot load leaves the edit as it is.
-        if (ext == kDocumentExtension && m_memory->checkDocumentData(bytes)) {
-            m_memory->clearSavedModeStates();
-            clearInsEffArpSw();
-            result = m_memory->setDocumentData(bytes) ? 0 : E_FAIL;
-        }
+        m_memory->clearSavedModeStates();
+        clearInsEffArpSw();
+        result = m_memory->setDocumentData(bytes) ? 0 : E_FAIL;
         {
             QMutexLocker lock(&m_memory->memoryMutex());
             m_memory->m_arpeggioFollow = follow;
@@ -136,6 +148,14 @@ std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
             emit setWindowTitleWithFileName(file->fileName());
     }
     return 0;
+}
+
+std::int32_t N4VQObject::DSL_checkLoad(QIODevice& file, int ext)
+{
+    const QByteArray bytes = readDocumentBytes(file);
+    const bool sound = ext == kDocumentExtension && !bytes.isEmpty() && m_memory->checkDocumentData(bytes);
+    file.seek(0);
+    return sound ? 0 : E_FAIL;
 }
 
 void N4VQObject::DSL_eraseCurrentDocument(int ext)
@@ -176,30 +196,31 @@ std::int32_t N4VQObject::loadEditorFileFromPath(QString& path)
     emitCancelCompare();
     const int ext = extensionIndex(path);
     QWidget* parent = clientSiteParent(m_memory);
-    const bool wasDirty = isDocumentDirty();
     if (const std::int32_t discarded = DSL_discardCurrentDocument(parent, ext); discarded != 0)
         return discarded;
-    DSL_eraseCurrentDocument(ext);
-    if (const std::int32_t ok = DSL_okToLoad(parent, ext, path); ok != 0) {
-        DSL_documentDirty(wasDirty);
+    if (const std::int32_t ok = DSL_okToLoad(parent, ext, path); ok != 0)
         return ok;
-    }
+    // Read and checked before anything is erased: a file that cannot be read
+    // or will not load leaves the document, its history and its edit flags
+    // as they were.
+    removeStaleSaveTemporaries(path);
     std::int32_t result = E_FAIL;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.open(QIODevice::ReadOnly) && DSL_checkLoad(file, ext) == 0) {
+        DSL_eraseCurrentDocument(ext);
         QDataStream stream(&file);
         result = DSL_loadViaStream(stream, ext);
-        file.close();
+        if (result != 0) {
+            DSL_documentSaved(false);
+            DSL_documentDirty(true);
+        } else {
+            if (ext == kDocumentExtension)
+                DSL_updateDocumentStatus(path);
+            m_memory->setPreventSyncDialog(false);
+            result = m_memory->offerSync(false, false, false);
+        }
     }
-    if (result != 0) {
-        DSL_documentSaved(false);
-        DSL_documentDirty(true);
-    } else {
-        if (ext == kDocumentExtension)
-            DSL_updateDocumentStatus(path);
-        m_memory->setPreventSyncDialog(false);
-        result = m_memory->offerSync(false, false, false);
-    }
+    file.close();
     if (IClientServices* site = m_memory->MAPI_cs())
         site->refresh(true);
     if (result != 0 && result != 1 && !NS_Utilities::aborted(result)) {

@@ -49,13 +49,10 @@ bool CMidiReceive::preMidiReceive(int length, const unsigned char* bytes, bool c
         return false;
     if (rcvHeartBeat(length, bytes))
         return true;
-    if (!isBlock0CBulkDump(length, bytes) && !isBulkHeaderFooter(length, bytes) && !isListedBulkBlock(length, bytes) &&
-        !isFavoritesFlagBulkDump(length, bytes))
-        return true;
-    // A bulk dump holds its address (bytes 8 to 10).
-    if (bytes[Dialect::kBulkAddressPos] == 0x0F && bytes[Dialect::kBulkAddressPos + 1] == 0x30)
+    if (!isPacedBlock(length, bytes))
         return true;
     QMutexLocker lock(&m_memApi->memoryMutex());
+    ++m_pacedSeen;
     if (countReply())
         return m_memApi->requestNextBulkBlock() >= 0;
     return true;
@@ -85,6 +82,8 @@ bool CMidiReceive::midiReceive(int length, const unsigned char* bytes, bool chan
         identity != nullptr && identity->takeReply(length, bytes))
         return true;
     const bool result = sysExReceive(length, bytes);
+    if (isPacedBlock(length, bytes))
+        pacedBlockStored();
     if (const std::optional<Address> address = changeAddress(length, bytes)) {
         if (const std::optional<int> value = dataByte(length, bytes, 0))
             emit parameterChangeReceive(*address, *value);
@@ -134,6 +133,48 @@ bool CMidiReceive::sysExReceive(int length, const unsigned char* bytes)
             return true;
     }
     return modelTakes(length, bytes);
+}
+
+bool CMidiReceive::isPacedBlock(int length, const unsigned char* bytes) const
+{
+    if (!isValidSysEx(length, bytes))
+        return false;
+    if (!isBlock0CBulkDump(length, bytes) && !isBulkHeaderFooter(length, bytes) && !isListedBulkBlock(length, bytes) &&
+        !isFavoritesFlagBulkDump(length, bytes))
+        return false;
+    // A bulk dump holds its address (bytes 8 to 10).
+    return !(bytes[Dialect::kBulkAddressPos] == 0x0F && bytes[Dialect::kBulkAddressPos + 1] == 0x30);
+}
+
+bool CMidiReceive::holdBulkEnd(int percent)
+{
+    QMutexLocker lock(&m_memApi->memoryMutex());
+    if (m_pacedStored >= m_pacedSeen) {
+        m_endAfter = -1;
+        return false;
+    }
+    m_endAfter = m_pacedSeen;
+    m_heldEndPercent = percent;
+    return true;
+}
+
+void CMidiReceive::dropHeldBulkEnd()
+{
+    QMutexLocker lock(&m_memApi->memoryMutex());
+    m_endAfter = -1;
+}
+
+void CMidiReceive::pacedBlockStored()
+{
+    QMutexLocker lock(&m_memApi->memoryMutex());
+    // The main thread may store a block before the pre-receive thread has
+    // counted it; both count the same messages, so the totals meet.
+    ++m_pacedStored;
+    if (m_endAfter < 0 || m_pacedStored < m_endAfter)
+        return;
+    m_endAfter = -1;
+    if (N4VQObject* facade = facadeOf(m_qobject))
+        facade->emitBulkProgress(m_heldEndPercent);
 }
 
 bool CMidiReceive::isValidSysEx(int length, const unsigned char* bytes) const

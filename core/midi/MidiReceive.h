@@ -67,6 +67,19 @@ public:
     // The replies the bulk pacing expects now (-1: none).
     int expectedReplyNum() const;
 
+    // The end of a requested transfer. Its blocks are counted, and the next
+    // one asked for, by the pre-receive thread as they arrive, while the main
+    // receive thread stores them later: the end is announced only once the
+    // main receive thread has stored every block counted so far. Under the
+    // memory's mutex, the pacing's step calls holdBulkEnd when the transfer
+    // is complete: true when blocks are still being stored, and the end
+    // (bulkProgress of percent, which ends the transfer) then comes from the
+    // main receive thread after the last of them; false when everything is
+    // stored already and the caller announces the end itself.
+    bool holdBulkEnd(int percent);
+    // A transfer cancelled or ended otherwise: a held end is dropped.
+    void dropHeldBulkEnd();
+
 public slots:
     // The bulk pacing: n replies expected, none counted yet.
     void setExpectedReplyNum(int n);
@@ -116,6 +129,12 @@ private:
     void undoRequest();
     // Counts a reply; true when it was the last one expected.
     bool countReply();
+    // A block of a bulk transfer as the pre-receive thread counts it (the
+    // same test on both receive threads, so both count the same messages).
+    bool isPacedBlock(int length, const unsigned char* bytes) const;
+    // Main receive thread: a paced block was handled; announces a held end
+    // once the last counted block is stored.
+    void pacedBlockStored();
     // The sync window: a list completed less than three whole seconds ago.
     bool inSyncWindow() const;
 
@@ -132,6 +151,13 @@ private:
     // The pacing counters and the request flags: under the memory's mutex.
     std::int32_t m_expectedReplyNum = 0;
     std::int32_t m_replyCount = 0;
+    // Paced blocks seen by the pre-receive thread and stored by the main one
+    // since the start; a held end waits for m_pacedStored to reach
+    // m_endAfter (-1: no end held).
+    std::int64_t m_pacedSeen = 0;
+    std::int64_t m_pacedStored = 0;
+    std::int64_t m_endAfter = -1;
+    int m_heldEndPercent = 0;
     bool m_bulkRequested = false;
     bool m_multiBulkPending = false;
     bool m_voiceBulkPending = false;

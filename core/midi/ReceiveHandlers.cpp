@@ -342,6 +342,13 @@ bool CMidiReceive::rcvBulkDump(int length, const unsigned char* bytes)
     const bool taken = m_memApi->receiveBulkDump(length, reinterpret_cast<const char*>(bytes)) == 0;
     if (updates)
         m_memApi->MAPI_setUpdatesEnabled(true);
+    // A sound block the bulk dump assistant refused leaves the editor's data
+    // as it was: the transfer it belongs to fails instead of ending as
+    // complete over stale data.
+    if (!taken && !m_memApi->isBulkIdle()) {
+        emitBulkError(Bulk::BrokenOff);
+        return true;
+    }
     if (taken && isFavoritesFlagBulkDump(length, bytes))
         setState(kEditFlag, kEditFlagAll, 1);
     if (address == kPartReferenceBlock)

@@ -7,8 +7,6 @@
 #include "platform/cvljstd/JDebug.h"
 #include "platform/sysex/Dialect.h"
 
-#include <QSet>
-
 #include <array>
 #include <cstring>
 
@@ -102,6 +100,7 @@ void CMidiReceiveThreadSuper::addMessage(const unsigned char* bytes, int length)
         if (m_stopRequested)
             return;
         beforeEnqueue(bytes, length);
+        ++m_accepted;
         if (m_queuedBytes + length > kMaxQueuedBytes) {
             // One line for the first message of each run of drops, so a
             // flood does not flood the diagnostics as well.
@@ -110,8 +109,10 @@ void CMidiReceiveThreadSuper::addMessage(const unsigned char* bytes, int length)
             ++m_dropped;
         } else {
             m_dropping = false;
-            m_queue.append(new CMidiReceiveData(bytes, length));
+            auto* data = new CMidiReceiveData(bytes, length);
+            m_queue.append(data);
             m_queuedBytes += length;
+            afterEnqueue(data);
             if (m_idleWaitPending && isInstrumentSysEx(bytes, length))
                 m_quietStartMs = m_receiver->memory()->timing().nowMs();
         }
@@ -123,6 +124,16 @@ void CMidiReceiveThreadSuper::addMessage(const unsigned char* bytes, int length)
     m_workCondition.notify_all();
     if (dropped)
         JSTD::JDebug::dumpError("receive queue full: message of %d bytes dropped", length);
+}
+
+std::int64_t CMidiReceiveThreadSuper::acceptedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_accepted;
+}
+
+void CMidiReceiveThreadSuper::afterEnqueue(CMidiReceiveData*)
+{
 }
 
 bool CMidiReceiveThreadSuper::isStopRequested() const
@@ -226,25 +237,18 @@ void CMidiReceiveThread::beforeEnqueue(const unsigned char* bytes, int length)
     }
 }
 
-void CMidiReceiveThread::merge()
+void CMidiReceiveThread::afterEnqueue(CMidiReceiveData* data)
 {
-    if (m_queue.size() < 2)
+    if (!data->mergeable) {
+        // Any other message closes the run: nothing merges across it.
+        m_openRun.fill(nullptr);
         return;
-    QSet<quint32> seen;
-    for (qsizetype i = m_queue.size() - 1; i >= 0; --i) {
-        CMidiReceiveData* entry = m_queue[i];
-        if (!entry->mergeable)
-            break;
-        // A mergeable message always holds its address (bytes 6 to 8).
-        const quint32 key = quint32(entry->bytes[6]) << 16 | quint32(entry->bytes[7]) << 8 | entry->bytes[8];
-        if (seen.contains(key)) {
-            m_queuedBytes -= entry->length;
-            m_queue.removeAt(i);
-            delete entry;
-        } else {
-            seen.insert(key);
-        }
     }
+    // A mergeable message always holds its part in byte 7 (00 to 0F).
+    CMidiReceiveData*& older = m_openRun[data->bytes[7]];
+    if (older != nullptr)
+        older->superseded = true;
+    older = data;
 }
 
 void CMidiReceiveThread::run()
@@ -254,8 +258,13 @@ void CMidiReceiveThread::run()
     while (!m_stopRequested) {
         m_busy = true;
         while (!m_queue.isEmpty() && !m_stopRequested) {
-            merge();
             CMidiReceiveData* data = takeFirst();
+            if (data->mergeable && m_openRun[data->bytes[7]] == data)
+                m_openRun[data->bytes[7]] = nullptr;
+            if (data->superseded) {
+                delete data;
+                continue;
+            }
             lock.unlock();
             const bool channel = data->length > 0 && data->bytes[0] != Dialect::kStart;
             m_receiver->midiReceive(data->length, data->bytes, channel);

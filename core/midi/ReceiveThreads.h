@@ -5,6 +5,7 @@
 #include <QList>
 #include <QThread>
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,9 @@ public:
     // A parameter change to one of the sixteen part addresses 37 pp 0E that
     // bursts of the instrument repeat: only the newest of a run survives.
     const bool mergeable;
+    // A newer change of the same address followed it within its run: the
+    // worker drops it unseen. Under the queue's lock.
+    bool superseded = false;
 };
 
 // True when the bytes are a parameter change to 37 pp 0E (pp 00 to 0F).
@@ -53,12 +57,16 @@ public:
     bool isQueueEmpty() const;
     // Messages dropped because the queue was full.
     std::int64_t droppedCount() const;
+    // Messages accepted into the queue since the start (merged ones too).
+    std::int64_t acceptedCount() const;
 
 protected:
     // The enqueue filter; runs without the lock.
     virtual bool accept(const unsigned char* bytes, int length) = 0;
     // Runs under the lock just before a message is appended.
     virtual void beforeEnqueue(const unsigned char* bytes, int length);
+    // Runs under the lock right after a message was appended.
+    virtual void afterEnqueue(CMidiReceiveData* data);
     // Deletes every message and empties the queue; under the lock.
     void clearQueue();
     // Under the lock: takes the oldest message off the queue.
@@ -68,6 +76,7 @@ protected:
     QList<CMidiReceiveData*> m_queue; // oldest first
     std::int64_t m_queuedBytes = 0;
     std::int64_t m_dropped = 0;
+    std::int64_t m_accepted = 0;
     bool m_dropping = false;   // the last message was dropped
     mutable std::mutex m_lock; // guards every member below and the queue
     std::condition_variable m_workCondition;
@@ -114,10 +123,14 @@ public:
 protected:
     bool accept(const unsigned char* bytes, int length) override;
     void beforeEnqueue(const unsigned char* bytes, int length) override;
+    void afterEnqueue(CMidiReceiveData* data) override;
     void run() override;
 
 private:
-    // Under the lock: within the run of mergeable messages at the tail, only
-    // the newest per address survives.
-    void merge();
+    // Within a run of mergeable messages (no other message between them)
+    // only the newest per address is delivered: the queued message of each
+    // part address in the run that is still open at the tail, so that a
+    // newer one marks it superseded at once, without a walk of the queue.
+    // Under the lock.
+    std::array<CMidiReceiveData*, 16> m_openRun{};
 };

@@ -260,8 +260,20 @@ public:
     CTotalRecall(N4VIMemAPI* memApi, CAutoSyncManager* manager);
     ~CTotalRecall() override;
 
+    // Refused (returns at once, the callback untold) once closeDown ran.
     void start(ITotalRecallCallback* callback);
+    // start in two steps, for a caller that must count itself in while it
+    // holds what keeps this object alive (the memory's mutex): admit is
+    // false once closeDown ran; an admitted caller then runs startAdmitted
+    // exactly once.
+    bool admit();
+    void startAdmitted(ITotalRecallCallback* callback);
     void abort();
+    // The memory closes: start refuses new runs from here on, a running one
+    // ends as failed (the callback's done once, a waiting start woken), and
+    // the call returns once no thread is inside start any more. Call it
+    // without the memory's mutex: a start may need it to leave.
+    void closeDown();
 
 public slots:
     void setNext(CSyncManager::SyncFeature feature, N4VEditorMidi::SyncDirection direction);
@@ -270,6 +282,8 @@ public slots:
     void endSync(int percent);
 
 private:
+    // The run of an admitted start.
+    void run(ITotalRecallCallback* callback);
     // Under m_lock: the run is over; a waiting start returns.
     void end(bool completed);
     // On the GUI thread: a start that did not start the run and was not
@@ -293,6 +307,9 @@ private:
     bool m_aborted = false;
     bool m_started = false;
     bool m_connected = false;
+    // Set by closeDown; the threads inside start (counted) are waited for.
+    bool m_closing = false;
+    int m_inside = 0;
     CCallAbortThread* m_abortThread;
 };
 

@@ -109,8 +109,38 @@ void CTotalRecall::connectRun(bool connect)
 
 void CTotalRecall::start(ITotalRecallCallback* callback)
 {
+    if (admit())
+        startAdmitted(callback);
+}
+
+bool CTotalRecall::admit()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_closing)
+        return false;
+    ++m_inside;
+    return true;
+}
+
+void CTotalRecall::startAdmitted(ITotalRecallCallback* callback)
+{
+    run(callback);
+    // Counted out last, so closeDown knows when no thread is left in here.
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    --m_inside;
+    m_condition.notify_all();
+}
+
+void CTotalRecall::run(ITotalRecallCallback* callback)
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
+        // Closed down between the admission and here: the run fails at once.
+        if (m_closing) {
+            if (callback != nullptr)
+                callback->done(0, E_FAIL);
+            return;
+        }
         m_callback = callback;
         m_aborted = false;
         m_ended = false;
@@ -186,6 +216,18 @@ void CTotalRecall::abort()
         m_callback->done(0, E_FAIL);
     }
     end(false);
+}
+
+void CTotalRecall::closeDown()
+{
+    std::unique_lock<std::recursive_mutex> lock(m_lock);
+    m_closing = true;
+    if (m_callback != nullptr) {
+        report(m_statusText, m_progress);
+        m_callback->done(0, E_FAIL);
+    }
+    end(false);
+    m_condition.wait(lock, [this] { return m_inside == 0; });
 }
 
 void CTotalRecall::setNext(CSyncManager::SyncFeature feature, N4VEditorMidi::SyncDirection direction)

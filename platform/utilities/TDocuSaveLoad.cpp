@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace NS_Utilities {
@@ -96,10 +98,15 @@ std::int32_t TDocuSaveLoad::DSL_load(QWidget* parent, int ext)
     if (const std::int32_t ok = DSL_okToLoad(parent, chosen, path); ok != 0)
         return ok;
 
-    // Opened before anything is erased: a file that cannot be read leaves
-    // the document as it was.
+    // Opened and checked before anything is erased: a file that cannot be
+    // read or will not load leaves the document as it was.
+    removeStaleSaveTemporaries(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return E_FAIL;
+    if (const std::int32_t check = DSL_checkLoad(file, chosen); check != 0)
+        return check < 0 ? check : E_FAIL;
+    if (!file.seek(0))
         return E_FAIL;
     DSL_eraseCurrentDocument(chosen);
     QDataStream in(&file);
@@ -131,6 +138,7 @@ std::int32_t TDocuSaveLoad::DSL_saveAs(QWidget* parent, int ext)
 std::int32_t TDocuSaveLoad::saveTo(const QString& path, int ext)
 {
     // The target is replaced only when the whole document was written.
+    removeStaleSaveTemporaries(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return E_FAIL;
@@ -175,6 +183,29 @@ std::int32_t TDocuSaveLoad::DSL_loadViaStream(QDataStream&, int)
 std::int32_t TDocuSaveLoad::DSL_loadTest(const QString& file, int)
 {
     return QFileInfo::exists(file) && extensionIndex(file) >= 0 ? 0 : E_FAIL;
+}
+
+std::int32_t TDocuSaveLoad::DSL_checkLoad(QIODevice&, int)
+{
+    return 0;
+}
+
+void TDocuSaveLoad::removeStaleSaveTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    if (name.isEmpty())
+        return;
+    // The temporary files of QSaveFile: the target's name, a dot and six
+    // random letters or digits.
+    const QRegularExpression temporary(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDir folder = target.absoluteDir();
+    const QStringList candidates =
+        folder.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& candidate : candidates)
+        if (temporary.match(candidate).hasMatch())
+            QFile::remove(folder.filePath(candidate));
 }
 
 void TDocuSaveLoad::DSL_eraseCurrentDocument(int)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QDataStream;
+class QIODevice;
 class QWidget;
 
 namespace NS_Utilities {
@@ -19,8 +20,9 @@ namespace NS_Utilities {
 //
 // Saves go through a temporary file that replaces the target only when
 // the whole document was written; a failed or cancelled save leaves the
-// previous file as it was. A load opens the file before the current
-// document is erased. GUI thread.
+// previous file as it was; what a killed save left beside the file goes at
+// the next save or open. A load opens and checks the file before the
+// current document is erased. GUI thread.
 class UTILITIES_API TDocuSaveLoad {
 public:
     TDocuSaveLoad();
@@ -35,7 +37,9 @@ public:
     // 0: the file may be loaded.
     virtual std::int32_t DSL_okToLoad(QWidget* parent, int ext, const QString& file);
     // Open: 0 loaded, 1 cancelled, E_ABORT when "save changes?" was
-    // cancelled, else the error (the document is then dirty, not saved).
+    // cancelled, else the error: a file that cannot be opened or that
+    // DSL_checkLoad refuses leaves the document as it was; after a failed
+    // load the document is dirty, not saved.
     virtual std::int32_t DSL_load(QWidget* parent, int ext);
     // Save As: 0 saved, 1 cancelled, else the error.
     virtual std::int32_t DSL_saveAs(QWidget* parent, int ext);
@@ -46,6 +50,10 @@ public:
     virtual std::int32_t DSL_loadViaStream(QDataStream& stream, int ext);
     // 0 when the file exists and its extension is registered.
     virtual std::int32_t DSL_loadTest(const QString& file, int ext);
+    // Open asks this before the current document is erased: 0 when the
+    // opened file will load, else the error (the document then stays as
+    // it was). The device is rewound afterwards. The default accepts.
+    virtual std::int32_t DSL_checkLoad(QIODevice& file, int ext);
     // Forgets the document: not dirty, no file.
     virtual void DSL_eraseCurrentDocument(int ext);
     // path becomes the document's file: saved, not dirty.
@@ -67,6 +75,11 @@ public:
     int registerExtension(const QString& suffix, const QString& description);
     // The registered extension the path ends with (case-sensitive), or -1.
     int extensionIndex(const QString& path) const;
+
+    // Removes what saves of the file at path left behind when they were
+    // killed before the temporary file replaced the target: the files
+    // named "<file name>.XXXXXX" (six letters or digits) beside it.
+    static void removeStaleSaveTemporaries(const QString& path);
 
     bool isDocumentDirty() const { return m_dirty; }
     bool isDocumentSaved() const { return m_saved; }

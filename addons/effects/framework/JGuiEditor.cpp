@@ -3,9 +3,11 @@
 #include "addons/effects/framework/JBitmap.h"
 #include "addons/effects/framework/JCanvas.h"
 #include "addons/effects/framework/JControl.h"
+#include "addons/effects/framework/JDial.h"
 #include "addons/effects/framework/JEffect.h"
 #include "addons/effects/framework/JPane.h"
 #include "addons/effects/framework/JRingBuffers.h"
+#include "addons/effects/framework/JSlider.h"
 
 #include <cstring>
 
@@ -550,12 +552,22 @@ void JGuiEditor::setMouseEnabledByTag(std::int32_t tag, bool enabled)
 }
 
 // Dials and sliders take their mouse modes here once their classes exist.
-void JGuiEditor::setDialMode(std::int32_t)
+void JGuiEditor::setDialMode(std::int32_t mode)
 {
+    for (std::int32_t i = 0; i < m_controls.count(); ++i) {
+        if (auto* dial = dynamic_cast<JDial*>(m_controls.at(i))) {
+            dial->setMode(mode);
+        }
+    }
 }
 
-void JGuiEditor::setSliderMode(std::int32_t)
+void JGuiEditor::setSliderMode(std::int32_t mode)
 {
+    for (std::int32_t i = 0; i < m_controls.count(); ++i) {
+        if (auto* slider = dynamic_cast<JSlider*>(m_controls.at(i))) {
+            slider->setMode(mode);
+        }
+    }
 }
 
 void JGuiEditor::buildGui()

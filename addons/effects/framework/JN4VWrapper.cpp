@@ -1,5 +1,7 @@
 #include "addons/effects/framework/JN4VWrapper.h"
 
+#include "addons/effects/framework/JTextEdit.h"
+
 #include "addons/effects/framework/JGuiEditor.h"
 #include "addons/effects/framework/JMatrixMenu.h"
 #include "addons/effects/framework/JN4VBitmapImp.h"
@@ -175,5 +177,5 @@ JMatrixMenuImp* JN4VWrapper::createMatrixMenuImp()
 
 JTextEditImp* JN4VWrapper::createTextEditImp()
 {
-    return nullptr;
+    return new JN4VTextEditImp;
 }

@@ -57,11 +57,12 @@ public:
         ++questions;
         return answer;
     }
-    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return openName; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
     void warning(const QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
 
     Answer answer = Discard;
+    QString openName;
     int questions = 0;
     std::vector<QString> warnings;
 };
@@ -91,6 +92,17 @@ std::map<std::pair<int, int>, QByteArray> modelImages(DocumentMemory& memory)
     take(38, 0, &model->getAdditionalModel()->bypass);
     take(41, 0, &model->getAdditionalModel()->common);
     return images;
+}
+
+// The kinds and numbers whose images differ between two sets of images.
+std::vector<std::pair<int, int>> changedImages(const std::map<std::pair<int, int>, QByteArray>& before,
+                                               const std::map<std::pair<int, int>, QByteArray>& after)
+{
+    std::vector<std::pair<int, int>> changed;
+    for (const auto& [key, image] : before)
+        if (after.count(key) == 0 || after.at(key) != image)
+            changed.push_back(key);
+    return changed;
 }
 
 // The kinds and numbers whose images differ between two memories.
@@ -512,6 +524,80 @@ TEST_F(Document, ADamagedOrForeignDocumentChangesNothing)
     }
 }
 
+// Writes every model entry at its model's size, the system's filled with
+// 0xFF: the document is sound as a file but the model refuses the values.
+class FilledEntryFile : public CEditorProjectFile {
+public:
+    using CEditorProjectFile::CEditorProjectFile;
+
+protected:
+    std::uint32_t writeModelDataChunk(std::uint32_t type, const EntryElement& entry) override
+    {
+        if (type != 28)
+            return CEditorProjectFile::writeModelDataChunk(type, entry);
+        const QByteArray filled(static_cast<qsizetype>(entry.dataSize), '\xFF');
+        return tmpwrite(filled.constData(), 1, entry.dataSize) == entry.dataSize ? ContSrv::ContRes_Success
+                                                                                 : ContSrv::ContRes_WriteError;
+    }
+};
+
+TEST_F(Document, ADocumentThatPassesTheCheckButWillNotLoadChangesNothing)
+{
+    ContSrv::Data data;
+    {
+        std::uint32_t result = 0;
+        CBridgeToIMemAPI adapter(memory.get());
+        FilledEntryFile file(data, ContSrv::OpenMode_Write, memory->bridge()->stationServer(), 1, result,
+                             memory->model(), &adapter);
+        for (std::uint32_t type : {25u, 26u, 27u, 28u})
+            ASSERT_EQ(file.addModelEntries(type), ContSrv::ContRes_Success);
+        file.setEditorData(QByteArray(1, '\2'));
+        ASSERT_EQ(file.writeBundle(), ContSrv::ContRes_Success);
+    }
+    const QByteArray filled(reinterpret_cast<const char*>(data.getData()), static_cast<qsizetype>(data.getSize()));
+    ASSERT_TRUE(memory->checkDocumentData(filled));
+
+    // The edit now differs from the document in its multi, its voices and
+    // its user voices, so a load that stopped halfway would show.
+    memory->MAPI_setIndParam(kModeBlock, kModeParam, 0, 3, 0, IMemAPI::ePostNotify);
+    const int volume = memory->MAPI_getIndParam(1, 1, 0, false, nullptr);
+    memory->MAPI_setIndParam(1, 1, 0, volume == 77 ? 78 : 77, 0, IMemAPI::ePostNotify);
+    memory->MAPI_setStringParam(48, 1, 5, QStringLiteral("Edited"));
+    QByteArray voice, files;
+    memory->readVoice(&voice, &files, 9, 0);
+    memory->storeVoice("Kept", &voice, &files, 11, 3);
+    // The edit as the models keep it once written (see the document test):
+    // the rollback writes it back that way.
+    QByteArray edited;
+    ASSERT_TRUE(memory->getDocumentData(edited));
+    ASSERT_TRUE(memory->setDocumentData(edited));
+    const auto images = modelImages(*memory);
+    const auto voices = userVoices(*memory);
+    ASSERT_FALSE(voices.empty());
+
+    EXPECT_FALSE(memory->setDocumentData(filled));
+    EXPECT_EQ(changedImages(images, modelImages(*memory)), (std::vector<std::pair<int, int>>{}));
+    EXPECT_EQ(userVoices(*memory), voices);
+    EXPECT_EQ(memory->MAPI_getIndParam(kModeBlock, kModeParam, 0), 3);
+}
+
+TEST_F(Document, TheEditorModeByteAcceptsTheModesUpToFourOnly)
+{
+    QByteArray good;
+    ASSERT_TRUE(memory->getDocumentData(good));
+    const qsizetype editor = good.lastIndexOf("DEDT");
+    ASSERT_GT(editor, 0);
+    const struct {
+        unsigned char mode;
+        bool sound;
+    } cases[] = {{0, true}, {3, true}, {4, true}, {5, false}, {255, false}};
+    for (const auto& c : cases) {
+        QByteArray bytes = good;
+        bytes[editor + 12 + 8] = static_cast<char>(c.mode);
+        EXPECT_EQ(memory->checkDocumentData(bytes), c.sound) << int(c.mode);
+    }
+}
+
 TEST_F(Document, ListingTheVoicesOfADocumentFile)
 {
     QByteArray document;
@@ -615,25 +701,69 @@ TEST_F(DocumentFacade, OpeningAFileByPathNeedsTheStandAloneHostAndTheExactExtens
     EXPECT_EQ(facade->documentFile(), second);
 }
 
-TEST_F(DocumentFacade, AFailedLoadShowsTheErrorAndLeavesTheEditDirty)
+TEST_F(DocumentFacade, AFailedOpenShowsTheErrorAndLeavesTheDocumentAsItWas)
 {
     QByteArray document;
     ASSERT_TRUE(memory->getDocumentData(document));
-    QFile file(folder.filePath("broken.Q0E"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(document.left(document.size() - 100));
-    file.close();
+    memory->host = 1;
+    QString kept = folder.filePath("kept.Q0E");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document);
+    }
+    facade->DSL_updateDocumentStatus(kept);
+    // An edit after the save: a value, its undo step, the edit flags.
+    const int volume = get(1, 1, 0);
+    set(1, 1, 0, volume == 77 ? 78 : 77);
+    auto* record = new QBuffer;
+    record->setData("undo step");
+    ASSERT_EQ(memory->MAPI_addUndoBuffer(record), 0);
+    set(201, 5, 0, 1);
+    set(201, 1, 0, 1);
+    facade->DSL_documentDirty(true);
     const auto images = modelImages(*memory);
     const auto voices = userVoices(*memory);
 
-    QString path = file.fileName();
-    EXPECT_EQ(facade->loadEditorFileFromPath(path), E_FAIL);
-    ASSERT_EQ(seam.warnings.size(), 1u);
-    EXPECT_TRUE(seam.warnings.front().startsWith("Load operation not complete due to an error."));
-    EXPECT_TRUE(facade->isDocumentDirty());
-    EXPECT_FALSE(facade->isDocumentSaved());
-    EXPECT_EQ(modelImages(*memory), images);
-    EXPECT_EQ(userVoices(*memory), voices);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"half.Q0E", document.left(document.size() / 2)},
+                 {"short.Q0E", document.left(document.size() - 100)},
+                 {"empty.Q0E", QByteArray()}};
+    for (const auto& c : cases) {
+        QString path = folder.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        for (const bool dialog : {false, true}) {
+            seam.warnings.clear();
+            if (dialog) {
+                seam.openName = path;
+                EXPECT_EQ(facade->DSL_load(nullptr, 0), E_FAIL) << c.name;
+            } else {
+                EXPECT_EQ(facade->loadEditorFileFromPath(path), E_FAIL) << c.name;
+                ASSERT_EQ(seam.warnings.size(), 1u) << c.name;
+                EXPECT_TRUE(seam.warnings.front().startsWith("Load operation not complete due to an error."));
+            }
+            EXPECT_EQ(facade->documentFile(), kept) << c.name << dialog;
+            EXPECT_TRUE(facade->isDocumentDirty()) << c.name << dialog;
+            EXPECT_TRUE(facade->isDocumentSaved()) << c.name << dialog;
+            EXPECT_EQ(memory->MAPI_canUndoRedo(true), 0) << c.name << dialog;
+            EXPECT_EQ(get(201, 5, 0), 1) << c.name << dialog;
+            EXPECT_EQ(get(201, 1, 0), 1) << c.name << dialog;
+            EXPECT_EQ(modelImages(*memory), images) << c.name << dialog;
+            EXPECT_EQ(userVoices(*memory), voices) << c.name << dialog;
+        }
+    }
+
+    // Closing afterwards still asks about the edit.
+    SettingsSandbox settings;
+    const int questions = seam.questions;
+    seam.answer = NS_Utilities::DialogSeam::Cancel;
+    EXPECT_EQ(facade->closeConfirm(), -1);
+    EXPECT_EQ(seam.questions, questions + 1);
 }
 
 TEST_F(DocumentFacade, ALoadCancelsATransferThatDoesNotEnd)

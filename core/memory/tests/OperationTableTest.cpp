@@ -209,6 +209,145 @@ struct BaseHooks : ModelServiceIMemAPI {
     static std::ptrdiff_t lastInherited() { return slotOf(&BaseHooks::addressFromLeaf); }
 };
 
+// Every operation by its absolute place, the protected ones seen from a
+// derived class. The deleting destructor (97) has no member pointer; the two
+// MAPI_hideInformation overloads are told apart by their signatures.
+struct AllPlaces : N4VIMemAPI {
+    struct Row {
+        std::ptrdiff_t place;
+        const char* name;
+        std::ptrdiff_t actual;
+    };
+    static std::vector<Row> rows()
+    {
+        using HideOne = std::int32_t (ModelServiceIMemAPI::*)(TMemProxy*);
+        using HideAll = std::int32_t (ModelServiceIMemAPI::*)();
+        return {
+            {0, "QueryInterface", slotOf(&AllPlaces::QueryInterface)},
+            {1, "AddRef", slotOf(&AllPlaces::AddRef)},
+            {2, "Release", slotOf(&AllPlaces::Release)},
+            {3, "MAPI_stringList", slotOf(&AllPlaces::MAPI_stringList)},
+            {4, "MAPI_translateErrorCode", slotOf(&AllPlaces::MAPI_translateErrorCode)},
+            {5, "MAPI_forceRecursiveUpdate", slotOf(&AllPlaces::MAPI_forceRecursiveUpdate)},
+            {6, "MAPI_associateEditor", slotOf(&AllPlaces::MAPI_associateEditor)},
+            {7, "MAPI_getAssociatedEditor", slotOf(&AllPlaces::MAPI_getAssociatedEditor)},
+            {8, "MAPI_registerWindowControl", slotOf(&AllPlaces::MAPI_registerWindowControl)},
+            {9, "MAPI_sendWindowControl", slotOf(&AllPlaces::MAPI_sendWindowControl)},
+            {10, "MAPI_undoRedo", slotOf(&AllPlaces::MAPI_undoRedo)},
+            {11, "MAPI_addUndoSnapshot", slotOf(&AllPlaces::MAPI_addUndoSnapshot)},
+            {12, "MAPI_addUndoBuffer", slotOf(&AllPlaces::MAPI_addUndoBuffer)},
+            {13, "MAPI_clearUndoRedo", slotOf(&AllPlaces::MAPI_clearUndoRedo)},
+            {14, "MAPI_startTotalRecall", slotOf(&AllPlaces::MAPI_startTotalRecall)},
+            {15, "MAPI_totalRecallSettings", slotOf(&AllPlaces::MAPI_totalRecallSettings)},
+            {16, "MAPI_abortTotalRecall", slotOf(&AllPlaces::MAPI_abortTotalRecall)},
+            {17, "MAPI_ignoreIntermediateChanges", slotOf(&AllPlaces::MAPI_ignoreIntermediateChanges)},
+            {18, "MAPI_setIgnoreIntermediateChanges", slotOf(&AllPlaces::MAPI_setIgnoreIntermediateChanges)},
+            {19, "MAPI_closingDown", slotOf(&AllPlaces::MAPI_closingDown)},
+            {20, "MAPI_qself", slotOf(&AllPlaces::MAPI_qself)},
+            {21, "MAPI_online", slotOf(&AllPlaces::MAPI_online)},
+            {22, "MAPI_setOnline", slotOf(&AllPlaces::MAPI_setOnline)},
+            {23, "MAPI_pairCopy", slotOf(&AllPlaces::MAPI_pairCopy)},
+            {24, "MAPI_pairBreak", slotOf(&AllPlaces::MAPI_pairBreak)},
+            {25, "MAPI_getNumElements", slotOf(&AllPlaces::MAPI_getNumElements)},
+            {26, "MAPI_getNumParams", slotOf(&AllPlaces::MAPI_getNumParams)},
+            {27, "MAPI_getNumChannels", slotOf(&AllPlaces::MAPI_getNumChannels)},
+            {28, "MAPI_getLibData", slotOf(&AllPlaces::MAPI_getLibData)},
+            {29, "MAPI_setLibData", slotOf(&AllPlaces::MAPI_setLibData)},
+            {30, "MAPI_getLibInfo", slotOf(&AllPlaces::MAPI_getLibInfo)},
+            {31, "MAPI_registerObserver", slotOf(&AllPlaces::MAPI_registerObserver)},
+            {32, "MAPI_unregisterObserver", slotOf(&AllPlaces::MAPI_unregisterObserver)},
+            {33, "MAPI_findObserver", slotOf(&AllPlaces::MAPI_findObserver)},
+            {34, "MAPI_getIndParamDefault", slotOf(&AllPlaces::MAPI_getIndParamDefault)},
+            {35, "MAPI_getIndParamMin", slotOf(&AllPlaces::MAPI_getIndParamMin)},
+            {36, "MAPI_getIndParamMax", slotOf(&AllPlaces::MAPI_getIndParamMax)},
+            {37, "MAPI_getIndParam", slotOf(&AllPlaces::MAPI_getIndParam)},
+            {38, "MAPI_setIndParam", slotOf(&AllPlaces::MAPI_setIndParam)},
+            {39, "MAPI_dirtyAllFlags", slotOf(&AllPlaces::MAPI_dirtyAllFlags)},
+            {40, "MAPI_lcdFlags", slotOf(&AllPlaces::MAPI_lcdFlags)},
+            {41, "MAPI_smFlags", slotOf(&AllPlaces::MAPI_smFlags)},
+            {42, "MAPI_parse", slotOf(&AllPlaces::MAPI_parse)},
+            {43, "MAPI_assignServerChannel", slotOf(&AllPlaces::MAPI_assignServerChannel)},
+            {44, "MAPI_assignServer", slotOf(&AllPlaces::MAPI_assignServer)},
+            {45, "MAPI_lock", slotOf(&AllPlaces::MAPI_lock)},
+            {46, "MAPI_tryLock", slotOf(&AllPlaces::MAPI_tryLock)},
+            {47, "MAPI_suspendNotifications", slotOf(&AllPlaces::MAPI_suspendNotifications)},
+            {48, "MAPI_setIncomingMidiMsgParamChangeHandle",
+             slotOf(&AllPlaces::MAPI_setIncomingMidiMsgParamChangeHandle)},
+            {49, "MAPI_memApiTaskObject", slotOf(&AllPlaces::MAPI_memApiTaskObject)},
+            {50, "MAPI_blocked", slotOf(&AllPlaces::MAPI_blocked)},
+            {51, "MAPI_sendMIDI", slotOf(&AllPlaces::MAPI_sendMIDI)},
+            {52, "MAPI_readMIDI", slotOf(&AllPlaces::MAPI_readMIDI)},
+            {53, "MAPI_setMIDIProxy", slotOf(&AllPlaces::MAPI_setMIDIProxy)},
+            {54, "MAPI_setWorkspace", slotOf(&AllPlaces::MAPI_setWorkspace)},
+            {55, "MAPI_workspace", slotOf(&AllPlaces::MAPI_workspace)},
+            {56, "MAPI_getMIDIProxy", slotOf(&AllPlaces::MAPI_getMIDIProxy)},
+            {57, "MAPI_midiProxyCount", slotOf(&AllPlaces::MAPI_midiProxyCount)},
+            {58, "MAPI_cs", slotOf(&AllPlaces::MAPI_cs)},
+            {59, "MAPI_prefs", slotOf(&AllPlaces::MAPI_prefs)},
+            {60, "MAPI_getIndParamDirectMemAPI", slotOf(&AllPlaces::MAPI_getIndParamDirectMemAPI)},
+            {61, "MAPI_getElementDirty", slotOf(&AllPlaces::MAPI_getElementDirty)},
+            {62, "MAPI_getIndParamDirty", slotOf(&AllPlaces::MAPI_getIndParamDirty)},
+            {63, "MAPI_getIndFloatParam", slotOf(&AllPlaces::MAPI_getIndFloatParam)},
+            {64, "MAPI_getDisplayStringForValue", slotOf(&AllPlaces::MAPI_getDisplayStringForValue)},
+            {65, "MAPI_frequency", slotOf(&AllPlaces::MAPI_frequency)},
+            {66, "MAPI_faderConvertLinearToNonLinear", slotOf(&AllPlaces::MAPI_faderConvertLinearToNonLinear)},
+            {67, "MAPI_faderConvertNonLinearToLinear", slotOf(&AllPlaces::MAPI_faderConvertNonLinearToLinear)},
+            {68, "MAPI_xtndInterface", slotOf(&AllPlaces::MAPI_xtndInterface)},
+            {69, "MAPI_translateSymbolicNames", slotOf(&AllPlaces::MAPI_translateSymbolicNames)},
+            {70, "MAPI_maxAllChannels", slotOf(&AllPlaces::MAPI_maxAllChannels)},
+            {71, "MAPI_blinkingTimer", slotOf(&AllPlaces::MAPI_blinkingTimer)},
+            {72, "MAPI_postParamChangeMIDImsg", slotOf(&AllPlaces::MAPI_postParamChangeMIDImsg)},
+            {73, "MAPI_identicalElements", slotOf(&AllPlaces::MAPI_identicalElements)},
+            {74, "MAPI_signalSlot", slotOf(&AllPlaces::MAPI_signalSlot)},
+            {75, "MAPI_slotSignal", slotOf(&AllPlaces::MAPI_slotSignal)},
+            {76, "MAPI_serviceFrequentTasks", slotOf(&AllPlaces::MAPI_serviceFrequentTasks)},
+            {77, "MAPI_MPNotify", slotOf(&AllPlaces::MAPI_MPNotify)},
+            {78, "MAPI_saveDataStream", slotOf(&AllPlaces::MAPI_saveDataStream)},
+            {79, "MAPI_loadDataStream", slotOf(&AllPlaces::MAPI_loadDataStream)},
+            {80, "MAPI_getIndParamEditState", slotOf(&AllPlaces::MAPI_getIndParamEditState)},
+            {81, "MAPI_saveIStream", slotOf(&AllPlaces::MAPI_saveIStream)},
+            {82, "MAPI_loadIStream", slotOf(&AllPlaces::MAPI_loadIStream)},
+            {83, "MAPI_receiveMIDI", slotOf(&AllPlaces::MAPI_receiveMIDI)},
+            {84, "MAPI_applyMidiPorts", slotOf(&AllPlaces::MAPI_applyMidiPorts)},
+            {85, "MAPI_getRV362FromInpatch", slotOf(&AllPlaces::MAPI_getRV362FromInpatch)},
+            {86, "MAPI_setRV362FromInpatch", slotOf(&AllPlaces::MAPI_setRV362FromInpatch)},
+            {87, "MAPI_reqMeterData", slotOf(&AllPlaces::MAPI_reqMeterData)},
+            {88, "MAPI_meterTable", slotOf(&AllPlaces::MAPI_meterTable)},
+            {89, "MAPI_reqTimeCodeCounter", slotOf(&AllPlaces::MAPI_reqTimeCodeCounter)},
+            {90, "MAPI_fsNotifier", slotOf(&AllPlaces::MAPI_fsNotifier)},
+            {91, "MAPI_showInformation", slotOf(&AllPlaces::MAPI_showInformation)},
+            {93, "MAPI_knobGuide", slotOf(&AllPlaces::MAPI_knobGuide)},
+            {94, "MAPI_knobMouseControl", slotOf(&AllPlaces::MAPI_knobMouseControl)},
+            {95, "MAPI_sliderMouseControl", slotOf(&AllPlaces::MAPI_sliderMouseControl)},
+            {96, "MAPI_incDecAction", slotOf(&AllPlaces::MAPI_incDecAction)},
+            {98, "MAPI_suspended", slotOf(&AllPlaces::MAPI_suspended)},
+            {99, "initialize", slotOf(&AllPlaces::initialize)},
+            {100, "terminate", slotOf(&AllPlaces::terminate)},
+            {102, "MAPI_setUpdatesEnabled", slotOf(&AllPlaces::MAPI_setUpdatesEnabled)},
+            {103, "MAPI_isUpdatesEnabled", slotOf(&AllPlaces::MAPI_isUpdatesEnabled)},
+            {104, "MAPI_getParamName", slotOf(&AllPlaces::MAPI_getParamName)},
+            {105, "MAPI_getParamPath", slotOf(&AllPlaces::MAPI_getParamPath)},
+            {106, "MAPI_isStringParam", slotOf(&AllPlaces::MAPI_isStringParam)},
+            {107, "MAPI_getStringParam", slotOf(&AllPlaces::MAPI_getStringParam)},
+            {108, "MAPI_setStringParam", slotOf(&AllPlaces::MAPI_setStringParam)},
+            {109, "MAPI_getRawStringForValue", slotOf(&AllPlaces::MAPI_getRawStringForValue)},
+            {110, "updateLeaf", slotOf(&AllPlaces::updateLeaf)},
+            {111, "updateInside", slotOf(&AllPlaces::updateInside)},
+            {112, "updateTypeLeaf", slotOf(&AllPlaces::updateTypeLeaf)},
+            {113, "getParamInfo", slotOf(&AllPlaces::getParamInfo)},
+            {114, "setParamInfo", slotOf(&AllPlaces::setParamInfo)},
+            {115, "leafFromAddress", slotOf(&AllPlaces::leafFromAddress)},
+            {116, "addressFromLeaf", slotOf(&AllPlaces::addressFromLeaf)},
+            {92, "MAPI_hideInformation(TMemProxy*)",
+             slotOf(static_cast<HideOne>(&ModelServiceIMemAPI::MAPI_hideInformation))},
+            {101, "MAPI_hideInformation()", slotOf(static_cast<HideAll>(&ModelServiceIMemAPI::MAPI_hideInformation))},
+            {117, "applyColorHuePreference", slotOf(&AllPlaces::applyColorHuePreference)},
+            {283, "hostParameterLeaf", slotOf(&AllPlaces::hostParameterLeaf)},
+            {284, "setSendSuppressed", slotOf(&AllPlaces::setSendSuppressed)},
+        };
+    }
+};
+
 } // namespace
 
 TEST(OperationTable, OwnOperationsFollowOneAnotherAfterTheInheritedOnes)
@@ -271,4 +410,15 @@ TEST(OperationTable, OverriddenInheritedOperationsKeepTheirBasesPlaces)
     EXPECT_EQ(slotOf(&N4VIMemAPI::MAPI_suspended), slotOf(&IMemAPI::MAPI_incDecAction) + 3);
     EXPECT_EQ(slotOf(static_cast<HideAll>(&ModelServiceIMemAPI::MAPI_hideInformation)),
               slotOf(&N4VIMemAPI::initialize) + 2);
+}
+
+// Other libraries (the sync add-on, the bridge) reach the memory only through
+// the table, so each place is pinned by number, not only by neighbourhood.
+TEST(OperationTable, EveryOperationStandsAtItsNumber)
+{
+    // The destructor is one operation (97) of the table, but two places on
+    // this ABI (the complete and the deleting one): every later operation
+    // stands one place further on.
+    for (const auto& row : AllPlaces::rows())
+        EXPECT_EQ(row.actual, row.place > 97 ? row.place + 1 : row.place) << row.name << " (" << row.place << ")";
 }

@@ -4,6 +4,7 @@
 // inside values, and small bound knobs that drag, wheel and key edits
 // change as a real knob would.
 
+#include "core/memory/HostParameterNumber.h"
 #include "core/memory/InsideValues.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/N4VQObject.h"
@@ -29,9 +30,10 @@ namespace WidgetTest {
 inline constexpr std::int16_t kKnobBlock = 200;
 inline constexpr std::int16_t kKnobParams = 16;
 inline constexpr int kDefault = 64;
-// The one knob parameter published to the host, and its number there.
+// The one knob parameter published to the host, and its number there (the
+// memory's own numbering).
 inline constexpr std::int16_t kPublishedParam = 2;
-inline constexpr std::uint32_t kHostNumber = 4711;
+inline constexpr std::uint32_t kHostNumber = N4VMemory::hostParameterNumberOf(kKnobBlock, kPublishedParam, 0);
 
 // A memory with the knobs' values, the controller assignments (default =
 // parameter number), the edit flags and a document to save.
@@ -46,6 +48,10 @@ public:
             ::addInsideValMap(memory, "kTestKnobs", name.c_str(), kKnobBlock, p, 0, 0, 2047, kDefault);
         }
         ::addParamNameMap(memory, kKnobBlock, 0, "Cutoff");
+        IMemAPI::TSingleBaseAddress published{};
+        published.block = kKnobBlock;
+        published.param = kPublishedParam;
+        memory->addHostInside(kHostNumber, published);
         for (int p = 12; p <= 22; ++p) {
             const std::string name = "kAssign" + std::to_string(p);
             ::addInsideValMap(memory, "kSystemParam8", name.c_str(), 1, p, 0, 0, 127, p);
@@ -62,13 +68,6 @@ public:
     // A bare memory: the test builds what it needs around it.
     std::int32_t initialize() override { return ModelServiceIMemAPI::initialize(); }
 
-    std::uint32_t hostParameterNumber(std::int16_t block, std::int16_t param, std::int16_t, int* status) override
-    {
-        const bool published = block == kKnobBlock && param == kPublishedParam;
-        if (status != nullptr)
-            *status = published ? 0 : E_FAIL;
-        return published ? kHostNumber : 0;
-    }
     bool getDocumentData(QByteArray& out) override
     {
         ++documentReads;

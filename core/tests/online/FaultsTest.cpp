@@ -171,6 +171,20 @@ const FaultCase kFaultCases[] = {
          EXPECT_EQ(int(errors.front().error), 2) << "the transfer saw the checksum";
          EXPECT_EQ(sentWith(rig, "corrupt checksum"), 1u);
      }},
+    {"ADataBlockTheEditorRefuses",
+     [](OnlineFaults& rig) {
+         // The first data block of the sync, eight data bytes short in a
+         // frame whose count and checksum fit: sound as a message, but not
+         // what its block holds.
+         rig.instrument.inject({FaultMatch{Direction::Out, Kind::BulkDump, {0x00, 0x00, 0x00}, {0x0D, 0x7F, 0x7F}, 1},
+                                fault::TruncateData{8, true}});
+     },
+     clearFaults, 3, "Sync Error",
+     [](OnlineFaults& rig) {
+         const std::vector<OnlineTesting::Recorder::Error> errors = rig.recorder.bulkErrors();
+         ASSERT_FALSE(errors.empty()) << rig.describe();
+         EXPECT_EQ(int(errors.front().error), 3) << "the transfer saw the refusal";
+     }},
     {"AModeTheEditorCannotEdit",
      [](OnlineFaults& rig) {
          rig.instrument.inject(
@@ -333,6 +347,7 @@ TEST_F(OnlineFaults, OfABurstOnlyTheNewestValuePerPartLands)
     const std::uint8_t part0[] = {10, 20, 30, 40};
     const std::uint8_t part1[] = {11, 21, 31};
     const std::uint8_t part0Again[] = {50, 60, 70};
+    const std::int64_t queuedBefore = memory->receivedMessageCount();
     instrument.sendBurst(0, part0);
     const bool held = pumpUntil([&] {
         std::lock_guard<std::mutex> guard(lock);
@@ -340,10 +355,12 @@ TEST_F(OnlineFaults, OfABurstOnlyTheNewestValuePerPartLands)
     });
     instrument.sendBurst(1, part1);
     instrument.sendBurst(0, part0Again);
-    // The transport hands the messages over on a thread of its own: a
-    // moment for it, then the receive thread goes on.
-    pumpUntil([] { return false; }, 100ms);
+    // The transport hands the messages over on a thread of its own: the
+    // receive thread goes on once the whole burst lies in its queue.
+    const auto burst = static_cast<std::int64_t>(std::size(part0) + std::size(part1) + std::size(part0Again));
+    const bool queued = pumpUntil([&] { return memory->receivedMessageCount() >= queuedBefore + burst; });
     release();
+    EXPECT_TRUE(queued) << describe();
     EXPECT_TRUE(held) << describe();
     EXPECT_EQ(editorsPartVolume(*this, 0), 70) << describe();
     EXPECT_EQ(editorsPartVolume(*this, 1), 31) << describe();

@@ -182,7 +182,9 @@ void OnlineRig::shortTiming(CoreTiming& timing)
     timing.bulkSenderPollMs = 10;
     timing.bulkSenderLimitMs = 10000;
     timing.guiWaitSliceMs = 10;
-    timing.receiveIdleLimitMs = 5000;
+    // The scenarios compare what was stored once the receive side is idle:
+    // a wait cut short would compare too early, so it is not cut.
+    timing.receiveIdleLimitMs = 600000;
     timing.totalRecallLockPollMs = 10;
     timing.abortThreadMs = 1000;
     timing.abortThreadLimitMs = 2000;
@@ -204,14 +206,19 @@ void OnlineRig::TearDownTestSuite()
     // objects bound to it until the program ends.
 }
 
+void OnlineRig::closeEditor()
+{
+    if (component == nullptr)
+        return;
+    // The watcher is registered with the memory: it goes first.
+    delete std::exchange(m_onlineWatch, nullptr);
+    delete std::exchange(component, nullptr);
+    memory = nullptr;
+}
+
 void OnlineRig::TearDown()
 {
-    if (component != nullptr) {
-        // The watcher is registered with the memory: it goes first.
-        delete std::exchange(m_onlineWatch, nullptr);
-        delete std::exchange(component, nullptr);
-        memory = nullptr;
-    }
+    closeEditor();
     // Whatever the teardown posted runs while the instrument still exists.
     QCoreApplication::processEvents();
     instrument.detach();

@@ -133,6 +133,10 @@ public:
         return done();
     }
 
+    // Closes the editor as a host closes its window: the component, and
+    // with it the memory, deleted on this (the GUI) thread. Nothing when
+    // it is gone already.
+    void closeEditor();
     // kEditorState/kOnline now: 0 offline, 1 connected, 2 synchronised.
     int online() const;
     // The memory's automatic sync is running or waiting for the identity.

@@ -4,6 +4,7 @@
 #include "core/tests/online/OnlineRig.h"
 
 #include "core/memory/N4VIMemAPI.h"
+#include "platform/com/Com.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,32 @@ TEST_F(Online, ATotalRecallFromAThreadOfItsOwnReportsComplete)
                                [](const auto& a, const auto& b) { return a.percent < b.percent; }));
     EXPECT_TRUE(recorder.syncErrors().empty()) << describe();
     EXPECT_TRUE(pumpUntil([&] { return online() == 2; }));
+}
+
+TEST_F(Online, ClosingTheEditorWhileATotalRecallWaitsEndsTheRecallAsFailed)
+{
+    // The instrument never answers a bulk request, and the transfer's
+    // watchdog does not end the wait in this scenario's time.
+    timingChange = [](CoreTiming& timing) { timing.bulkWatchdogMs = 600000; };
+    instrument.inject(vi::silence(vi::Answer::BulkRequest));
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; }));
+
+    std::atomic<bool> returned{false};
+    std::thread host([&] {
+        static_cast<void>(memory->MAPI_startTotalRecall(0, 0, 0, &recorder));
+        returned = true;
+    });
+    const bool waiting = pumpUntil([&] { return received(Kind::BulkRequest) >= 1; });
+    EXPECT_TRUE(waiting) << describe();
+    EXPECT_FALSE(returned.load());
+
+    // The host closes the editor while its thread still waits in the recall.
+    closeEditor();
+    const bool ended = pumpUntil([&] { return returned.load(); });
+    host.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(recorder.recallResults(), std::vector<std::int32_t>{E_FAIL});
 }
 
 TEST_F(Online, TheEditorGoesOfflineAfterTwoSilentWatchdogPeriods)

@@ -43,6 +43,12 @@ public:
         loaded = stream.device()->readAll();
         return loadResult;
     }
+    std::int32_t DSL_checkLoad(QIODevice& file, int) override
+    {
+        checked = file.readAll();
+        file.seek(0);
+        return checkResult;
+    }
     void DSL_eraseCurrentDocument(int ext) override
     {
         ++erased;
@@ -52,6 +58,8 @@ public:
     QByteArray bytes = QByteArray("document bytes \x01\x02", 17);
     bool failSaveHalfway = false;
     std::int32_t loadResult = 0;
+    std::int32_t checkResult = 0;
+    QByteArray checked;
     QByteArray loaded;
     int erased = 0;
 };
@@ -210,6 +218,76 @@ TEST_F(Document, OpenCancelledFailedOrUnreadable)
     EXPECT_TRUE(document.isDocumentDirty());
     EXPECT_FALSE(document.isDocumentSaved());
     EXPECT_TRUE(document.documentFile().isEmpty());
+}
+
+TEST_F(Document, AFileTheDocumentRefusesIsCheckedBeforeAnythingIsErased)
+{
+    dialogs.saveName = path("kept.Q0E");
+    ASSERT_EQ(document.DSL_saveAs(nullptr, 0), 0);
+    document.DSL_documentDirty(true);
+    dialogs.answer = DialogSeam::Discard;
+    QFile file(path("half.Q0E"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a document");
+    file.close();
+    dialogs.openName = path("half.Q0E");
+
+    document.checkResult = E_FAIL;
+    EXPECT_EQ(document.DSL_load(nullptr, 0), E_FAIL);
+    EXPECT_EQ(document.checked, QByteArray("half a document"));
+    EXPECT_EQ(document.erased, 0);
+    EXPECT_TRUE(document.loaded.isEmpty());
+    EXPECT_EQ(document.documentFile(), path("kept.Q0E"));
+    EXPECT_TRUE(document.isDocumentDirty()) << "closing still asks about the edit";
+    EXPECT_TRUE(document.isDocumentSaved());
+
+    // Accepted, the load reads the file from its start.
+    document.checkResult = 0;
+    EXPECT_EQ(document.DSL_load(nullptr, 0), 0);
+    EXPECT_EQ(document.loaded, QByteArray("half a document"));
+    EXPECT_EQ(document.erased, 1);
+    EXPECT_EQ(document.documentFile(), path("half.Q0E"));
+}
+
+TEST_F(Document, WhatAKilledSaveLeftGoesAtTheNextSaveOrOpen)
+{
+    dialogs.saveName = path("song.Q0E");
+    ASSERT_EQ(document.DSL_saveAs(nullptr, 0), 0);
+    // The temporary files a save killed before its commit leaves, and names
+    // that only look alike.
+    const char* stale[] = {"song.Q0E.fwSbsp", "song.Q0E.A1b2C3"};
+    const char* others[] = {"song.Q0E.fwSbs",   "song.Q0E.fwSbsp7",    "song.Q0E.fw-bsp",
+                            "other.Q0E.fwSbsp", "song.Q0E.fwSbsp.txt", "xsong.Q0E.fwSbsp"};
+    const auto leave = [&] {
+        for (const char* name : stale) {
+            QFile file(path(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(document.bytes);
+        }
+        for (const char* name : others) {
+            QFile file(path(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+    };
+    QStringList expected{"song.Q0E"};
+    for (const char* name : others)
+        expected << QString::fromLatin1(name);
+    expected.sort();
+    const auto present = [&] {
+        QStringList names = files();
+        names.sort();
+        return names;
+    };
+
+    leave();
+    ASSERT_EQ(document.DSL_save(nullptr, 0), 0);
+    EXPECT_EQ(present(), expected) << "a save";
+
+    leave();
+    dialogs.openName = path("song.Q0E");
+    ASSERT_EQ(document.DSL_load(nullptr, 0), 0);
+    EXPECT_EQ(present(), expected) << "an open";
 }
 
 TEST_F(Document, NewAsksFirstAndErasesOnlyWhenAllowed)

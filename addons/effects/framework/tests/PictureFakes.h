@@ -10,6 +10,7 @@
 #include "addons/effects/framework/JN4VBitmapImp.h"
 #include "addons/effects/framework/JParameterStorage.h"
 #include "addons/effects/framework/JRingBuffers.h"
+#include "addons/effects/framework/JTextEdit.h"
 #include "addons/effects/framework/tests/FrameworkFakes.h"
 
 #include <QColor>
@@ -93,7 +94,7 @@ public:
         return new JN4VBitmapImp(identifier, it->second);
     }
     JMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
-    JTextEditImp* createTextEditImp() override { return nullptr; }
+    JTextEditImp* createTextEditImp() override { return new JN4VTextEditImp; }
 };
 
 // Counts deletions of everything the suites build.
