@@ -78,7 +78,10 @@ QString CNameEditor::displayForm(const QString& text) const
     }
 }
 
-void CNameEditor::showName(const QString& text) { QLineEdit::setText(displayForm(text)); }
+void CNameEditor::showName(const QString& text)
+{
+    QLineEdit::setText(displayForm(text));
+}
 
 void CNameEditor::setText(QString& s)
 {

@@ -93,12 +93,24 @@ CTextSlider::~CTextSlider()
         delete notifier.data();
 }
 
-#define TEXT_SLIDER_PROPERTY(Type, getter, setter, member)                                                              \
-    Type CTextSlider::getter() const { return d->member; }                                                            \
-    void CTextSlider::setter(Type value) { d->member = value; }
-#define TEXT_SLIDER_REF_PROPERTY(Type, getter, setter, member)                                                          \
-    Type CTextSlider::getter() const { return d->member; }                                                            \
-    void CTextSlider::setter(const Type& value) { d->member = value; }
+#define TEXT_SLIDER_PROPERTY(Type, getter, setter, member)                                                             \
+    Type CTextSlider::getter() const                                                                                   \
+    {                                                                                                                  \
+        return d->member;                                                                                              \
+    }                                                                                                                  \
+    void CTextSlider::setter(Type value)                                                                               \
+    {                                                                                                                  \
+        d->member = value;                                                                                             \
+    }
+#define TEXT_SLIDER_REF_PROPERTY(Type, getter, setter, member)                                                         \
+    Type CTextSlider::getter() const                                                                                   \
+    {                                                                                                                  \
+        return d->member;                                                                                              \
+    }                                                                                                                  \
+    void CTextSlider::setter(const Type& value)                                                                        \
+    {                                                                                                                  \
+        d->member = value;                                                                                             \
+    }
 
 TEXT_SLIDER_PROPERTY(CTextSlider::TEditType, editType, setEditType, editType)
 TEXT_SLIDER_PROPERTY(bool, editable, setEditable, editable)
@@ -127,12 +139,30 @@ TEXT_SLIDER_REF_PROPERTY(QString, valueLabel, setValueLabel, valueLabel)
 #undef TEXT_SLIDER_PROPERTY
 #undef TEXT_SLIDER_REF_PROPERTY
 
-QString CTextSlider::undoNamedAddressList() const { return d->undoList; }
-void CTextSlider::setLookupFunc(LookupFunc func) { d->lookup = std::move(func); }
-QString CTextSlider::shownText() const { return d->shown; }
-bool CTextSlider::isEditing() const { return d->editing; }
-NS_Utilities::CNumEdit* CTextSlider::numberEditor() const { return d->numEdit; }
-NS_Utilities::CStrEdit* CTextSlider::stringEditor() const { return d->strEdit; }
+QString CTextSlider::undoNamedAddressList() const
+{
+    return d->undoList;
+}
+void CTextSlider::setLookupFunc(LookupFunc func)
+{
+    d->lookup = std::move(func);
+}
+QString CTextSlider::shownText() const
+{
+    return d->shown;
+}
+bool CTextSlider::isEditing() const
+{
+    return d->editing;
+}
+NS_Utilities::CNumEdit* CTextSlider::numberEditor() const
+{
+    return d->numEdit;
+}
+NS_Utilities::CStrEdit* CTextSlider::stringEditor() const
+{
+    return d->strEdit;
+}
 
 void CTextSlider::setUndoNamedAddressList(const QString& list)
 {
@@ -366,9 +396,10 @@ void CTextSlider::mouseDoubleClickEvent(QMouseEvent* event)
         d->strEdit->setColorConversionHue(colorConversionHue());
         d->editing = true;
         setDoubleBufferUpdate(true);
-        const QRegularExpression rule = d->editStrRule.isNull()
-                                            ? QRegularExpression()
-                                            : QRegularExpression(d->editStrRule, optionsFor(d->caseSensitivity));
+        // Without a rule any text may be typed (an empty rule, anchored,
+        // would take only the empty text).
+        const QRegularExpression rule(d->editStrRule.isNull() ? QStringLiteral(".*") : d->editStrRule,
+                                      optionsFor(d->caseSensitivity));
         d->strEdit->doEdit(stringForValue(value()), rule);
     }
 }

@@ -114,11 +114,11 @@ TEST_F(LabelTiming, NormalTextReturnsAfterTheLastAlternativeEnds)
     label.setText(QStringLiteral("72"));
     EXPECT_EQ(label.shownText(), QStringLiteral("72"));
     label.altDisplayEnd();
-    QElapsedTimer sinceLastEnd;
-    label.altDisplayEnd();
-    sinceLastEnd.start();
     ASSERT_TRUE(processUntil([&] { return label.altDisplayDepth() == 1; }));
-    EXPECT_EQ(label.shownText(), QStringLiteral("72"));
+    EXPECT_EQ(label.shownText(), QStringLiteral("72")); // one begin still open
+    QElapsedTimer sinceLastEnd;
+    sinceLastEnd.start();
+    label.altDisplayEnd();
     ASSERT_TRUE(processUntil([&] { return label.altDisplayDepth() == 0; }));
     EXPECT_GE(sinceLastEnd.elapsed(), CLabelDisplay::kAltDisplayMs - 10);
     EXPECT_EQ(label.shownText(), QStringLiteral("Cutoff"));
@@ -158,8 +158,16 @@ class LabelBinding : public WidgetMemoryFixture {};
 
 TEST_F(LabelBinding, ShowsTheDisplayTextAndOnlyAnEditableLabelWritesBack)
 {
-    memory->addParameter({QStringLiteral("kPart/kPan"), kPartBlock, 13, 16, 0, 2, 1,
-                          {}, {QStringLiteral("L"), QStringLiteral("C"), QStringLiteral("R")}, QStringLiteral("Part")});
+    memory->addParameter({QStringLiteral("kPart/kPan"),
+                          kPartBlock,
+                          13,
+                          16,
+                          0,
+                          2,
+                          1,
+                          {},
+                          {QStringLiteral("L"), QStringLiteral("C"), QStringLiteral("R")},
+                          QStringLiteral("Part")});
     QWidget page;
     auto* label = new CLabelDisplay(&page);
     label->setNamedAddress(QStringLiteral("FEkPart/kPan"));

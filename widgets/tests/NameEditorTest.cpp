@@ -110,10 +110,11 @@ TEST(NameEditor, ValidatorTakesAsciiNameCharactersOnly)
         QString text;
         bool accepted;
     } cases[] = {
-        {QStringLiteral("Grand Piano"), true},  {QStringLiteral("a\\b"), true},    {QStringLiteral("say \"hi\""), true},
-        {QStringLiteral("a\tb\nc"), true},      {QStringLiteral("[x](y){z}-_~"), true},
-        {QStringLiteral("a:b"), false},         {QString::fromUtf8("Caf\u00e9"), false},
-        {QString(QChar(0x00A0)), false},        {QString(QChar(0x3000)), false},
+        {QStringLiteral("Grand Piano"), true},   {QStringLiteral("a\\b"), true},
+        {QStringLiteral("say \"hi\""), true},    {QStringLiteral("a\tb\nc"), true},
+        {QStringLiteral("[x](y){z}-_~"), true},  {QStringLiteral("a:b"), false},
+        {QString::fromUtf8("Caf\u00e9"), false}, {QString(QChar(0x00A0)), false},
+        {QString(QChar(0x3000)), false},
     };
     for (const auto& c : cases) {
         QString text = c.text;
@@ -199,7 +200,7 @@ TEST_F(NameEditorTest, AcceptingTheShownNameWritesNothing)
         editor->finishEditing();
         EXPECT_TRUE(memory.writes.isEmpty()) << stored.toStdString();
         EXPECT_EQ(memory.snapshots, 0);
-        EXPECT_EQ(memory.strings[{kVoiceBlock, kNameParam, 0}], stored);
+        EXPECT_EQ((memory.strings[{kVoiceBlock, kNameParam, 0}]), stored);
     }
     focusIn(*editor);
     editor->QLineEdit::setText(QStringLiteral("Piano 2"));

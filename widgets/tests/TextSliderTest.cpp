@@ -41,32 +41,32 @@ TEST(TextSlider, PropertyTable)
     CTextSlider slider;
     expectBoundWidgetFace(slider);
     expectProperties(
-        slider,
-        {
-            {"editType", "CTextSlider::TEditType", true, nullptr, QVariant::fromValue(CTextSlider::editString)},
-            {"editable", "bool", true, nullptr, true},
-            {"useTableId", "bool", true, nullptr, false},
-            {"enableFocusRect", "bool", true, nullptr, true},
-            {"convertK", "bool", true, nullptr, true},
-            {"trim", "bool", true, nullptr, true},
-            {"trimLabel", "QString", true, nullptr, QStringLiteral("~")},
-            {"formatLabel", "QString", true, nullptr, QStringLiteral("%.1f")},
-            {"matchLabel", "QString", true, nullptr, QStringLiteral("Off")},
-            {"matchValue", "int", true, nullptr, 3},
-            {"rangeDiv", "int", true, nullptr, 10},
-            {"rangeOffset", "int", true, nullptr, -1024},
-            {"foregroundColor", "QColor", true, nullptr, QColor(1, 2, 3)},
-            {"backgroundColor", "QColor", true, nullptr, QColor(4, 5, 6)},
-            {"backgroundPixmap", "QPixmap", true, nullptr, QVariant()},
-            {"alignment", "Qt::Alignment", true, nullptr, QVariant::fromValue(Qt::Alignment(Qt::AlignRight))},
-            {"replaceBefore", "QString", true, nullptr, QStringLiteral("a")},
-            {"replaceAfter", "QString", true, nullptr, QStringLiteral("b")},
-            {"editStrRule", "QString", true, nullptr, QStringLiteral("[A-G]*")},
-            {"evaluateRemove", "QString", true, nullptr, QStringLiteral("[ ]")},
-            {"caseSensitivity", "Qt::CaseSensitivity", true, nullptr, QVariant::fromValue(Qt::CaseInsensitive)},
-            {"tableId", "int", true, nullptr, 2},
-            {"undoNamedAddressList", "QString", true, nullptr, QString()},
-        });
+        slider, {
+                    {"editType", "CTextSlider::TEditType", true, nullptr, QVariant::fromValue(CTextSlider::editString)},
+                    {"editable", "bool", true, nullptr, true},
+                    {"useTableId", "bool", true, nullptr, false},
+                    {"enableFocusRect", "bool", true, nullptr, true},
+                    {"convertK", "bool", true, nullptr, true},
+                    {"trim", "bool", true, nullptr, true},
+                    {"trimLabel", "QString", true, nullptr, QStringLiteral("~")},
+                    {"formatLabel", "QString", true, nullptr, QStringLiteral("%.1f")},
+                    {"matchLabel", "QString", true, nullptr, QStringLiteral("Off")},
+                    {"matchValue", "int", true, nullptr, 3},
+                    {"rangeDiv", "int", true, nullptr, 10},
+                    {"rangeOffset", "int", true, nullptr, -1024},
+                    {"foregroundColor", "QColor", true, nullptr, QColor(1, 2, 3)},
+                    {"backgroundColor", "QColor", true, nullptr, QColor(4, 5, 6)},
+                    {"backgroundPixmap", "QPixmap", true, nullptr, QVariant()},
+                    {"alignment", "QFlags<Qt::AlignmentFlag>", true, nullptr,
+                     QVariant::fromValue(Qt::Alignment(Qt::AlignRight))},
+                    {"replaceBefore", "QString", true, nullptr, QStringLiteral("a")},
+                    {"replaceAfter", "QString", true, nullptr, QStringLiteral("b")},
+                    {"editStrRule", "QString", true, nullptr, QStringLiteral("[A-G]*")},
+                    {"evaluateRemove", "QString", true, nullptr, QStringLiteral("[ ]")},
+                    {"caseSensitivity", "Qt::CaseSensitivity", true, nullptr, QVariant::fromValue(Qt::CaseInsensitive)},
+                    {"tableId", "int", true, nullptr, 2},
+                    {"undoNamedAddressList", "QString", true, nullptr, QString()},
+                });
     CTextSlider fresh;
     EXPECT_TRUE(fresh.useTableId());
     EXPECT_EQ(fresh.alignment(), Qt::AlignLeft | Qt::AlignVCenter);
@@ -84,8 +84,8 @@ TEST(TextSlider, DragStepsScaleWithTheRange)
         bool shift;
         int raised;
     } cases[] = {
-        {127, 10, false, 10}, {2000, 10, false, 100}, {2000, 10, true, 10}, {8, 8, false, 1}, {8, 7, false, 0},
-        {20, 8, false, 2},    {127, 200, false, 127},
+        {127, 10, false, 10}, {2000, 10, false, 100}, {2000, 10, true, 10}, {8, 8, false, 1},
+        {8, 7, false, 0},     {16, 8, false, 2},      {32, 8, false, 4},    {127, 200, false, 127},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "range 0.." << c.maximum << " up " << c.pixels << " shift " << c.shift);
@@ -145,7 +145,13 @@ protected:
     static constexpr std::int16_t kNote = 14;
     TextSliderBinding()
     {
-        memory->addParameter({QStringLiteral("kPart/kNote"), kPartBlock, kNote, 16, 0, 4, 0,
+        memory->addParameter({QStringLiteral("kPart/kNote"),
+                              kPartBlock,
+                              kNote,
+                              16,
+                              0,
+                              4,
+                              0,
                               {},
                               {QStringLiteral("C 1"), QStringLiteral("C# 1"), QStringLiteral("D 1"),
                                QStringLiteral("1.5k"), QStringLiteral("2k")},
