@@ -121,8 +121,9 @@ TEST(NameEditor, ValidatorTakesAsciiNameCharactersOnly)
         int position = 0;
         const QValidator::State state = editor.validator()->validate(text, position);
         EXPECT_EQ(state == QValidator::Acceptable, c.accepted) << c.text.toStdString();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(state, QValidator::Invalid) << c.text.toStdString();
+        }
     }
     editor.show();
     QTest::keyClicks(&editor, QStringLiteral("ab:c"));
