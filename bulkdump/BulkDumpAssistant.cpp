@@ -5,6 +5,7 @@
 #include "bulkdump/BulkResults.h"
 #include "bulkdump/BulkTable.h"
 #include "bulkdump/DebugLog.h"
+#include "bulkdump/FileDumpExecuter.h"
 #include "bulkdump/MessageCheck.h"
 #include "bulkdump/ParamAccess.h"
 #include "bulkdump/ReceivedBulkRules.h"
@@ -47,10 +48,15 @@ enum MessageId : std::uint16_t {
 
 constexpr std::uint8_t kHeaderHi = BulkTable::HeaderHi;
 constexpr std::uint8_t kFooterHi = BulkTable::FooterHi;
+constexpr std::uint8_t kFileDumpHi = 0x0C;
 constexpr std::uint8_t kFileDumpEndHi = 0x11;
+// The creator's index of the file-dump executer.
+constexpr std::uint32_t kFileDumpExecuter = 60;
 constexpr std::uint8_t kMixingVoice = 0x31;
 // Bit 6 of AL marks an empty mixing voice.
 constexpr std::uint8_t kEmptyMark = 0x40;
+// Mixing voices 00-0F of a part.
+constexpr std::uint8_t kMixingVoiceCount = 0x10;
 constexpr std::uint32_t kTemplateType = 1;
 
 constexpr std::uint32_t kTransferEnds = Result_EditorDone | Result_SystemDone | Result_FooterDone | Result_FileDumpDone;
@@ -68,16 +74,38 @@ bool isIgnoredWhileOff(const unsigned char* message, std::uint32_t length)
            message[6] == 0x70 && message[7] == 0x00 && message[8] == 0x06;
 }
 
-// A bulk dump of this model that arrived damaged: a wrong checksum, or a
-// byte count that does not fit the message.
+// The bytes that open every bulk dump of this model: F0 43 0n 7F 1C.
+constexpr std::uint32_t kDumpPrefixSize = 5;
+// Shorter than this, the check does not look past the maker (a fragment).
+constexpr std::uint32_t kShortestChecked = 10;
+
+bool startsAsThisModelsDump(const unsigned char* message, std::uint32_t length)
+{
+    return message != nullptr && length >= kDumpPrefixSize && message[0] == Dialect::kStart &&
+           message[1] == Dialect::kMakerId &&
+           Dialect::kindOf(message[Dialect::kDeviceBytePos]) == Dialect::kKindBulkDump &&
+           message[3] == Dialect::kModelId[0] && message[4] == Dialect::kModelId[1];
+}
+
+// A bulk dump of this model that arrived damaged: a wrong checksum, a byte
+// count that does not fit the message, or a block cut so short that the
+// check takes it for another maker's message.
 bool isDamagedBlock(BulkMsgType type, const unsigned char* message, std::uint32_t length)
 {
     if (type == BulkMsg_CheckSumError)
         return true;
-    return type == BulkMsg_FormatError && message != nullptr && length > Dialect::kBulkCountPos &&
-           message[0] == Dialect::kStart && message[1] == Dialect::kMakerId &&
-           Dialect::kindOf(message[Dialect::kDeviceBytePos]) == Dialect::kKindBulkDump &&
-           message[3] == Dialect::kModelId[0] && message[4] == Dialect::kModelId[1];
+    const bool cutShort = type == BulkMsg_OtherModel && length < kShortestChecked;
+    return (type == BulkMsg_FormatError || cutShort) && startsAsThisModelsDump(message, length);
+}
+
+// A damaged block whose address is still there and names a file dump or
+// its end block.
+bool isFileDumpAddress(const unsigned char* message, std::uint32_t length)
+{
+    if (length <= Dialect::kBulkAddressPos)
+        return false;
+    const unsigned char hi = message[Dialect::kBulkAddressPos];
+    return hi == kFileDumpHi || hi == kFileDumpEndHi;
 }
 
 } // namespace
@@ -140,11 +168,21 @@ BulkMsgType BulkDumpAssistant::checkBulkDumpMessage(const unsigned char* message
                                                                                  : BulkMsg_NotSysEx;
     const BulkMsgType type = classifyBulkMessage(*jobTools, message, length);
     // The editor core hands on only what this check passes, so a damaged
-    // block of an open transfer is lost here: its footer then commits
-    // nothing.
-    if (isDamagedBlock(type, message, length) && table->getCurrentHeader().getBlockId() != 0)
-        transferSpoiled = true;
+    // block of an open transfer or of a file-dump set is lost here: its
+    // footer or end block then commits nothing.
+    if (isDamagedBlock(type, message, length)) {
+        if (table->getCurrentHeader().getBlockId() != 0)
+            transferSpoiled = true;
+        const BulkExecuterFileDump* fileDumps = fileDumpExecuter();
+        if ((fileDumps != nullptr && !fileDumps->getBuffers().empty()) || isFileDumpAddress(message, length))
+            fileDumpSpoiled = true;
+    }
     return type;
+}
+
+BulkExecuterFileDump* BulkDumpAssistant::fileDumpExecuter() const
+{
+    return creator ? dynamic_cast<BulkExecuterFileDump*>(creator->getExecuter(kFileDumpExecuter)) : nullptr;
 }
 
 BulkMsgType BulkDumpAssistant::receiveBulkDump(const unsigned char* message, std::uint32_t length, DevicePortNum port)
@@ -233,6 +271,19 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
         return BulkMsg_Dump;
     }
 
+    if (address.getHi() == kFileDumpEndHi && fileDumpSpoiled) {
+        // A file of this set was lost: remove nothing (not even the mixing
+        // voices the end block 11 01 00 would clear) and write nothing.
+        fileDumpSpoiled = false;
+        BDA_DUMP_ERROR(kReceive, "error : a file dump of this set arrived damaged ! [ %02x %02x %02x ]\n",
+                       address.getHi(), address.getMid(), address.getLo());
+        if (BulkExecuterFileDump* fileDumps = fileDumpExecuter())
+            fileDumps->clearBuffers();
+        showMsg(Msg_Failed);
+        init();
+        return BulkMsg_Dump;
+    }
+
     const bool storing =
         (address.getHi() == kFooterHi && !isEditBufferFooter(address)) || address.getHi() == kFileDumpEndHi;
     showMsg(storing ? Msg_Storing : Msg_Receiving);
@@ -268,7 +319,11 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
 bool BulkDumpAssistant::answerEmptyMixingVoice(const unsigned char* message, DevicePortNum port)
 {
     const unsigned char* at = message + Dialect::kBulkRequestAddressPos;
-    if (bridge == nullptr || work == nullptr || at[0] != kHeaderHi || at[1] != kMixingVoice)
+    // Only AL 00-0F names a mixing voice: a larger one is left to the mode
+    // check, which refuses it (an empty pair for it would read as "delete
+    // mixing voice AL & 0F").
+    if (bridge == nullptr || work == nullptr || at[0] != kHeaderHi || at[1] != kMixingVoice ||
+        at[2] >= kMixingVoiceCount)
         return false;
     std::string name;
     if (work->getMixingVoiceName(kTemplateType, 0, at[2], name) != ContSrv::ContRes_EmptyContent)

@@ -45,6 +45,7 @@ namespace BDA {
 
 class Address;
 class BulkExecuterCreator;
+class BulkExecuterFileDump;
 class BulkTable;
 
 class CVLBDA_API BulkDumpAssistant {
@@ -62,8 +63,10 @@ public:
 
     void registerBDABridge(BulkDumpBridge* newBridge);
     // What a message from the instrument is. Changes nothing, but for a
-    // damaged bulk dump block (checksum or byte count) while a transfer is
-    // open: that transfer's footer will commit nothing.
+    // damaged bulk dump block (checksum, byte count, or a block of this
+    // model cut short) while a transfer is open or file dumps wait for
+    // their end block: that transfer's footer, respectively the set's end
+    // block, will commit nothing.
     BulkMsgType checkBulkDumpMessage(const unsigned char* message, std::uint32_t length);
     // Takes one message from port: a dump block (0), a request (1 when
     // answered, 12 when there was nothing to send), or the refusal type.
@@ -87,6 +90,8 @@ private:
     BulkMsgType receiveBlock(const unsigned char* message, std::uint32_t length, DevicePortNum port);
     BulkMsgType receiveRequest(const unsigned char* message, std::uint32_t length, DevicePortNum port);
     bool answerEmptyMixingVoice(const unsigned char* message, DevicePortNum port);
+    // The executer that buffers received file dumps until their end block.
+    BulkExecuterFileDump* fileDumpExecuter() const;
 
     std::unique_ptr<BulkDumpReceiver> dumpReceiver;
     std::unique_ptr<BulkRequestReceiver> requestReceiver;
@@ -106,6 +111,9 @@ private:
     // A block of the transfer in progress failed its checksum: its footer
     // commits nothing.
     bool transferSpoiled = false;
+    // A block was damaged while file dumps were buffered (or was itself a
+    // file dump): the set's end block removes and writes nothing.
+    bool fileDumpSpoiled = false;
 };
 
 } // namespace BDA

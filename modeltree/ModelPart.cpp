@@ -4,8 +4,10 @@
 #include "modeltree/ModelRoot.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace ModelSrv {
 
@@ -255,19 +257,36 @@ std::uint32_t ModelPart::serialize(void* image, std::uint16_t index)
 
 namespace {
 
+// The bytes of a value while it is read and checked: in place for the
+// single values that nearly every write carries (a leaf set, a memory
+// image element by element), on the heap only for a whole block.
+class ValueBuffer {
+public:
+    explicit ValueBuffer(std::uint32_t size)
+    {
+        if (size > sizeof local)
+            heap.resize(size);
+    }
+    unsigned char* data() { return heap.empty() ? local : heap.data(); }
+
+private:
+    alignas(std::max_align_t) unsigned char local[32];
+    std::vector<unsigned char> heap;
+};
+
 // Stores a value that has just been read into buffer (steps 3 and 4 of
 // every deserialize form).
-void storeValue(ModelPart& part, std::vector<unsigned char>& buffer, std::uint16_t index, ModelRoot* root, bool force,
+void storeValue(ModelPart& part, unsigned char* buffer, std::uint16_t index, ModelRoot* root, bool force,
                 void (*reject)())
 {
     void* target = part.getMemory(index);
-    if (!part.correctMemory(buffer.data(), index) || target == nullptr) {
+    if (!part.correctMemory(buffer, index) || target == nullptr) {
         reject();
         return;
     }
-    if (force || !part.isEqualMemory(target, buffer.data(), index)) {
-        part.copyMemory(target, buffer.data(), index);
-        part.sendUpdate(buffer.data(), index, root, SubscriberId_Void);
+    if (force || !part.isEqualMemory(target, buffer, index)) {
+        part.copyMemory(target, buffer, index);
+        part.sendUpdate(buffer, index, root, SubscriberId_Void);
     }
 }
 
@@ -278,10 +297,11 @@ std::uint32_t ModelPart::deserialize(std::istream& stream, std::uint16_t index, 
     const std::uint32_t size = getMemorySize(index);
     if (size == 0)
         return ModelRes_DoNothing;
-    std::vector<unsigned char> buffer(size);
+    ValueBuffer buffer(size);
+    std::memset(buffer.data(), 0, size);
     const std::uint32_t result = fromString(stream, buffer.data(), index);
     if (result == ModelRes_Success)
-        storeValue(*this, buffer, index, root, force, noteRejectedValue);
+        storeValue(*this, buffer.data(), index, root, force, noteRejectedValue);
     return result;
 }
 
@@ -290,10 +310,11 @@ std::uint32_t ModelPart::deserialize(EvtSrv::MemoryHolder& holder, std::uint16_t
     const std::uint32_t size = getMemorySize(index);
     if (size == 0)
         return ModelRes_DoNothing;
-    std::vector<unsigned char> buffer(size);
+    ValueBuffer buffer(size);
+    std::memset(buffer.data(), 0, size);
     const std::uint32_t result = decode(holder, buffer.data(), index);
     if (result == ModelRes_Success)
-        storeValue(*this, buffer, index, root, force, noteRejectedValue);
+        storeValue(*this, buffer.data(), index, root, force, noteRejectedValue);
     return result;
 }
 
@@ -302,9 +323,9 @@ std::uint32_t ModelPart::deserialize(const void* image, std::uint16_t index, Mod
     const std::uint32_t size = getMemorySize(index);
     if (size == 0 || image == nullptr)
         return 0;
-    std::vector<unsigned char> buffer(static_cast<const unsigned char*>(image),
-                                      static_cast<const unsigned char*>(image) + size);
-    storeValue(*this, buffer, index, root, force, noteRejectedValue);
+    ValueBuffer buffer(size);
+    std::memcpy(buffer.data(), image, size);
+    storeValue(*this, buffer.data(), index, root, force, noteRejectedValue);
     return size;
 }
 

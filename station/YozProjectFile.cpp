@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <set>
 
 namespace ContSrv {
 namespace {
@@ -433,6 +434,11 @@ std::uint32_t YozProjectFile::readJSFCubeEntryInformation(std::uint32_t type, _D
         return ContRes_BadFileFormat;
     position = std::uint64_t{info.entryChunkOffset} + RecordSize;
     const std::uint32_t count = (chunkSize - RecordSize) / RecordSize;
+    // Entry chunks may overlap: the records of all kinds together are
+    // bounded, not each chunk alone.
+    m_entryRecords += count;
+    if (m_entryRecords > EntryLimit)
+        return ContRes_BadFileFormat;
     info.entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i, position += RecordSize) {
         const unsigned char* record = bytes() + position;
@@ -524,12 +530,19 @@ std::uint32_t YozProjectFile::readJSFCubeSampleVoiceTable(std::uint32_t type, _D
         result != ContRes_Success)
         return result;
     const std::vector<EntryElement> tables = info.entries;
+    // Each table has its own number in the kind's range and its own keys,
+    // so the voices made are bounded by the range.
+    std::set<std::uint32_t> numbers;
+    std::set<std::uint64_t> keyTables;
     for (const EntryElement& table : tables) {
         if (!has(position, RecordSize) || u32(position) != table.linkWord)
             return ContRes_BadFileFormat;
         const std::uint64_t keys = std::uint64_t{info.dataChunkOffset} + u32(position + 8);
         position += RecordSize;
         if (!has(keys, KeyCount * 2))
+            return ContRes_BadFileFormat;
+        if (table.number >= SampleVoiceTableLimit || !numbers.insert(table.number).second ||
+            !keyTables.insert(keys).second)
             return ContRes_BadFileFormat;
         for (std::uint32_t k = 0; k < KeyCount; ++k) {
             const std::uint16_t w = u16(keys + 2 * k);
@@ -625,6 +638,10 @@ std::uint32_t YozProjectFile::readJSFCubeSystemData(_DataFileInfo& system, _Data
         return result;
     if (system.entries.empty())
         return ContRes_Success;
+    // A bundle holds one system: further records would be listed but
+    // could never be loaded.
+    if (system.entries.size() > 1)
+        return ContRes_BadFileFormat;
     EntryElement& first = system.entries.front();
     if (!has(position, RecordSize) || u32(position) != first.linkWord)
         return ContRes_BadFileFormat;
@@ -666,14 +683,23 @@ std::uint32_t YozProjectFile::readJSFCubeWaveformInfo(_DataFileInfo& waveforms, 
     if (const std::uint32_t result = checkChunk(waveforms.dataChunkOffset, getDataChunkId(ContType_Waveform), position);
         result != ContRes_Success)
         return result;
+    // Each waveform measures its own companion index, so the key banks
+    // listed are bounded by the companion's.
+    std::set<std::uint32_t> indexes;
+    std::uint64_t waveInfos = 0;
     for (std::size_t i = 0; i < waveforms.entries.size(); ++i) {
         if (!has(position, 2 * RecordSize) || u32(position) != waveforms.entries[i].linkWord)
             return ContRes_BadFileFormat;
         const std::uint32_t index = u32(position + RecordSize);
         position += 2 * RecordSize;
+        if (!indexes.insert(index).second)
+            return ContRes_BadFileFormat;
         EntryElement& image = waveImages.entries[i];
         if (const std::uint32_t result = companion->readWaveInfo(index, image); result != ContRes_Success)
             return result;
+        waveInfos += image.waveInfos.size();
+        if (waveInfos > WaveInfoLimit)
+            return ContRes_BadFileFormat;
         waveforms.entries[i].dataOffset = image.dataOffset;
         waveforms.entries[i].dataSize = image.dataSize;
     }

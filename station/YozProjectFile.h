@@ -13,7 +13,10 @@
 //
 // Nothing read from a bundle is trusted: every offset, size, count and
 // address is checked against the bundle's bytes before anything is reserved
-// or read, and a bundle that fails offers nothing. The format is read-only.
+// or read, and a bundle that fails offers nothing. What a few bytes could
+// multiply is refused: a sample-voice table numbered outside its kind's
+// range or twice, a key table or companion waveform named by more than one
+// entry, and more entries or key banks than the older instruments hold. The format is read-only.
 // One thread at a time.
 
 #include "content/BundleFile.h"
@@ -44,6 +47,15 @@ public:
     static constexpr std::uint32_t ArpeggioHeaderSize = 53;
     static constexpr std::uint32_t TemplateSize = 1507;
     static constexpr std::uint32_t TemplateCount = 32;
+    // A sample-voice table numbers its voices base + key + 256 x table in
+    // a range of 0x4000 numbers: 64 tables per kind.
+    static constexpr std::uint32_t SampleVoiceTableLimit = 64;
+    // The records of every entry chunk of a bundle together; more than the
+    // older instruments hold (the table-made sample voices and the
+    // arpeggios, bounded by their tables, come on top).
+    static constexpr std::uint32_t EntryLimit = 32768;
+    // The key banks of every waveform of a bundle together.
+    static constexpr std::uint32_t WaveInfoLimit = 65536;
 
     // Reads the file at fileName (a path of the content store's table or on
     // disk) whole; its companion is found beside it.
@@ -138,6 +150,8 @@ private:
     std::uint64_t size() const;
 
     Data* m_bytes = nullptr;
+    // Entry-chunk records read so far (bounded by EntryLimit).
+    std::uint64_t m_entryRecords = 0;
     _ModelType m_modelType = Model_A0636;
     std::unique_ptr<YozWaveformFile> m_companion;
     FileStore m_companionStore = FileStore::Disk;

@@ -1,5 +1,6 @@
 #include "station/YozWaveformFile.h"
 
+#include "content/Data.h"
 #include "content/Server.h"
 #include "platform/byteorder/ByteOrder.h"
 
@@ -95,6 +96,9 @@ std::uint32_t YozWaveformFile::readWaveInfo(std::uint32_t index, ProjectFile::En
     if (index >= m_index.size())
         return ContRes_BadFileFormat;
     const IndexRecord& block = m_index[index];
+    // More key banks than a waveform holds could not be loaded anyway.
+    if (block.keybanks > WaveformData::MaxOfKeybankSum)
+        return ContRes_BadFileFormat;
     if (seekTo(block.offset) != ContRes_Success)
         return ContRes_BadFileFormat;
     std::vector<ProjectFile::_WaveInfo> infos;

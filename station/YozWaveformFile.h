@@ -49,7 +49,8 @@ public:
     const std::vector<IndexRecord>& getIndex() const { return m_index; }
 
     // Measures waveform index into waveImage: data offset and size in this
-    // file, one wave info per key bank.
+    // file, one wave info per key bank. A waveform of more key banks than
+    // one can hold (WaveformData::MaxOfKeybankSum) is ContRes_BadFileFormat.
     std::uint32_t readWaveInfo(std::uint32_t index, ProjectFile::EntryElement& waveImage);
     // Writes the key-bank count and the headers of the banks written into
     // out and sends their samples (bytes swapped) to the server's wave

@@ -133,6 +133,15 @@ TEST_F(Assistant, AnEmptyMixingVoiceIsAnsweredWithAnEmptyPair)
     EXPECT_TRUE(capture.text().empty()) << capture.text();
 }
 
+TEST_F(Assistant, AMixingVoiceNumberOf10OrMoreGetsNoEmptyPair)
+{
+    // Voice 5 is empty, but 15 names no mixing voice: answering 0E/0F 31 45
+    // would tell the receiver to delete voice 5.
+    const Bytes request = {0xF0, 0x43, 0x20, 0x7F, 0x1C, 0x00, 0x0E, 0x31, 0x15, 0xF7};
+    EXPECT_EQ(receive(request), BulkMsg_FormatError);
+    EXPECT_TRUE(core.bridge->messages().empty());
+}
+
 TEST_F(Assistant, RefusalsShowTheirMessages)
 {
     JSTD::JDebug::Capture capture;

@@ -82,6 +82,16 @@ TEST_F(Table, AFooterMustMatchTheCurrentHeader)
             table.findBulkDump(a);
         EXPECT_EQ(table.findBulkDump(c.footer) != nullptr, c.found) << c.what;
     }
+    // A part's footer also needs the part to play a bank of its header's
+    // type still.
+    playBank(3, 0x3F, 0x05);
+    table.resetHeader();
+    ASSERT_NE(table.findBulkDump(Address(0x0E, 0x30, 0x03)), nullptr);
+    EXPECT_NE(table.findBulkDump(Address(0x0F, 0x30, 0x03)), nullptr) << "the part kept its normal bank";
+    table.resetHeader();
+    ASSERT_NE(table.findBulkDump(Address(0x0E, 0x30, 0x03)), nullptr);
+    playBank(3, 0x3F, 0x20);
+    EXPECT_EQ(table.findBulkDump(Address(0x0F, 0x30, 0x03)), nullptr) << "the part took a drum bank";
     BulkBlock* remoteFooter =
         (table.findBulkDump(Address(0x0E, 0x6F, 0x00)), table.findBulkDump(Address(0x0F, 0x6F, 0x00)));
     ASSERT_NE(remoteFooter, nullptr);

@@ -105,6 +105,13 @@ const Case kCases[] = {
          return m;
      },
      BulkMsg_FormatError, BulkMsg_FormatError},
+    {"one data byte more than the count, then 00 where a checksum would be",
+     [](int n) {
+         Bytes m = dump(n, {0x0E, 0x00, 0x00});
+         m.insert(m.end() - 1, 0x00);
+         return m;
+     },
+     BulkMsg_FormatError, BulkMsg_FormatError},
     {"dump not ending in F7",
      [](int n) {
          return withByte(dump(n, {0x0E, 0x00, 0x00}), 12, 0x00);

@@ -6,8 +6,10 @@
 #include "bulkdump/BulkMsgType.h"
 #include "bulkdump/Utility.h"
 #include "bulkdump/tests/BulkFrames.h"
+#include "bulkdump/tests/ContentEntries.h"
 #include "bulkdump/tests/TransferFixture.h"
 #include "content/ContentTypes.h"
+#include "content/Work.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobTools.h"
@@ -167,6 +169,69 @@ TEST_F(Transfer, AChecksumErrorSpoilsOnlyItsOwnTransfer)
         receive(m);
     EXPECT_EQ(core.assistant.getCurrentMessageId(), 0);
     EXPECT_FALSE(stored(ContSrv::ContType_Voice, storedVoice).empty());
+}
+
+TEST_F(Transfer, ABlockCutShortInsideATransferSpoilsIt)
+{
+    enter(StmcSrv::StateTyp_GeneralVoice);
+    const Messages toBank = BulkTest::retargeted(ask(0x0E, 0x0F, 0x00), 0x0A, 0x02);
+    ASSERT_GT(toBank.size(), 3u);
+    enter(StmcSrv::StateTyp_GeneralMulti);
+    // Cut this short, the check cannot tell the block from another maker's
+    // message; it still opens as this model's dump.
+    for (std::size_t cut : {6u, 7u, 8u, 9u}) {
+        SCOPED_TRACE(cut);
+        Messages spoilt = toBank;
+        spoilt[1].resize(cut);
+        send(spoilt);
+        EXPECT_EQ(core.assistant.getCurrentMessageId(), 44);
+        EXPECT_TRUE(stored(ContSrv::ContType_Voice, storedVoice).empty());
+    }
+    // Another maker's short message leaves the transfer whole.
+    Messages other = toBank;
+    other.insert(other.begin() + 1, Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0xF7});
+    send(other);
+    EXPECT_EQ(core.assistant.getCurrentMessageId(), 0);
+    EXPECT_FALSE(stored(ContSrv::ContType_Voice, storedVoice).empty());
+}
+
+// A set 0C 50 02, 0C 10 00, 11 01 00 (the end block that first clears every
+// mixing voice) whose mixing-voice file arrives damaged.
+TEST_F(Transfer, ADamagedFileDumpSpoilsItsSetAndKeepsTheMixingVoices)
+{
+    ContSrv::Work& work = *engine.assistant.getWork();
+    const std::uint32_t mixZero = work.getMixingVoiceNumber(ContSrv::ContType_Template, 0, 0);
+    BulkTest::addContent(*engine.contentServer, ContSrv::ContType_Voice, mixZero, "Mix Zero");
+    BulkTest::addContent(*engine.contentServer, ContSrv::ContType_Template, 2, "Two");
+    const Bytes file = {0x00, 0x00, 0x00, 0x03, 0x00, 0x05, 0x06}; // no name, the bytes 05 06
+    const Bytes templateFile = BulkTest::dump(0, {0x0C, 0x50, 0x02}, file);
+    const Bytes mixingFile = BulkTest::dump(0, {0x0C, 0x10, 0x00}, file);
+    const Bytes endBlock = BulkTest::dump(0, {0x11, 0x01, 0x00});
+    Bytes wrongSum = mixingFile;
+    wrongSum[wrongSum.size() - 2] ^= 0x01;
+    Bytes wrongCount = mixingFile;
+    wrongCount[6] += 1;
+    const struct {
+        const char* what;
+        const Bytes& damaged;
+    } cases[] = {{"a wrong checksum", wrongSum}, {"a wrong byte count", wrongCount}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JSTD::JDebug::Capture capture;
+        const std::vector<BulkMsgType> types = send({templateFile, c.damaged, endBlock});
+        EXPECT_EQ(types.front(), BulkMsg_Dump);
+        EXPECT_NE(types[1], BulkMsg_Dump);
+        EXPECT_EQ(core.assistant.getCurrentMessageId(), 44);
+        EXPECT_NE(capture.text().find("arrived damaged"), std::string::npos) << capture.text();
+        std::string name;
+        EXPECT_EQ(work.getContentName(ContSrv::ContType_Voice, mixZero, name), ContSrv::ContRes_Success);
+        EXPECT_EQ(name, "Mix Zero");
+        EXPECT_TRUE(stored(ContSrv::ContType_Template, 2).empty());
+    }
+    // The next set, whole, is taken.
+    send({templateFile, mixingFile, endBlock});
+    EXPECT_EQ(stored(ContSrv::ContType_Template, 2), (std::vector<unsigned char>{0x05, 0x06}));
+    EXPECT_EQ(stored(ContSrv::ContType_Voice, mixZero), (std::vector<unsigned char>{0x05, 0x06}));
 }
 
 TEST_F(Transfer, AStoringFooterPutsThePriorityBackAlsoWhenTheStoreFails)

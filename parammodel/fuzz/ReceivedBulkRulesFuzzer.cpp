@@ -1,8 +1,9 @@
 // Sends arbitrary (AH, AM, AL) through the toolbox's received-bulk rules in
-// every state: each group of four bytes picks the state (general state,
-// master on, compare flag, part 0's voice type), then the block's address
-// goes through the mode check, the load and the store, as the bulk dump
-// assistant would send a header, its blocks and its footer.
+// every state: each group of four bytes (at most 64 of them) picks the
+// state (general state, master on, compare flag, part 0's voice type), then
+// the block's address goes through the mode check, the load and the store,
+// as the bulk dump assistant would send a header, its blocks and its
+// footer.
 //
 // Checked: every answer is one of the rules' results; the remembered
 // header target is the last header's, or cleared after a footer, and no
@@ -54,11 +55,22 @@ void enterState(JobTest::ToolBench& bench, std::uint8_t state)
     bench.general.setGeneralState(generalStates[state & 3]);
     bench.general.setMasterState((state & 4) != 0 ? StmcSrv::StateTyp_MasterOn : StmcSrv::StateTyp_MasterOff);
     bench.tools.setCompareStateFlag((state & 8) != 0);
+    // The rules read only the voice type: the type leaf alone is switched,
+    // not the whole voice initialised (73 drum keys) on every change.
     const std::uint8_t type = (state & 16) != 0 ? 1 : 0;
     CMA::VoiceParameterModel* voice = bench.set.getVoiceModel(0);
     if (voice->getVoiceType() != type)
-        voice->initialize(type, false);
+        voice->common.type.writeValue(type, false);
 }
+
+// Steps of one input: enough for headers, blocks and footers in every
+// order, short enough that each run stays quick.
+constexpr std::size_t kMaxSteps = 64;
+// The loads and stores of the first steps work on the temporary set (a
+// voice, multi, master or remote initialised, serialised, reflected: the
+// heavy part of a run); later steps pass no set, so their actions end in
+// Result_UnknownError right after the rules have decided.
+constexpr std::size_t kStepsWithModels = 2;
 
 } // namespace
 
@@ -70,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     received.clearBulkHeaderAddress();
     const std::uint32_t status = t.bench.action.status();
     const std::uint16_t group = tools.currentGroupId();
-    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+    for (std::size_t i = 0; i + 4 <= size && i < 4 * kMaxSteps; i += 4) {
         const std::uint8_t hi = bytes[i + 1], mid = bytes[i + 2], low = bytes[i + 3];
         enterState(t.bench, bytes[i]);
         const std::uint8_t oldMid = received.bulkHeaderAddressMid(), oldLow = received.bulkHeaderAddressLow();
@@ -88,8 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                     "block keeps the target");
         const std::uint8_t keptMid = received.bulkHeaderAddressMid(), keptLow = received.bulkHeaderAddressLow();
 
-        require(isRuleResult(tools.loadForReceivedSysExBulk(t.set, mid, low)), "load result");
-        require(isRuleResult(tools.storeForReceivedSysExBulk(t.set, mid, low)), "store result");
+        CMA::TemporaryCoreModel* set = i < 4 * kStepsWithModels ? t.set : nullptr;
+        require(isRuleResult(tools.loadForReceivedSysExBulk(set, mid, low)), "load result");
+        require(isRuleResult(tools.storeForReceivedSysExBulk(set, mid, low)), "store result");
         require(received.bulkHeaderAddressMid() == keptMid && received.bulkHeaderAddressLow() == keptLow,
                 "load and store keep the target");
         require(t.bench.action.status() == status, "status bits as they were");

@@ -167,14 +167,15 @@ std::uint32_t JobMixStore::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::Memo
     if (!EvtSrv::readByte(*request, number) || !EvtSrv::readByte(*request, copyVoices) ||
         !EvtSrv::readByte(*request, select) || !EvtSrv::readByte(*request, mode))
         return JOB::Result_ArgumentError;
-    storeNumber = number;
-    selectFlag = select != 0;
-    completionMode = mode;
+    // This store's values; they replace the kept ones only when it waits
+    // for its completion, so a store that fails at once leaves an earlier
+    // store's pending completion alone.
+    Completion own{number, select != 0, mode, false};
 
     JobTools& tools = *getTools();
     std::uint32_t result = storeMultiContentWithName(ContSrv::ContType_Template, number, mixingParts);
-    stored = result == JOB::Result_Success;
-    if (stored) {
+    own.stored = result == JOB::Result_Success;
+    if (own.stored) {
         tools.clearEditFlagToMulti();
         const std::uint8_t current = readState(getAddModel()->multi.param8, multiCurrentNumber);
         if (copyVoices != 0 && number != current) {
@@ -187,14 +188,22 @@ std::uint32_t JobMixStore::execEvent(EvtSrv::MemoryHolder* request, EvtSrv::Memo
     if (reply != nullptr)
         EvtSrv::writeULong(*reply, result);
     if (result == JOB::Result_Success) {
+        pending = own;
         tools.checkCopyVoiceInMultiStore();
         return JOB::Result_Void;
     }
-    finishStore(result);
+    complete(own, result);
     return result;
 }
 
 void JobMixStore::finishStore(std::uint32_t result)
+{
+    const Completion done = pending;
+    pending = Completion{};
+    complete(done, result);
+}
+
+void JobMixStore::complete(const Completion& store, std::uint32_t result)
 {
     AdditionalParameterModel* state = getAddModel();
     if (result == JOB::Result_Success) {
@@ -203,17 +212,14 @@ void JobMixStore::finishStore(std::uint32_t result)
         state->flush(0);
     }
     // Only a template that took the data becomes the current one.
-    if (stored && storeNumber != NoNumber) {
-        if (completionMode == Mode_TellInstrument)
-            getTools()->sendSysExGeneralOperateStoreMultiNumber(storeNumber);
-        state->multi.param8.writeValue(&storeNumber, multiCurrentNumber, true);
-        if (selectFlag)
-            state->multi.param8.writeValue(&storeNumber, multiProgramNumber, true);
+    if (store.stored && store.number != NoNumber) {
+        std::uint8_t number = store.number;
+        if (store.mode == Mode_TellInstrument)
+            getTools()->sendSysExGeneralOperateStoreMultiNumber(number);
+        state->multi.param8.writeValue(&number, multiCurrentNumber, true);
+        if (store.select)
+            state->multi.param8.writeValue(&number, multiProgramNumber, true);
     }
-    selectFlag = false;
-    completionMode = 0;
-    storeNumber = NoNumber;
-    stored = false;
 }
 
 // ==== GetVceContNumberFromMltCont

@@ -77,8 +77,10 @@ public:
 // store spans two events: a successful one answers Result_Void and starts
 // the content service's check of mixing voices, whose end calls
 // finishStore; a failed one finishes at once. The result is also appended
-// to the reply as a 32-bit item. Number, select flag and mode are kept until
-// the completion (a second store before it overwrites them).
+// to the reply as a 32-bit item. Number, select flag and mode of a store
+// that waits are kept until the completion (a second store that also waits
+// replaces them; one that fails at once finishes with its own and leaves
+// them).
 //
 // A store that did not take the data leaves the multi edit flag, the
 // editor-state numbers and the instrument alone.
@@ -98,13 +100,20 @@ public:
     // follow the stored number. Then the kept values are reset.
     void finishStore(std::uint32_t result);
 
-    std::uint8_t getStoreNumber() const { return storeNumber; }
+    // The number of the store that waits for its completion; NoNumber when
+    // none does.
+    std::uint8_t getStoreNumber() const { return pending.number; }
 
 private:
-    std::uint8_t storeNumber = NoNumber;
-    bool selectFlag = false;
-    std::uint8_t completionMode = 0;
-    bool stored = false;
+    struct Completion {
+        std::uint8_t number = NoNumber;
+        bool select = false;
+        std::uint8_t mode = 0;
+        bool stored = false;
+    };
+    void complete(const Completion& store, std::uint32_t result);
+
+    Completion pending;
 };
 
 // Answers which voice a part of a stored mixing or performance uses: the

@@ -174,6 +174,26 @@ TEST_F(OlderReaders, SystemAndTemplatesByModel)
     }
 }
 
+TEST_F(OlderReaders, ASystemKindHoldsOneSystem)
+{
+    // Only the first record names the system data; more records would be
+    // listed and could never load.
+    for (std::size_t records : {1u, 2u, 3u}) {
+        SCOPED_TRACE(records);
+        std::vector<Item> items{{"System", 0, 0x5000, Bytes(3095 + 32 * 1507, 0x11), {}}};
+        for (std::size_t i = 1; i < records; ++i)
+            items.push_back(
+                {"Junk", static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(0x5000 + i), Bytes(8, 0), {}});
+        std::vector<Chunk> chunks;
+        addKind(chunks, "SYS", items);
+        std::uint32_t result = ContRes_Void;
+        auto file = open(write("systems.H1A", bundle("A0745", chunks)), result);
+        EXPECT_EQ(result, records == 1 ? ContRes_Success : ContRes_BadFileFormat);
+        if (file)
+            EXPECT_EQ(list(*file, ContType_System).size(), 1u);
+    }
+}
+
 TEST_F(OlderReaders, SampleVoiceTables)
 {
     std::vector<Chunk> chunks;
@@ -195,6 +215,120 @@ TEST_F(OlderReaders, SampleVoiceTables)
     EXPECT_EQ(voices[1].dataOffset, YozProjectFile::SampleVoiceMarker);
     EXPECT_EQ(voices[2].number, 0x3FC000u + 2 + 256);
     EXPECT_EQ(voices[2].linkWord, 12u);
+}
+
+// Key values of one table: key k plays waveform first + k, for n keys.
+Bytes keyTable(std::uint16_t first, std::uint16_t n)
+{
+    Bytes keys;
+    for (std::uint16_t k = 0; k < 128; ++k)
+        append16(keys, k < n ? static_cast<std::uint16_t>(first + k) : 0xFFFF);
+    return keys;
+}
+
+// The key-table offset of table record i of a sample-voice data chunk.
+std::size_t keyOffsetField(const std::vector<Chunk>& chunks, std::size_t i)
+{
+    return chunkOffset(chunks, "DPPT") + 32 + 32 * i + 8;
+}
+
+TEST_F(OlderReaders, EachSampleVoiceTableHasItsOwnNumberAndKeys)
+{
+    const struct {
+        const char* what;
+        std::uint32_t second; // the second table's number
+        bool sharedKeys;
+        std::uint32_t result;
+    } cases[] = {
+        {"numbers 0 and 63", 63, false, ContRes_Success},
+        {"a number outside the kind's range", 64, false, ContRes_BadFileFormat},
+        {"one number twice", 0, false, ContRes_BadFileFormat},
+        {"one key table for two", 1, true, ContRes_BadFileFormat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Chunk> chunks;
+        addKind(chunks, "PPT", {{"A", 0, 0x70, keyTable(0, 2), {}}, {"B", c.second, 0x71, keyTable(10, 3), {}}});
+        Bytes b = bundle("A0745", chunks);
+        if (c.sharedKeys)
+            put32(b, keyOffsetField(chunks, 1), get32(b, keyOffsetField(chunks, 0)));
+        std::uint32_t result = ContRes_Void;
+        auto file = open(write("tables.D1A", b), result);
+        EXPECT_EQ(result, c.result);
+        if (file)
+            EXPECT_EQ(list(*file, ContType_Voice).size(), 2u + 2u + 3u);
+    }
+}
+
+TEST_F(OlderReaders, EachWaveformMeasuresItsOwnCompanionIndex)
+{
+    Keybank bank;
+    bank.samples = Bytes(16, 1);
+    write("shared.H2W", companion({{bank, bank}, {bank}}));
+    for (std::uint32_t secondIndex : {1u, 0u}) {
+        SCOPED_TRACE(secondIndex);
+        std::vector<Chunk> chunks;
+        addWaveforms(chunks, {{"000 One", 0, 0x61, 0}, {"000 Two", 1, 0x62, secondIndex}});
+        std::uint32_t result = ContRes_Void;
+        auto file = open(write("shared.H1W", bundle("A0745", chunks)), result);
+        EXPECT_EQ(result, secondIndex == 1 ? ContRes_Success : ContRes_BadFileFormat);
+        if (file)
+            EXPECT_EQ(list(*file, ContType_WaveImage).size(), 2u);
+    }
+    // A waveform of more key banks than one holds.
+    write("many.H2W", companion({std::vector<Keybank>(WaveformData::MaxOfKeybankSum + 1)}));
+    std::vector<Chunk> chunks;
+    addWaveforms(chunks, {{"000 Many", 0, 0x61, 0}});
+    std::uint32_t result = ContRes_Void;
+    EXPECT_EQ(open(write("many.H1W", bundle("A0745", chunks)), result), nullptr);
+    EXPECT_EQ(result, ContRes_BadFileFormat);
+}
+
+// Hostile bundles of 1 MB: unbounded, the first lists 2 million sample
+// voices (GB of memory), the second some 100,000 records from chunks that
+// overlap. Both are refused once the bounds are reached, so what a listing
+// holds stays below EntryLimit records.
+TEST_F(OlderReaders, AHostileMegabyteBundleIsRefusedWithinTheBounds)
+{
+    constexpr std::size_t megabyte = 1 << 20;
+    std::vector<Bytes> hostile;
+    {
+        // Every table record of a chunk that fills the file names one key
+        // table of 128 voices.
+        std::vector<Item> tables(megabyte / 64, Item{"T", 0, 0x70, {}, {}});
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            tables[i].raw = static_cast<std::uint32_t>(i % YozProjectFile::SampleVoiceTableLimit);
+        tables[0].content = keyTable(0, 128);
+        std::vector<Chunk> chunks;
+        addKind(chunks, "PPT", tables);
+        Bytes b = bundle("A0745", chunks);
+        const std::uint32_t keys = get32(b, keyOffsetField(chunks, 0));
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            put32(b, keyOffsetField(chunks, i), keys);
+            put32(b, keyOffsetField(chunks, i) - 8, 0x70); // the link word every record checks
+        }
+        hostile.push_back(b);
+    }
+    {
+        // Entry chunks of six kinds, each claiming every byte to the end of
+        // the file.
+        std::vector<Chunk> chunks;
+        for (const char* code : {"MST", "PFM", "NVC", "MLT", "DVC", "MXV"})
+            addKind(chunks, code, std::vector<Item>(megabyte / 6 / 64, Item{"E", 0, 0x1, {}, {}}));
+        Bytes b = bundle("A0745", chunks);
+        for (const Chunk& chunk : chunks) {
+            const std::size_t at = chunkOffset(chunks, chunk.id);
+            if (chunk.id[0] == 'E')
+                put32(b, at + 4, static_cast<std::uint32_t>(b.size() - at));
+        }
+        hostile.push_back(b);
+    }
+    for (const Bytes& b : hostile) {
+        ASSERT_GE(b.size(), megabyte / 2);
+        std::uint32_t result = ContRes_Void;
+        EXPECT_EQ(open(write("hostile.D1A", b), result), nullptr);
+        EXPECT_EQ(result, ContRes_BadFileFormat);
+    }
 }
 
 TEST_F(OlderReaders, CompanionNames)
@@ -286,12 +420,15 @@ TEST_F(OlderReaders, TruncatedAndBentBundlesListNothing)
         {"templates cut",
          [&](Bytes& b) { put32(b, at("DSYS") + 40, static_cast<std::uint32_t>(b.size() - at("DSYS") - 3095)); }},
         {"sample-voice keys outside", [&](Bytes& b) { put32(b, at("DPPT") + 40, 0xFFFFFFF0); }},
+        {"sample-voice keys running past the end",
+         [&](Bytes& b) { put32(b, at("DPPT") + 40, static_cast<std::uint32_t>(b.size() - at("DPPT") - 200)); }},
         {"arpeggio track after the next",
          [&](Bytes& b) {
              const std::uint32_t p0 = get32(b, arpTable);
              put32(b, arpTable, get32(b, arpTable + 4));
              put32(b, arpTable + 4, p0);
          }},
+        {"arpeggio track ending where it starts", [&](Bytes& b) { put32(b, arpTable + 4, get32(b, arpTable)); }},
         {"arpeggio header outside", [&](Bytes& b) { put32(b, arpTable + 16, 0x1000); }},
         {"arpeggio track outside", [&](Bytes& b) { put32(b, arpTable, 0x10); }},
     };

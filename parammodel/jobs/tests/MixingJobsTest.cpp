@@ -13,6 +13,7 @@
 #include "parammodel/jobs/MultiJobs.h"
 #include "parammodel/jobs/tests/MultiJobsTestSupport.h"
 #include "parammodel/messaging/assistant/ClientInterface.h"
+#include "parammodel/messaging/assistant/ContentsWork.h"
 #include "parammodel/messaging/tools/SendMessageTools.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
@@ -332,6 +333,45 @@ TEST_F(MixingJobsTest, CommonAndPreStoreReflects)
     EXPECT_EQ(run(EvtTyp_ReflectOfMultiCommonBlock, common).first, JOB::Result_Success);
     EXPECT_EQ(nameOf(multi), "Pre Store");
     EXPECT_EQ(read(state().common.param8, modeEditCompare), 0);
+}
+
+// A second store that fails between the first store and its completion.
+// Here the content service answers the first store's check at once; in the
+// product its worker sends the notice later. The test holds the notice back
+// and hands it to the engine's contents work after the second store.
+TEST_F(MixingJobsTest, AFailingStoreLeavesAnotherStoresPendingCompletion)
+{
+    constexpr std::uint8_t target = 2;
+    constexpr std::uint8_t beyondTheTemplates = 7;
+    auto& notices = dynamic_cast<ContentsWork&>(*assistant.getWork());
+    auto& store = *dynamic_cast<JobMixStore*>(job(EvtTyp_StoreOfMix));
+    ASSERT_EQ(notices.mixStoreJob(), &store);
+    notices.forgetJobs(); // the notice of the first store finds no job yet
+    const auto storeRequest = [](std::uint8_t number) {
+        JOB::ArgumentMemory request;
+        for (std::uint8_t item : {number, std::uint8_t{0}, std::uint8_t{1}, JobMixStore::Mode_TellInstrument})
+            EvtSrv::writeByte(request, item);
+        return request;
+    };
+    engine.manager.lock();
+    JOB::ArgumentMemory first = storeRequest(target);
+    EXPECT_EQ(run(EvtTyp_StoreOfMix, first).first, JOB::Result_Void);
+    JOB::ArgumentMemory second = storeRequest(beyondTheTemplates);
+    EXPECT_EQ(run(EvtTyp_StoreOfMix, second).first, JOB::Result_OpenContentsError);
+    EXPECT_EQ(store.getStoreNumber(), target) << "the first store still waits";
+    EXPECT_EQ(read(state().multi.param8, multiCurrentNumber), currentMixing);
+
+    notices.setUp(nullptr, nullptr, nullptr, nullptr, &store);
+    notices.postCopyVoiceInMultiStore();
+    EXPECT_EQ(store.getStoreNumber(), JobMixStore::NoNumber);
+    EXPECT_EQ(read(state().multi.param8, multiCurrentNumber), target);
+    EXPECT_EQ(read(state().multi.param8, multiProgramNumber), target);
+    std::vector<std::vector<std::uint8_t>> storeMessages;
+    for (const auto& [address, data] : received())
+        if (address == vi::Address{0x70, 0x00, 0x09})
+            storeMessages.push_back(data);
+    EXPECT_EQ(storeMessages, std::vector<std::vector<std::uint8_t>>{{target}});
+    engine.manager.unlock();
 }
 
 // The store's completion arrives on another thread (the content service's
