@@ -30,6 +30,41 @@ inline int wheelSteps(const QWheelEvent* event)
 
 } // namespace NS_Widgets
 
+namespace NS_Widgets {
+
+// The value an observer operation asks a bound widget to show, from the
+// stored value: -1 the value in extra, 1 and 4 the default and the
+// alternative default (the plain default where there is none), 2 the value
+// of a pasted record whose block fits this address. Every other operation,
+// copy (3) among them, keeps the stored value: each widget writes its own
+// copy records.
+inline int operationValue(IMemAPI* mem, const IMemAPI::TSingleAddress& at, int stored, QDataStream* stream,
+                          int operation, Q_UINT32 extra)
+{
+    switch (operation) {
+    case -1:
+        return static_cast<int>(extra);
+    case 1:
+        return mem->MAPI_getIndParamDefault(at.block, at.param, at.channel, false, nullptr);
+    case 4: {
+        std::int32_t err = 0;
+        const int alternative = mem->MAPI_getIndParamDefault(at.block, at.param, at.channel, true, &err);
+        return err == 0 ? alternative : mem->MAPI_getIndParamDefault(at.block, at.param, at.channel, false, nullptr);
+    }
+    case 2:
+        if (stream != nullptr) {
+            TParamInfoReader record(stream);
+            if (record.isValid() && mem->MAPI_identicalElements(at.block, at.param, record.block(), nullptr))
+                return record.value();
+        }
+        return stored;
+    default:
+        return stored;
+    }
+}
+
+} // namespace NS_Widgets
+
 // A Qt widget bound to the parameter behind its named address: the pattern
 // every parameter widget shares, written once.
 //
@@ -80,32 +115,11 @@ public:
         setWidgetShowState(this);
         int value = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
         auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
-        switch (operation) {
-        case -1:
-            value = static_cast<int>(extra);
-            break;
-        case 1:
-            value = mem->MAPI_getIndParamDefault(block, param, channel, false, nullptr);
-            break;
-        case 4: {
-            std::int32_t err = 0;
-            const int alternative = mem->MAPI_getIndParamDefault(block, param, channel, true, &err);
-            value = err == 0 ? alternative : mem->MAPI_getIndParamDefault(block, param, channel, false, nullptr);
-            break;
-        }
-        case 2:
-            if (stream != nullptr) {
-                TParamInfoReader record(stream);
-                if (record.isValid() && mem->MAPI_identicalElements(block, param, record.block(), nullptr))
-                    value = record.value();
-            }
-            break;
-        case 3:
+        value = NS_Widgets::operationValue(mem, *this, value, stream, operation, extra);
+        if (operation == 3) {
             if (stream != nullptr)
                 TParamInfoWriter(this, value, stream, -1);
             return;
-        default:
-            break;
         }
         showSilently(value);
     }

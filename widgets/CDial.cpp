@@ -258,37 +258,13 @@ void CDial::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
     }
     int v = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
     auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
-    switch (operation) {
-    case -1:
-        v = static_cast<int>(extra);
-        break;
-    case 1:
-        v = mem->MAPI_getIndParamDefault(block, param, channel, false, nullptr);
-        break;
-    case 4: {
-        std::int32_t err = 0;
-        const int alternative = mem->MAPI_getIndParamDefault(block, param, channel, true, &err);
-        v = err == 0 ? alternative : mem->MAPI_getIndParamDefault(block, param, channel, false, nullptr);
-        break;
-    }
-    case 2:
-        if (stream != nullptr) {
-            TParamInfoReader record(stream);
-            if (record.isValid() && mem->MAPI_identicalElements(block, param, record.block(), nullptr))
-                v = record.value();
+    v = NS_Widgets::operationValue(mem, *this, v, stream, operation, extra);
+    if (operation == 3 && stream != nullptr) {
+        TParamInfoWriter(this, v, stream, -1);
+        for (const QPointer<CSimpleNotifier>& n : std::as_const(m_notifiers)) {
+            if (n && n->isAddressBound() && n->memAPIReady())
+                TParamInfoWriter(n.data(), n->getValue(), stream, -1);
         }
-        break;
-    case 3:
-        if (stream != nullptr) {
-            TParamInfoWriter(this, v, stream, -1);
-            for (const QPointer<CSimpleNotifier>& n : std::as_const(m_notifiers)) {
-                if (n && n->isAddressBound() && n->memAPIReady())
-                    TParamInfoWriter(n.data(), n->getValue(), stream, -1);
-            }
-        }
-        break;
-    default:
-        break;
     }
     {
         TMemSilentHelper silent(m_silent, operation);

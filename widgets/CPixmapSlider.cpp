@@ -63,32 +63,11 @@ void CPixmapSlider::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
     }
     int value = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
     auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
-    switch (operation) {
-    case -1:
-        value = static_cast<int>(extra);
-        break;
-    case 1:
-        value = mem->MAPI_getIndParamDefault(block, param, channel, false, nullptr);
-        break;
-    case 4: {
-        std::int32_t err = 0;
-        const int alternative = mem->MAPI_getIndParamDefault(block, param, channel, true, &err);
-        value = err == 0 ? alternative : mem->MAPI_getIndParamDefault(block, param, channel, false, nullptr);
-        break;
-    }
-    case 2:
-        if (stream != nullptr) {
-            TParamInfoReader record(stream);
-            if (record.isValid() && mem->MAPI_identicalElements(block, param, record.block(), nullptr))
-                value = record.value();
-        }
-        break;
-    case 3:
+    value = NS_Widgets::operationValue(mem, *this, value, stream, operation, extra);
+    if (operation == 3) {
         if (stream != nullptr)
             TParamInfoWriter(this, value, stream, -1);
         return;
-    default:
-        break;
     }
     {
         TMemSilentHelper silent(m_silent, operation);
