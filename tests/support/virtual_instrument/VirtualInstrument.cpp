@@ -167,7 +167,7 @@ void VirtualInstrument::detach()
 bool VirtualInstrument::attached() const
 {
     std::lock_guard<std::mutex> guard(m_outLock);
-    return m_port4 != nullptr || m_sequencer.has_value();
+    return m_port4 != nullptr || m_sequencer.has_value() || m_unplugging > 0;
 }
 
 void VirtualInstrument::emit(Outbox& out, bool answer)
@@ -307,6 +307,7 @@ void VirtualInstrument::unplug()
         port1 = std::move(m_port1);
         port4 = std::move(m_port4);
         link = std::exchange(m_sequencer, std::nullopt);
+        ++m_unplugging;
     }
     // Unplugging waits for deliveries in progress; they may need m_outLock
     // or m_lock, so neither is held here.
@@ -314,6 +315,8 @@ void VirtualInstrument::unplug()
     port4.reset();
     if (link)
         link->sequencer->removeClient(link->client);
+    std::lock_guard<std::mutex> guard(m_outLock);
+    --m_unplugging;
 }
 
 void VirtualInstrument::work()

@@ -322,6 +322,10 @@ private:
         Clock::time_point wireFree{}; // when the wire has sent all so far
     };
     std::optional<SequencerLink> m_sequencer;
+    // Unplugs taken the devices out but not yet through with them: until
+    // the devices are gone the instrument still counts as attached, so one
+    // who waits for it to go finds its ports gone too.
+    int m_unplugging = 0;
 
     // A mode change refused, or its echo kept back, by a fault, while its
     // message is handled.
