@@ -1,6 +1,7 @@
 // The library list's fill, filter, folders, geometry, scrolling, flashing
 // and painting.
 
+#include "addons/maineditor/ColorHue.h"
 #include "addons/maineditor/library/tests/LibraryListFixture.h"
 #include "platform/utilities/Pictures.h"
 #include "widgets/COnOffButton.h"
@@ -409,6 +410,17 @@ TEST(LibraryList, AChangedHueRepaintsTheFolderIconInThatHue)
     const QColor after = rendered(*list).pixelColor(onScreen);
     EXPECT_EQ(after, turned);
     EXPECT_NE(after, before);
+}
+
+TEST(LibraryList, TheWindowsHuePassAndTheSyncAddOnReachTheListsHue)
+{
+    QWidget window;
+    auto* list = new CLibraryList(&window, QStringLiteral("Name"), 135, Qt::AlignLeft, false, -1, true, true);
+    applyColorConversionHue(&window, 725);
+    EXPECT_EQ(list->colorConversionHue(), 5);
+    // By class name, as an add-on without the class's header reaches it.
+    EXPECT_TRUE(QMetaObject::invokeMethod(list, "setColorConversionHue", Q_ARG(int, 300)));
+    EXPECT_EQ(list->colorConversionHue(), 300);
 }
 
 TEST(LibraryList, TheAllOpenAndAllCloseButtonsSitInTheHeader)
