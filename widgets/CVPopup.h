@@ -358,8 +358,7 @@ public:
     explicit CVPopupPrivatePopup(CVPopup* owner);
     ~CVPopupPrivatePopup() override;
 
-    void openList(const QStringList& items, int index, CVPopupPrivateSpin* spin, bool forwardToSpin,
-                  bool hoverCurrent);
+    void openList(const QStringList& items, int index, CVPopupPrivateSpin* spin, bool forwardToSpin, bool hoverCurrent);
     void setCurrentIndex(int index);
     int hitTest(const QPoint& point);
 

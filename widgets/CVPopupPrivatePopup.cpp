@@ -118,9 +118,9 @@ void CVPopupPrivatePopup::openList(const QStringList& items, int index, CVPopupP
                 previous = category;
                 ++number;
             }
-            m_items.append(trim ? NS_Utilities::trimText(this, font(), name, w - m_textOffset.x(), m_trimLabel,
-                                                         m_trimAlignment)
-                                : name);
+            m_items.append(
+                trim ? NS_Utilities::trimText(this, font(), name, w - m_textOffset.x(), m_trimLabel, m_trimAlignment)
+                     : name);
             m_itemCategories.append(number);
         }
     }
@@ -167,8 +167,8 @@ void CVPopupPrivatePopup::openList(const QStringList& items, int index, CVPopupP
         const int downHeight = m_categoryDownImage.isNull() ? m_rowHeight : m_categoryDownImage.height() / 2;
         m_categoryUpArea =
             QRect(m_categoryArea.left(), m_categoryArea.top() - upHeight, m_categoryArea.width(), upHeight);
-        m_categoryDownArea = QRect(m_categoryArea.left(), m_categoryArea.bottom() + 1, m_categoryArea.width(),
-                                   downHeight);
+        m_categoryDownArea =
+            QRect(m_categoryArea.left(), m_categoryArea.bottom() + 1, m_categoryArea.width(), downHeight);
     }
 
     setGeometry(g);
@@ -206,8 +206,8 @@ void CVPopupPrivatePopup::refreshShownState()
     m_itemDownShown = m_itemDownArea.isValid() && (m_loop || m_current < n - 1);
     const bool column = !m_categories.isEmpty() && m_categoryArea.width() > 0;
     m_categoryUpShown = column && m_categoryUpArea.isValid() && m_categoryOffset > 0;
-    m_categoryDownShown = column && m_categoryDownArea.isValid() &&
-                          m_categoryOffset + m_shownCategoryRows < m_categories.size();
+    m_categoryDownShown =
+        column && m_categoryDownArea.isValid() && m_categoryOffset + m_shownCategoryRows < m_categories.size();
 }
 
 void CVPopupPrivatePopup::redraw()
@@ -711,8 +711,8 @@ void CVPopupPrivatePopup::wheelEvent(QWheelEvent* event)
             } else {
                 m_active = Nothing;
             }
-        } else if (categoryCount > 0 && (m_categoryArea.contains(at) || m_categoryUpArea.contains(at) ||
-                                         m_categoryDownArea.contains(at))) {
+        } else if (categoryCount > 0 &&
+                   (m_categoryArea.contains(at) || m_categoryUpArea.contains(at) || m_categoryDownArea.contains(at))) {
             if (forward) {
                 if (m_categoryOffset + m_shownCategoryRows < categoryCount) {
                     scrollCategoriesDown();

@@ -30,8 +30,8 @@ void BM_OpenValueListOf1024Texts(benchmark::State& state)
     for (int i = 0; i < kValues; ++i)
         names.append(QStringLiteral("Bank %1:Voice %2").arg(i / 128).arg(i));
     TestIMemAPI memory;
-    memory.addParameter({QStringLiteral("kPart/kVoice"), 37, 20, 16, 0, kValues - 1, 500, {}, names,
-                         QStringLiteral("Part")});
+    memory.addParameter(
+        {QStringLiteral("kPart/kVoice"), 37, 20, 16, 0, kValues - 1, 500, {}, names, QStringLiteral("Part")});
     QWidget page;
     page.resize(400, 400);
     auto* popup = new CVPopup(&page);

@@ -64,8 +64,16 @@ protected:
 
     void addList(int count, std::int16_t param = kVoice, int start = 0)
     {
-        memory->addParameter({QStringLiteral("kPart/kVoice%1").arg(param), kPartBlock, param, 16, 0, count - 1, start,
-                              {}, names(QStringLiteral("Voice "), count), QStringLiteral("Part")});
+        memory->addParameter({QStringLiteral("kPart/kVoice%1").arg(param),
+                              kPartBlock,
+                              param,
+                              16,
+                              0,
+                              count - 1,
+                              start,
+                              {},
+                              names(QStringLiteral("Voice "), count),
+                              QStringLiteral("Part")});
     }
     void bind(int count, int start = 0)
     {
@@ -194,10 +202,11 @@ TEST_F(ValueList, CarriesItsDesignerPropertiesSignalsAndSlots)
     EXPECT_EQ(list.alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_EQ(list.trimAlignment(), Qt::AlignRight);
     EXPECT_EQ(list.sizeHint(), QSize(100, 100));
-    for (const char* signal : {"valueChanged(QString)", "categoryChanged(QString)", "selected(int)", "valueChanged(int)"})
+    for (const char* signal :
+         {"valueChanged(QString)", "categoryChanged(QString)", "selected(int)", "valueChanged(int)"})
         EXPECT_GE(meta->indexOfSignal(signal), 0) << signal;
-    for (const char* slot : {"valueChange(int)", "selectCancel()", "openConfirm(bool,bool)", "openConfirm(bool)",
-                             "openConfirm()"})
+    for (const char* slot :
+         {"valueChange(int)", "selectCancel()", "openConfirm(bool,bool)", "openConfirm(bool)", "openConfirm()"})
         EXPECT_GE(meta->indexOfSlot(slot), 0) << slot;
 
     CVPopupPrivateSpin* spin = list.spin();
