@@ -626,8 +626,13 @@ void MainEditorIEditorExtensions::performUndoRedo(bool undo, QList<IMemAPI::TSin
 }
 void MainEditorIEditorExtensions::updateMode()
 {
+    const bool before = m_voiceMode;
     if (m_modeWatcher != nullptr)
         m_voiceMode = m_modeWatcher->getValue() == 0;
+    if (before != m_voiceMode) {
+        if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+            library->externalClose();
+    }
 }
 void MainEditorIEditorExtensions::updateOnline()
 {
@@ -657,11 +662,15 @@ void MainEditorIEditorExtensions::selectADpNETTab(bool force)
 {
     (void)force;
     m_activeTab = 2;
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->externalClose();
 }
 void MainEditorIEditorExtensions::selectMultiCommon(bool force)
 {
     (void)force;
     m_selectionKind = 0;
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->externalClose();
 }
 void MainEditorIEditorExtensions::selectMultiPart(int part, bool force, bool fromTree)
 {

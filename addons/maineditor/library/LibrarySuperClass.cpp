@@ -5,6 +5,7 @@
 #include "platform/memapi/IMemAPI.h"
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/CExpress.h"
+#include "widgets/CNameEditor.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,6 +22,10 @@ LibrarySuperClass::LibrarySuperClass(QWidget* parent, MainEditorIEditorExtension
     label = new CExpress(this, "label");
     label->setGeometry(34, 12, 141, 7);
     label->show();
+    searchWord->setBaseColor(Qt::black);
+    searchWord->setTextColor(Qt::white);
+    searchWord->setHighlightColor(QColor(0, 51, 153));
+    searchWord->setHighlightedTextColor(QColor(0, 255, 255));
     NS_Utilities::adjustFont(this);
     connect(closeButton, &COnOffButton::clicked, this, &LibrarySuperClass::cancelClose, Qt::QueuedConnection);
     connect(closeCancel, &COnOffButton::clicked, this, &LibrarySuperClass::cancelClose, Qt::QueuedConnection);

@@ -18,6 +18,7 @@
 namespace {
 
 using PageTesting::PageHarness;
+
 using TirnTesting::FormRow;
 using TirnTesting::formRows;
 
@@ -284,6 +285,40 @@ TEST_F(LibraryVoiceTest, CancelRestoresThePartsVoiceDataAndEditFlagByteForByte)
     }
 }
 
+TEST_F(LibraryVoiceTest, PresetsAreHandedToThePluginOnlyFromBanks9To11And15)
+{
+    ASSERT_TRUE(bringUpOffline());
+    LibraryVoice* library = open();
+    ASSERT_NE(library, nullptr);
+    library->doBank();
+    CLibraryList* list = library->bankList();
+    list->allOpen();
+    connection.clear();
+    QList<int> normal;
+    for (int bank : {0, 9, 10, 11, 12, 16})
+        normal.append(bankIndex(*library, bank, 1));
+    list->selectItems(normal);
+    library->doSaveVSTPreset();
+    QList<int> drum;
+    for (int bank : {13, 14, 15})
+        drum.append(bankIndex(*library, bank, 1));
+    list->selectItems(drum);
+    library->doSaveVSTPreset();
+    EXPECT_EQ(connection.log(), (std::vector<std::string>{"saveVoicePreset 9 1", "saveVoicePreset 10 1",
+                                                          "saveVoicePreset 11 1", "saveVoicePreset 15 1"}));
+}
+
+TEST_F(LibraryVoiceTest, AModeChangeClosesTheWindowAsOk)
+{
+    ASSERT_TRUE(bringUpOffline());
+    QPointer<LibraryVoice> library = open();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(write(QStringLiteral("00kEditorState/kMode"), memory->isVoiceMode() ? 1 : 0));
+    settle();
+    window->updateMode();
+    EXPECT_TRUE(gone(library));
+}
+
 TEST_F(LibraryVoiceTest, FavouritesAreMarkedOutsideTheMixingBankAndReportedOnceOnClose)
 {
     ASSERT_TRUE(bringUpOffline());
@@ -398,6 +433,34 @@ TEST_F(LibraryVoiceTest, PresetsAreSavedOnlyFromTheUserBanksThatHoldThem)
     EXPECT_FALSE(library->canSaveVSTPreset());
     list->release();
     EXPECT_FALSE(library->canSaveVSTPreset());
+}
+
+TEST_F(LibraryVoiceTest, OnlineAChosenVoiceAndClearedFavouritesReachTheInstrument)
+{
+    ASSERT_TRUE(bringUpOnline());
+    QPointer<LibraryVoice> library = open();
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->buttonRefresh->isVisible());
+    library->doBank();
+    const int index = bankIndex(*library, 1, 9);
+    ASSERT_GE(index, 0);
+    // The selection travels as parameter changes (voice mode) or change
+    // requests (multi mode).
+    const auto sent = [&] { return received(vi::Kind::ParameterChange) + received(vi::Kind::ChangeRequest); };
+    const std::size_t before = sent();
+    library->programChange(index);
+    EXPECT_TRUE(pumpUntil([&] { return sent() > before; })) << "the voice selection";
+    EXPECT_EQ(partVoice(0), std::make_pair(1, 9));
+
+    const std::size_t bulkBefore = received(vi::Kind::BulkDump);
+    library->doClearAllFavorites();
+    EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > bulkBefore; })) << "the favourites";
+
+    // Cancel puts the former voice back and sends it whole.
+    const std::size_t bulkAfterFavourites = received(vi::Kind::BulkDump);
+    library->cancelClose();
+    EXPECT_TRUE(gone(library));
+    EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > bulkAfterFavourites; })) << "the voice";
 }
 
 } // namespace
