@@ -16,6 +16,7 @@
 #include "widgets/CScrollBar.h"
 #include "widgets/CSpinButton.h"
 #include "widgets/CTextSlider.h"
+#include "widgets/CVPopup.h"
 
 #include <QMetaObject>
 
@@ -61,7 +62,7 @@ constexpr auto kKinds = std::to_array<HueKind>({
     {"CDepth", &setTyped<CDepth>},
     {"CVelocitySense", &setTyped<CVelocitySense>},
     {"CDial", &setTyped<CDial>},
-    {"CVPopup", &setByName},
+    {"CVPopup", &setTyped<CVPopup>},
     {"CTextSlider", &setTyped<CTextSlider>},
     {"CPixmapSlider", &setTyped<CPixmapSlider>},
     {"CLabelDisplay", &setTyped<CLabelDisplay>},

@@ -1,5 +1,6 @@
 // The sync add-on's bar and panels for the screens tool, not bound to a
 // document.
+#include "addons/sync/SetupUpper.h"
 #include "addons/sync/SyncBar.h"
 #include "tests/screens/ScreenRegistry.h"
 
@@ -21,3 +22,6 @@ TIRN_SCREEN(SyncBarError, "sync-bar-error", [](Screens::Context&) -> QWidget* {
     bar->setError(Bulk::IncorrectHardware);
     return bar;
 });
+
+TIRN_SCREEN(SetupUpperPanel, "sync-setup-upper",
+            [](Screens::Context&) -> QWidget* { return new SetupUpper(nullptr, nullptr); });
