@@ -7,6 +7,7 @@
 #include "addons/effects/framework/JControl.h"
 #include "addons/effects/framework/JDial.h"
 #include "addons/effects/framework/JTextEdit.h"
+#include "parammodel/messaging/messages/EffectCatalogue.h"
 #include "platform/utilities/FontSubstitutes.h"
 
 #include <QApplication>
@@ -69,6 +70,24 @@ TEST_F(EffectEditors, RateTablesRiseThroughTheirAnchors)
         EXPECT_LT(std::atof(kFlangerRateTexts[i - 1]), std::atof(kFlangerRateTexts[i])) << i;
 }
 
+TEST_F(EffectEditors, EveryRateTextIsTheEnginesValueNameWithoutItsUnit)
+{
+    // The engine's tables 64 (phaser) and 58 (flanger), ids from 1.
+    const struct {
+        int id;
+        const char* const* texts;
+        std::size_t count;
+    } tables[] = {{64, kPhaserRateTexts, std::size(kPhaserRateTexts)},
+                  {58, kFlangerRateTexts, std::size(kFlangerRateTexts)}};
+    for (const auto& t : tables) {
+        const CMA::EffectValueNameTable& engine = CMA::effectValueNameTables[t.id - 1];
+        ASSERT_EQ(engine.min, 0) << t.id;
+        ASSERT_EQ(static_cast<std::size_t>(engine.max) + 1, t.count) << t.id;
+        for (std::size_t v = 0; v < t.count; ++v)
+            EXPECT_EQ(std::string(engine.names[v]), std::string(t.texts[v]) + "Hz") << t.id << " " << v;
+    }
+}
+
 TEST_F(EffectEditors, UnboundSpeedAndValueTextsComeFromTheTables)
 {
     KilnPhaserStereoEditor phaser(nullptr, nullptr, {}, 0);
@@ -98,7 +117,22 @@ TEST_F(EffectEditors, ANewEditorShowsTheInitialProgram)
     EXPECT_FLOAT_EQ(editor->colourKnob()->getValue(), phaser.storage()->getValue(6));
     // STAGE 4 in MODE 1: no colour.
     EXPECT_FALSE(editor->colourKnob()->isEnabled());
-    EXPECT_EQ(phaser.grab().size(), QSize(312, 166));
+    // Each strip's frame carries its index in its bottom-right pixel (red,
+    // with blue 0x5A): knobs at 126/252 and 63/127 show frame 15 of 31,
+    // the STAGE lever and the MODE switch their first frame.
+    const QImage picture = phaser.grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(312, 166));
+    const struct {
+        int x;
+        int y;
+        int frame;
+    } markers[] = {{92, 56, 15},   {142, 56, 15}, {192, 56, 15}, {242, 56, 15},
+                   {192, 112, 15}, {104, 138, 0}, {145, 111, 0}};
+    for (const auto& m : markers) {
+        const QRgb pixel = picture.pixel(m.x, m.y);
+        EXPECT_EQ(qBlue(pixel), 0x5A) << m.x << "," << m.y;
+        EXPECT_EQ(qRed(pixel), m.frame) << m.x << "," << m.y;
+    }
 }
 
 TEST_F(EffectEditors, ColourAvailabilityFollowsStageAndModeInBothBuilds)
