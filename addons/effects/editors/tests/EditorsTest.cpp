@@ -88,6 +88,23 @@ TEST_F(EffectEditors, EveryRateTextIsTheEnginesValueNameWithoutItsUnit)
     }
 }
 
+TEST_F(EffectEditors, ThePicturesHaveTheSizesTheLayoutsExpect)
+{
+    const struct {
+        const char* path;
+        QSize size;
+    } pictures[] = {
+        {":/img/comn_knb_1.png", {24, 744}},     {":/img/comn_knb_dis.png", {24, 744}},
+        {":/img/comn_lsw_1.png", {43, 240}},     {":/img/comn_lsw_2.png", {43, 120}},
+        {":/img/phas_ssw_st.png", {27, 26}},     {":/img/phas_ssw_mo.png", {35, 39}},
+        {":/img/phas_bak_col_st.png", {34, 47}}, {":/img/phas_bak_col_mo.png", {34, 47}},
+        {":/img/flng_bak_mix.png", {32, 47}},    {":/img/phas_bak_st.png", {312, 166}},
+        {":/img/phas_bak_mo.png", {312, 166}},   {":/img/flng_bak.png", {312, 166}},
+    };
+    for (const auto& p : pictures)
+        EXPECT_EQ(QImage(QString::fromLatin1(p.path)).size(), p.size) << p.path;
+}
+
 TEST_F(EffectEditors, UnboundSpeedAndValueTextsComeFromTheTables)
 {
     KilnPhaserStereoEditor phaser(nullptr, nullptr, {}, 0);
