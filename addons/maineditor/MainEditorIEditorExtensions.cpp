@@ -1,7 +1,9 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 
 #include "addons/maineditor/ColorHue.h"
+#include "addons/maineditor/library/LibraryArpeggio.h"
 #include "addons/maineditor/library/LibraryVoice.h"
+#include "addons/maineditor/library/LibraryWave.h"
 #include "addons/maineditor/mainEditorAddOn.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/TimerThreads.h"
@@ -541,22 +543,56 @@ void MainEditorIEditorExtensions::edit(CEditor* page)
 {
     (void)page;
 }
-void MainEditorIEditorExtensions::voiceLibrary()
+bool MainEditorIEditorExtensions::mayOpenLibrary()
 {
     if (m_openLibrary != nullptr || m_mixingCompare || m_voiceCompare || m_memory == nullptr)
-        return;
-    if (!checkGuiResources())
+        return false;
+    return checkGuiResources();
+}
+
+void MainEditorIEditorExtensions::showLibrary(LibraryProgram* library, int kind)
+{
+    library->setViewMode(m_libraryView[static_cast<size_t>(kind)]);
+    applyColorConversionHue(library, colorHue());
+    library->raise();
+    m_openLibrary = library;
+    screenSlide(true, LibraryArea);
+}
+
+void MainEditorIEditorExtensions::voiceLibrary()
+{
+    if (!mayOpenLibrary())
         return;
     auto* library = new LibraryVoice(this, this);
     library->move(width(), 3);
     library->hide();
     library->attachMemAPI(m_memory);
     library->setPart(m_voiceMode ? 0 : m_part, false);
-    library->setViewMode(m_libraryView[0]);
-    applyColorConversionHue(library, colorHue());
-    library->raise();
-    m_openLibrary = library;
-    screenSlide(true, LibraryArea);
+    showLibrary(library, 0);
+}
+
+void MainEditorIEditorExtensions::arpeggioLibrary(int view)
+{
+    if (!mayOpenLibrary())
+        return;
+    auto* library = new LibraryArpeggio(this, this);
+    library->move(width(), 3);
+    library->hide();
+    library->attachMemAPI(m_memory);
+    library->setPartSF(m_voiceMode ? 0 : m_part, view);
+    showLibrary(library, 1);
+}
+
+void MainEditorIEditorExtensions::waveLibrary(int view)
+{
+    if (!mayOpenLibrary())
+        return;
+    auto* library = new LibraryWave(this, this);
+    library->move(width(), 3);
+    library->hide();
+    library->attachMemAPI(m_memory);
+    library->setPartElement(m_voiceMode ? 0 : m_part, view);
+    showLibrary(library, 2);
 }
 
 void MainEditorIEditorExtensions::libraryClosed()
@@ -566,20 +602,24 @@ void MainEditorIEditorExtensions::libraryClosed()
     m_libraryShown = false;
     if (library == nullptr)
         return;
-    if (auto* voice = qobject_cast<LibraryVoice*>(library.data()))
-        m_libraryView[0] = voice->viewMode();
+    if (auto* program = qobject_cast<LibraryProgram*>(library.data())) {
+        const int kind = qobject_cast<LibraryVoice*>(program) != nullptr      ? 0
+                         : qobject_cast<LibraryArpeggio*>(program) != nullptr ? 1
+                                                                              : 2;
+        m_libraryView[static_cast<size_t>(kind)] = program->viewMode();
+    }
     library->close();
     // A library slot may still be on the stack (a nested wait inside it).
     library->deleteLater();
 }
-void MainEditorIEditorExtensions::arpeggioLibrary(int view)
+
+void MainEditorIEditorExtensions::closeArpeggioOrWaveLibrary()
 {
-    m_libraryView[1] = view;
+    QWidget* library = m_openLibrary.data();
+    if (qobject_cast<LibraryArpeggio*>(library) != nullptr || qobject_cast<LibraryWave*>(library) != nullptr)
+        static_cast<LibrarySuperClass*>(library)->externalClose();
 }
-void MainEditorIEditorExtensions::waveLibrary(int view)
-{
-    m_libraryView[2] = view;
-}
+
 void MainEditorIEditorExtensions::screenShift(bool open, Area area)
 {
     if (!open && area == LibraryArea)
@@ -680,10 +720,12 @@ void MainEditorIEditorExtensions::selectMultiPart(int part, bool force, bool fro
         return;
     m_part = part;
     m_selectionKind = 1;
+    closeArpeggioOrWaveLibrary();
 }
 void MainEditorIEditorExtensions::selectVoicePart(bool force)
 {
     (void)force;
+    closeArpeggioOrWaveLibrary();
 }
 void MainEditorIEditorExtensions::selectADpNET(int part, bool force)
 {

@@ -27,6 +27,7 @@ class CEditor;
 class CSimpleNotifier;
 class CTimerThread;
 class IEditorHost;
+class LibraryProgram;
 class N4VIMemAPI;
 class QAction;
 class QLabel;
@@ -222,6 +223,11 @@ private:
     // The open library window has slid out: its view mode is kept, it is
     // closed and deleted.
     void libraryClosed();
+    bool mayOpenLibrary();
+    void showLibrary(LibraryProgram* library, int kind);
+    // A part or voice-part selection closes an open arpeggio or wave
+    // library as OK.
+    void closeArpeggioOrWaveLibrary();
 
     std::unique_ptr<Ui::MainEditorIEditorExtensions> m_ui;
 

@@ -1,7 +1,9 @@
 // The library windows and their list for the screens tool.
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/library/CLibraryList.h"
+#include "addons/maineditor/library/LibraryArpeggio.h"
 #include "addons/maineditor/library/LibraryVoice.h"
+#include "addons/maineditor/library/LibraryWave.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "genericeditor/CompIMPInitialise.h"
 #include "tests/screens/ScreenRegistry.h"
@@ -54,7 +56,8 @@ QWidget* libraryList()
 // window slid in; the holder deletes window and memory in that order.
 class LibraryScreen final : public QWidget {
 public:
-    explicit LibraryScreen(int viewMode)
+    // kind 0 voice, 1 arpeggio (SF1), 2 wave (element 1).
+    explicit LibraryScreen(int viewMode, int kind = 0)
     {
         m_component = std::make_unique<CompIMPInitialise>(nullptr);
         N4VIMemAPI* memory = nullptr;
@@ -66,7 +69,12 @@ public:
             m_window->attach(memory);
         m_window->move(0, 0);
         setFixedSize(m_window->size());
-        m_window->voiceLibrary();
+        if (kind == 1)
+            m_window->arpeggioLibrary(0);
+        else if (kind == 2)
+            m_window->waveLibrary(0);
+        else
+            m_window->voiceLibrary();
         if (auto* library = qobject_cast<LibraryProgram*>(m_window->openLibrary()))
             library->setViewMode(viewMode);
     }
@@ -88,4 +96,6 @@ TIRN_SCREEN(LibraryVoiceByCategory, "library-voice-category",
             [](Screens::Context&) -> QWidget* { return new LibraryScreen(1); });
 TIRN_SCREEN(LibraryVoiceByBank, "library-voice-bank",
             [](Screens::Context&) -> QWidget* { return new LibraryScreen(2); });
+TIRN_SCREEN(LibraryArpeggio, "library-arpeggio", [](Screens::Context&) -> QWidget* { return new LibraryScreen(1, 1); });
+TIRN_SCREEN(LibraryWave, "library-wave", [](Screens::Context&) -> QWidget* { return new LibraryScreen(2, 2); });
 TIRN_SCREEN(LibraryList, "library-list", [](Screens::Context&) -> QWidget* { return libraryList(); });

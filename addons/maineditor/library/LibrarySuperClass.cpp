@@ -1,6 +1,7 @@
 #include "addons/maineditor/library/LibrarySuperClass.h"
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IMemAPI.h"
 #include "platform/utilities/WidgetHelpers.h"
@@ -264,4 +265,37 @@ void LibraryProgram::updateOnlineState(int state)
 {
     m_online = state == 2;
     buttonRefresh->setVisible(state == 2);
+}
+
+namespace {
+constexpr const char* BulkEndSignal = "2bulkEnd( bool )";
+constexpr const char* AcquiredSlot = "1acquiredList()";
+} // namespace
+
+void LibraryProgram::requestList(int kind)
+{
+    auto* core = dynamic_cast<N4VIMemAPI*>(memory());
+    if (core == nullptr)
+        return;
+    buttonRefresh->hide();
+    if (mainWindow() != nullptr)
+        mainWindow()->waitBulk(true, true);
+    core->MAPI_signalSlot(BulkEndSignal, this, AcquiredSlot, true);
+    // A transfer that cannot be queued, or whose first request asked
+    // nothing, would leave the window waiting for an end that never comes.
+    if (core->queueBulk(kind) != 0 || core->requestNextBulkBlock() != 0) {
+        core->cancelBulk();
+        core->MAPI_signalSlot(BulkEndSignal, this, AcquiredSlot, false);
+        if (mainWindow() != nullptr)
+            mainWindow()->waitBulk(false, true);
+        buttonRefresh->setVisible(isOnline());
+    }
+}
+
+void LibraryProgram::finishListRequest()
+{
+    if (memory() != nullptr)
+        memory()->MAPI_signalSlot(BulkEndSignal, this, AcquiredSlot, false);
+    updateListView();
+    buttonRefresh->setVisible(isOnline());
 }

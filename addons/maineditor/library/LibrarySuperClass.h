@@ -91,6 +91,11 @@ protected:
     // A list of the windows' shape at the lists' place, hidden.
     CLibraryList* makeList(const QString& title, bool multipleSelection, int sortColumn);
     CLibraryList* listOf(int mode) const;
+    // Asks the instrument for a list transfer (queueBulk kind) and has
+    // acquiredList() run at its bulkEnd; a request that cannot start is
+    // undone at once. finishListRequest() is acquiredList()'s body.
+    void requestList(int kind);
+    void finishListRequest();
 
     CLibraryList* m_categoryList = nullptr;
     CLibraryList* m_bankList = nullptr;
