@@ -4,6 +4,7 @@
 #include "addons/effects/editors/EffectEditorTables.h"
 #include "addons/effects/editors/KilnFlangerEditor.h"
 #include "addons/effects/editors/KilnPhaserEditor.h"
+#include "addons/effects/editors/tests/EditorsApp.h"
 #include "addons/effects/framework/JControl.h"
 #include "addons/effects/framework/JDial.h"
 #include "addons/effects/framework/JTextEdit.h"
@@ -23,24 +24,9 @@
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    NS_Utilities::registerFontSubstitutes();
-    static int argc = 1;
-    static char name[] = "effect_editors_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    struct ApplicationEnd final : ::testing::Environment {
-        void TearDown() override { delete QApplication::instance(); }
-    };
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
-}
-
 class EffectEditors : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
+    static void SetUpTestSuite() { ensureEditorsApplication(); }
 };
 
 std::string displayOf(KilnEditor& editor, std::int32_t index, float plain)
