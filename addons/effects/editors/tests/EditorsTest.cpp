@@ -86,6 +86,12 @@ TEST_F(EffectEditors, ThePicturesHaveTheSizesTheLayoutsExpect)
         {":/img/phas_bak_col_st.png", {34, 47}}, {":/img/phas_bak_col_mo.png", {34, 47}},
         {":/img/flng_bak_mix.png", {32, 47}},    {":/img/phas_bak_st.png", {312, 166}},
         {":/img/phas_bak_mo.png", {312, 166}},   {":/img/flng_bak.png", {312, 166}},
+        {":/img/dneq_bak.png", {312, 166}},      {":/img/vrev_bak.png", {312, 166}},
+        {":/img/dneq_knb_q.png", {26, 744}},     {":/img/dneq_knb_f.png", {26, 744}},
+        {":/img/dneq_knb_g.png", {26, 744}},     {":/img/dneq_knb_vol.png", {24, 744}},
+        {":/img/vrev_bak_hal.png", {100, 12}},   {":/img/vrev_bak_rom.png", {100, 12}},
+        {":/img/vrev_fon.png", {7, 119}},        {":/img/vrev_txt.png", {93, 90}},
+        {":/img/vrev_led.png", {3, 24}},         {":/img/vrev_sld.png", {9, 14}},
     };
     for (const auto& p : pictures)
         EXPECT_EQ(QImage(QString::fromLatin1(p.path)).size(), p.size) << p.path;
