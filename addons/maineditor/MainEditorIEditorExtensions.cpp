@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmapCache>
+#include <QRandomGenerator>
 #include <QTimerEvent>
 
 #include <atomic>
@@ -78,6 +79,7 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     , m_addOn(addOn)
     , m_locked(locked)
 {
+    m_voiceSourceId = QRandomGenerator::system()->generate64();
     (void)name;
     m_timerThread = new CTimerThread(syncDialogHoldMs());
 

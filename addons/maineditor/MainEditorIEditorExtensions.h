@@ -108,6 +108,10 @@ public:
     bool isEditScreen() const { return m_editScreen; }
     bool isLibraryShown() const { return m_libraryShown; }
     QWidget* openLibrary() const { return m_openLibrary.data(); }
+    // The id that voice payloads of this window carry: a random 64-bit
+    // value made once per window (a native window id would be readable by
+    // any X client and would make the window native inside a plug-in).
+    std::uint64_t voiceSourceId() const { return m_voiceSourceId; }
     int libraryViewMode(int kind) const { return kind >= 0 && kind < 3 ? m_libraryView[static_cast<size_t>(kind)] : 0; }
     bool contextMenuClick() const { return m_contextMenuClick; }
     void setContextMenuClick(bool on) { m_contextMenuClick = on; }
@@ -308,4 +312,5 @@ private:
     CTimerThread* m_timerThread = nullptr;
     bool m_timerThreadConnected = false;
     QList<QAction*> m_shortcuts;
+    std::uint64_t m_voiceSourceId;
 };

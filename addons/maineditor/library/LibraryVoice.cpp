@@ -6,9 +6,15 @@
 #include "widgets/CExpress.h"
 #include "widgets/CNameEditor.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDrag>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -87,6 +93,37 @@ LibraryVoice::LibraryVoice(QWidget* parent, MainEditorIEditorExtensions* mainWin
     connect(m_categoryList, &CLibraryList::toggled, this, &LibraryVoice::favoriteChangeCategory);
     connect(m_bankList, &CLibraryList::toggled, this, &LibraryVoice::favoriteChangeBank);
     m_bankList->setAcceptDrops(true);
+
+    // The lists reach the window through their parent.
+    auto startDragHook = [](CLibraryList* list) {
+        if (auto* window = qobject_cast<LibraryVoice*>(list->parentWidget()))
+            window->startDrag();
+    };
+    m_categoryList->dragStartHook = startDragHook;
+    m_bankList->dragStartHook = startDragHook;
+    m_bankList->folderDropCheck = [](CLibraryList* list, int item, const QMimeData* data, int* action) {
+        auto* window = qobject_cast<LibraryVoice*>(list->parentWidget());
+        return window != nullptr && window->canDropOnFolder(item, data, action);
+    };
+    m_bankList->itemDropCheck = [](CLibraryList* list, int item, const QMimeData* data, int* action) {
+        auto* window = qobject_cast<LibraryVoice*>(list->parentWidget());
+        return window != nullptr && window->canDropOnItem(item, data, action);
+    };
+    m_bankList->folderDropHook = [](CLibraryList* list, int item, const QMimeData* data, int* action) {
+        auto* window = qobject_cast<LibraryVoice*>(list->parentWidget());
+        if (window == nullptr || !window->canDropOnFolder(item, data, action))
+            return false;
+        list->flashFolderOf(item);
+        window->pasteVoices(data, item, false);
+        return true;
+    };
+    m_bankList->itemDropHook = [](CLibraryList* list, int item, const QMimeData* data, int* action) {
+        auto* window = qobject_cast<LibraryVoice*>(list->parentWidget());
+        if (window == nullptr || !window->canDropOnItem(item, data, action))
+            return false;
+        window->doItemDrop(item, data);
+        return true;
+    };
 }
 
 LibraryVoice::~LibraryVoice() = default;
@@ -669,11 +706,6 @@ bool LibraryVoice::canCopy() const
     return viewMode() == 2 && list->currentFolderFirstItem() >= 0;
 }
 
-bool LibraryVoice::canPaste() const
-{
-    return false;
-}
-
 bool LibraryVoice::canRenameAt(const QPoint& global)
 {
     CLibraryList* list = currentList();
@@ -726,22 +758,380 @@ void LibraryVoice::doSaveVSTPreset()
 
 // ---------------------------------------------------------------- transfers
 
+namespace {
+
+std::optional<VoicePayload::Payload> payloadOf(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasFormat(QString::fromLatin1(VoicePayload::MimeType)))
+        return std::nullopt;
+    return VoicePayload::parse(data->data(QString::fromLatin1(VoicePayload::MimeType)));
+}
+
+} // namespace
+
+std::uint64_t LibraryVoice::ownId() const
+{
+    return mainWindow() != nullptr ? mainWindow()->voiceSourceId() : 0;
+}
+
+int LibraryVoice::buildVoicePayload(QMimeData** out, QStringList* names) const
+{
+    if (out == nullptr)
+        return 0;
+    *out = nullptr;
+    N4VIMemAPI* mem = core();
+    CLibraryList* list = currentList();
+    const QList<VoiceRef>* rows = shownRows();
+    if (mem == nullptr || list == nullptr || rows == nullptr)
+        return 0;
+    QList<VoiceRef> chosen;
+    VoicePayload::VoicePayloadHeader header;
+    int firstBank = -1;
+    const QList<int> selected = list->selectedItems();
+    if (!selected.isEmpty()) {
+        header.mode = 0;
+        for (int index : selected) {
+            if (index < 0 || index >= rows->size())
+                continue;
+            if (firstBank < 0)
+                firstBank = rows->at(index).bank;
+            chosen.append(rows->at(index));
+        }
+        if (firstBank < 0 && !selected.isEmpty() && selected.first() >= 0 && selected.first() < rows->size())
+            firstBank = rows->at(selected.first()).bank;
+    } else if (viewMode() == 2 && list->currentFolderFirstItem() >= 0 &&
+               list->currentFolderFirstItem() < m_bankRows.size()) {
+        header.mode = 1;
+        firstBank = m_bankRows[list->currentFolderFirstItem()].bank;
+        for (const VoiceRef& ref : m_bankRows) {
+            if (ref.bank == firstBank)
+                chosen.append(ref);
+        }
+        header.drum = isDrumBank(firstBank) ? 1 : 0;
+    } else {
+        return 0;
+    }
+    QList<VoicePayload::VoicePayloadRecord> records;
+    for (const VoiceRef& ref : std::as_const(chosen)) {
+        QByteArray a, b;
+        QString text;
+        if (mem->readVoice(&a, &b, ref.bank, ref.number) != 0 ||
+            mem->voiceName(static_cast<std::uint32_t>(ref.bank), ref.number, &text) != 0)
+            continue;
+        VoicePayload::VoicePayloadRecord record;
+        record.bank = ref.bank;
+        record.number = ref.number;
+        record.name = text.toLatin1().left(VoicePayload::MaxNameLength - 1);
+        record.blockA = a;
+        record.blockB = b;
+        if (header.mode == 0) {
+            if (records.isEmpty())
+                header.drum = isDrumBank(ref.bank) ? 1 : 0;
+            if (ref.bank != firstBank)
+                header.severalBanks = 1;
+            if (names != nullptr && names->size() < 15)
+                names->append(displayName(text));
+        }
+        records.append(record);
+    }
+    if (records.isEmpty())
+        return 0;
+    if (header.mode == 1 && names != nullptr) {
+        QString bankName;
+        if (mem->bankName(static_cast<std::uint32_t>(firstBank), &bankName) == 0)
+            names->append(bankName);
+    }
+    header.sourceWindow = ownId();
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(VoicePayload::MimeType), VoicePayload::write(header, records));
+    *out = data;
+    return static_cast<int>(records.size());
+}
+
 void LibraryVoice::doCopy()
 {
+    if (CLibraryList* list = currentList())
+        list->flashSelection();
+    QMimeData* data = nullptr;
+    if (buildVoicePayload(&data) > 0)
+        QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+bool LibraryVoice::fits(const VoicePayload::Payload& payload, int targetBank) const
+{
+    if (!isUserBank(targetBank))
+        return false;
+    if (payload.header.drum != (isDrumBank(targetBank) ? 1 : 0))
+        return false;
+    const bool searching = !searchWord->text().isEmpty();
+    return searching ? payload.header.count == 1 : payload.header.count >= 1;
+}
+
+int LibraryVoice::pasteTarget(const QMimeData* data) const
+{
+    const std::optional<VoicePayload::Payload> payload = payloadOf(data);
+    if (!payload || viewMode() != 2)
+        return -1;
+    const int target = payload->header.mode == 1 ? m_bankList->currentFolderFirstItem() : m_bankList->currentItem();
+    if (target < 0 || target >= m_bankRows.size() || !fits(*payload, m_bankRows[target].bank))
+        return -1;
+    return target;
+}
+
+bool LibraryVoice::canPaste() const
+{
+    return pasteTarget(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) >= 0;
 }
 
 void LibraryVoice::doPaste()
 {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    const int target = memory() != nullptr ? pasteTarget(data) : -1;
+    if (target < 0)
+        return;
+    const std::optional<VoicePayload::Payload> payload = payloadOf(data);
+    if (payload->header.mode == 1)
+        m_bankList->flashFolderOf(target);
+    else
+        m_bankList->flashItems(m_bankList->folderItemsFrom(target).mid(0, payload->records.size()));
+    pasteVoices(data, target, true);
+}
+
+bool LibraryVoice::canDropOnFolder(int index, const QMimeData* data, int* action) const
+{
+    const std::optional<VoicePayload::Payload> payload = payloadOf(data);
+    if (!payload || payload->header.mode != 1 || index < 0 || index >= m_bankRows.size())
+        return false;
+    const int bank = m_bankRows[index].bank;
+    if (!fits(*payload, bank))
+        return false;
+    const bool own = payload->header.sourceWindow == ownId() && ownId() != 0;
+    if (own && bank == payload->records.first().bank)
+        return false;
+    if (action != nullptr)
+        *action = Qt::CopyAction;
+    return true;
+}
+
+bool LibraryVoice::canDropOnItem(int index, const QMimeData* data, int* action) const
+{
+    const std::optional<VoicePayload::Payload> payload = payloadOf(data);
+    if (!payload || payload->header.mode != 0 || index < 0 || index >= m_bankRows.size())
+        return false;
+    const VoiceRef target = m_bankRows[index];
+    if (!fits(*payload, target.bank))
+        return false;
+    // Only a payload this window's own running drag made may move.
+    const bool own =
+        payload->header.sourceWindow == ownId() && ownId() != 0 && m_drag != nullptr && m_drag->mimeData() == data;
+    if (own) {
+        for (const VoicePayload::VoicePayloadRecord& record : payload->records) {
+            if (record.bank == target.bank && record.number == target.number)
+                return false;
+        }
+    }
+    if (action != nullptr)
+        *action = own && payload->header.severalBanks == 0 && payload->records.first().bank == target.bank
+                      ? Qt::MoveAction
+                      : Qt::CopyAction;
+    return true;
 }
 
 void LibraryVoice::doFolderDrop(int index, const QMimeData* data)
 {
-    (void)index;
-    (void)data;
+    m_bankList->flashFolderOf(index);
+    pasteVoices(data, index, false);
 }
 
 void LibraryVoice::doItemDrop(int index, const QMimeData* data)
 {
-    (void)index;
-    (void)data;
+    const std::optional<VoicePayload::Payload> payload = payloadOf(data);
+    if (index >= 0 && index < m_bankRows.size() && payload)
+        m_bankList->flashItems(m_bankList->folderItemsFrom(index).mid(0, payload->records.size()));
+    pasteVoices(data, index, false);
+}
+
+void LibraryVoice::importInto(const QList<int>& targets, const QList<VoicePayload::VoicePayloadRecord>& records)
+{
+    N4VIMemAPI* mem = core();
+    for (qsizetype k = 0; k < targets.size() && k < records.size(); ++k) {
+        const VoicePayload::VoicePayloadRecord& record = records[k];
+        const int target = targets[k];
+        if (target < 0 || target >= m_bankRows.size())
+            continue;
+        // A record without content data would delete the target voice.
+        if (record.blockA.isEmpty())
+            continue;
+        QByteArray a = record.blockA;
+        QByteArray b = record.blockB;
+        const QByteArray name = record.name;
+        mem->storeVoice(name.constData(), &a, &b, static_cast<std::uint32_t>(m_bankRows[target].bank),
+                        m_bankRows[target].number);
+    }
+}
+
+bool LibraryVoice::moveInsideBank(const VoicePayload::Payload& payload, int& index)
+{
+    N4VIMemAPI* mem = core();
+    const int bank = payload.records.first().bank;
+    const QList<int> all = m_bankList->folderItemsOf(index);
+    QList<int> numbers;
+    for (int item : all)
+        numbers.append(m_bankRows[item].number);
+    QList<int> moved;
+    for (const VoicePayload::VoicePayloadRecord& record : payload.records) {
+        if (record.bank != bank || !numbers.contains(record.number) || moved.contains(record.number))
+            return false;
+        moved.append(record.number);
+    }
+    QList<int> keep;
+    int k = 0;
+    const int at = m_bankRows[index].number;
+    for (int number : numbers) {
+        if (moved.contains(number))
+            continue;
+        if (number < at)
+            ++k;
+        keep.append(number);
+    }
+    QList<int> order = keep.mid(0, k);
+    order += moved;
+    order += keep.mid(k);
+    // Every shifted voice is read before anything is written; one failing
+    // read abandons the move.
+    struct Shifted {
+        int position;
+        QByteArray a, b, name;
+    };
+    QList<Shifted> shifted;
+    const int count = static_cast<int>(moved.size());
+    for (int p = 0; p < order.size(); ++p) {
+        if (p >= k && p < k + count)
+            continue;
+        if (order[p] == numbers.value(p, -1))
+            continue;
+        Shifted s;
+        s.position = numbers.value(p, -1);
+        QString text;
+        if (s.position < 0 || mem->readVoice(&s.a, &s.b, bank, order[p]) != 0 ||
+            mem->voiceName(static_cast<std::uint32_t>(bank), order[p], &text) != 0)
+            return false;
+        s.name = text.toLatin1();
+        shifted.append(s);
+    }
+    for (Shifted& s : shifted)
+        mem->storeVoice(s.name.constData(), &s.a, &s.b, static_cast<std::uint32_t>(bank), s.position);
+    const int newTarget = static_cast<int>(m_bankRows.indexOf(VoiceRef{bank, numbers.value(k, -1)}));
+    if (newTarget >= 0)
+        index = newTarget;
+    return true;
+}
+
+void LibraryVoice::pasteVoices(const QMimeData* data, int index, bool copyOnly)
+{
+    QPointer<LibraryVoice> self(this);
+    N4VIMemAPI* mem = core();
+    const std::optional<VoicePayload::Payload> payload = payloadOf(data);
+    if (mem == nullptr || !payload || index < 0 || index >= m_bankRows.size()) {
+        refreshBankRows();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    overlay()->raise();
+    overlay()->show();
+    const bool own =
+        payload->header.sourceWindow == ownId() && ownId() != 0 && m_drag != nullptr && m_drag->mimeData() == data;
+    if (payload->header.mode == 1) {
+        importInto(m_bankList->folderItemsOf(index), payload->records);
+        m_bankList->selectFolderOf(index);
+        mem->sendQueuedBulks();
+    } else {
+        if (!copyOnly && own && payload->header.severalBanks == 0 &&
+            m_bankRows[index].bank == payload->records.first().bank)
+            moveInsideBank(*payload, index);
+        const QList<int> targets = m_bankList->folderItemsFrom(index);
+        importInto(targets, payload->records);
+        mem->sendQueuedBulks();
+        if (self && !targets.isEmpty()) {
+            m_bankList->selectItems(targets.mid(0, payload->records.size()));
+            const VoiceRef first = m_bankRows[targets.first()];
+            int msb = 0, lsb = 0;
+            if (m_part >= 0 && m_part <= 15 &&
+                mem->bankSelectFromBankIndex(static_cast<std::uint32_t>(first.bank), &msb, &lsb) == 0) {
+                // A choice still waiting would replace this selection later.
+                m_requestPending = false;
+                m_changeBusy = true;
+                mem->selectPartVoice(m_part, msb, lsb, first.number, true, false);
+                if (self) {
+                    m_changeBusy = false;
+                    m_voiceChanged = true;
+                }
+            }
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (!self)
+        return;
+    overlay()->hide();
+    refreshBankRows();
+}
+
+QImage LibraryVoice::dragImage(const QStringList& names)
+{
+    QFont font;
+    font.setFamily(QString::fromLatin1(NS_Utilities::kFontList));
+    font.setPixelSize(7);
+    font.setStyleStrategy(QFont::PreferQuality);
+    font.setWeight(QFont::Normal);
+    QPixmap scratch(300, 10);
+    QPainter measure(&scratch);
+    measure.setFont(font);
+    QList<QRect> bounds;
+    int width = 0, height = 0;
+    for (const QString& name : names) {
+        const QRect r = measure.boundingRect(QRect(0, 0, 300, 10), Qt::AlignLeft, name);
+        bounds.append(r);
+        width = std::max(width, r.right() - r.left() + 1);
+        height += r.bottom() - r.top() + 4;
+    }
+    measure.end();
+    QImage image(std::max(1, width + 4), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    int top = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect& r = bounds[i];
+        const int alpha = ((15 - i) * 192) / 15;
+        painter.fillRect(QRect(QPoint(r.left(), top + r.top()), QPoint(r.right() + 4, top + r.bottom() + 3)),
+                         QColor(34, 113, 169, alpha));
+        painter.setPen(QColor(255, 255, 255, alpha));
+        painter.drawText(QRect(QPoint(2, top + 2), QPoint(r.right() - r.left() + 2, top + r.bottom() - r.top() + 2)),
+                         Qt::AlignLeft, names[i]);
+        top += r.bottom() - r.top() + 4;
+    }
+    return image;
+}
+
+void LibraryVoice::startDrag()
+{
+    if (m_drag != nullptr || (m_nameEditor != nullptr && m_nameEditor->isVisible()))
+        return;
+    QStringList names;
+    QMimeData* data = nullptr;
+    if (buildVoicePayload(&data, &names) <= 0)
+        return;
+    QPointer<LibraryVoice> self(this);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(QPixmap::fromImage(dragImage(names)));
+    m_drag = drag;
+    const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction);
+    if (!self)
+        return;
+    if (result == Qt::IgnoreAction) {
+        if (CLibraryList* list = currentList())
+            list->commitCurrent();
+    }
+    m_drag = nullptr;
 }

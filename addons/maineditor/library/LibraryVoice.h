@@ -13,6 +13,9 @@ class N4VIMemAPI;
 class QDrag;
 class QLabel;
 class QMimeData;
+class QImage;
+
+#include "addons/maineditor/library/VoicePayload.h"
 
 // The voice library window: every voice of the 17 banks by main category
 // or by bank; a committed voice is selected for the window's part at once,
@@ -67,6 +70,15 @@ public:
 
     bool canCopy() const;
     bool canPaste() const;
+    // The transfer payload of the selection (or, in the bank view, of the
+    // current bank); the voices written. names, when given, gets the names
+    // for a drag image.
+    int buildVoicePayload(QMimeData** out, QStringList* names = nullptr) const;
+    bool canDropOnFolder(int index, const QMimeData* data, int* action) const;
+    bool canDropOnItem(int index, const QMimeData* data, int* action) const;
+    void pasteVoices(const QMimeData* data, int index, bool copyOnly);
+    void startDrag();
+    static QImage dragImage(const QStringList& names);
     bool canRenameAt(const QPoint& global);
     bool canSaveVSTPreset() const;
 
@@ -114,6 +126,14 @@ private:
     // part's bank select and program read back the target; online the
     // instrument also confirmed).
     bool selectLanded(int bank, int number);
+    std::uint64_t ownId() const;
+    // The paste target of the clipboard's payload and the payload itself.
+    int pasteTarget(const QMimeData* data) const;
+    // The search rule and the drum rule for a target bank.
+    bool fits(const VoicePayload::Payload& payload, int targetBank) const;
+    // Imports records into targets in step; answers the targets used.
+    void importInto(const QList<int>& targets, const QList<VoicePayload::VoicePayloadRecord>& records);
+    bool moveInsideBank(const VoicePayload::Payload& payload, int& index);
 
     int m_part = -1;
     bool m_voiceChanged = false;
