@@ -970,6 +970,27 @@ void LibraryVoice::importInto(const QList<int>& targets, const QList<VoicePayloa
     }
 }
 
+QList<int> LibraryVoice::moveOrder(const QList<int>& numbers, const QList<int>& moved, int at, int* k)
+{
+    QList<int> keep;
+    int before = 0;
+    bool reached = false;
+    for (int number : numbers) {
+        reached = reached || number == at;
+        if (moved.contains(number))
+            continue;
+        if (!reached)
+            ++before;
+        keep.append(number);
+    }
+    QList<int> order = keep.mid(0, before);
+    order += moved;
+    order += keep.mid(before);
+    if (k != nullptr)
+        *k = before;
+    return order;
+}
+
 bool LibraryVoice::moveInsideBank(const VoicePayload::Payload& payload, int& index)
 {
     N4VIMemAPI* mem = core();
@@ -984,19 +1005,8 @@ bool LibraryVoice::moveInsideBank(const VoicePayload::Payload& payload, int& ind
             return false;
         moved.append(record.number);
     }
-    QList<int> keep;
     int k = 0;
-    const int at = m_bankRows[index].number;
-    for (int number : numbers) {
-        if (moved.contains(number))
-            continue;
-        if (number < at)
-            ++k;
-        keep.append(number);
-    }
-    QList<int> order = keep.mid(0, k);
-    order += moved;
-    order += keep.mid(k);
+    const QList<int> order = moveOrder(numbers, moved, m_bankRows[index].number, &k);
     // Every shifted voice is read before anything is written; one failing
     // read abandons the move.
     struct Shifted {

@@ -79,6 +79,11 @@ public:
     void pasteVoices(const QMimeData* data, int index, bool copyOnly);
     void startDrag();
     static QImage dragImage(const QStringList& names);
+    // A move of the voices moved (numbers, in payload order) inside a bank
+    // whose voices are numbers (folder order), dropped on voice at: which
+    // voice each position receives, and in k the position of the first
+    // moved voice.
+    static QList<int> moveOrder(const QList<int>& numbers, const QList<int>& moved, int at, int* k);
     bool canRenameAt(const QPoint& global);
     bool canSaveVSTPreset() const;
 

@@ -162,6 +162,27 @@ TEST_F(LibraryTransferTest, ARecordWithoutContentFromAnotherWindowLeavesTheTarge
     EXPECT_EQ(name(10, 2), before);
 }
 
+TEST(LibraryVoiceMove, MovedVoicesLandAtTheDropPointAndTheOthersClose)
+{
+    const QList<int> bank = {0, 1, 2, 3, 4, 5, 6, 7};
+    struct MoveCase {
+        QList<int> moved;
+        int at;
+        QList<int> order;
+        int k;
+    } const cases[] = {
+        {{0, 1}, 5, {2, 3, 4, 0, 1, 5, 6, 7}, 3},
+        {{6, 7}, 2, {0, 1, 6, 7, 2, 3, 4, 5}, 2},
+        {{3}, 0, {3, 0, 1, 2, 4, 5, 6, 7}, 0},
+        {{1, 4}, 7, {0, 2, 3, 5, 6, 1, 4, 7}, 5},
+    };
+    for (const MoveCase& c : cases) {
+        int k = -1;
+        EXPECT_EQ(LibraryVoice::moveOrder(bank, c.moved, c.at, &k), c.order) << c.at;
+        EXPECT_EQ(k, c.k) << c.at;
+    }
+}
+
 TEST_F(LibraryTransferTest, TheDragImageOfFiveNamesFadesFrom192To140)
 {
     ASSERT_TRUE(bringUpOffline());
