@@ -83,7 +83,8 @@ void Setup::savePreferences()
     prefs->setValue(kFixedVelocityOn, btnVelocityFix->isChecked());
     prefs->setValue(kFixedVelocity, txtVelocity->value());
     const int index = lstStartupMode->value();
-    prefs->setValue(kStartupMode, index == kVoiceIndex ? kVoiceMode : (index == kPatternIndex ? kPatternMode : kSongMode));
+    prefs->setValue(kStartupMode,
+                    index == kVoiceIndex ? kVoiceMode : (index == kPatternIndex ? kPatternMode : kSongMode));
 }
 
 void Setup::accept()

@@ -47,7 +47,7 @@ SyncDialog::SyncDialog(QWidget* parent)
 SyncDialog::~SyncDialog()
 {
     if (!m_facade.isNull())
-        QTimer::singleShot(kReopenDelayMs, m_facade.data(), SLOT(callOffPreventOpenSyncDialog()));
+        QTimer::singleShot(kReopenDelayMs, Qt::PreciseTimer, m_facade.data(), SLOT(callOffPreventOpenSyncDialog()));
 }
 
 void SyncDialog::attachMemAPI()
@@ -177,7 +177,9 @@ void SyncDialog::abortSync()
     connectManager(false);
 }
 
-void SyncDialog::reject() {}
+void SyncDialog::reject()
+{
+}
 
 void SyncDialog::setError(Bulk::Error error)
 {

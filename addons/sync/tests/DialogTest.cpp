@@ -167,10 +167,10 @@ TEST_F(Dialogs, TheSevenPreferencesSurviveARestart)
         int number;
         int value;
     };
-    for (const Expected& e : {Expected{::Setup::kKnobGuide, 1}, Expected{::Setup::kKnobMode, 2},
-                              Expected{::Setup::kSliderMode, 3}, Expected{::Setup::kIncDecAction, 1},
-                              Expected{::Setup::kFixedVelocityOn, 1}, Expected{::Setup::kFixedVelocity, 101},
-                              Expected{::Setup::kStartupMode, 2}})
+    for (const Expected& e :
+         {Expected{::Setup::kKnobGuide, 1}, Expected{::Setup::kKnobMode, 2}, Expected{::Setup::kSliderMode, 3},
+          Expected{::Setup::kIncDecAction, 1}, Expected{::Setup::kFixedVelocityOn, 1},
+          Expected{::Setup::kFixedVelocity, 101}, Expected{::Setup::kStartupMode, 2}})
         EXPECT_EQ(memory->MAPI_prefs()->value(e.number).toInt(), e.value) << e.number;
 
     addOn->initialize(memory, &host);
@@ -294,9 +294,15 @@ TEST_F(Dialogs, DataSyncCaptionsFollowTheFeature)
     BulkDialog* dialog = open<BulkDialog>(SyncInitAddOn::kBulk);
     ASSERT_NE(dialog, nullptr);
     const std::pair<int, const char*> cases[] = {
-        {4, "Global"},         {5, "Global"},         {9, "Normal User 1"}, {10, "Normal User 2"},
-        {11, "Normal User 3"}, {12, "Drum User"},     {13, "Preset(Favorites)"},
-        {8, ""},               {0, ""},
+        {4, "Global"},
+        {5, "Global"},
+        {9, "Normal User 1"},
+        {10, "Normal User 2"},
+        {11, "Normal User 3"},
+        {12, "Drum User"},
+        {13, "Preset(Favorites)"},
+        {8, ""},
+        {0, ""},
     };
     for (const auto& [feature, caption] : cases)
         EXPECT_EQ(dialog->featureCaption(feature), QString::fromLatin1(caption)) << feature;
@@ -314,8 +320,14 @@ TEST_F(Dialogs, SyncCaptionsFollowTheFeatureAndTheEditorMode)
         const char* caption;
     };
     const Case cases[] = {
-        {0, 6, "Current Voice"}, {0, 7, "Current Voice"}, {3, 6, "Current Mix"}, {2, 7, "Current Mix"},
-        {0, 4, "Global"},        {3, 5, "Global"},        {0, 8, "Voice"},       {0, 3, ""},
+        {0, 6, "Current Voice"},
+        {0, 7, "Current Voice"},
+        {3, 6, "Current Mix"},
+        {2, 7, "Current Mix"},
+        {0, 4, "Global"},
+        {3, 5, "Global"},
+        {0, 8, "Voice"},
+        {0, 3, ""},
         {0, 9, ""},
     };
     for (const Case& c : cases) {
