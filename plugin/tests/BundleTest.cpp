@@ -24,6 +24,13 @@ namespace {
 
 using GetFactory = vst3::IPluginFactory* (*)();
 
+// Ends the application when the suite ends rather than among the static
+// objects at exit, where Qt's font and input back-ends may be gone.
+class ApplicationEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { delete QApplication::instance(); }
+};
+
 const ::testing::Environment* const applicationEnd = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
 
 struct Module {

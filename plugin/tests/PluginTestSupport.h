@@ -15,8 +15,6 @@
 
 #include <QApplication>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -39,13 +37,6 @@ inline void ensureApplication()
         new QApplication(argc, argv);
     }
 }
-
-// Ends the application when the suite ends rather than among the static
-// objects at exit, where Qt's font and input back-ends may be gone.
-class ApplicationEnd final : public ::testing::Environment {
-public:
-    void TearDown() override { delete QApplication::instance(); }
-};
 
 // The identification a context answers.
 struct Identity {
@@ -311,7 +302,7 @@ private:
 
 // An editor connection that records what the plug-in asks of it. Calls
 // from process() arrive on the audio thread; the record is locked.
-class RecordingConnection final : public VstIEditorConnect {
+class RecordingConnection : public VstIEditorConnect {
 public:
     void destroy() override { record("destroy"); }
     std::int32_t connectEditor() override { return record("connectEditor"), 0; }
