@@ -6,6 +6,8 @@
 #include "plugin/DAWInfo.h"
 #include "plugin/PluginIds.h"
 #include "plugin/common/BridgeLoader.h"
+#include "plugin/common/StreamRead.h"
+#include "plugin/presets/VoicePresets.h"
 
 #include <QTimer>
 
@@ -266,8 +268,34 @@ tresult VstN4vController::getState(IBStream*)
     return kResultOk;
 }
 
-tresult VstN4vController::setState(IBStream*)
+tresult VstN4vController::setState(IBStream* state)
 {
+    // A preset's controller chunk: a voice to select, or a user voice to
+    // load into the current part. Anything else is ignored.
+    if (connection_ == nullptr || state == nullptr)
+        return kResultOk;
+    int32 kind = -1;
+    int32 got = 0;
+    if (state->read(&kind, 4, &got) != kResultOk || got != 4)
+        return kResultOk;
+    int32 fields[2] = {};
+    if (!readExactly(state, fields, sizeof fields))
+        return kResultOk;
+    const int32 bank = fields[0];
+    const int32 number = fields[1];
+    if (kind == 1) {
+        connection_->selectVoice(bank, number);
+    } else if (kind == 2) {
+        int32 n = 0;
+        if (!readExactly(state, &n, 4) || n <= 0 || n > kMaxUserVoiceBytes)
+            return kResultOk;
+        const int64 left = bytesLeft(state);
+        if (left >= 0 && n > left)
+            return kResultOk;
+        std::vector<char> bytes(static_cast<std::size_t>(n));
+        if (readExactly(state, bytes.data(), n))
+            connection_->setUserVoiceData(bank, number, bytes.data(), n);
+    }
     return kResultOk;
 }
 

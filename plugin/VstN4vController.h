@@ -35,6 +35,8 @@ class VstN4vController : public vst3::EditController,
                          public IExternalPlugin {
 public:
     static constexpr int kIdleIntervalMs = 50;
+    // More than any user voice; a preset claiming more is ignored.
+    static constexpr vst3::int32 kMaxUserVoiceBytes = 1 << 20;
     enum EditKind { kBeginEdit = 0, kEndEdit = 1, kPerformEdit = 2 };
 
     static vst3::FUnknown* create();
@@ -53,6 +55,7 @@ public:
     // processor.
     vst3::tresult setComponentState(vst3::IBStream* state) override;
     vst3::tresult getState(vst3::IBStream* state) override;
+    // A preset's controller chunk; always kResultOk.
     vst3::tresult setState(vst3::IBStream* state) override;
     vst3::IPlugView* createView(vst3::FIDString name) override;
 

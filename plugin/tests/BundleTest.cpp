@@ -166,8 +166,9 @@ void runInstance(vst3::IPluginFactory* factory)
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
     std::thread audio([&] {
+        // Empty lists: notes from the host are proven in the processor's
+        // own suite; here the editor's teardown meets a running process().
         auto* events = new EventList();
-        events->events = {noteOn(0, 60, 1.0f), noteOff(0, 60)};
         auto* out = new EventList();
         while (!stop) {
             vst3::ProcessData d{};

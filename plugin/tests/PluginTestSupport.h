@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -143,8 +144,16 @@ public:
     }
     tresult connect(IConnectionPoint*) override { return kResultOk; }
     tresult disconnect(IConnectionPoint*) override { return kResultOk; }
+    ~RecordingPeer() override
+    {
+        for (IMessage* m : kept_)
+            m->release();
+    }
     tresult notify(IMessage* message) override
     {
+        // Kept alive, so two messages never share an address.
+        message->addRef();
+        kept_.push_back(message);
         SeenMessage seen{message, message->getMessageID() ? message->getMessageID() : "", {}, -1};
         IAttributeList* a = message->getAttributes();
         const void* data = nullptr;
@@ -163,6 +172,7 @@ public:
 private:
     IConnectionPoint* target_;
     std::vector<SeenMessage> seen_;
+    std::vector<IMessage*> kept_;
 };
 
 // A message carrying a binary attribute of any size.
@@ -304,6 +314,9 @@ private:
 // from process() arrive on the audio thread; the record is locked.
 class RecordingConnection : public VstIEditorConnect {
 public:
+    virtual ~RecordingConnection() = default;
+
+public:
     void destroy() override { record("destroy"); }
     std::int32_t connectEditor() override { return record("connectEditor"), 0; }
     std::int32_t activate() override { return 0; }
@@ -339,16 +352,27 @@ public:
         midi.emplace_back(bytes, bytes + length);
     }
     const VoiceNameTable* getVoiceNames() override { return &names_; }
-    std::int32_t getMainCategoryName(std::int32_t, char[30]) override { return -1; }
-    std::int32_t getSubCategoryName(std::int32_t, std::int32_t, char[30]) override { return -1; }
-    std::int32_t selectVoice(std::int32_t, std::int32_t) override { return 0; }
-    std::int32_t getVoiceName(std::int32_t, std::int32_t, char[30]) override { return -1; }
+    std::int32_t getMainCategoryName(std::int32_t, char out[30]) override { return give(mainCategory, out); }
+    std::int32_t getSubCategoryName(std::int32_t, std::int32_t, char out[30]) override
+    {
+        return give(subCategory, out);
+    }
+    std::int32_t selectVoice(std::int32_t bank, std::int32_t number) override
+    {
+        record("selectVoice " + std::to_string(bank) + " " + std::to_string(number));
+        return 0;
+    }
+    std::int32_t getVoiceName(std::int32_t, std::int32_t, char out[30]) override { return give(voiceText, out); }
     std::int32_t findParamAt(std::int32_t, std::int32_t, ParamID&) override { return -1; }
     void setEditorPortsOpen(bool) override {}
     void startupSync() override {}
     void selectPart(std::int32_t) override {}
-    const QByteArray* getUserVoiceData(std::int32_t, std::int32_t) override { return &document; }
-    void setUserVoiceData(std::int32_t, std::int32_t, const char*, std::int32_t) override {}
+    const QByteArray* getUserVoiceData(std::int32_t, std::int32_t) override { return &userVoice; }
+    void setUserVoiceData(std::int32_t bank, std::int32_t number, const char* bytes, std::int32_t length) override
+    {
+        record("setUserVoiceData " + std::to_string(bank) + " " + std::to_string(number) + " " +
+               std::string(bytes, static_cast<std::size_t>(length)));
+    }
     void setEffect(VstIEffectInterface* e) override
     {
         effect = e;
@@ -391,6 +415,10 @@ public:
     }
 
     QByteArray document;
+    QByteArray userVoice;
+    std::string voiceText; // "<category>:...:<name>"; empty: the call fails
+    std::string mainCategory;
+    std::string subCategory;
     std::int32_t latencyPreference = 0;
     std::int32_t hostMode = 2;
     std::int32_t openResult = 0;
@@ -404,6 +432,15 @@ private:
     {
         std::lock_guard<std::mutex> g(lock_);
         calls.push_back(what);
+    }
+    static std::int32_t give(const std::string& text, char out[30])
+    {
+        if (text.empty())
+            return -1;
+        const std::size_t n = std::min<std::size_t>(text.size(), 29);
+        std::memcpy(out, text.data(), n);
+        out[n] = 0;
+        return 0;
     }
     std::mutex lock_;
     std::vector<std::string> calls;
