@@ -244,6 +244,12 @@ tresult VstN4vController::connect(IConnectionPoint* other)
     if (connection_ != nullptr)
         connection_->refreshObservers();
     suppressEdits_ = false;
+    // No Linux DAW starts the integration; without it the editor would
+    // never open the instrument's ports in a DAW.
+    if (result == kResultOk && !connectedOnce_ && hostModeOf(hostContext()) == kHostModeUnidentified) {
+        connectedOnce_ = true;
+        startHostIntegration();
+    }
     return result;
 }
 
@@ -416,7 +422,14 @@ tresult VstN4vController::setUnitProgramData(int32, int32, IBStream*)
 
 tresult VstN4vController::startHostIntegration()
 {
+    // Once per instance: the editor's ports and its start-up
+    // synchronisation are not started twice.
+    if (connection_ == nullptr || integrationStarted_)
+        return 0;
+    connection_->setEditorPortsOpen(!stateLoaded_);
     integrationStarted_ = true;
+    connection_->startupSync();
+    restartLatency();
     return 0;
 }
 

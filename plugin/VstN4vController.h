@@ -76,7 +76,10 @@ public:
                                vst3::UnitID& unitId) override;
     vst3::tresult setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex, vst3::IBStream* data) override;
 
-    // IExternalEffectUsingHXA.
+    // IExternalEffectUsingHXA. The first call with a connection opens the
+    // editor's ports and starts its synchronisation; later calls do nothing.
+    // In a host without identification the first successful connect makes
+    // that call itself.
     vst3::tresult startHostIntegration() override;
     vst3::tresult getValue(float* value) override;
 
@@ -145,6 +148,7 @@ private:
     bool instrumentChannels_ = false;
     bool stateLoaded_ = false;
     bool integrationStarted_ = false;
+    bool connectedOnce_ = false;
     bool initialized_ = false;
     std::thread::id guiThread_;
     vst3::QtEditorPump qt_{""};

@@ -161,6 +161,40 @@ TEST_F(ControllerTest, EditsGoStraightToAUnicodeHostOnTheGuiThreadAndQueueOtherw
     EXPECT_EQ(handler->calls()[0].what, "perform");
 }
 
+TEST_F(ControllerTest, TheFirstConnectInAnUnidentifiedHostStartsTheIntegrationOnce)
+{
+    start(new TestContext());
+    EXPECT_FALSE(controller->isHostIntegrationStarted());
+    auto* peer = new RecordingPeer();
+    ASSERT_EQ(controller->connect(peer), vst3::kResultOk);
+    EXPECT_TRUE(controller->isHostIntegrationStarted());
+    auto restarts = [this] {
+        int n = 0;
+        for (const auto& c : handler->calls())
+            n += c.what == "restart" && c.value == static_cast<double>(vst3::kLatencyChanged);
+        return n;
+    };
+    EXPECT_EQ(restarts(), 1) << "the host re-reads the latency";
+    controller->disconnect(peer);
+    controller->connect(peer);
+    controller->startHostIntegration();
+    EXPECT_EQ(restarts(), 1) << "a second connect or a host's call starts nothing again";
+    controller->disconnect(peer);
+    peer->release();
+}
+
+TEST_F(ControllerTest, AnIdentifiedHostStartsTheIntegrationItself)
+{
+    start(new TestContext({u"Marlow Studio", u"9.0.0", true}));
+    auto* peer = new RecordingPeer();
+    ASSERT_EQ(controller->connect(peer), vst3::kResultOk);
+    EXPECT_FALSE(controller->isHostIntegrationStarted());
+    controller->startHostIntegration();
+    EXPECT_TRUE(controller->isHostIntegrationStarted());
+    controller->disconnect(peer);
+    peer->release();
+}
+
 TEST_F(ControllerTest, FacesAndEmptyControllerState)
 {
     start(new TestContext());

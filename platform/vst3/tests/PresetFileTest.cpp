@@ -125,7 +125,7 @@ TEST(PresetFile, ReaderRefusesEveryOffsetOrSizeTheFileCannotBack)
         {"empty", {}},
         {"header cut", std::vector<char>(good.begin(), good.begin() + 47)},
         {"list cut", std::vector<char>(good.begin(), good.end() - 1)},
-        {"wrong magic", with(0, 0x33545356, 4)},
+        {"wrong magic", with(0, 0x58585858, 4)},
         {"version 2", with(4, 2, 4)},
         {"class id not hex", with(8, 0x5A5A5A5A, 4)},
         {"list offset in the header", with(40, 12, 8)},
