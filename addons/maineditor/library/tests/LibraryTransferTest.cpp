@@ -198,4 +198,22 @@ TEST_F(LibraryTransferTest, TheDragImageOfFiveNamesFadesFrom192To140)
     }
 }
 
+TEST_F(LibraryTransferTest, OnlineAPastedVoiceReachesTheInstrument)
+{
+    ASSERT_TRUE(bringUpOnline());
+    LibraryVoice* library = openBankView();
+    ASSERT_NE(library, nullptr);
+    library->bankList()->selectItems({index(*library, 0, 5)});
+    library->doCopy();
+    const int target = index(*library, 9, 6);
+    ASSERT_GE(target, 0);
+    library->bankList()->showItem(target);
+    ASSERT_TRUE(library->canPaste());
+    const std::size_t before = received(vi::Kind::BulkDump);
+    library->doPaste();
+    EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > before; })) << "the stored voice";
+    EXPECT_EQ(LibraryVoice::displayName(name(9, 6)), LibraryVoice::displayName(name(0, 5)));
+    EXPECT_FALSE(library->overlay()->isVisible()) << "the overlay goes when the paste is done";
+}
+
 } // namespace
