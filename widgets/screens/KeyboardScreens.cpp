@@ -3,6 +3,7 @@
 // dialog's drum-key chooser with a run of keys chosen.
 
 #include "ScreenRegistry.h"
+#include "platform/memapi/CSimpleNotifier.h"
 #include "widgets/CKeyboard.h"
 
 #include <QPainter>

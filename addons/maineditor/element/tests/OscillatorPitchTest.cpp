@@ -5,16 +5,25 @@
 #include "tests/support/PageHarness.h"
 
 #include "addons/maineditor/element/ElementOscillatorPitch.h"
+#include "platform/memapi/IPrefsQuery.h"
 #include "tests/support/FormTable.h"
+#include "widgets/CDial.h"
 #include "widgets/CPopupDial.h"
 #include "widgets/CRadioButton.h"
 
+#include <QCursor>
 #include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
 using PageTesting::PageHarness;
 using OscillatorPitch = PageHarness;
+
+// The preference that chooses how a drag turns a knob.
+constexpr int kKnobModePreference = 517;
+constexpr int kKnobGuidePreference = 520;
 
 TEST_F(OscillatorPitch, TheFormAnswersItsClassesAndHasNoNullPicture)
 {
@@ -103,6 +112,108 @@ TEST_F(OscillatorPitch, HoveringADecay2TextHighlightsPointThreeAndTheWaveTextGoe
     EXPECT_TRUE(info.startsWith(p->heading())) << info.toStdString();
     EXPECT_EQ(p->labelWaveNumber->text(),
               QString::number(value(QStringLiteral("FCkVoiceElementParam16/kWaveNumber"), 2, 0)));
+}
+
+TEST_F(OscillatorPitch, TheSendsOfADrumKeyFollowElementOutInsertionAndTheAudioRoute)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = show(new ElementOscillatorPitch(window.get()), 0, 0, true);
+    const QString insertion = QStringLiteral("FEkMultiPartParam8/kInsertionSwitch");
+    const QString elementOut = QStringLiteral("FCkVoiceElementParam8/kInsertionEffectSwitch");
+    const QString outputSelect = QStringLiteral("FEkMultiPartParam8/kOutputSelect");
+    const QString route = QStringLiteral("00kSystemParam8/kAudioConnectionMode");
+    const QString mode = QStringLiteral("00kEditorState/kMode");
+    const bool multiMode = value(mode) != 0;
+    const struct {
+        int elementOut;
+        int insertion;
+        int route;
+        int output;
+        bool shown;
+    } cases[] = {
+        {0, 1, 0, 0, true},
+        {1, 1, 0, 0, false},
+        {2, 1, 0, 0, false},
+        {1, 0, 0, 0, true},
+        {2, 0, 0, 0, true},
+        // Offline the route does not matter.
+        {0, 0, 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(elementOut, c.elementOut));
+        ASSERT_TRUE(write(insertion, c.insertion));
+        ASSERT_TRUE(write(route, c.route));
+        ASSERT_TRUE(write(outputSelect, c.output));
+        settle();
+        // In voice mode the insertion switch counts as on.
+        const bool expected = multiMode ? c.shown : c.elementOut == 0;
+        EXPECT_EQ(p->dialChorusSend->isVisibleTo(p), expected) << c.elementOut << c.insertion << c.route << c.output;
+        EXPECT_EQ(p->textReverbSend->isVisibleTo(p), expected) << c.elementOut << c.insertion << c.route << c.output;
+    }
+}
+
+TEST_F(OscillatorPitch, TheWaveTextsOpenTheLibraryAndTheTextLeavesWithThePage)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = show(new ElementOscillatorPitch(window.get()), 1, 5);
+    QPointer<QWidget> label = p->labelWaveLibrary;
+    EXPECT_FALSE(window->infoText(label).isEmpty());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), p->labelWaveLibrary->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(p->labelWaveLibrary, &press);
+    settle();
+    QWidget* library = window->findChild<QWidget*>(QStringLiteral("LibraryWave"));
+    if (library == nullptr)
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (QString::fromLatin1(child->metaObject()->className()) == QStringLiteral("LibraryWave"))
+                library = child;
+    EXPECT_NE(library, nullptr);
+    QWidget* key = p->labelWaveLibrary;
+    delete p;
+    EXPECT_TRUE(window->infoText(key).isEmpty());
+}
+
+TEST_F(OscillatorPitch, ADragOnCoarseTuneReachesTheInstrumentAndItsChangesComeBack)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    const QString coarse = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
+    memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
+    memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
+    auto* p = show(new ElementOscillatorPitch(window.get()), 0, 1);
+    ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == value(coarse, 0, 1); }));
+    const int before = p->coarseTune->value();
+    const std::size_t changes = received(vi::Kind::ParameterChange);
+    const auto send = [&](QEvent::Type type, QPoint local) {
+        QMouseEvent event(type, local, p->coarseTune->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p->coarseTune, &event);
+    };
+    // From twelve o'clock towards three (or nine) o'clock.
+    send(QEvent::MouseButtonPress, QPoint(15, 3));
+    const QPoint to = before > 64 ? QPoint(2, 15) : QPoint(28, 15);
+    send(QEvent::MouseMove, to);
+    send(QEvent::MouseButtonRelease, to);
+    EXPECT_NE(p->coarseTune->value(), before);
+    ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 1) != before; }));
+    EXPECT_EQ(value(coarse, 0, 1), p->coarseTune->value());
+    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
+    vi::Address address{};
+    for (const vi::Entry& entry : instrument.journal())
+        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange)
+            address = entry.parsed.address;
+
+    // The instrument's panel moves the dial and its text.
+    ASSERT_TRUE(instrument.panelEdit(address, std::vector<std::uint8_t>{70}));
+    ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == 70 && p->textCoarseTune->value() == 70; }))
+        << describe();
+
+    // Another element re-binds the dial and the watchers.
+    p->setPartElement(0, 2);
+    settle();
+    EXPECT_EQ(p->coarseTune->value(), value(coarse, 0, 2));
+    EXPECT_EQ(p->labelWaveNumber->text(),
+              QString::number(value(QStringLiteral("FCkVoiceElementParam16/kWaveNumber"), 0, 2)));
 }
 
 } // namespace
