@@ -8,6 +8,8 @@
 #include "platform/memapi/IPrefsQuery.h"
 #include "tests/support/FormTable.h"
 #include "widgets/CDial.h"
+#include "widgets/CEnvelopeEdit.h"
+#include "widgets/CPixmapSlider.h"
 #include "widgets/CPopupDial.h"
 #include "widgets/CRadioButton.h"
 
@@ -19,6 +21,7 @@
 namespace {
 
 using PageTesting::PageHarness;
+using TirnTesting::FormTableRow;
 using OscillatorPitch = PageHarness;
 
 // The preference that chooses how a drag turns a knob.
@@ -42,6 +45,124 @@ TEST_F(OscillatorPitch, TheFormAnswersItsClassesAndHasNoNullPicture)
     EXPECT_EQ(p->PEGFrame->geometry(), QRect(0, 235, 515, 297));
     EXPECT_EQ(p->labelWaveLibrary->geometry(), QRect(10, 43, 343, 11));
     EXPECT_EQ(p->pasteExcludeList(), QList<QString>{QStringLiteral("FCkVoiceElementParam8/kOutputSelect")});
+}
+
+TEST_F(OscillatorPitch, TheFormTableNamesEveryWidgetsClassParentAndAddress)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = new ElementOscillatorPitch(window.get());
+    page = p;
+    const struct {
+        const char* name;
+        const char* className;
+        const char* parent;
+        const char* parameter;
+    } expected[] = {
+        {"labelWaveBank", "CExpress", "ElementOscillatorPitch", ""},
+        {"labelCategory", "CExpress", "ElementOscillatorPitch", ""},
+        {"labelWaveNumber", "CExpress", "ElementOscillatorPitch", ""},
+        {"labelWaveName", "CExpress", "ElementOscillatorPitch", ""},
+        {"labelWaveLibrary", "CLabelDisplay", "ElementOscillatorPitch", ""},
+        {"saModePopup", "CVPopup", "ElementOscillatorPitch", "kSaMode"},
+        {"elmGroup", "CVPopup", "ElementOscillatorPitch", "kElementGroupNumber"},
+        {"keyOnDelay", "CPopupDial", "ElementOscillatorPitch", "kKeyOnDelay"},
+        {"textKeyonDelay", "CTextSlider", "ElementOscillatorPitch", "kKeyOnDelay"},
+        {"tempoSyncButton", "COnOffButton", "ElementOscillatorPitch", "kKeyOnDelayTempoSync"},
+        {"tempoPopup", "CVPopup", "ElementOscillatorPitch", "kKeyOnDelayTempo"},
+        {"pixmapTempo", "CPixmapSlider", "ElementOscillatorPitch", "kKeyOnDelayTempo"},
+        {"assignMode", "CVPopup", "ElementOscillatorPitch", "kKeyAssignMode"},
+        {"receiveNoteOffButton", "COnOffButton", "ElementOscillatorPitch", "kReciveNoteOff"},
+        {"alternateGroup", "CPopupDial", "ElementOscillatorPitch", "kAlternateGroup"},
+        {"textAlternateGroup", "CTextSlider", "ElementOscillatorPitch", "kAlternateGroup"},
+        {"velocityLimit", "CTwinSlider", "ElementOscillatorPitch", "kVelocityLimitLow"},
+        {"textLowVelocityLimit", "CTextSlider", "ElementOscillatorPitch", "kVelocityLimitLow"},
+        {"textHighVelocityLimit", "CTextSlider", "ElementOscillatorPitch", "kVelocityLimitHigh"},
+        {"noteLimit", "CTwinSlider", "ElementOscillatorPitch", "kNoteLimitLow"},
+        {"textLowNoteLimit", "CTextSlider", "ElementOscillatorPitch", "kNoteLimitLow"},
+        {"textHighNoteLimit", "CTextSlider", "ElementOscillatorPitch", "kNoteLimitHigh"},
+        {"velocityCrossFade", "CPopupDial", "ElementOscillatorPitch", "kVelocityCrossFade"},
+        {"textVeloCrossFade", "CTextSlider", "ElementOscillatorPitch", "kVelocityCrossFade"},
+        {"btnElementOutA", "CRadioButton", "elementOutBtnGroup", "kInsertionEffectSwitch"},
+        {"btnElementOutB", "CRadioButton", "elementOutBtnGroup", "kInsertionEffectSwitch"},
+        {"btnElementOutThru", "CRadioButton", "elementOutBtnGroup", "kInsertionEffectSwitch"},
+        {"dialChorusSend", "CPopupDial", "ElementOscillatorPitch", "kChorusSendLevel"},
+        {"textChorusSend", "CTextSlider", "ElementOscillatorPitch", "kChorusSendLevel"},
+        {"dialReverbSend", "CPopupDial", "ElementOscillatorPitch", "kReverbSendLevel"},
+        {"textReverbSend", "CTextSlider", "ElementOscillatorPitch", "kReverbSendLevel"},
+        {"coarseTune", "CPopupDial", "ElementOscillatorPitch", "kCoarseTune"},
+        {"textCoarseTune", "CTextSlider", "ElementOscillatorPitch", "kCoarseTune"},
+        {"fineTune", "CPopupDial", "ElementOscillatorPitch", "kFineTune"},
+        {"textFineTune", "CTextSlider", "ElementOscillatorPitch", "kFineTune"},
+        {"velocitySensitivity", "CPopupDial", "ElementOscillatorPitch", "kPitchVelocitySensitivity"},
+        {"textVeloSenseTune", "CTextSlider", "ElementOscillatorPitch", "kPitchVelocitySensitivity"},
+        {"fineScalingSensitivity", "CPopupDial", "ElementOscillatorPitch", "kPitchFineScalingSensitivity"},
+        {"textFineScalingTune", "CTextSlider", "ElementOscillatorPitch", "kPitchFineScalingSensitivity"},
+        {"randomPitchDepth", "CPopupDial", "ElementOscillatorPitch", "kRandomPitchDepth"},
+        {"textRandomTune", "CTextSlider", "ElementOscillatorPitch", "kRandomPitchDepth"},
+        {"pitchFollowGraph", "CFollow", "ElementOscillatorPitch", ""},
+        {"pitchCenterKey", "CFader", "ElementOscillatorPitch", "kPitchKeyFollowCenterNote"},
+        {"textCenterKey", "CTextSlider", "ElementOscillatorPitch", "kPitchKeyFollowCenterNote"},
+        {"pitchKeyFollowSens", "CFader", "ElementOscillatorPitch", "kPitchKeyFollowSensitivity"},
+        {"textKeyFollow", "CTextSlider", "ElementOscillatorPitch", "kPitchKeyFollowSensitivity"},
+        {"PEGFrame", "CBgFrame", "ElementOscillatorPitch", ""},
+        {"pegHoldTime", "CPopupDial", "PEGFrame", "kPegHoldTime"},
+        {"textHoldTime", "CTextSlider", "PEGFrame", "kPegHoldTime"},
+        {"pegAttackTime", "CPopupDial", "PEGFrame", "kPegAttackTime"},
+        {"textAttackTime", "CTextSlider", "PEGFrame", "kPegAttackTime"},
+        {"pegDecay1Time", "CPopupDial", "PEGFrame", "kPegDecay1Time"},
+        {"textDecay1Time", "CTextSlider", "PEGFrame", "kPegDecay1Time"},
+        {"pegDecay2Time", "CPopupDial", "PEGFrame", "kPegDecay2Time"},
+        {"textDecay2Time", "CTextSlider", "PEGFrame", "kPegDecay2Time"},
+        {"pegReleaseTime", "CPopupDial", "PEGFrame", "kPegReleaseTime"},
+        {"textReleaseTime", "CTextSlider", "PEGFrame", "kPegReleaseTime"},
+        {"pegHoldLevel", "CPopupDial", "PEGFrame", "kPegHoldLevel"},
+        {"textPegHoldLevel", "CTextSlider", "PEGFrame", "kPegHoldLevel"},
+        {"pegAttackLevel", "CPopupDial", "PEGFrame", "kPegAttackLevel"},
+        {"textPegAttackLevel", "CTextSlider", "PEGFrame", "kPegAttackLevel"},
+        {"pegDecay1Level", "CPopupDial", "PEGFrame", "kPegDecay1Level"},
+        {"textPegDecay1Level", "CTextSlider", "PEGFrame", "kPegDecay1Level"},
+        {"pegDecay2Level", "CPopupDial", "PEGFrame", "kPegDecay2Level"},
+        {"textPegDecay2Level", "CTextSlider", "PEGFrame", "kPegDecay2Level"},
+        {"pegReleaseLevel", "CPopupDial", "PEGFrame", "kPegReleaseLevel"},
+        {"textPegReleaseLevel", "CTextSlider", "PEGFrame", "kPegReleaseLevel"},
+        {"timeVelocitySensitivity", "CPopupDial", "PEGFrame", "kPegTimeVelocitySensitivity"},
+        {"textTimeVelocitySensitivity", "CTextSlider", "PEGFrame", "kPegTimeVelocitySensitivity"},
+        {"segment", "CVPopup", "PEGFrame", "kPegTimeVelocitySegment"},
+        {"pegDepth", "CPopupDial", "PEGFrame", "kPegDepth"},
+        {"textPegDepth", "CTextSlider", "PEGFrame", "kPegDepth"},
+        {"pegLevelVelocitySensitivity", "CPopupDial", "PEGFrame", "kPegLevelVelocitySensitivity"},
+        {"textPegLevelVelocitySensitivity", "CTextSlider", "PEGFrame", "kPegLevelVelocitySensitivity"},
+        {"pegLevelSensVelocityCurve", "CPopupDial", "PEGFrame", "kPegLevelSensVelocityCurve"},
+        {"textPegLevelSensVelocityCurve", "CTextSlider", "PEGFrame", "kPegLevelSensVelocityCurve"},
+        {"pixmapPegLevelSensVelocityCurve", "CPixmapSlider", "PEGFrame", "kPegLevelSensVelocityCurve"},
+        {"timeFollowGraph", "CFollow", "PEGFrame", ""},
+        {"timeCenterKey", "CFader", "PEGFrame", "kPegTimeKeyFollowCenterNote"},
+        {"textTimeKeyFollowCenterNote", "CTextSlider", "PEGFrame", "kPegTimeKeyFollowCenterNote"},
+        {"timeKeyFollowSens", "CFader", "PEGFrame", "kPegTimeKeyFollowSensitivity"},
+        {"textTimeKeyFollowSensitivity", "CTextSlider", "PEGFrame", "kPegTimeKeyFollowSensitivity"},
+    };
+    const QList<FormTableRow> form = TirnTesting::formTable(*p);
+    for (const auto& e : expected) {
+        const FormTableRow row = TirnTesting::formTableRow(*p, QString::fromLatin1(e.name));
+        EXPECT_EQ(row.className, QString::fromLatin1(e.className)) << e.name;
+        EXPECT_EQ(row.parent, QString::fromLatin1(e.parent)) << e.name;
+        const QString parameter = QString::fromLatin1(e.parameter);
+        EXPECT_EQ(row.namedAddress,
+                  parameter.isEmpty() ? QString() : QStringLiteral("FCkVoiceElementParam8/") + parameter)
+            << e.name;
+    }
+    // The three envelopes carry their ten addresses joined by ";".
+    for (CEnvelopeEdit* graph : {p->filterEG, p->pitchEG}) {
+        EXPECT_EQ(graph->parentWidget(), p->PEGFrame);
+        EXPECT_EQ(graph->getNamedAddressList().size(), 10) << graph->objectName().toStdString();
+    }
+    EXPECT_EQ(p->pitchEG->getNamedAddressList().value(0), QStringLiteral("FCkVoiceElementParam8/kPegHoldTime"));
+    EXPECT_EQ(p->voiceAmplitude->parentWidget(), p->PEGFrame);
+    EXPECT_EQ(p->voiceAmplitude->getNamedAddressList().value(0), QStringLiteral("FCkVoiceElementParam8/kAegInitLevel"));
+    EXPECT_EQ(p->btnElementOutA->onValue(), 1);
+    EXPECT_EQ(p->btnElementOutB->onValue(), 2);
+    EXPECT_EQ(p->btnElementOutThru->onValue(), 0);
+    EXPECT_EQ(p->pixmapTempo->combinedImage().size(), QSize(59, 527));
 }
 
 TEST_F(OscillatorPitch, ADrumKeyShowsItsOwnControlsAndTempoSyncSwapsKeyOnDelay)
