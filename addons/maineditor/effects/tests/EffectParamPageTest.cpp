@@ -525,6 +525,18 @@ TEST_F(EffectParamPage, TheADPageKeepsItsEditorWhenBothBlocksHoldOneType)
     EXPECT_TRUE(editor.isNull());
 }
 
+TEST_F(EffectParamPage, AClickOnTheCategoryOpensTheTypeList)
+{
+    ASSERT_TRUE(bringUpOffline());
+    installServices();
+    auto* p = showPage<EffectParamChorus>();
+    ASSERT_FALSE(p->effectType->isPopupOpened());
+    QTest::mouseClick(p->effectCategory, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_TRUE(p->effectType->isPopupOpened());
+    p->effectType->selectCancel();
+}
+
 TEST_F(EffectParamPage, ThePartLookLeavesTheBar)
 {
     ASSERT_TRUE(bringUpOffline());
