@@ -12,10 +12,12 @@
 #include "widgets/COnOffButton.h"
 #include "widgets/CPixmapSlider.h"
 #include "widgets/CPluralButtons.h"
+#include "widgets/CPluralSliders.h"
 #include "widgets/CRadioButton.h"
 #include "widgets/CScrollBar.h"
 #include "widgets/CSpinButton.h"
 #include "widgets/CTextSlider.h"
+#include "widgets/CTwinSlider.h"
 #include "widgets/CVPopup.h"
 
 #include <QMetaObject>
@@ -33,8 +35,8 @@ template <typename Kind> void setTyped(QObject* object, int hue)
 }
 
 // Kinds that live in libraries this module does not link (the library
-// list and the event filter live in the main editor add-on) are reached
-// through their invokable setColorConversionHue(int).
+// list and the event filter live in the main editor add-on), and the
+// keyboards, are reached through their invokable setColorConversionHue(int).
 void setByName(QObject* object, int hue)
 {
     QMetaObject::invokeMethod(object, "setColorConversionHue", Qt::DirectConnection, Q_ARG(int, hue));
@@ -53,8 +55,8 @@ constexpr auto kKinds = std::to_array<HueKind>({
     {"CPluralButtons", &setTyped<CPluralButtons>},
     {"CSpinButton", &setTyped<CSpinButton>},
     {"CFader", &setTyped<CFader>},
-    {"CPluralSliders", &setByName},
-    {"CTwinSlider", &setByName},
+    {"CPluralSliders", &setTyped<CPluralSliders>},
+    {"CTwinSlider", &setTyped<CTwinSlider>},
     {"CScrollBar", &setTyped<CScrollBar>},
     {"CGraphEdit", &setTyped<CGraphEdit>},
     {"CEqCurve", &setTyped<CEqCurve>},

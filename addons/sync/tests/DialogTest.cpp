@@ -9,6 +9,7 @@
 #include "addons/sync/SyncBar.h"
 #include "addons/sync/SyncDialog.h"
 #include "addons/sync/SyncInitAddOn.h"
+#include "addons/sync/Utility.h"
 #include "addons/sync/tests/SyncFixture.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/utilities/InPlaceEdit.h"
@@ -393,4 +394,13 @@ TEST(EnterGlow, TwentyStepsOfAHundredMilliseconds)
     for (std::size_t i = 0; i < seen.size(); ++i)
         EXPECT_NEAR(seen[i], expected[i], 1) << "step " << i + 1;
     EXPECT_EQ(EnterGlow::kStepMs, 100);
+}
+
+TEST(UtilityTune, TheFrequencyOfATuneValue)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1024, "440.0Hz"}, {1124, "442.5Hz"}, {924, "437.5Hz"}, {1034, "440.3Hz"}, {0, "414.7Hz"}, {2047, "466.8Hz"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(Utility::tuneText(value), QString::fromLatin1(text)) << value;
 }
