@@ -3,6 +3,7 @@
 #include "addons/sync/BulkDialog.h"
 #include "addons/sync/Setup.h"
 #include "addons/sync/SetupUpper.h"
+#include "addons/sync/SetupVSTi.h"
 #include "addons/sync/SyncBar.h"
 #include "addons/sync/SyncDialog.h"
 #include "addons/sync/SyncInitIEditorExtensions.h"
@@ -47,3 +48,4 @@ TIRN_SCREEN(SyncDialogScreen, "sync-dialog", [](Screens::Context&) { return dial
 TIRN_SCREEN(BulkDialogScreen, "sync-data-sync-dialog", [](Screens::Context&) { return dialogScreen<BulkDialog>(); });
 TIRN_SCREEN(SetupDialogScreen, "sync-setup-dialog", [](Screens::Context&) { return dialogScreen<Setup>(); });
 TIRN_SCREEN(UtilityDialogScreen, "sync-utility-dialog", [](Screens::Context&) { return dialogScreen<Utility>(); });
+TIRN_SCREEN(VstiDialogScreen, "sync-vsti-setup-dialog", [](Screens::Context&) { return dialogScreen<SetupVSTi>(); });
