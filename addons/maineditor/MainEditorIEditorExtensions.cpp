@@ -1,6 +1,9 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 
 #include "addons/maineditor/ColorHue.h"
+#include "addons/maineditor/library/LibraryArpeggio.h"
+#include "addons/maineditor/library/LibraryVoice.h"
+#include "addons/maineditor/library/LibraryWave.h"
 #include "addons/maineditor/mainEditorAddOn.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/TimerThreads.h"
@@ -24,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmapCache>
+#include <QRandomGenerator>
 #include <QTimerEvent>
 
 #include <atomic>
@@ -75,6 +79,7 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     , m_addOn(addOn)
     , m_locked(locked)
 {
+    m_voiceSourceId = QRandomGenerator::system()->generate64();
     (void)name;
     m_timerThread = new CTimerThread(syncDialogHoldMs());
 
@@ -540,17 +545,83 @@ void MainEditorIEditorExtensions::edit(CEditor* page)
 {
     (void)page;
 }
+bool MainEditorIEditorExtensions::mayOpenLibrary()
+{
+    if (m_openLibrary != nullptr || m_mixingCompare || m_voiceCompare || m_memory == nullptr)
+        return false;
+    return checkGuiResources();
+}
+
+void MainEditorIEditorExtensions::showLibrary(LibraryProgram* library, int kind)
+{
+    library->setViewMode(m_libraryView[static_cast<size_t>(kind)]);
+    applyColorConversionHue(library, colorHue());
+    library->raise();
+    m_openLibrary = library;
+    screenSlide(true, LibraryArea);
+}
+
 void MainEditorIEditorExtensions::voiceLibrary()
 {
+    if (!mayOpenLibrary())
+        return;
+    auto* library = new LibraryVoice(this, this);
+    library->move(width(), 3);
+    library->hide();
+    library->attachMemAPI(m_memory);
+    library->setPart(m_voiceMode ? 0 : m_part, false);
+    showLibrary(library, 0);
 }
+
 void MainEditorIEditorExtensions::arpeggioLibrary(int view)
 {
-    m_libraryView[1] = view;
+    if (!mayOpenLibrary())
+        return;
+    auto* library = new LibraryArpeggio(this, this);
+    library->move(width(), 3);
+    library->hide();
+    library->attachMemAPI(m_memory);
+    library->setPartSF(m_voiceMode ? 0 : m_part, view);
+    showLibrary(library, 1);
 }
+
 void MainEditorIEditorExtensions::waveLibrary(int view)
 {
-    m_libraryView[2] = view;
+    if (!mayOpenLibrary())
+        return;
+    auto* library = new LibraryWave(this, this);
+    library->move(width(), 3);
+    library->hide();
+    library->attachMemAPI(m_memory);
+    library->setPartElement(m_voiceMode ? 0 : m_part, view);
+    showLibrary(library, 2);
 }
+
+void MainEditorIEditorExtensions::libraryClosed()
+{
+    QPointer<QWidget> library = m_openLibrary;
+    m_openLibrary = nullptr;
+    m_libraryShown = false;
+    if (library == nullptr)
+        return;
+    if (auto* program = qobject_cast<LibraryProgram*>(library.data())) {
+        const int kind = qobject_cast<LibraryVoice*>(program) != nullptr      ? 0
+                         : qobject_cast<LibraryArpeggio*>(program) != nullptr ? 1
+                                                                              : 2;
+        m_libraryView[static_cast<size_t>(kind)] = program->viewMode();
+    }
+    library->close();
+    // A library slot may still be on the stack (a nested wait inside it).
+    library->deleteLater();
+}
+
+void MainEditorIEditorExtensions::closeArpeggioOrWaveLibrary()
+{
+    QWidget* library = m_openLibrary.data();
+    if (qobject_cast<LibraryArpeggio*>(library) != nullptr || qobject_cast<LibraryWave*>(library) != nullptr)
+        static_cast<LibrarySuperClass*>(library)->externalClose();
+}
+
 void MainEditorIEditorExtensions::screenShift(bool open, Area area)
 {
     if (!open && area == LibraryArea)
@@ -560,6 +631,16 @@ void MainEditorIEditorExtensions::screenSlide(bool open, Area area)
 {
     m_slideOpen = open;
     m_slideArea = area;
+    // Library windows come and go at once until the slide is animated.
+    if (area == LibraryArea && m_openLibrary != nullptr) {
+        if (open) {
+            m_openLibrary->move(width() - m_openLibrary->width(), 3);
+            m_openLibrary->show();
+            m_libraryShown = true;
+        } else {
+            libraryClosed();
+        }
+    }
 }
 void MainEditorIEditorExtensions::showInfoMessage(QString text)
 {
@@ -587,8 +668,13 @@ void MainEditorIEditorExtensions::performUndoRedo(bool undo, QList<IMemAPI::TSin
 }
 void MainEditorIEditorExtensions::updateMode()
 {
+    const bool before = m_voiceMode;
     if (m_modeWatcher != nullptr)
         m_voiceMode = m_modeWatcher->getValue() == 0;
+    if (before != m_voiceMode) {
+        if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+            library->externalClose();
+    }
 }
 void MainEditorIEditorExtensions::updateOnline()
 {
@@ -618,11 +704,15 @@ void MainEditorIEditorExtensions::selectADpNETTab(bool force)
 {
     (void)force;
     m_activeTab = 2;
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->externalClose();
 }
 void MainEditorIEditorExtensions::selectMultiCommon(bool force)
 {
     (void)force;
     m_selectionKind = 0;
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->externalClose();
 }
 void MainEditorIEditorExtensions::selectMultiPart(int part, bool force, bool fromTree)
 {
@@ -632,10 +722,12 @@ void MainEditorIEditorExtensions::selectMultiPart(int part, bool force, bool fro
         return;
     m_part = part;
     m_selectionKind = 1;
+    closeArpeggioOrWaveLibrary();
 }
 void MainEditorIEditorExtensions::selectVoicePart(bool force)
 {
     (void)force;
+    closeArpeggioOrWaveLibrary();
 }
 void MainEditorIEditorExtensions::selectADpNET(int part, bool force)
 {
@@ -644,9 +736,12 @@ void MainEditorIEditorExtensions::selectADpNET(int part, bool force)
 }
 void MainEditorIEditorExtensions::selectVoice(int part, int bank, int number)
 {
-    (void)part;
-    (void)bank;
-    (void)number;
+    auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data());
+    if (library == nullptr)
+        return;
+    library->setPart(part, true);
+    library->voiceChange(bank, number);
+    library->updateListView();
 }
 void MainEditorIEditorExtensions::soloChange(int part, bool on)
 {
@@ -744,9 +839,13 @@ void MainEditorIEditorExtensions::doRedo()
 }
 void MainEditorIEditorExtensions::doCopy()
 {
+    if (auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data()); library != nullptr && library->canCopy())
+        library->doCopy();
 }
 void MainEditorIEditorExtensions::doPaste()
 {
+    if (auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data()); library != nullptr && library->canPaste())
+        library->doPaste();
 }
 void MainEditorIEditorExtensions::doMultiInitialize()
 {
@@ -812,6 +911,8 @@ void MainEditorIEditorExtensions::element8OnOff()
 }
 void MainEditorIEditorExtensions::cancel()
 {
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->cancel();
 }
 void MainEditorIEditorExtensions::doDrumInitializekey()
 {

@@ -27,6 +27,7 @@ class CEditor;
 class CSimpleNotifier;
 class CTimerThread;
 class IEditorHost;
+class LibraryProgram;
 class N4VIMemAPI;
 class QAction;
 class QLabel;
@@ -106,6 +107,12 @@ public:
     bool isDrumVoice() const { return m_drumVoice; }
     bool isEditScreen() const { return m_editScreen; }
     bool isLibraryShown() const { return m_libraryShown; }
+    QWidget* openLibrary() const { return m_openLibrary.data(); }
+    // The id that voice payloads of this window carry: a random 64-bit
+    // value made once per window (a native window id would be readable by
+    // any X client and would make the window native inside a plug-in).
+    std::uint64_t voiceSourceId() const { return m_voiceSourceId; }
+    int libraryViewMode(int kind) const { return kind >= 0 && kind < 3 ? m_libraryView[static_cast<size_t>(kind)] : 0; }
     bool contextMenuClick() const { return m_contextMenuClick; }
     void setContextMenuClick(bool on) { m_contextMenuClick = on; }
     bool keepLibraryOpen() const { return m_keepLibraryOpen; }
@@ -217,6 +224,14 @@ private:
     void connectDocument();
     void createWatchers();
     void killTimerId(int& id);
+    // The open library window has slid out: its view mode is kept, it is
+    // closed and deleted.
+    void libraryClosed();
+    bool mayOpenLibrary();
+    void showLibrary(LibraryProgram* library, int kind);
+    // A part or voice-part selection closes an open arpeggio or wave
+    // library as OK.
+    void closeArpeggioOrWaveLibrary();
 
     std::unique_ptr<Ui::MainEditorIEditorExtensions> m_ui;
 
@@ -297,4 +312,5 @@ private:
     CTimerThread* m_timerThread = nullptr;
     bool m_timerThreadConnected = false;
     QList<QAction*> m_shortcuts;
+    std::uint64_t m_voiceSourceId;
 };

@@ -1,6 +1,14 @@
 // The library windows and their list for the screens tool.
+#include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/library/CLibraryList.h"
+#include "addons/maineditor/library/LibraryArpeggio.h"
+#include "addons/maineditor/library/LibraryVoice.h"
+#include "addons/maineditor/library/LibraryWave.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "genericeditor/CompIMPInitialise.h"
 #include "tests/screens/ScreenRegistry.h"
+
+#include <memory>
 
 #include <QPalette>
 
@@ -44,6 +52,50 @@ QWidget* libraryList()
     return frame;
 }
 
+// The main window on a factory-made memory (not connected) with a library
+// window slid in; the holder deletes window and memory in that order.
+class LibraryScreen final : public QWidget {
+public:
+    // kind 0 voice, 1 arpeggio (SF1), 2 wave (element 1).
+    explicit LibraryScreen(int viewMode, int kind = 0)
+    {
+        m_component = std::make_unique<CompIMPInitialise>(nullptr);
+        N4VIMemAPI* memory = nullptr;
+        if (m_component->createMemAPI() == 0)
+            memory = dynamic_cast<N4VIMemAPI*>(m_component->memAPI());
+        m_window =
+            std::make_unique<MainEditorIEditorExtensions>(false, nullptr, nullptr, this, nullptr, Qt::WindowFlags());
+        if (memory != nullptr)
+            m_window->attach(memory);
+        m_window->move(0, 0);
+        setFixedSize(m_window->size());
+        if (kind == 1)
+            m_window->arpeggioLibrary(0);
+        else if (kind == 2)
+            m_window->waveLibrary(0);
+        else
+            m_window->voiceLibrary();
+        if (auto* library = qobject_cast<LibraryProgram*>(m_window->openLibrary()))
+            library->setViewMode(viewMode);
+    }
+    ~LibraryScreen() override
+    {
+        delete m_window->openLibrary();
+        m_window.reset();
+        m_component.reset();
+    }
+
+private:
+    std::unique_ptr<CompIMPInitialise> m_component;
+    std::unique_ptr<MainEditorIEditorExtensions> m_window;
+};
+
 } // namespace
 
+TIRN_SCREEN(LibraryVoiceByCategory, "library-voice-category",
+            [](Screens::Context&) -> QWidget* { return new LibraryScreen(1); });
+TIRN_SCREEN(LibraryVoiceByBank, "library-voice-bank",
+            [](Screens::Context&) -> QWidget* { return new LibraryScreen(2); });
+TIRN_SCREEN(LibraryArpeggio, "library-arpeggio", [](Screens::Context&) -> QWidget* { return new LibraryScreen(1, 1); });
+TIRN_SCREEN(LibraryWave, "library-wave", [](Screens::Context&) -> QWidget* { return new LibraryScreen(2, 2); });
 TIRN_SCREEN(LibraryList, "library-list", [](Screens::Context&) -> QWidget* { return libraryList(); });
