@@ -7,6 +7,7 @@
 #include "widgets/CExpress.h"
 #include "widgets/CFader.h"
 #include "widgets/CGraphEdit.h"
+#include "widgets/CKeyboard.h"
 #include "widgets/CLabelDisplay.h"
 #include "widgets/CNameEditor.h"
 #include "widgets/COnOffButton.h"
@@ -35,8 +36,8 @@ template <typename Kind> void setTyped(QObject* object, int hue)
 }
 
 // Kinds that live in libraries this module does not link (the library
-// list and the event filter live in the main editor add-on), and the
-// keyboards, are reached through their invokable setColorConversionHue(int).
+// list and the event filter live in the main editor add-on) are reached
+// through their invokable setColorConversionHue(int).
 void setByName(QObject* object, int hue)
 {
     QMetaObject::invokeMethod(object, "setColorConversionHue", Qt::DirectConnection, Q_ARG(int, hue));
@@ -70,7 +71,7 @@ constexpr auto kKinds = std::to_array<HueKind>({
     {"CLabelDisplay", &setTyped<CLabelDisplay>},
     {"CBgFrame", &setTyped<CBgFrame>},
     {"CExpress", &setTyped<CExpress>},
-    {"CKeyboard", &setByName},
+    {"CKeyboard", &setTyped<CKeyboard>},
     {"CNameEditor", &setTyped<CNameEditor>},
     {"CLibraryList", &setByName},
     {"CEventFilter", &setByName},
