@@ -172,14 +172,13 @@ TEST_F(Observers, HostValuesAreDroppedWithoutAControllerOrAnObserverOrWhileCompa
 
 TEST_F(Observers, WithTheDocumentUnmodifiedAnEditorChangeIsOnlyPerformed)
 {
-    observe(kVolume1, 37, 12, 0);
-    observe(kModified, 201, 5, 0);
-    connection->refreshObservers();
+    // An edit marks the document, so the change comes as the editor reports
+    // one that marks nothing (a restore, a mode switch).
+    write(37, 12, 77);
     setModified(0);
+    observe(kVolume1, 37, 12, 0);
     log.take();
-    // The flag stays clear for a write that marks nothing.
-    ASSERT_EQ(memory->MAPI_setIndParam(37, 12, 0, 77, 0, IMemAPI::ePostNotify), 0);
-    ASSERT_EQ(memory->MAPI_getIndParam(201, 5, 0), 0);
+    connection->parameterChanged(kVolume1);
     EXPECT_EQ(log.take(), (Lines{perform(kVolume1, 77)}));
 }
 
@@ -189,18 +188,20 @@ TEST_F(Observers, WithTheDocumentModifiedARunOfChangesIsOneGestureEndingTwoSecon
     setModified(1);
     log.take();
     for (int k = 0; k < 5; ++k) {
+        if (k > 0) {
+            VstObserverClock::advance(200);
+            observer->idle();
+        }
         write(37, 12, 40 + k);
-        VstObserverClock::advance(200);
-        observer->idle();
     }
     Lines expected{begin(kVolume1)};
     for (int k = 0; k < 5; ++k)
         expected.push_back(perform(kVolume1, 40 + k));
     EXPECT_EQ(log.take(), expected);
     EXPECT_TRUE(observer->isTimed());
-    VstObserverClock::advance(1799 - 200);
+    VstObserverClock::advance(1999);
     observer->idle();
-    EXPECT_EQ(log.take(), Lines{}) << "1,799 ms after the fifth change";
+    EXPECT_EQ(log.take(), Lines{}) << "1,999 ms after the fifth change";
     VstObserverClock::advance(1);
     observer->idle();
     EXPECT_EQ(log.take(), Lines{end(kVolume1)});

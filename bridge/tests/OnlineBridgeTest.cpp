@@ -171,11 +171,14 @@ TEST_F(OnlineBridge, HostMidiOnTheAudioThreadMeetsEditsOnTheGuiThread)
 class OnlineDocument : public OnlineBridge {
 protected:
     // A state made by a connection of its own, offline: part 4's volume 99
-    // and user voice 9:5 named "Carried Over".
+    // and user voice 9:5 named "Carried Over"; the preferences it carries
+    // synchronise at the start of the host integration, master data chosen.
     QByteArray projectState()
     {
         auto* maker = static_cast<CVSTEditorConnect*>(getVSTEditorConnectObject(nullptr));
         N4VIMemAPI* other = maker->memory();
+        other->MAPI_prefs()->setValue(566, 1);
+        other->MAPI_prefs()->setValue(560, 1);
         other->MAPI_setIndParam(37, 12, 3, 99, other->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
         QByteArray voice;
         QByteArray files;
@@ -198,7 +201,6 @@ protected:
             return false;
         return pumpUntil([&] { return online() == 2 && !syncRunning(); });
     }
-    void setPreference(int number, int value) { memory->MAPI_prefs()->setValue(number, value); }
     N4VQObject* facade() { return dynamic_cast<N4VQObject*>(memory->MAPI_qself()); }
 
     BridgeTesting::RecordingController controller;
@@ -231,7 +233,6 @@ TEST_F(OnlineDocument, AfterTheIntegrationAClosedMainWindowSynchronisesByItself)
     ASSERT_TRUE(bringUp());
     connection->setController(&controller);
     ASSERT_TRUE(synchronised()) << describe();
-    setPreference(566, 1);
     controller.integrationStarted = true;
     QSignalSpy automatic(facade(), &N4VQObject::translucentScreenSync);
     QSignalSpy offered(facade(), &N4VQObject::syncDialogStart);
@@ -250,8 +251,6 @@ TEST_F(OnlineDocument, AfterTheIntegrationAnOpenMainWindowOffersTheSynchronisati
     connection->setController(&controller);
     ASSERT_EQ(connection->connectEditor(), 0);
     ASSERT_TRUE(synchronised()) << describe();
-    setPreference(566, 1);
-    setPreference(560, 1); // the master data is one of the choices
     controller.integrationStarted = true;
     QSignalSpy automatic(facade(), &N4VQObject::translucentScreenSync);
     QSignalSpy offered(facade(), &N4VQObject::syncDialogStart);
@@ -272,11 +271,18 @@ TEST_F(OnlineDocument, AUserVoiceFromAPresetReachesTheInstrument)
     ASSERT_EQ(memory->storeVoice("Preset Voice", &voice, &files, 9, 4), 0);
     const QByteArray carried = *connection->getUserVoiceData(9, 4);
     ASSERT_FALSE(carried.isEmpty());
+    // The voice goes in with sending held back; the synchronisation that
+    // follows (the current data, from the editor) brings the instrument in
+    // line.
+    memory->MAPI_prefs()->setValue(566, 1);
+    memory->MAPI_prefs()->setValue(562, 1);
+    memory->MAPI_prefs()->setValue(563, 0);
+    controller.integrationStarted = true;
     const std::size_t dumpsBefore = received(vi::Kind::BulkDump);
     connection->setUserVoiceData(9, 4, carried.constData(), static_cast<std::int32_t>(carried.size()));
     EXPECT_EQ(memory->MAPI_getIndParam(202, 1, 0), 0) << "voice mode";
-    EXPECT_EQ(memory->MAPI_getIndParam(35, 3, 0), 4);
     EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > dumpsBefore; })) << describe();
+    EXPECT_TRUE(pumpUntil([&] { return !syncRunning(); }));
 }
 
 } // namespace

@@ -182,6 +182,7 @@ TEST_F(State, ABrokenStateChangesNeitherTheDocumentNorItsModifiedFlag)
     ASSERT_GT(good.size(), 16);
     write(memory, 37, 12, 0, 41);
     write(memory, 201, 5, 0, 1);
+    log.take();
     controller.integrationStarted = true;
     const auto truncated = [&] { return good.left(good.size() - 3); };
     const auto wrongMagic = [&] {
@@ -205,8 +206,8 @@ TEST_F(State, ABrokenStateChangesNeitherTheDocumentNorItsModifiedFlag)
     const auto documentCut = [&] {
         // A whole frame whose document is cut: the memory refuses it.
         QByteArray bytes = good;
-        const qsizetype stateLength = qFromBigEndian<quint32>(bytes.constData() + 8);
-        const qsizetype at = 12 + stateLength;
+        const quint32 stateLength = qFromBigEndian<quint32>(bytes.constData() + 8);
+        const qsizetype at = 12 + (stateLength == 0xFFFFFFFFu ? 0 : qsizetype(stateLength));
         const quint32 documentLength = qFromBigEndian<quint32>(bytes.constData() + at);
         bytes.truncate(at + 4 + documentLength / 2);
         qToBigEndian<quint32>(documentLength / 2, bytes.data() + at);
