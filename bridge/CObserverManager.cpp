@@ -3,8 +3,7 @@
 #include "bridge/CVSTObserver.h"
 #include "core/memory/N4VIMemAPI.h"
 
-#include <QReadLocker>
-#include <QWriteLocker>
+#include <mutex>
 
 CObserverManager::CObserverManager() = default;
 
@@ -14,7 +13,7 @@ void CObserverManager::registerObserver(CVSTObserver* observer)
 {
     if (observer == nullptr)
         return;
-    QWriteLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     const ParamID id = observer->getId();
     if (const Record* previous = m_ids.value(id, nullptr)) {
         if (previous->observer == observer)
@@ -29,7 +28,7 @@ void CObserverManager::unregisterObserver(CVSTObserver* observer)
 {
     if (observer == nullptr)
         return;
-    QWriteLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     const auto found = m_ids.constFind(observer->getId());
     if (found == m_ids.cend() || (*found)->observer != observer)
         return;
@@ -39,7 +38,7 @@ void CObserverManager::unregisterObserver(CVSTObserver* observer)
 
 QList<CVSTObserver*> CObserverManager::observers() const
 {
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     QList<CVSTObserver*> list;
     list.reserve(m_ids.size());
     for (const Record* record : m_ids)
@@ -86,7 +85,7 @@ CVSTObserver* CVSTObserverManager::observerOf(ParamID id) const
         return nullptr;
     if (const Record* cached = m_cache.load(std::memory_order_acquire); cached != nullptr && cached->id == id)
         return cached->observer;
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     const Record* record = recordOf(id);
     if (record == nullptr)
         return nullptr;
@@ -100,7 +99,7 @@ CVSTObserver* CVSTObserverManager::observerAt(std::int32_t block, std::int32_t p
 {
     if (memoryClosing())
         return nullptr;
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     const auto byBlock = m_addresses.constFind(block);
     if (byBlock == m_addresses.cend())
         return nullptr;
@@ -118,7 +117,7 @@ void CVSTObserverManager::refresh()
 {
     const QList<CVSTObserver*> snapshot = observers();
     {
-        QWriteLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         m_addresses.clear();
     }
     // The host hears each value without any lock of the manager held: its
@@ -131,19 +130,19 @@ void CVSTObserverManager::refresh()
         observer->performEdit(value);
         addresses[observer->getBlock()][observer->getParam()][observer->getChannel()] = id;
     }
-    QWriteLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_addresses = std::move(addresses);
 }
 
 void CVSTObserverManager::forgetAddresses()
 {
-    QWriteLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_addresses.clear();
     m_cache.store(nullptr, std::memory_order_release);
 }
 
 bool CVSTObserverManager::hasAddressMap() const
 {
-    QReadLocker lock(&m_lock);
+    std::shared_lock lock(m_lock);
     return !m_addresses.isEmpty();
 }

@@ -12,11 +12,11 @@
 
 #include <QHash>
 #include <QObject>
-#include <QReadWriteLock>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 class CVSTObserver;
@@ -48,8 +48,9 @@ protected:
     // Under m_lock (read): the record of an id, null when none.
     const Record* recordOf(ParamID id) const;
 
-    // Guards m_ids, m_records and whatever a subclass keeps with them.
-    mutable QReadWriteLock m_lock;
+    // Guards m_ids, m_records and whatever a subclass keeps with them. A
+    // standard lock, which a thread checker sees (Qt's is not instrumented).
+    mutable std::shared_mutex m_lock;
     QHash<ParamID, const Record*> m_ids;
 
     // Under m_lock (write): forgets a removed record where a subclass keeps

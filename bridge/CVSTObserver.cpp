@@ -3,7 +3,6 @@
 #include "core/memory/N4VIMemAPI.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
 
 #include <atomic>
 
@@ -74,13 +73,13 @@ bool CVSTObserver::isLive(N4VIMemAPI* memory) const
 
 std::int32_t CVSTObserver::lastValue()
 {
-    QMutexLocker lock(&m_valueLock);
+    std::lock_guard lock(m_valueLock);
     return m_lastValue;
 }
 
 void CVSTObserver::setLastValue(std::int32_t value)
 {
-    QMutexLocker lock(&m_valueLock);
+    std::lock_guard lock(m_valueLock);
     m_lastValue = value;
 }
 
@@ -92,7 +91,7 @@ void CVSTObserver::performEdit(std::int32_t value)
 
 void CVSTObserver::sendBeginEdit()
 {
-    QMutexLocker lock(&m_editLock);
+    std::lock_guard lock(m_editLock);
     if (m_begin == nullptr || m_context == nullptr || m_begun)
         return;
     m_begin(m_context, m_id);
@@ -101,7 +100,7 @@ void CVSTObserver::sendBeginEdit()
 
 void CVSTObserver::sendEndEdit()
 {
-    QMutexLocker lock(&m_editLock);
+    std::lock_guard lock(m_editLock);
     if (m_end == nullptr || m_context == nullptr || !m_begun)
         return;
     m_end(m_context, m_id);
@@ -111,9 +110,9 @@ void CVSTObserver::sendEndEdit()
 void CVSTObserver::reportEdit(std::int32_t value)
 {
     {
-        QMutexLocker gesture(&m_gestureLock);
+        std::lock_guard gesture(m_gestureLock);
         if (!m_gesture) {
-            QMutexLocker timer(&m_timerLock);
+            std::lock_guard timer(m_timerLock);
             if (!m_timed) {
                 sendBeginEdit();
                 m_timed = true;
@@ -126,7 +125,7 @@ void CVSTObserver::reportEdit(std::int32_t value)
 
 void CVSTObserver::idle()
 {
-    QMutexLocker lock(&m_timerLock);
+    std::lock_guard lock(m_timerLock);
     if (!m_timed || m_timerStartMs < 0 || VstObserverClock::nowMs() - m_timerStartMs < kTimedGestureMs)
         return;
     sendEndEdit();
@@ -141,33 +140,33 @@ void CVSTObserver::mouseGesture(std::int32_t eventType)
         {
             // The press takes over a gesture the bridge opened: its begin
             // stands, and only the release ends it.
-            QMutexLocker timer(&m_timerLock);
+            std::lock_guard timer(m_timerLock);
             m_timed = false;
             sendBeginEdit();
         }
-        QMutexLocker gesture(&m_gestureLock);
+        std::lock_guard gesture(m_gestureLock);
         m_gesture = true;
     } else if (eventType == kRelease) {
         sendEndEdit();
-        QMutexLocker gesture(&m_gestureLock);
+        std::lock_guard gesture(m_gestureLock);
         m_gesture = false;
     }
 }
 
 bool CVSTObserver::isBegun()
 {
-    QMutexLocker lock(&m_editLock);
+    std::lock_guard lock(m_editLock);
     return m_begun;
 }
 
 bool CVSTObserver::isTimed()
 {
-    QMutexLocker lock(&m_timerLock);
+    std::lock_guard lock(m_timerLock);
     return m_timed;
 }
 
 bool CVSTObserver::isGestureOpen()
 {
-    QMutexLocker lock(&m_gestureLock);
+    std::lock_guard lock(m_gestureLock);
     return m_gesture;
 }

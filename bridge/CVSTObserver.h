@@ -14,9 +14,9 @@
 #include "bridge/VstBridgeApi.h"
 
 #include <QObject>
-#include <QRecursiveMutex>
 
 #include <cstdint>
+#include <mutex>
 
 class N4VIMemAPI;
 
@@ -92,10 +92,11 @@ private:
     bool m_begun = false;
     // Guarded by m_valueLock.
     std::int32_t m_lastValue = 0;
-    QRecursiveMutex m_valueLock;
-    QRecursiveMutex m_editLock;
-    QRecursiveMutex m_gestureLock;
-    QRecursiveMutex m_timerLock;
+    // Standard recursive mutexes, which a thread checker sees.
+    std::recursive_mutex m_valueLock;
+    std::recursive_mutex m_editLock;
+    std::recursive_mutex m_gestureLock;
+    std::recursive_mutex m_timerLock;
     // Guarded by m_timerLock: a gesture the bridge opened waits to be
     // closed; when its timer last restarted (VstObserverClock ms, -1: null).
     bool m_timed = false;
