@@ -98,6 +98,8 @@ public:
     bool isLocked() const { return m_locked; }
     int currentPart() const { return m_part; }
     int compareKind() const { return m_compareKind; }
+    // The compare commands set the kind before they switch the panels.
+    void setCompareKind(int kind) { m_compareKind = kind; }
     bool isMixingCompare() const { return m_mixingCompare; }
     bool isVoiceCompare() const { return m_voiceCompare; }
     bool isVoiceMode() const { return m_voiceMode; }

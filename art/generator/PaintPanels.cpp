@@ -128,8 +128,10 @@ void page(Cell& c)
     text(p, QRectF(16, 0, c.w - 90, strip), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
          headerFont(12, true));
     std::vector<Placed> sections;
+    std::vector<Placed> texts; // "TEXT#x,y": row captions painted into the page
     for (int i = 1; i < c.row.captions.size(); ++i) {
-        sections.push_back(placed(c.row.captions[i]));
+        const Placed caption = placed(c.row.captions[i]);
+        (caption.mode == '#' ? texts : sections).push_back(caption);
     }
     if (sections.empty()) {
         Placed whole;
@@ -151,6 +153,11 @@ void page(Cell& c)
         if (!sections[i].text.isEmpty()) {
             heading(p, QPointF(box.left() + 8, box.top() + 5), box.width() - 16, sections[i].text);
         }
+    }
+    for (const Placed& caption : texts) {
+        const QSizeF size = caption.size.isValid() ? caption.size : QSizeF(96, 12);
+        text(p, QRectF(caption.at, size), Qt::AlignLeft | Qt::AlignVCenter, caption.text, Colour::dim(),
+             pageFont(8, true));
     }
     frame(p, c.rect());
 }
@@ -177,6 +184,17 @@ void tree(Cell& c, bool info)
     p.fillRect(QRectF(14, 28, 1, c.h - (info ? 120 : 36)), Colour::rule());
     if (info) {
         inset(p, QRectF(6, c.h - 90, c.w - 12, 84), Colour::lcd(), 3.0);
+    }
+    // "TEXT#x,y,w,h": a tab caption painted where a button without a
+    // picture of its own sits.
+    for (int i = 1; i < c.row.captions.size(); ++i) {
+        const Placed caption = placed(c.row.captions[i]);
+        if (caption.mode != '#') {
+            continue;
+        }
+        const QRectF box(caption.at, caption.size.isValid() ? caption.size : QSizeF(28, 13));
+        panelFill(p, box, Colour::face(), Colour::raised());
+        text(p, box, Qt::AlignCenter, caption.text, Colour::text(), pageFont(8, true));
     }
 }
 
