@@ -22,9 +22,21 @@ const QElapsedTimer& clockOrigin()
 
 } // namespace
 
+namespace {
+// The real time the clock stopped at; -1 while it runs.
+std::atomic<std::int64_t> s_stoppedAtMs{-1};
+} // namespace
+
 std::int64_t VstObserverClock::nowMs()
 {
-    return clockOrigin().elapsed() + s_clockOffsetMs.load(std::memory_order_relaxed);
+    const std::int64_t stopped = s_stoppedAtMs.load(std::memory_order_relaxed);
+    const std::int64_t real = stopped >= 0 ? stopped : clockOrigin().elapsed();
+    return real + s_clockOffsetMs.load(std::memory_order_relaxed);
+}
+
+void VstObserverClock::setStopped(bool stopped)
+{
+    s_stoppedAtMs.store(stopped ? clockOrigin().elapsed() : -1, std::memory_order_relaxed);
 }
 
 void VstObserverClock::advance(std::int64_t ms)

@@ -23,10 +23,12 @@ class N4VIMemAPI;
 Q_DECLARE_INTERFACE(VstIObserver, "VstIObserver")
 
 // The observers' stopwatch: a monotonic millisecond clock (QElapsedTimer)
-// that tests move on instead of waiting. Any thread.
+// that tests stop and move on instead of waiting. Any thread.
 namespace VstObserverClock {
 std::int64_t nowMs();
 void advance(std::int64_t ms);
+// While stopped, the clock moves only by advance.
+void setStopped(bool stopped);
 } // namespace VstObserverClock
 
 class CVSTObserver final : public QObject, public VstIObserver {

@@ -69,6 +69,12 @@ protected:
 
 const auto* const s_application = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
 
+// The observers' clock moves only as the scenario moves it.
+struct StoppedClock {
+    StoppedClock() { VstObserverClock::setStopped(true); }
+    ~StoppedClock() { VstObserverClock::setStopped(false); }
+};
+
 std::string perform(ParamID id, int value)
 {
     return "perform " + std::to_string(id) + " " + std::to_string(value);
@@ -187,6 +193,7 @@ TEST_F(Observers, WithTheDocumentModifiedARunOfChangesIsOneGestureEndingTwoSecon
     auto* observer = dynamic_cast<CVSTObserver*>(observe(kVolume1, 37, 12, 0));
     setModified(1);
     log.take();
+    StoppedClock clock;
     for (int k = 0; k < 5; ++k) {
         if (k > 0) {
             VstObserverClock::advance(200);
@@ -214,6 +221,7 @@ TEST_F(Observers, AMousePressTakesOverATimedGestureAndItsReleaseEndsIt)
     auto* observer = dynamic_cast<CVSTObserver*>(observe(kVolume1, 37, 12, 0));
     setModified(1);
     log.take();
+    StoppedClock clock;
     write(37, 12, 50);
     EXPECT_TRUE(observer->isTimed());
     connection->editGesture(2, kVolume1);
