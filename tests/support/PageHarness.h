@@ -153,13 +153,16 @@ public:
     // The tree's own filter stands in: it lets everything pass.
     QObject treeFilter;
     bool compareOn = false;
+    // Attach the window at bring-up; a suite that makes what the window
+    // makes before attaching (the trees) clears it and attaches itself.
+    bool attachWindow = true;
 
 private:
     bool makeWindow()
     {
         window =
             std::make_unique<MainEditorIEditorExtensions>(false, nullptr, nullptr, nullptr, nullptr, Qt::WindowFlags());
-        if (window->attach(memory) != 0)
+        if (attachWindow && window->attach(memory) != 0)
             return false;
         // The editor frame as the slide leaves it open: wholly inside the
         // window, so a shown page really paints.
