@@ -10,6 +10,7 @@
 #include "platform/utilities/DialogSeam.h"
 #include "platform/utilities/GuiResources.h"
 #include "widgets/CExpress.h"
+#include "widgets/CNameEditor.h"
 #include "widgets/CPluralButtons.h"
 #include "widgets/CRadioButton.h"
 #include "widgets/CTextSlider.h"
@@ -392,6 +393,41 @@ TEST_F(PartTree, RestoredStateOutsideItsRangeChecksNothingAndKeysMoveTheCopyTarg
     QTest::keyClick(t.selectNormalPartCommon, Qt::Key_Right);
     EXPECT_EQ(t.copyTarget(), TreePart::CopyPartCommonPage);
     EXPECT_EQ(QApplication::focusWidget(), focus);
+}
+
+TEST_F(PartTree, TheSavedStateComesBackAndTheNameEditorIsFoundDepthFirst)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree();
+    t.selectNormalElement->click();
+    t.selectElement4->click();
+    t.selectElementAmplitude->click();
+    click(t.selectElementAmplitudeScale);
+    char block[TreePart::kStateBytes] = {};
+    ASSERT_TRUE(t.saveState(block, sizeof block));
+    const std::int32_t expected[] = {1, 0, 2, 2, 1, 3, 0};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(block[4 * i]), expected[i]) << i;
+
+    // Another tree takes the state back.
+    t.selectNormalPartCommon->click();
+    ASSERT_TRUE(t.restoreState(block, sizeof block));
+    EXPECT_TRUE(t.selectNormalElement->isChecked());
+    EXPECT_TRUE(t.selectElement4->isChecked());
+    EXPECT_TRUE(t.selectElementAmplitudeScale->isChecked());
+    EXPECT_EQ(t.currentPage(), t.page(PageKind::ElementAmplitudeScale));
+
+    // Depth first: a child's descendants before the child itself.
+    QWidget root;
+    auto* outer = new CNameEditor(&root);
+    auto* holder = new QWidget(outer);
+    auto* inner = new CNameEditor(holder);
+    EXPECT_EQ(findNameEditor(&root), inner);
+    EXPECT_EQ(findNameEditor(holder), inner);
+    EXPECT_EQ(findNameEditor(outer), inner);
+    QWidget empty;
+    EXPECT_EQ(findNameEditor(&empty), nullptr);
+    EXPECT_EQ(findNameEditor(nullptr), nullptr);
 }
 
 TEST_F(PartTree, ATestPageEditsTheShownPartOnTheInstrument)
