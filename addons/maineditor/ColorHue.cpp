@@ -1,5 +1,6 @@
 #include "addons/maineditor/ColorHue.h"
 
+#include "addons/maineditor/library/CLibraryList.h"
 #include "widgets/CBgFrame.h"
 #include "widgets/CExpress.h"
 #include "widgets/CScrollBar.h"
@@ -19,6 +20,7 @@ void applyNormalised(QObject* object, int hue)
     hueIf<CScrollBar>(object, hue);
     hueIf<CBgFrame>(object, hue);
     hueIf<CExpress>(object, hue);
+    hueIf<CLibraryList>(object, hue);
     // A copy: a hue operation may add or remove children.
     const QObjectList children = object->children();
     for (QObject* child : children)

@@ -177,10 +177,11 @@ constexpr Geometry kGeometry[] = {
     {":/img/vrev_txt.png", 93, 90, 10, 1},       // 10 labels of 9 rows
     {":/img/editor/hurv_efc_arw_gre_on.png", 11, 14, 2, 1},
     {":/img/editor/hurv_efc_knb_left.png", 11, 231, 21, 1},
-    {":/img/common/hurv_frd.png", 11, 44, 4, 1},           // folder: four states
-    {":/img/common/hurv_nsw_lib_check.png", 18, 18, 2, 2}, // check: 2 x 2
-    {":/img/common/hurv_nsw_all_open.png", 13, 26, 2, 1},
-    {":/img/common/hurv_nsw_all_close.png", 13, 26, 2, 1},
+    {":/img/common/hurv_frd.png", 16, 44, 4, 1},           // folder: four states
+    {":/img/common/hurv_nsw_lib_check.png", 22, 22, 2, 2}, // check: 2 x 2 cells of 11
+    {":/img/common/hurv_nsw_all_open.png", 13, 22, 2, 1},
+    {":/img/common/hurv_lin_lib.png", 3, 8, 1, 1}, // tiled column separator
+    {":/img/common/hurv_nsw_all_close.png", 13, 22, 2, 1},
     {":/img/mixer/hurv_nsw_mixr_select_s.png", 20, 30, 2, 1}, // part select: two halves
     {":/img/common/hurv_nsw_incdec.png", 34, 51, 3, 2},
     {":/img/lower/hurv_bak_key.png", 1014, 109, 1, 1},

@@ -5,12 +5,13 @@
 #include <QWidget>
 
 JN4VEventImp::JN4VEventImp(QWidget* host, const QElapsedTimer* clock, const JPoint* position, std::int32_t buttons,
-                           std::int32_t modifiers)
+                           std::int32_t modifiers, std::int64_t clockOffset)
     : m_host(host)
     , m_clock(clock)
     , m_position(position != nullptr ? *position : JPoint{})
     , m_buttons(buttons)
     , m_modifiers(modifiers)
+    , m_clockOffset(clockOffset)
 {
 }
 
@@ -34,9 +35,9 @@ std::int32_t JN4VEventImp::getModifiers() const
 std::int32_t JN4VEventImp::getTime() const
 {
     if (m_clock == nullptr || !m_clock->isValid()) {
-        return 0;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_clockOffset));
     }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_clock->elapsed()));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_clock->elapsed() + m_clockOffset));
 }
 
 std::int32_t JN4VEventImp::getDoubleClickInterval() const

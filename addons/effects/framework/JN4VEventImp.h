@@ -10,8 +10,10 @@ class QWidget;
 // call. GUI thread.
 class JN4VEventImp : public JEventImp {
 public:
+    // clockOffset (ms) is added to the clock's reading: a host's tests move
+    // its time on without waiting.
     JN4VEventImp(QWidget* host, const QElapsedTimer* clock, const JPoint* position, std::int32_t buttons,
-                 std::int32_t modifiers);
+                 std::int32_t modifiers, std::int64_t clockOffset = 0);
     ~JN4VEventImp() override;
 
     void getPosition(JPoint& out) const override;
@@ -34,4 +36,5 @@ private:
     JPoint m_position;
     std::int32_t m_buttons;
     std::int32_t m_modifiers;
+    std::int64_t m_clockOffset;
 };

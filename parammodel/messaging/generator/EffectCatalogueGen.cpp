@@ -673,6 +673,9 @@ int run(int argc, char** argv)
 
 } // namespace
 
+// The effect editors' table program includes this file for its value-name
+// rules and brings its own main.
+#ifndef TIRN_VALUE_NAME_RULES_ONLY
 int main(int argc, char** argv)
 {
     try {
@@ -682,3 +685,4 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+#endif

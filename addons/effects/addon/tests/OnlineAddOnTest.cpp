@@ -1,0 +1,91 @@
+// Online: SPEED turned in the stereo phaser's window, opened for the multi's
+// chorus block, reaches the virtual instrument; the instrument's panel
+// turns it back.
+#include "tests/support/online/OnlineRig.h"
+
+#include "addons/effects/addon/KilnEditorAddOn.h"
+#include "addons/effects/framework/JN4VParameterStorage.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "genericeditor/CompIMPInitialise.h"
+
+#include <QApplication>
+#include <QLibrary>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTimerEvent>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using OnlineTesting::OnlineRig;
+using OnlineEffectAddOn = OnlineRig;
+using Factory = IGenericEditorPluginInterface* (*)();
+
+TEST_F(OnlineEffectAddOn, SpeedReachesTheInstrumentAndAPanelChangeTurnsItBack)
+{
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; }));
+    ASSERT_EQ(memory->offerSync(true, true, true), 0);
+    ASSERT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+
+    QLibrary module(CompIMPInitialise::addOnFolder() + QStringLiteral("/vst_tirn6_tirn8_kilnPhaserStereo_addon"));
+    const auto factory = reinterpret_cast<Factory>(module.resolve("n4v_factory"));
+    ASSERT_NE(factory, nullptr) << module.errorString().toStdString();
+    IGenericEditorPluginInterface* addOn = factory();
+    ASSERT_NE(addOn, nullptr);
+    std::unique_ptr<QWidget> window(addOn->executeExtension(2, nullptr));
+    ASSERT_NE(window, nullptr);
+    IEditorExtensions* face = addOn->queryEditorExtensions(window.get(), nullptr);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->attach(memory), 0);
+    auto* editor = dynamic_cast<KilnEditor*>(window.get());
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    const CSimpleNotifier& speed = *editor->notifier(0);
+    instrument.clearJournal();
+
+    // A mouse of the test's own: the process-wide one would outlive the
+    // rig's application.
+    const QPointingDevice mouse(QStringLiteral("test mouse"), 1, QInputDevice::DeviceType::Mouse,
+                                QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const QPointF local(at);
+        QMouseEvent event(type, local, local, local, Qt::LeftButton, buttons, Qt::NoModifier, &mouse);
+        QApplication::sendEvent(window.get(), &event);
+    };
+    const int before = speed.getValue();
+    send(QEvent::MouseButtonPress, {72, 45}, Qt::LeftButton);
+    send(QEvent::MouseMove, {81, 36}, Qt::LeftButton);
+    send(QEvent::MouseMove, {90, 45}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {90, 45}, Qt::NoButton);
+    const int turned = memory->MAPI_getIndParam(speed.block, speed.param, speed.channel);
+    ASSERT_NE(turned, before);
+
+    std::optional<vi::Entry> change;
+    const auto arrived = [&] {
+        for (const vi::Entry& entry : instrument.journal()) {
+            if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange &&
+                entry.parsed.address.hi == 0x36 && entry.parsed.address.mid == 0x02)
+                change = entry;
+        }
+        return change.has_value() && vi::Codec::valueOf(change->parsed.data) == static_cast<std::uint32_t>(turned);
+    };
+    ASSERT_TRUE(pumpUntil(arrived)) << describe();
+
+    const std::vector<std::uint8_t> data =
+        vi::Codec::valueBytes(static_cast<std::uint32_t>(before), change->parsed.data.size());
+    ASSERT_TRUE(instrument.panelEdit(change->parsed.address, data));
+    const auto knobShows = [&](int value) {
+        QTimerEvent tick(editor->idleTimerId());
+        QApplication::sendEvent(editor, &tick);
+        return std::lround(editor->storage()->toPlain(0, editor->storage()->getValue(0))) == value;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return knobShows(before); })) << describe();
+    window.reset();
+    addOn->Release();
+}
+
+} // namespace

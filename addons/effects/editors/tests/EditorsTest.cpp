@@ -1,0 +1,224 @@
+// The phaser and flanger editors unbound: their tables, the SPEED texts,
+// the COLOR availability, MIX by block kind and the first picture.
+
+#include "addons/effects/editors/EffectEditorTables.h"
+#include "addons/effects/editors/KilnFlangerEditor.h"
+#include "addons/effects/editors/KilnPhaserEditor.h"
+#include "addons/effects/framework/JControl.h"
+#include "addons/effects/framework/JDial.h"
+#include "addons/effects/framework/JTextEdit.h"
+#include "parammodel/messaging/messages/EffectCatalogue.h"
+#include "platform/utilities/FontSubstitutes.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+void ensureApplication()
+{
+    if (QApplication::instance() != nullptr)
+        return;
+    NS_Utilities::registerFontSubstitutes();
+    static int argc = 1;
+    static char name[] = "effect_editors_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    struct ApplicationEnd final : ::testing::Environment {
+        void TearDown() override { delete QApplication::instance(); }
+    };
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
+}
+
+class EffectEditors : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+};
+
+std::string displayOf(KilnEditor& editor, std::int32_t index, float plain)
+{
+    char text[256] = {};
+    editor.storage()->getDisplayTextForPlain(index, plain, text, 255);
+    return text;
+}
+
+TEST_F(EffectEditors, RateTablesRiseThroughTheirAnchors)
+{
+    struct Anchor {
+        int index;
+        const char* text;
+    };
+    const Anchor phaser[] = {{0, "0.100"},   {1, "0.103"},   {2, "0.105"},   {64, "0.334"},  {125, "1.000"},
+                             {163, "2.000"}, {220, "5.636"}, {240, "8.075"}, {251, "9.841"}, {252, "10.00"}};
+    for (const Anchor& a : phaser)
+        EXPECT_STREQ(kPhaserRateTexts[a.index], a.text) << a.index;
+    const Anchor flanger[] = {{0, "0.040"},   {1, "0.042"},   {23, "0.100"},  {50, "0.181"},
+                              {117, "0.778"}, {150, "1.577"}, {200, "4.668"}, {235, "10.00"}};
+    for (const Anchor& a : flanger)
+        EXPECT_STREQ(kFlangerRateTexts[a.index], a.text) << a.index;
+    for (std::size_t i = 1; i < std::size(kPhaserRateTexts); ++i)
+        EXPECT_LT(std::atof(kPhaserRateTexts[i - 1]), std::atof(kPhaserRateTexts[i])) << i;
+    for (std::size_t i = 1; i < std::size(kFlangerRateTexts); ++i)
+        EXPECT_LT(std::atof(kFlangerRateTexts[i - 1]), std::atof(kFlangerRateTexts[i])) << i;
+}
+
+TEST_F(EffectEditors, EveryRateTextIsTheEnginesValueNameWithoutItsUnit)
+{
+    // The engine's tables 64 (phaser) and 58 (flanger), ids from 1.
+    const struct {
+        int id;
+        const char* const* texts;
+        std::size_t count;
+    } tables[] = {{64, kPhaserRateTexts, std::size(kPhaserRateTexts)},
+                  {58, kFlangerRateTexts, std::size(kFlangerRateTexts)}};
+    for (const auto& t : tables) {
+        const CMA::EffectValueNameTable& engine = CMA::effectValueNameTables[t.id - 1];
+        ASSERT_EQ(engine.min, 0) << t.id;
+        ASSERT_EQ(static_cast<std::size_t>(engine.max) + 1, t.count) << t.id;
+        for (std::size_t v = 0; v < t.count; ++v)
+            EXPECT_EQ(std::string(engine.names[v]), std::string(t.texts[v]) + "Hz") << t.id << " " << v;
+    }
+}
+
+TEST_F(EffectEditors, ThePicturesHaveTheSizesTheLayoutsExpect)
+{
+    const struct {
+        const char* path;
+        QSize size;
+    } pictures[] = {
+        {":/img/comn_knb_1.png", {24, 744}},     {":/img/comn_knb_dis.png", {24, 744}},
+        {":/img/comn_lsw_1.png", {43, 240}},     {":/img/comn_lsw_2.png", {43, 120}},
+        {":/img/phas_ssw_st.png", {27, 26}},     {":/img/phas_ssw_mo.png", {35, 39}},
+        {":/img/phas_bak_col_st.png", {34, 47}}, {":/img/phas_bak_col_mo.png", {34, 47}},
+        {":/img/flng_bak_mix.png", {32, 47}},    {":/img/phas_bak_st.png", {312, 166}},
+        {":/img/phas_bak_mo.png", {312, 166}},   {":/img/flng_bak.png", {312, 166}},
+    };
+    for (const auto& p : pictures)
+        EXPECT_EQ(QImage(QString::fromLatin1(p.path)).size(), p.size) << p.path;
+}
+
+TEST_F(EffectEditors, UnboundSpeedAndValueTextsComeFromTheTables)
+{
+    KilnPhaserStereoEditor phaser(nullptr, nullptr, {}, 0);
+    const struct {
+        float plain;
+        const char* text;
+    } speeds[] = {{0, "0.100Hz"}, {0.9f, "0.100Hz"}, {125, "1.000Hz"}, {252, "10.00Hz"}, {300, "10.00Hz"}};
+    for (const auto& row : speeds)
+        EXPECT_EQ(displayOf(phaser, 0, row.plain), row.text) << row.plain;
+    EXPECT_EQ(displayOf(phaser, 1, 7.9f), "  7");
+
+    KilnFlangerEditor flanger(nullptr, nullptr, {}, 0);
+    EXPECT_EQ(displayOf(flanger, 0, 23), "0.100Hz");
+    EXPECT_EQ(displayOf(flanger, 0, 235), "10.00Hz");
+    EXPECT_EQ(displayOf(flanger, 0, 400), "10.00Hz");
+}
+
+TEST_F(EffectEditors, ANewEditorShowsTheInitialProgram)
+{
+    KilnPhaserStereoEditor phaser(nullptr, nullptr, {}, 0);
+    EXPECT_EQ(phaser.size(), QSize(312, 166));
+    const float initial[] = {126, 63, 63, 63, 0, 0, 63, 63};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(phaser.storage()->toPlain(i, phaser.storage()->getValue(i)), initial[i], 0.5f) << i;
+    auto* editor = static_cast<JKILN_PhaserEditor*>(phaser.guiEditor());
+    ASSERT_NE(editor->colourKnob(), nullptr);
+    EXPECT_FLOAT_EQ(editor->colourKnob()->getValue(), phaser.storage()->getValue(6));
+    // STAGE 4 in MODE 1: no colour.
+    EXPECT_FALSE(editor->colourKnob()->isEnabled());
+    // Each strip's frame carries its index in its bottom-right pixel (red,
+    // with blue 0x5A): knobs at 126/252 and 63/127 show frame 15 of 31,
+    // the STAGE lever and the MODE switch their first frame.
+    const QImage picture = phaser.grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(312, 166));
+    const struct {
+        int x;
+        int y;
+        int frame;
+    } markers[] = {{92, 56, 15},   {142, 56, 15}, {192, 56, 15}, {242, 56, 15},
+                   {192, 112, 15}, {104, 138, 0}, {145, 111, 0}};
+    for (const auto& m : markers) {
+        const QRgb pixel = picture.pixel(m.x, m.y);
+        EXPECT_EQ(qBlue(pixel), 0x5A) << m.x << "," << m.y;
+        EXPECT_EQ(qRed(pixel), m.frame) << m.x << "," << m.y;
+    }
+}
+
+TEST_F(EffectEditors, ColourAvailabilityFollowsStageAndModeInBothBuilds)
+{
+    // Rows STAGE, columns MODE; the stereo build has two modes and four stages.
+    const bool stereo[4][2] = {{false, false}, {false, true}, {false, true}, {true, false}};
+    const bool mono[6][3] = {{false, false, false}, {false, true, false}, {false, true, true},
+                             {true, false, true},   {false, true, false}, {false, true, false}};
+    KilnPhaserStereoEditor stereoEditor(nullptr, nullptr, {}, 0);
+    KilnPhaserMonoEditor monoEditor(nullptr, nullptr, {}, 0);
+    const auto check = [](KilnEditor& window, int stages, int modes, auto table) {
+        auto* editor = static_cast<JKILN_PhaserEditor*>(window.guiEditor());
+        for (int s = 0; s < stages; ++s) {
+            for (int m = 0; m < modes; ++m) {
+                window.parameterChanged(4, s);
+                window.parameterChanged(5, m);
+                editor->pollParameters();
+                const bool on = table[s][m];
+                EXPECT_EQ(editor->colourKnob()->isEnabled(), on) << s << " " << m;
+                EXPECT_EQ(editor->colourText()->isEnabled(), on) << s << " " << m;
+                EXPECT_EQ(editor->colourCover()->isEnabled(), on) << s << " " << m;
+            }
+        }
+    };
+    check(stereoEditor, 4, 2, stereo);
+    check(monoEditor, 6, 3, mono);
+    // Positions outside the table are clamped into it.
+    EXPECT_TRUE(JKILN_PhaserEditor::colourAvailable(true, 9, 0));
+    EXPECT_FALSE(JKILN_PhaserEditor::colourAvailable(false, -1, 7));
+}
+
+TEST_F(EffectEditors, TheMonoBuildHasNoSpread)
+{
+    KilnPhaserMonoEditor mono(nullptr, nullptr, {}, 0);
+    EXPECT_EQ(mono.storage()->getParameterCount(), 7);
+    KilnPhaserStereoEditor stereo(nullptr, nullptr, {}, 0);
+    EXPECT_EQ(stereo.storage()->getParameterCount(), 8);
+    // The SPREAD place shows the background in the mono build: the same
+    // pixels as the picture behind it.
+    const QImage picture = mono.grab().toImage();
+    const QImage background(QStringLiteral(":/img/phas_bak_mo.png"));
+    ASSERT_FALSE(background.isNull());
+    EXPECT_EQ(picture.copy(169, 89, 24, 24).convertToFormat(QImage::Format_RGB32),
+              background.copy(169, 89, 24, 24).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(EffectEditors, TheFlangerHidesMixForTheChorusBlock)
+{
+    KilnFlangerEditor chorus(nullptr, nullptr, {}, 1);
+    auto* editor = static_cast<JKILN_FlangerEditor*>(chorus.guiEditor());
+    EXPECT_FALSE(editor->mixKnob()->isVisible());
+    EXPECT_FALSE(editor->mixText()->isVisible());
+    EXPECT_FALSE(editor->mixCover()->isEnabled());
+    const float before = chorus.storage()->getValue(6);
+    const QPointF at(231, 101);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&chorus, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chorus, &release);
+    EXPECT_EQ(chorus.storage()->getValue(6), before);
+    EXPECT_EQ(editor->getCapturePane(), nullptr);
+
+    for (int kind : {0, 3}) {
+        KilnFlangerEditor insertion(nullptr, nullptr, {}, kind);
+        auto* shown = static_cast<JKILN_FlangerEditor*>(insertion.guiEditor());
+        EXPECT_TRUE(shown->mixKnob()->isVisible()) << kind;
+        EXPECT_TRUE(shown->mixText()->isVisible()) << kind;
+        EXPECT_TRUE(shown->mixCover()->isEnabled()) << kind;
+    }
+}
+
+} // namespace

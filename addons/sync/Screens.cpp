@@ -1,0 +1,27 @@
+// The sync add-on's bar and panels for the screens tool, not bound to a
+// document.
+#include "addons/sync/SetupUpper.h"
+#include "addons/sync/SyncBar.h"
+#include "tests/screens/ScreenRegistry.h"
+
+TIRN_SCREEN(SyncBarWorking, "sync-bar-working", [](Screens::Context&) -> QWidget* {
+    auto* bar = new SyncBar(nullptr, SyncBar::kSynchronizing);
+    bar->setFeatureText(QStringLiteral("Global"));
+    bar->setPercent(45);
+    return bar;
+});
+
+TIRN_SCREEN(SyncBarSendingDone, "sync-bar-sending-done", [](Screens::Context&) -> QWidget* {
+    auto* bar = new SyncBar(nullptr, SyncBar::kSending);
+    bar->setPercent(100);
+    return bar;
+});
+
+TIRN_SCREEN(SyncBarError, "sync-bar-error", [](Screens::Context&) -> QWidget* {
+    auto* bar = new SyncBar(nullptr, SyncBar::kSynchronizing);
+    bar->setError(Bulk::IncorrectHardware);
+    return bar;
+});
+
+TIRN_SCREEN(SetupUpperPanel, "sync-setup-upper",
+            [](Screens::Context&) -> QWidget* { return new SetupUpper(nullptr, nullptr); });
