@@ -81,6 +81,17 @@ public:
         return makeWindow();
     }
 
+    // Building a large page under a sanitizer can outlast the rig's short
+    // heart beat: synchronise again when the instrument went offline.
+    bool ensureOnline()
+    {
+        if (pumpUntil([&] { return online() == 2; }, std::chrono::milliseconds(500)))
+            return true;
+        if (!pumpUntil([&] { return online() == 1; }) || memory->offerSync(true, true, true) != 0)
+            return false;
+        return pumpUntil([&] { return online() == 2; });
+    }
+
     // Prepares a new page as the tree does and shows it in the page area:
     // fonts, the key filter of the window on every widget, the memory, the
     // part (part pages) or part and element (element pages), the voice kind,

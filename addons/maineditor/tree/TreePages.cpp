@@ -1,6 +1,7 @@
 #include "addons/maineditor/tree/TreePages.h"
 
 #include "addons/maineditor/effects/MultiCommonControllerAssign.h"
+#include "addons/maineditor/partcommon/PartCommonControlSet.h"
 
 #include <array>
 #include <iterator>
@@ -25,7 +26,7 @@ constexpr PageRow kRows[] = {
     {PageKind::MultiCommonControllerAssign, "MultiCommonControllerAssign", &make<MultiCommonControllerAssign>},
     {PageKind::PartCommonGeneral,           "PartCommonGeneral",           nullptr},
     {PageKind::PartCommonArpeggiator,       "PartCommonArpeggiator",       nullptr},
-    {PageKind::PartCommonControlSet,        "PartCommonControlSet",        nullptr},
+    {PageKind::PartCommonControlSet,        "PartCommonControlSet",        &make<PartCommonControlSet>},
     {PageKind::PartCommonLFO,               "PartCommonLFO",               nullptr},
     {PageKind::PartCommonEffect,            "PartCommonEffect",            nullptr},
     {PageKind::ElementOscillatorPitch,      "ElementOscillatorPitch",      nullptr},

@@ -181,6 +181,7 @@ TEST_F(ControllerAssign, ARowsThreeWidgetsMoveTogetherAndReachTheInstrument)
     if (value(fc1) == 64)
         ASSERT_TRUE(write(fc1, 4));
     auto* p = show(new MultiCommonControllerAssign(window.get()));
+    ASSERT_TRUE(ensureOnline()) << describe();
     ASSERT_TRUE(pumpUntil([&] { return p->dialFC1->value() == value(fc1); }));
     const std::size_t changes = received(vi::Kind::ParameterChange);
 

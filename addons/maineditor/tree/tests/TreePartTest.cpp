@@ -436,6 +436,7 @@ TEST_F(PartTree, ATestPageEditsTheShownPartOnTheInstrument)
     TreePart& t = makeTree(3);
     auto* shown = dynamic_cast<TestPage<PageKind::PartCommonGeneral, CPartEditor>*>(t.currentPage());
     ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(ensureOnline()) << describe();
     const QString detune = QStringLiteral("FEkMultiPartParam8/kDetune");
     // Two bytes on the instrument, one nibble each.
     constexpr vi::Address kPart4Detune{0x37, 0x03, 0x10};
