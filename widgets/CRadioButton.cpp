@@ -59,11 +59,12 @@ void CRadioButton::handleStateChanged(int state)
     (void)state;
     IMemAPI* mem = memAPI();
     if (isChecked()) {
-        if (memAPIReady() && mem != nullptr && m_silent == 0)
+        if (isAddressBound() && memAPIReady() && mem != nullptr && m_silent == 0)
             mem->MAPI_setIndParam(block, param, channel, m_onValue, mem->MAPI_dirtyAllFlags(nullptr),
                                   IMemAPI::ePostNotify);
-    } else if (mem != nullptr && memAPIReady() && storedValue() == m_onValue) {
-        // A radio is not switched off by the user.
+    } else if (mem != nullptr && isAddressBound() && memAPIReady() && storedValue() == m_onValue) {
+        // A radio is not switched off by the user. An unbound radio has no
+        // stored value: its exclusive group decides.
         setChecked(true);
     }
 }
@@ -71,7 +72,7 @@ void CRadioButton::handleStateChanged(int state)
 void CRadioButton::valueChange(bool toggled)
 {
     redraw();
-    if (memAPIReady() && memAPI() != nullptr && storedValue() != m_onValue)
+    if (isAddressBound() && memAPIReady() && memAPI() != nullptr && storedValue() != m_onValue)
         handleStateChanged();
     if (toggled)
         emit valueChanged(m_onValue);
@@ -80,7 +81,9 @@ void CRadioButton::valueChange(bool toggled)
 void CRadioButton::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
 {
     IMemAPI* mem = memAPI();
-    if (!memAPIReady() || mem == nullptr)
+    // Without an address there is no parameter to show: the button keeps
+    // the state its exclusive group gave it.
+    if (!memAPIReady() || mem == nullptr || block < 0 || param < 0)
         return;
     if (!NS_Utilities::mainThreadRunning()) {
         MAPI_postObserverEvent(mem, this);

@@ -227,7 +227,9 @@ void CTextSlider::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
 {
     (void)extra;
     IMemAPI* mem = memAPI();
-    if (mem == nullptr || !memAPIReady())
+    // Without an address there is no parameter to read: a field that only
+    // takes typed values keeps its own range and value.
+    if (mem == nullptr || !memAPIReady() || block < 0 || param < 0)
         return;
     if (!NS_Utilities::mainThreadRunning()) {
         MAPI_postObserverEvent(mem, this);

@@ -1,6 +1,7 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 
 #include "addons/maineditor/ColorHue.h"
+#include "addons/maineditor/library/LibraryVoice.h"
 #include "addons/maineditor/mainEditorAddOn.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/TimerThreads.h"
@@ -542,6 +543,34 @@ void MainEditorIEditorExtensions::edit(CEditor* page)
 }
 void MainEditorIEditorExtensions::voiceLibrary()
 {
+    if (m_openLibrary != nullptr || m_mixingCompare || m_voiceCompare || m_memory == nullptr)
+        return;
+    if (!checkGuiResources())
+        return;
+    auto* library = new LibraryVoice(this, this);
+    library->move(width(), 3);
+    library->hide();
+    library->attachMemAPI(m_memory);
+    library->setPart(m_voiceMode ? 0 : m_part, false);
+    library->setViewMode(m_libraryView[0]);
+    applyColorConversionHue(library, colorHue());
+    library->raise();
+    m_openLibrary = library;
+    screenSlide(true, LibraryArea);
+}
+
+void MainEditorIEditorExtensions::libraryClosed()
+{
+    QPointer<QWidget> library = m_openLibrary;
+    m_openLibrary = nullptr;
+    m_libraryShown = false;
+    if (library == nullptr)
+        return;
+    if (auto* voice = qobject_cast<LibraryVoice*>(library.data()))
+        m_libraryView[0] = voice->viewMode();
+    library->close();
+    // A library slot may still be on the stack (a nested wait inside it).
+    library->deleteLater();
 }
 void MainEditorIEditorExtensions::arpeggioLibrary(int view)
 {
@@ -560,6 +589,16 @@ void MainEditorIEditorExtensions::screenSlide(bool open, Area area)
 {
     m_slideOpen = open;
     m_slideArea = area;
+    // Library windows come and go at once until the slide is animated.
+    if (area == LibraryArea && m_openLibrary != nullptr) {
+        if (open) {
+            m_openLibrary->move(width() - m_openLibrary->width(), 3);
+            m_openLibrary->show();
+            m_libraryShown = true;
+        } else {
+            libraryClosed();
+        }
+    }
 }
 void MainEditorIEditorExtensions::showInfoMessage(QString text)
 {
@@ -587,8 +626,13 @@ void MainEditorIEditorExtensions::performUndoRedo(bool undo, QList<IMemAPI::TSin
 }
 void MainEditorIEditorExtensions::updateMode()
 {
+    const bool before = m_voiceMode;
     if (m_modeWatcher != nullptr)
         m_voiceMode = m_modeWatcher->getValue() == 0;
+    if (before != m_voiceMode) {
+        if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+            library->externalClose();
+    }
 }
 void MainEditorIEditorExtensions::updateOnline()
 {
@@ -618,11 +662,15 @@ void MainEditorIEditorExtensions::selectADpNETTab(bool force)
 {
     (void)force;
     m_activeTab = 2;
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->externalClose();
 }
 void MainEditorIEditorExtensions::selectMultiCommon(bool force)
 {
     (void)force;
     m_selectionKind = 0;
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->externalClose();
 }
 void MainEditorIEditorExtensions::selectMultiPart(int part, bool force, bool fromTree)
 {
@@ -644,9 +692,12 @@ void MainEditorIEditorExtensions::selectADpNET(int part, bool force)
 }
 void MainEditorIEditorExtensions::selectVoice(int part, int bank, int number)
 {
-    (void)part;
-    (void)bank;
-    (void)number;
+    auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data());
+    if (library == nullptr)
+        return;
+    library->setPart(part, true);
+    library->voiceChange(bank, number);
+    library->updateListView();
 }
 void MainEditorIEditorExtensions::soloChange(int part, bool on)
 {
@@ -744,9 +795,13 @@ void MainEditorIEditorExtensions::doRedo()
 }
 void MainEditorIEditorExtensions::doCopy()
 {
+    if (auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data()); library != nullptr && library->canCopy())
+        library->doCopy();
 }
 void MainEditorIEditorExtensions::doPaste()
 {
+    if (auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data()); library != nullptr && library->canPaste())
+        library->doPaste();
 }
 void MainEditorIEditorExtensions::doMultiInitialize()
 {
@@ -812,6 +867,8 @@ void MainEditorIEditorExtensions::element8OnOff()
 }
 void MainEditorIEditorExtensions::cancel()
 {
+    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
+        library->cancel();
 }
 void MainEditorIEditorExtensions::doDrumInitializekey()
 {

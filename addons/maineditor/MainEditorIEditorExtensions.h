@@ -106,6 +106,8 @@ public:
     bool isDrumVoice() const { return m_drumVoice; }
     bool isEditScreen() const { return m_editScreen; }
     bool isLibraryShown() const { return m_libraryShown; }
+    QWidget* openLibrary() const { return m_openLibrary.data(); }
+    int libraryViewMode(int kind) const { return kind >= 0 && kind < 3 ? m_libraryView[static_cast<size_t>(kind)] : 0; }
     bool contextMenuClick() const { return m_contextMenuClick; }
     void setContextMenuClick(bool on) { m_contextMenuClick = on; }
     bool keepLibraryOpen() const { return m_keepLibraryOpen; }
@@ -217,6 +219,9 @@ private:
     void connectDocument();
     void createWatchers();
     void killTimerId(int& id);
+    // The open library window has slid out: its view mode is kept, it is
+    // closed and deleted.
+    void libraryClosed();
 
     std::unique_ptr<Ui::MainEditorIEditorExtensions> m_ui;
 

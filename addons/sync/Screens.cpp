@@ -1,7 +1,11 @@
 // The sync add-on's bar and panels for the screens tool, not bound to a
 // document.
+#include "addons/sync/BulkDialog.h"
+#include "addons/sync/Setup.h"
 #include "addons/sync/SetupUpper.h"
 #include "addons/sync/SyncBar.h"
+#include "addons/sync/SyncDialog.h"
+#include "addons/sync/SyncInitIEditorExtensions.h"
 #include "tests/screens/ScreenRegistry.h"
 
 TIRN_SCREEN(SyncBarWorking, "sync-bar-working", [](Screens::Context&) -> QWidget* {
@@ -25,3 +29,19 @@ TIRN_SCREEN(SyncBarError, "sync-bar-error", [](Screens::Context&) -> QWidget* {
 
 TIRN_SCREEN(SetupUpperPanel, "sync-setup-upper",
             [](Screens::Context&) -> QWidget* { return new SetupUpper(nullptr, nullptr); });
+
+namespace {
+
+// A dialog as the add-on makes it, not attached to a document.
+template <class T> QWidget* dialogScreen()
+{
+    auto* dialog = new SyncInitIEditorExtensions<T>(nullptr, nullptr, nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    return dialog;
+}
+
+} // namespace
+
+TIRN_SCREEN(SyncDialogScreen, "sync-dialog", [](Screens::Context&) { return dialogScreen<SyncDialog>(); });
+TIRN_SCREEN(BulkDialogScreen, "sync-data-sync-dialog", [](Screens::Context&) { return dialogScreen<BulkDialog>(); });
+TIRN_SCREEN(SetupDialogScreen, "sync-setup-dialog", [](Screens::Context&) { return dialogScreen<Setup>(); });

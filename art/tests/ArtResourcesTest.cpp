@@ -182,6 +182,21 @@ constexpr Geometry kGeometry[] = {
     {":/img/common/hurv_nsw_all_open.png", 13, 22, 2, 1},
     {":/img/common/hurv_lin_lib.png", 3, 8, 1, 1}, // tiled column separator
     {":/img/common/hurv_nsw_all_close.png", 13, 22, 2, 1},
+    {":/img/library/hurv_bak_lib.png", 515, 540, 1, 1}, // library windows
+    {":/img/library/hurv_bak_cate_bank_select.png", 126, 31, 1, 1},
+    {":/img/library/hurv_bak_refresh.png", 43, 31, 1, 1},
+    {":/img/library/hurv_bak_favorites.png", 66, 15, 1, 1},
+    {":/img/library/hurv_txt_voice_lib.png", 141, 7, 1, 1},
+    {":/img/library/hurv_txt_arp_lib.png", 141, 7, 1, 1},
+    {":/img/library/hurv_txt_wave_lib.png", 141, 7, 1, 1},
+    {":/img/library/hurv_nsw_lib_ok.png", 41, 34, 2, 1},
+    {":/img/library/hurv_nsw_lib_cancel.png", 41, 34, 2, 1},
+    {":/img/library/hurv_nsw_lib_refresh.png", 41, 34, 2, 1},
+    {":/img/common/hurv_nsw_close.png", 21, 42, 2, 1},
+    {":/img/common/hurv_nsw_3.png", 60, 30, 2, 1},
+    {":/img/common/hurv_nsw_2_s.png", 9, 18, 2, 1},
+    {":/img/common/hurv_nsw_scr_up_2.png", 13, 24, 2, 1},
+    {":/img/common/hurv_nsw_scr_dow_2.png", 13, 24, 2, 1},
     {":/img/mixer/hurv_nsw_mixr_select_s.png", 20, 30, 2, 1}, // part select: two halves
     {":/img/common/hurv_nsw_incdec.png", 34, 51, 3, 2},
     {":/img/lower/hurv_bak_key.png", 1014, 109, 1, 1},

@@ -9,6 +9,8 @@
 #include "platform/vst3/Vst3Base.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vst3 {
@@ -32,5 +34,17 @@ struct PresetChunk {
 
 // The whole file, chunks in the given order.
 std::vector<char> buildPresetFile(const Uid& classId, const std::vector<PresetChunk>& chunks);
+
+struct PresetFileContents {
+    Uid classId{};
+    std::vector<PresetChunk> chunks; // in the list's order
+    const PresetChunk* find(const ChunkId& id) const;
+};
+
+// Reads a whole preset file. Every offset and size is checked against the
+// file: a chunk must lie between the header and the chunk list, the list
+// must hold its entries; nothing for any other file, with the reason in
+// *error when error is not null.
+std::optional<PresetFileContents> readPresetFile(const char* bytes, std::size_t size, std::string* error = nullptr);
 
 } // namespace vst3

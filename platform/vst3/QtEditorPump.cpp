@@ -87,7 +87,12 @@ bool QtEditorPump::attach(IRunLoop* runLoop)
         if (qApp == createdApplication)
             ++createdApplicationUsers;
     } else {
-        if (platform_ == "xcb" && !displayAvailable())
+        // No platform named: xcb when an X server answers, else offscreen
+        // (scanners and headless sessions still get a working Qt).
+        std::string platform = platform_;
+        if (platform.empty())
+            platform = displayAvailable() ? "xcb" : "offscreen";
+        else if (platform == "xcb" && !displayAvailable())
             return false;
         // QApplication keeps argc and argv for its whole life.
         static int argc = 3;
@@ -95,8 +100,8 @@ bool QtEditorPump::attach(IRunLoop* runLoop)
         static char arg1[] = "-platform";
         static char arg2[64] = {};
         static char* argv[] = {arg0, arg1, arg2, nullptr};
-        platform_.copy(arg2, sizeof arg2 - 1);
-        arg2[std::min(platform_.size(), sizeof arg2 - 1)] = 0;
+        platform.copy(arg2, sizeof arg2 - 1);
+        arg2[std::min(platform.size(), sizeof arg2 - 1)] = 0;
         argc = 3;
         createdApplication = new QApplication(argc, argv);
         createdApplicationUsers = 1;

@@ -29,7 +29,8 @@ namespace vst3 {
 class QtEditorPump {
 public:
     // platform: Qt platform plug-in for a QApplication created here ("xcb"
-    // embeds into X11 windows); intervalMs: the pump timer's period.
+    // embeds into X11 windows; empty: xcb when an X server answers, else
+    // "offscreen"); intervalMs: the pump timer's period.
     explicit QtEditorPump(std::string platform = "xcb", TimerInterval intervalMs = 16);
     ~QtEditorPump();
     QtEditorPump(const QtEditorPump&) = delete;

@@ -26,9 +26,6 @@ void copyParameters(const Tables& tables, JParameterDef* out)
     }
 }
 
-namespace {
-// The plain value as the instrument's signed 16-bit integer (saturating;
-// NaN is 0).
 std::int16_t toInt16(float plain)
 {
     if (std::isnan(plain)) {
@@ -42,7 +39,6 @@ std::int16_t toInt16(float plain)
     }
     return static_cast<std::int16_t>(plain);
 }
-} // namespace
 
 int display3d(float plain, char* text)
 {

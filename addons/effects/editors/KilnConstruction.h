@@ -67,6 +67,9 @@ inline constexpr JColour kKeyColour{255, 0, 255};
 inline constexpr JColour kTextColour{255, 255, 255};
 inline constexpr std::int32_t kTextAlignment = 18;
 
+// The plain value as the instrument's signed 16-bit integer (saturating;
+// NaN is 0).
+std::int16_t toInt16(float plain);
 // "%3d" of the plain value truncated to 16 bits.
 int display3d(float plain, char* text);
 // "<rate>Hz" from a rate table of count entries (index clamped).

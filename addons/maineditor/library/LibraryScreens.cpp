@@ -1,6 +1,12 @@
 // The library windows and their list for the screens tool.
+#include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/library/CLibraryList.h"
+#include "addons/maineditor/library/LibraryVoice.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "genericeditor/CompIMPInitialise.h"
 #include "tests/screens/ScreenRegistry.h"
+
+#include <memory>
 
 #include <QPalette>
 
@@ -44,6 +50,42 @@ QWidget* libraryList()
     return frame;
 }
 
+// The main window on a factory-made memory (not connected) with a library
+// window slid in; the holder deletes window and memory in that order.
+class LibraryScreen final : public QWidget {
+public:
+    explicit LibraryScreen(int viewMode)
+    {
+        m_component = std::make_unique<CompIMPInitialise>(nullptr);
+        N4VIMemAPI* memory = nullptr;
+        if (m_component->createMemAPI() == 0)
+            memory = dynamic_cast<N4VIMemAPI*>(m_component->memAPI());
+        m_window =
+            std::make_unique<MainEditorIEditorExtensions>(false, nullptr, nullptr, this, nullptr, Qt::WindowFlags());
+        if (memory != nullptr)
+            m_window->attach(memory);
+        m_window->move(0, 0);
+        setFixedSize(m_window->size());
+        m_window->voiceLibrary();
+        if (auto* library = qobject_cast<LibraryProgram*>(m_window->openLibrary()))
+            library->setViewMode(viewMode);
+    }
+    ~LibraryScreen() override
+    {
+        delete m_window->openLibrary();
+        m_window.reset();
+        m_component.reset();
+    }
+
+private:
+    std::unique_ptr<CompIMPInitialise> m_component;
+    std::unique_ptr<MainEditorIEditorExtensions> m_window;
+};
+
 } // namespace
 
+TIRN_SCREEN(LibraryVoiceByCategory, "library-voice-category",
+            [](Screens::Context&) -> QWidget* { return new LibraryScreen(1); });
+TIRN_SCREEN(LibraryVoiceByBank, "library-voice-bank",
+            [](Screens::Context&) -> QWidget* { return new LibraryScreen(2); });
 TIRN_SCREEN(LibraryList, "library-list", [](Screens::Context&) -> QWidget* { return libraryList(); });

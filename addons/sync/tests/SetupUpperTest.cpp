@@ -4,6 +4,8 @@
 
 // First: the instrument's header must come before any Qt header.
 #include "tests/support/online/OnlineRig.h"
+
+#include "addons/sync/tests/SyncFixture.h"
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include "addons/sync/SetupUpper.h"
@@ -42,6 +44,8 @@ QString shownLabel(const CVPopup* list)
 
 class Panel : public OnlineRig {
 protected:
+    // An application that goes before the program's static objects do.
+    static void SetUpTestSuite() { SyncTesting::ensureApplication(); }
     void TearDown() override
     {
         panel.reset();
@@ -308,7 +312,6 @@ TEST_F(Panel, WithoutPortsThePanelShowsNotAssigned)
 {
     // No instrument plugged in, no machine ports: the lists hold only
     // "Not Assigned".
-    OnlineRig::SetUpTestSuite();
     CompIMPInitialise component(nullptr);
     ASSERT_EQ(component.createMemAPI(), 0);
     auto* plain = dynamic_cast<N4VIMemAPI*>(component.memAPI());

@@ -83,4 +83,67 @@ TEST(PresetFile, NoChunksGivesAnEmptyList)
     EXPECT_EQ(le32(file, 52), 0);
 }
 
+TEST(PresetFile, ReaderGivesBackWhatTheBuilderWrote)
+{
+    const Uid cid = makeUid(0xA1E43FCB, 0xF50A4906, 0xBCBDFED1, 0x2647F23B);
+    const std::vector<PresetChunk> chunks = {
+        {kComponentStateChunk, {}},
+        {kControllerStateChunk, {2, 0, 0, 0, 9, 0, 0, 0}},
+        {kMetaInfoChunk, {'<', 'x', '/', '>'}},
+    };
+    const std::vector<char> file = buildPresetFile(cid, chunks);
+    std::string error;
+    const auto read = readPresetFile(file.data(), file.size(), &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->classId, cid);
+    ASSERT_EQ(read->chunks.size(), 3u);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_EQ(read->chunks[i].id, chunks[i].id);
+        EXPECT_EQ(read->chunks[i].data, chunks[i].data);
+    }
+    ASSERT_NE(read->find(kControllerStateChunk), nullptr);
+    EXPECT_EQ(read->find(kProgramDataChunk), nullptr);
+}
+
+TEST(PresetFile, ReaderRefusesEveryOffsetOrSizeTheFileCannotBack)
+{
+    const Uid cid = makeUid(1, 2, 3, 4);
+    const std::vector<char> good = buildPresetFile(cid, {{kComponentStateChunk, {}}, {kControllerStateChunk, {7, 7}}});
+    const std::size_t list = static_cast<std::size_t>(le64(good, 40));
+    auto with = [&](std::size_t at, std::int64_t value, unsigned bytes) {
+        std::vector<char> b = good;
+        unsigned char raw[8];
+        ByteOrder::storeLE(raw, static_cast<std::uint64_t>(value), bytes);
+        std::copy(raw, raw + bytes, b.begin() + static_cast<std::ptrdiff_t>(at));
+        return b;
+    };
+    const std::size_t second = list + 8 + 20; // the second entry
+    const struct {
+        const char* what;
+        std::vector<char> file;
+    } cases[] = {
+        {"empty", {}},
+        {"header cut", std::vector<char>(good.begin(), good.begin() + 47)},
+        {"list cut", std::vector<char>(good.begin(), good.end() - 1)},
+        {"wrong magic", with(0, 0x58585858, 4)},
+        {"version 2", with(4, 2, 4)},
+        {"class id not hex", with(8, 0x5A5A5A5A, 4)},
+        {"list offset in the header", with(40, 12, 8)},
+        {"list offset beyond the file", with(40, 1 << 20, 8)},
+        {"negative list offset", with(40, -8, 8)},
+        {"negative count", with(list + 4, -1, 4)},
+        {"count beyond the list", with(list + 4, 3, 4)},
+        {"chunk offset in the header", with(second + 4, 10, 8)},
+        {"chunk past the list", with(second + 12, 64, 8)},
+        {"negative chunk size", with(second + 12, -2, 8)},
+        {"huge chunk size", with(second + 12, INT64_MAX, 8)},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(readPresetFile(c.file.data(), c.file.size(), &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+    EXPECT_TRUE(readPresetFile(good.data(), good.size()));
+}
+
 } // namespace

@@ -5,7 +5,9 @@
 #include "addons/effects/addon/KilnEditorAddOn.h"
 #include "addons/effects/editors/KilnFlangerEditor.h"
 #include "addons/effects/editors/KilnPhaserEditor.h"
+#include "addons/effects/editors/KilnReverbEditor.h"
 #include "addons/effects/framework/JDial.h"
+#include "addons/effects/framework/JN4VParameterStorage.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "genericeditor/CompIMPInitialise.h"
 #include "platform/memapi/IClientServices.h"
@@ -31,7 +33,10 @@ struct ModuleRow {
 };
 const ModuleRow kModules[] = {{"vst_tirn6_tirn8_kilnPhaserStereo_addon", &KilnLibraries::kPhaserStereo, 3},
                               {"vst_tirn6_tirn8_kilnPhaserMono_addon", &KilnLibraries::kPhaserMono, 3},
-                              {"vst_tirn6_tirn8_kilnFlanger_addon", &KilnLibraries::kFlanger, 3}};
+                              {"vst_tirn6_tirn8_kilnFlanger_addon", &KilnLibraries::kFlanger, 3},
+                              {"vst_tirn6_tirn8_kilnEq738_addon", &KilnLibraries::kEq738, 2},
+                              {"vst_tirn6_tirn8_kilnReverbHall_addon", &KilnLibraries::kReverbHall, 1},
+                              {"vst_tirn6_tirn8_kilnReverbRoom_addon", &KilnLibraries::kReverbRoom, 1}};
 
 GUID toGuid(const QUuid& id)
 {
@@ -222,7 +227,11 @@ TEST_F(EffectAddOns, TheComponentMakesWindowsBoundToTheirBlocks)
     };
     const Row rows[] = {{&KilnLibraries::kPhaserStereo, 1, "FCkVoiceInsertionBlockParam16/"},
                         {&KilnLibraries::kPhaserMono, 2, "00kMultiChorusParam16/"},
-                        {&KilnLibraries::kFlanger, 3, "FDkMultiInsertionBlockParam16/"}};
+                        {&KilnLibraries::kFlanger, 3, "FDkMultiInsertionBlockParam16/"},
+                        {&KilnLibraries::kEq738, 1, "FCkVoiceInsertionBlockParam16/"},
+                        {&KilnLibraries::kEq738, 2, "FDkMultiInsertionBlockParam16/"},
+                        {&KilnLibraries::kReverbHall, 1, "00kMultiReverbParam16/"},
+                        {&KilnLibraries::kReverbRoom, 1, "00kMultiReverbParam16/"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.library->caption);
         std::unique_ptr<QWidget> window(windowOf(*row.library, row.extension));
@@ -269,6 +278,36 @@ TEST_F(EffectAddOns, TurningSpeedWritesTheFirstParameterOfTheBlockInOneUndoStep)
     EXPECT_NE(moved, after);
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(valueAt(speed), before);
+}
+
+TEST_F(EffectAddOns, AReverbSliderWritesItsParameterAndGraphSelectNothing)
+{
+    ASSERT_EQ(component->VST_MPConnect(), 0);
+    std::unique_ptr<QWidget> window(windowOf(KilnLibraries::kReverbHall, 1));
+    ASSERT_NE(window, nullptr);
+    auto* editor = dynamic_cast<KilnEditor*>(window.get());
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    memory->MAPI_clearUndoRedo();
+    std::vector<int> before;
+    for (int n = 1; n <= 16; ++n)
+        before.push_back(valueAt(QStringLiteral("00kMultiReverbParam16/kParameter%1").arg(n)));
+
+    // Graph Select changes only the editor.
+    editor->guiEditor()->valueChanged(9, 1.0f);
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(valueAt(QStringLiteral("00kMultiReverbParam16/kParameter%1").arg(n)), before[n - 1]) << n;
+    EXPECT_EQ(undoSteps(), 0);
+
+    // Decay, J parameter 8, is kParameter9.
+    const QString decay = QStringLiteral("00kMultiReverbParam16/kParameter9");
+    mouse(window.get(), QEvent::MouseButtonPress, {240, 146}, Qt::LeftButton);
+    mouse(window.get(), QEvent::MouseMove, {260, 146}, Qt::LeftButton);
+    mouse(window.get(), QEvent::MouseMove, {280, 146}, Qt::LeftButton);
+    mouse(window.get(), QEvent::MouseButtonRelease, {280, 146}, Qt::NoButton);
+    EXPECT_NE(valueAt(decay), before[8]);
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(valueAt(decay), before[8]);
 }
 
 } // namespace

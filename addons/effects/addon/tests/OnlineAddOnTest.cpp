@@ -88,4 +88,54 @@ TEST_F(OnlineEffectAddOn, SpeedReachesTheInstrumentAndAPanelChangeTurnsItBack)
     addOn->Release();
 }
 
+TEST_F(OnlineEffectAddOn, AReverbSliderReachesTheInstrument)
+{
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; }));
+    ASSERT_EQ(memory->offerSync(true, true, true), 0);
+    ASSERT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+
+    QLibrary module(CompIMPInitialise::addOnFolder() + QStringLiteral("/vst_tirn6_tirn8_kilnReverbHall_addon"));
+    const auto factory = reinterpret_cast<Factory>(module.resolve("n4v_factory"));
+    ASSERT_NE(factory, nullptr) << module.errorString().toStdString();
+    IGenericEditorPluginInterface* addOn = factory();
+    ASSERT_NE(addOn, nullptr);
+    std::unique_ptr<QWidget> window(addOn->executeExtension(1, nullptr));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(addOn->queryEditorExtensions(window.get(), nullptr)->attach(memory), 0);
+    auto* editor = dynamic_cast<KilnEditor*>(window.get());
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    const CSimpleNotifier& decay = *editor->notifier(8);
+    instrument.clearJournal();
+
+    const QPointingDevice mouse(QStringLiteral("test mouse"), 1, QInputDevice::DeviceType::Mouse,
+                                QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const QPointF local(at);
+        QMouseEvent event(type, local, local, local, Qt::LeftButton, buttons, Qt::NoModifier, &mouse);
+        QApplication::sendEvent(window.get(), &event);
+    };
+    const int before = decay.getValue();
+    send(QEvent::MouseButtonPress, {240, 146}, Qt::LeftButton);
+    send(QEvent::MouseMove, {260, 146}, Qt::LeftButton);
+    send(QEvent::MouseMove, {280, 146}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {280, 146}, Qt::NoButton);
+    const int moved = memory->MAPI_getIndParam(decay.block, decay.param, decay.channel);
+    ASSERT_NE(moved, before);
+    // The multi's reverb block is 36 01 on the instrument.
+    const auto arrived = [&] {
+        std::optional<vi::Entry> change;
+        for (const vi::Entry& entry : instrument.journal()) {
+            if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange &&
+                entry.parsed.address.hi == 0x36 && entry.parsed.address.mid == 0x01)
+                change = entry;
+        }
+        return change.has_value() && vi::Codec::valueOf(change->parsed.data) == static_cast<std::uint32_t>(moved);
+    };
+    ASSERT_TRUE(pumpUntil(arrived)) << describe();
+    window.reset();
+    addOn->Release();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "addons/effects/editors/EffectEditorTables.h"
 #include "addons/effects/editors/KilnFlangerEditor.h"
 #include "addons/effects/editors/KilnPhaserEditor.h"
+#include "addons/effects/editors/tests/EditorsApp.h"
 #include "addons/effects/framework/JControl.h"
 #include "addons/effects/framework/JDial.h"
 #include "addons/effects/framework/JTextEdit.h"
@@ -23,24 +24,9 @@
 
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    NS_Utilities::registerFontSubstitutes();
-    static int argc = 1;
-    static char name[] = "effect_editors_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    struct ApplicationEnd final : ::testing::Environment {
-        void TearDown() override { delete QApplication::instance(); }
-    };
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
-}
-
 class EffectEditors : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
+    static void SetUpTestSuite() { ensureEditorsApplication(); }
 };
 
 std::string displayOf(KilnEditor& editor, std::int32_t index, float plain)
@@ -100,6 +86,12 @@ TEST_F(EffectEditors, ThePicturesHaveTheSizesTheLayoutsExpect)
         {":/img/phas_bak_col_st.png", {34, 47}}, {":/img/phas_bak_col_mo.png", {34, 47}},
         {":/img/flng_bak_mix.png", {32, 47}},    {":/img/phas_bak_st.png", {312, 166}},
         {":/img/phas_bak_mo.png", {312, 166}},   {":/img/flng_bak.png", {312, 166}},
+        {":/img/dneq_bak.png", {312, 166}},      {":/img/vrev_bak.png", {312, 166}},
+        {":/img/dneq_knb_q.png", {26, 744}},     {":/img/dneq_knb_f.png", {26, 744}},
+        {":/img/dneq_knb_g.png", {26, 744}},     {":/img/dneq_knb_vol.png", {24, 744}},
+        {":/img/vrev_bak_hal.png", {100, 12}},   {":/img/vrev_bak_rom.png", {100, 12}},
+        {":/img/vrev_fon.png", {7, 119}},        {":/img/vrev_txt.png", {93, 90}},
+        {":/img/vrev_led.png", {3, 24}},         {":/img/vrev_sld.png", {9, 14}},
     };
     for (const auto& p : pictures)
         EXPECT_EQ(QImage(QString::fromLatin1(p.path)).size(), p.size) << p.path;

@@ -1,0 +1,232 @@
+// The synchronisation and data sync dialogs against the virtual instrument
+// on loopback ports: keys start, stop and close them, completion closes
+// them, errors show on the bar, and the core waits before it reopens the
+// synchronisation dialog.
+
+// First: the instrument's header must come before any Qt header.
+#include "tests/support/online/OnlineRig.h"
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
+
+#include "addons/sync/BulkDialog.h"
+#include "addons/sync/SetupUpper.h"
+#include "addons/sync/SyncBar.h"
+#include "addons/sync/SyncDialog.h"
+#include "addons/sync/SyncInitAddOn.h"
+#include "addons/sync/tests/SyncFixture.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "platform/memapi/IEditorHost.h"
+#include "platform/memapi/IPrefsQuery.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSettings>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using OnlineTesting::OnlineRig;
+
+namespace {
+
+class Host final : public IEditorHost {
+public:
+    std::int32_t hostWidget(QWidget** out) override
+    {
+        *out = widget;
+        return widget != nullptr ? 0 : static_cast<std::int32_t>(0x80004005u);
+    }
+    std::int32_t refresh(bool) override { return 0; }
+    std::int32_t findHostMenu(const QString&, QMenu** out) override
+    {
+        *out = nullptr;
+        return static_cast<std::int32_t>(0x80004005u);
+    }
+    std::int32_t showManual(const QString&) override { return 0; }
+    QWidget* widget = nullptr;
+};
+
+class OnlineDialogs : public OnlineRig {
+protected:
+    // An application that goes before the program's static objects do.
+    static void SetUpTestSuite() { SyncTesting::ensureApplication(); }
+    void TearDown() override
+    {
+        outer.reset();
+        if (addOn != nullptr)
+            addOn->Release();
+        OnlineRig::TearDown();
+    }
+    // The editor online, the add-on ready, the editor's window shown.
+    bool start()
+    {
+        if (!bringUp() || !pumpUntil([&] { return online() > 0; }))
+            return false;
+        outer = std::make_unique<QWidget>();
+        outer->resize(1014, 655);
+        host.widget = new QWidget(outer.get());
+        addOn = static_cast<SyncInitAddOn*>(SyncInitAddOn::create());
+        addOn->initialize(memory, &host);
+        outer->show();
+        QApplication::setActiveWindow(outer.get());
+        return true;
+    }
+    template <class T> T* open(std::uint32_t id)
+    {
+        QWidget* window = addOn->executeExtension(id, nullptr);
+        if (window == nullptr)
+            return nullptr;
+        addOn->queryEditorExtensions(window, nullptr)->attach(memory);
+        window->show();
+        return dynamic_cast<T*>(window);
+    }
+    // The synchronisation dialog on the instrument's editor port, the
+    // master data coming from the instrument.
+    SyncDialog* openSync(bool masterFromInstrument = false)
+    {
+        IPrefsQuery* prefs = memory->MAPI_prefs();
+        prefs->setValue(SetupUpper::kPortType, 1);
+        prefs->setValue(SetupUpper::kMasterOn, true);
+        prefs->setValue(SetupUpper::kMasterPC, masterFromInstrument);
+        prefs->setValue(SetupUpper::kCurrentOn, false);
+        prefs->setValue(SetupUpper::kVoiceOn, false);
+        return open<SyncDialog>(SyncInitAddOn::kSync);
+    }
+    static bool gone(const QPointer<QWidget>& window)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    Host host;
+    std::unique_ptr<QWidget> outer;
+    SyncInitAddOn* addOn = nullptr;
+};
+
+} // namespace
+
+TEST_F(OnlineDialogs, ReturnStartsTheSyncAndCompletionClosesTheDialog)
+{
+    ASSERT_TRUE(start());
+    SyncDialog* dialog = openSync();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->portPanel()->portEnable()) << describe();
+    ASSERT_FALSE(dialog->btnStart->isHidden());
+    QPointer<QWidget> window = dialog;
+    QPointer<SyncBar> bar = dialog->syncBar();
+
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog->state(), SyncDialog::kRunning) << describe();
+    EXPECT_FALSE(dialog->btnStop->isHidden());
+    EXPECT_FALSE(dialog->guiGurad->isHidden()) << "the veil covers the panel";
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog->state(), SyncDialog::kRunning) << "Return during a run does nothing";
+
+    ASSERT_TRUE(pumpUntil([&] { return bar.isNull() || bar->percent() > 0; })) << describe();
+    // A whole synchronisation: the name lists alone are some hundred dumps.
+    ASSERT_TRUE(pumpUntil([&] { return bar.isNull() || bar->percent() >= 100; }, std::chrono::seconds(120)))
+        << describe();
+    QElapsedTimer sinceComplete;
+    sinceComplete.start();
+    ASSERT_TRUE(pumpUntil([&] { return gone(window); })) << describe();
+    EXPECT_GE(sinceComplete.elapsed(), 400) << "the dialog stays about 500 ms";
+    EXPECT_EQ(recorder.syncEnds(), std::vector<int>{100}) << describe();
+    // The master data went to the instrument as system parameter changes,
+    // each taken.
+    std::size_t system = 0;
+    for (const vi::Entry& entry : instrument.journal()) {
+        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange &&
+            entry.parsed.address.hi == 0x00 && entry.parsed.address.mid == 0x00) {
+            ++system;
+            EXPECT_EQ(entry.outcome, vi::Outcome::Applied) << vi::toString(entry.parsed.address);
+        }
+    }
+    EXPECT_GT(system, 0u) << describe();
+    EXPECT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+}
+
+TEST_F(OnlineDialogs, EscapeAbortsARunAndThenCloses)
+{
+    ASSERT_TRUE(start());
+    SyncDialog* dialog = openSync();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<QWidget> window = dialog;
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog->state(), SyncDialog::kRunning);
+    dialog->close();
+    EXPECT_FALSE(gone(window)) << "closing is refused while running";
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog->state(), SyncDialog::kStopped);
+    EXPECT_FALSE(syncRunning());
+    EXPECT_FALSE(dialog->btnStart->isHidden()) << "offered again";
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(gone(window));
+}
+
+TEST_F(OnlineDialogs, AnotherInstrumentEndsTheRunWithIncorrectHardware)
+{
+    ASSERT_TRUE(start());
+    instrument.configure([](vi::Config& config) { config.memberCode = {0x12, 0x34}; });
+    SyncDialog* dialog = openSync();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<SyncBar> bar = dialog->syncBar();
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return bar.isNull() || bar->error() != 0; })) << describe();
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar->error(), Bulk::IncorrectHardware);
+    EXPECT_EQ(bar->lblFront->backgroundPixmap().toImage(),
+              QPixmap(QStringLiteral(":/img/hurv_bar_alert_incorrect.png")).toImage());
+    EXPECT_EQ(dialog->state(), SyncDialog::kStopped);
+}
+
+TEST_F(OnlineDialogs, HidingDuringARunAbortsStoresAndHoldsOffTheCoreForTwoSeconds)
+{
+    ASSERT_TRUE(start());
+    memory->setPreventSyncDialog(false);
+    SyncDialog* dialog = openSync();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<QWidget> window = dialog;
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog->state(), SyncDialog::kRunning);
+    dialog->hide();
+    EXPECT_FALSE(syncRunning()) << "the run was aborted";
+    ASSERT_TRUE(gone(window));
+    QElapsedTimer sinceGone;
+    sinceGone.start();
+    {
+        QSettings settings(QStringLiteral("CORVEL"), QStringLiteral("Tirn6Tirn8Editor"));
+        EXPECT_TRUE(settings.value(QStringLiteral("Preferences/560")).toBool()) << "every preference was written";
+    }
+    EXPECT_EQ(memory->offerSync(false, false, false), 1) << "the core may not reopen the dialog";
+    ASSERT_TRUE(pumpUntil([&] { return memory->offerSync(false, false, false) == 0; }));
+    // Measured from a moment after the deletion.
+    EXPECT_GE(sinceGone.elapsed(), 1800);
+}
+
+TEST_F(OnlineDialogs, ReceivingTheFirstNormalUserBankFillsTheEditorsBank)
+{
+    ASSERT_TRUE(start());
+    const std::string name = "From The Dialog";
+    instrument.withMemory([&](vi::Memory& m) {
+        std::optional<vi::VoiceImage> voice = m.voice(0x3F, 0x09, 0);
+        ASSERT_TRUE(voice.has_value());
+        std::vector<std::uint8_t>& common = voice->blocks.at(vi::blockKey(0x40, 0x00));
+        for (std::size_t i = 0; i < 20; ++i)
+            common.at(i) = static_cast<std::uint8_t>(i < name.size() ? name[i] : ' ');
+        ASSERT_TRUE(m.setVoice(0x3F, 0x09, 0, *voice));
+    });
+    BulkDialog* dialog = open<BulkDialog>(SyncInitAddOn::kBulk);
+    ASSERT_NE(dialog, nullptr);
+    QPointer<QWidget> window = dialog;
+    dialog->btnReceive->click();
+    dialog->clearClicked();
+    dialog->btnsNormalUserBank->setOn(true, 0);
+    ASSERT_FALSE(dialog->btnStart->isHidden());
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog->state(), BulkDialog::kTransferring) << describe();
+    ASSERT_TRUE(pumpUntil([&] { return gone(window); }, std::chrono::seconds(60))) << describe();
+    QString shown;
+    ASSERT_EQ(memory->voiceName(9, 0, &shown), 0);
+    EXPECT_TRUE(shown.trimmed().endsWith(QString::fromStdString(name))) << shown.toStdString();
+}
