@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/TMemProxy.h"
 #include "widgets/DoubleBuffered.h"
 #include "widgets/widgets_export.h"
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <memory>
 
-class CSimpleNotifier;
 class QTimer;
 
 // A piano strip played with the mouse (velocity from the press height) that

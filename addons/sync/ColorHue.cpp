@@ -7,15 +7,18 @@
 #include "widgets/CExpress.h"
 #include "widgets/CFader.h"
 #include "widgets/CGraphEdit.h"
+#include "widgets/CKeyboard.h"
 #include "widgets/CLabelDisplay.h"
 #include "widgets/CNameEditor.h"
 #include "widgets/COnOffButton.h"
 #include "widgets/CPixmapSlider.h"
 #include "widgets/CPluralButtons.h"
+#include "widgets/CPluralSliders.h"
 #include "widgets/CRadioButton.h"
 #include "widgets/CScrollBar.h"
 #include "widgets/CSpinButton.h"
 #include "widgets/CTextSlider.h"
+#include "widgets/CTwinSlider.h"
 #include "widgets/CVPopup.h"
 
 #include <QMetaObject>
@@ -53,8 +56,8 @@ constexpr auto kKinds = std::to_array<HueKind>({
     {"CPluralButtons", &setTyped<CPluralButtons>},
     {"CSpinButton", &setTyped<CSpinButton>},
     {"CFader", &setTyped<CFader>},
-    {"CPluralSliders", &setByName},
-    {"CTwinSlider", &setByName},
+    {"CPluralSliders", &setTyped<CPluralSliders>},
+    {"CTwinSlider", &setTyped<CTwinSlider>},
     {"CScrollBar", &setTyped<CScrollBar>},
     {"CGraphEdit", &setTyped<CGraphEdit>},
     {"CEqCurve", &setTyped<CEqCurve>},
@@ -68,7 +71,7 @@ constexpr auto kKinds = std::to_array<HueKind>({
     {"CLabelDisplay", &setTyped<CLabelDisplay>},
     {"CBgFrame", &setTyped<CBgFrame>},
     {"CExpress", &setTyped<CExpress>},
-    {"CKeyboard", &setByName},
+    {"CKeyboard", &setTyped<CKeyboard>},
     {"CNameEditor", &setTyped<CNameEditor>},
     {"CLibraryList", &setByName},
     {"CEventFilter", &setByName},

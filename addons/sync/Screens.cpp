@@ -3,9 +3,11 @@
 #include "addons/sync/BulkDialog.h"
 #include "addons/sync/Setup.h"
 #include "addons/sync/SetupUpper.h"
+#include "addons/sync/SetupVSTi.h"
 #include "addons/sync/SyncBar.h"
 #include "addons/sync/SyncDialog.h"
 #include "addons/sync/SyncInitIEditorExtensions.h"
+#include "addons/sync/Utility.h"
 #include "tests/screens/ScreenRegistry.h"
 
 TIRN_SCREEN(SyncBarWorking, "sync-bar-working", [](Screens::Context&) -> QWidget* {
@@ -45,3 +47,5 @@ template <class T> QWidget* dialogScreen()
 TIRN_SCREEN(SyncDialogScreen, "sync-dialog", [](Screens::Context&) { return dialogScreen<SyncDialog>(); });
 TIRN_SCREEN(BulkDialogScreen, "sync-data-sync-dialog", [](Screens::Context&) { return dialogScreen<BulkDialog>(); });
 TIRN_SCREEN(SetupDialogScreen, "sync-setup-dialog", [](Screens::Context&) { return dialogScreen<Setup>(); });
+TIRN_SCREEN(UtilityDialogScreen, "sync-utility-dialog", [](Screens::Context&) { return dialogScreen<Utility>(); });
+TIRN_SCREEN(VstiDialogScreen, "sync-vsti-setup-dialog", [](Screens::Context&) { return dialogScreen<SetupVSTi>(); });

@@ -93,6 +93,7 @@ CVPopup* valueList(QWidget* page)
     popup->setFocusBackgroundColor(QColor(70, 100, 150));
     popup->setPartitionColor(QColor(120, 120, 120));
     popup->setCategorizeColor(QColor(255, 176, 48));
+    popup->setCategorizeForegroundColor(QColor(250, 226, 180));
     popup->setItemUpImage(arrowPicture(true));
     popup->setItemDownImage(arrowPicture(false));
     popup->setCategoryUpImage(arrowPicture(true));

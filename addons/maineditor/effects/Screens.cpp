@@ -7,3 +7,55 @@
 TIRN_SCREEN(ControllerAssignPage, "page-controller-assign", [](Screens::Context&) -> QWidget* {
     return new PageScreen([](MainEditorIEditorExtensions* window) { return new MultiCommonControllerAssign(window); });
 });
+
+// --- the effect parameter pages -----------------------------------------------------
+
+#include "addons/maineditor/effects/EffectParamSuperClass.h"
+
+namespace {
+
+// One effect parameter page on a factory-made memory: attached, re-bound
+// where it is an insertion page, and shown with its generic knobs.
+class EffectParamScreen final : public QWidget {
+public:
+    explicit EffectParamScreen(const std::function<EffectParamSuperClass*(QWidget*)>& make)
+    {
+        m_component = std::make_unique<CompIMPInitialise>(nullptr);
+        N4VIMemAPI* memory = nullptr;
+        if (m_component->createMemAPI() == 0)
+            memory = dynamic_cast<N4VIMemAPI*>(m_component->memAPI());
+        m_page = make(this);
+        m_page->move(0, 0);
+        setFixedSize(m_page->size());
+        if (memory == nullptr)
+            return;
+        m_page->attachMemAPI(memory);
+        if (auto* part = dynamic_cast<EffectParamPartInsertion*>(m_page))
+            part->setPartInsertion(0, 0);
+        else if (auto* ad = dynamic_cast<EffectParamADInsertion*>(m_page))
+            ad->setInsertion(0);
+    }
+    ~EffectParamScreen() override { delete m_page; }
+
+private:
+    std::unique_ptr<CompIMPInitialise> m_component;
+    EffectParamSuperClass* m_page = nullptr;
+};
+
+} // namespace
+
+TIRN_SCREEN(EffectParamPartInsertionPage, "effect-param-part-insertion", [](Screens::Context&) -> QWidget* {
+    return new EffectParamScreen([](QWidget* parent) { return new EffectParamPartInsertion(parent); });
+});
+TIRN_SCREEN(EffectParamADInsertionPage, "effect-param-ad-insertion", [](Screens::Context&) -> QWidget* {
+    return new EffectParamScreen([](QWidget* parent) { return new EffectParamADInsertion(parent); });
+});
+TIRN_SCREEN(EffectParamChorusPage, "effect-param-chorus", [](Screens::Context&) -> QWidget* {
+    return new EffectParamScreen([](QWidget* parent) { return new EffectParamChorus(parent); });
+});
+TIRN_SCREEN(EffectParamReverbPage, "effect-param-reverb", [](Screens::Context&) -> QWidget* {
+    return new EffectParamScreen([](QWidget* parent) { return new EffectParamReverb(parent); });
+});
+TIRN_SCREEN(EffectParamMasterPage, "effect-param-master", [](Screens::Context&) -> QWidget* {
+    return new EffectParamScreen([](QWidget* parent) { return new EffectParamMaster(parent); });
+});

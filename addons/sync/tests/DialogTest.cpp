@@ -6,9 +6,11 @@
 #include "addons/sync/EnterGlow.h"
 #include "addons/sync/Setup.h"
 #include "addons/sync/SetupUpper.h"
+#include "addons/sync/SetupVSTi.h"
 #include "addons/sync/SyncBar.h"
 #include "addons/sync/SyncDialog.h"
 #include "addons/sync/SyncInitAddOn.h"
+#include "addons/sync/Utility.h"
 #include "addons/sync/tests/SyncFixture.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/utilities/InPlaceEdit.h"
@@ -393,4 +395,91 @@ TEST(EnterGlow, TwentyStepsOfAHundredMilliseconds)
     for (std::size_t i = 0; i < seen.size(); ++i)
         EXPECT_NEAR(seen[i], expected[i], 1) << "step " << i + 1;
     EXPECT_EQ(EnterGlow::kStepMs, 100);
+}
+
+TEST(UtilityTune, TheFrequencyOfATuneValue)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1024, "440.0Hz"}, {1124, "442.5Hz"}, {924, "437.5Hz"}, {1034, "440.3Hz"}, {0, "414.7Hz"}, {2047, "466.8Hz"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(Utility::tuneText(value), QString::fromLatin1(text)) << value;
+}
+
+// --- the VSTi setup dialog -------------------------------------------------------------------
+
+namespace {
+
+class Vsti : public Dialogs {
+protected:
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        connection.hostMode = 0;
+        connection.audioInputs = {{"In A", "dev|a"}, {"In B", "dev|b"}, {"In C", "dev|c"}, {"In D", "dev|d"}};
+    }
+    SetupVSTi* openVsti() { return open<SetupVSTi>(SyncInitAddOn::kSetupVSTi); }
+    static QStringList labelsOf(const CVPopup* list) { return list->labels().split(QLatin1Char(';')); }
+    QString stored(int port) { return prefs().value(SetupVSTi::kFirstInputPreference + port).toString(); }
+};
+
+} // namespace
+
+TEST_F(Vsti, TheListChangedLastKeepsAnInputTheOtherGivesItUp)
+{
+    SetupVSTi* dialog = openVsti();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->inputs().size(), 5);
+    EXPECT_EQ(labelsOf(dialog->lstAudioInputPort1).first(), QStringLiteral("Not Assigned"));
+    dialog->lstAudioInputPort1->setValue(1);
+    dialog->lstAudioInputPort2->setValue(1);
+    EXPECT_EQ(dialog->lstAudioInputPort2->foregroundColor(), QColor(255, 102, 102));
+    EXPECT_EQ(dialog->lstAudioInputPort1->foregroundColor(), QColor(255, 255, 51));
+    EXPECT_TRUE(labelsOf(dialog->lstAudioInputPort1).at(1).startsWith(QLatin1String("! ")));
+    EXPECT_FALSE(labelsOf(dialog->lstAudioInputPort2).at(1).startsWith(QLatin1String("! ")))
+        << "a list never marks its own input";
+    dialog->accept();
+    EXPECT_EQ(stored(0), QStringLiteral("Not Assigned"));
+    EXPECT_EQ(stored(1), QStringLiteral("dev|a"));
+    EXPECT_EQ(connection.audioInputsSet[0], "Not Assigned");
+    EXPECT_EQ(connection.audioInputsSet[1], "dev|a");
+}
+
+TEST_F(Vsti, AChangedDeviceIsFoundByThePartBehindTheLastBar)
+{
+    prefs().setValue(SetupVSTi::kFirstInputPreference, QStringLiteral("olddevice|c"));
+    prefs().setValue(SetupVSTi::kFirstInputPreference + 1, QStringLiteral("dev|b"));
+    prefs().setValue(SetupVSTi::kFirstInputPreference + 2, QStringLiteral("gone"));
+    SetupVSTi* dialog = openVsti();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->inputs().at(dialog->lstAudioInputPort1->value()).identifier, QByteArray("dev|c"));
+    EXPECT_EQ(dialog->inputs().at(dialog->lstAudioInputPort2->value()).identifier, QByteArray("dev|b"));
+    EXPECT_EQ(dialog->lstAudioInputPort3->value(), 0);
+}
+
+TEST_F(Vsti, ClearThenAcceptStoresNotAssignedFourTimes)
+{
+    for (int port = 0; port < 4; ++port)
+        prefs().setValue(SetupVSTi::kFirstInputPreference + port, QStringLiteral("dev|a"));
+    SetupVSTi* dialog = openVsti();
+    ASSERT_NE(dialog, nullptr);
+    dialog->clearPort();
+    dialog->accept();
+    for (int port = 0; port < 4; ++port)
+        EXPECT_EQ(stored(port), QStringLiteral("Not Assigned")) << port;
+}
+
+TEST_F(Vsti, RePickingTheSelectedInputTakesItOver)
+{
+    SetupVSTi* dialog = openVsti();
+    ASSERT_NE(dialog, nullptr);
+    dialog->lstAudioInputPort1->setValue(2);
+    dialog->lstAudioInputPort3->setValue(2);
+    EXPECT_EQ(dialog->lstAudioInputPort1->foregroundColor(), QColor(255, 255, 51));
+    emit dialog->lstAudioInputPort1->selected(2);
+    EXPECT_EQ(dialog->lstAudioInputPort1->foregroundColor(), QColor(255, 102, 102));
+    EXPECT_EQ(dialog->lstAudioInputPort3->foregroundColor(), QColor(255, 255, 51));
+    dialog->accept();
+    EXPECT_EQ(stored(0), QStringLiteral("dev|b"));
+    EXPECT_EQ(stored(2), QStringLiteral("Not Assigned"));
 }

@@ -12,6 +12,7 @@
 #include "addons/sync/SyncBar.h"
 #include "addons/sync/SyncDialog.h"
 #include "addons/sync/SyncInitAddOn.h"
+#include "addons/sync/Utility.h"
 #include "addons/sync/tests/SyncFixture.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/IEditorHost.h"
@@ -61,6 +62,12 @@ protected:
     // The editor online, the add-on ready, the editor's window shown.
     bool start()
     {
+        // Whole transfers run here: intervals that a loaded machine cannot
+        // miss by accident.
+        timingChange = [](CoreTiming& timing) {
+            timing.bulkWatchdogMs = 10000;
+            timing.identityReplyWaitMs = 3000;
+        };
         if (!bringUp() || !pumpUntil([&] { return online() > 0; }))
             return false;
         outer = std::make_unique<QWidget>();
@@ -229,4 +236,44 @@ TEST_F(OnlineDialogs, ReceivingTheFirstNormalUserBankFillsTheEditorsBank)
     QString shown;
     ASSERT_EQ(memory->voiceName(9, 0, &shown), 0);
     EXPECT_TRUE(shown.trimmed().endsWith(QString::fromStdString(name))) << shown.toStdString();
+}
+
+TEST_F(OnlineDialogs, TheUtilityEditsLiveStoresAndClosesWhenOffline)
+{
+    ASSERT_TRUE(start());
+    ASSERT_EQ(memory->offerSync(true, true, true), 0);
+    ASSERT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+    Utility* dialog = open<Utility>(SyncInitAddOn::kUtility);
+    ASSERT_NE(dialog, nullptr);
+    QPointer<QWidget> window = dialog;
+
+    // A tune value from the instrument: 0x464 = 1124.
+    constexpr vi::Address kMasterTune{0x00, 0x00, 0x02};
+    ASSERT_TRUE(instrument.panelEdit(kMasterTune, std::vector<std::uint8_t>{0x00, 0x04, 0x06, 0x04}));
+    ASSERT_TRUE(pumpUntil([&] { return dialog->tune->value() == 1124; })) << describe();
+    EXPECT_EQ(dialog->labelTuneFreq->text(), QStringLiteral("442.5Hz"));
+    EXPECT_EQ(dialog->textTune->value(), 1124);
+
+    // One note-shift widget moves the other.
+    const int shift = dialog->noteShift->value();
+    dialog->textNoteShift->setValue(shift + 2);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->noteShift->value() == shift + 2; })) << describe();
+
+    // An online notice of 2 keeps the dialog.
+    QMetaObject::invokeMethod(dialog, "onlineChanged", Q_ARG(int, 2));
+    EXPECT_FALSE(gone(window));
+
+    const std::size_t stores = received(vi::Kind::ParameterChange, vi::Address{0x70, 0x00, 0x07});
+    dialog->btnStore->click();
+    EXPECT_TRUE(gone(window)) << "Store closes the dialog";
+    EXPECT_TRUE(pumpUntil([&] {
+        return received(vi::Kind::ParameterChange, vi::Address{0x70, 0x00, 0x07}) > stores;
+    })) << describe();
+
+    // Offline: a new utility dialog closes by itself.
+    Utility* again = open<Utility>(SyncInitAddOn::kUtility);
+    ASSERT_NE(again, nullptr);
+    QPointer<QWidget> second = again;
+    ASSERT_EQ(memory->MAPI_setIndParam(202, 3, 0, 0, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify), 0);
+    EXPECT_TRUE(pumpUntil([&] { return gone(second); }));
 }

@@ -5,6 +5,7 @@
 #include "tests/support/PageHarness.h"
 
 #include "addons/maineditor/element/ElementOscillatorPitch.h"
+#include "addons/maineditor/tree/TreePages.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "tests/support/FormTable.h"
 #include "widgets/CDial.h"
@@ -44,6 +45,8 @@ TEST_F(OscillatorPitch, TheFormAnswersItsClassesAndHasNoNullPicture)
               QStringLiteral("FCkVoiceElementParam8/kCoarseTune"));
     EXPECT_EQ(p->PEGFrame->geometry(), QRect(0, 235, 515, 297));
     EXPECT_EQ(p->labelWaveLibrary->geometry(), QRect(10, 43, 343, 11));
+    std::unique_ptr<CEditor> made(makePage(PageKind::ElementOscillatorPitch, window.get()));
+    EXPECT_NE(dynamic_cast<ElementOscillatorPitch*>(made.get()), nullptr) << "the trees' page table makes the page";
     EXPECT_EQ(p->pasteExcludeList(), QList<QString>{QStringLiteral("FCkVoiceElementParam8/kOutputSelect")});
 }
 
