@@ -28,6 +28,8 @@ InitMixing::InitMixing(QWidget* parent)
 {
     setupUi(this);
     NS_Utilities::adjustFont(this);
+    connect(closeButton, SIGNAL(clicked()), this, SLOT(close()));
+    connect(btnStart, SIGNAL(clicked()), this, SLOT(accept()));
 
     btnMaster->setChecked(true);
     btnAD->setChecked(true);

@@ -37,6 +37,8 @@ InitPart::InitPart(QWidget* parent)
 {
     setupUi(this);
     NS_Utilities::adjustFont(this);
+    connect(closeButton, SIGNAL(clicked()), this, SLOT(close()));
+    connect(btnStart, SIGNAL(clicked()), this, SLOT(accept()));
 
     btnWave->setChecked(true);
     btnCommon->setChecked(true);
