@@ -1,5 +1,8 @@
 #include "bridge/CVSTEditorConnect.h"
 
+#include "bridge/CObserverManager.h"
+#include "bridge/CUserVoiceSendBulk.h"
+#include "bridge/CVSTObserver.h"
 #include "bridge/KeyForwarding.h"
 #include "bridge/KeyTable.h"
 #include "core/memory/N4VIMemAPI.h"
@@ -64,8 +67,11 @@ CVSTEditorConnect::CVSTEditorConnect()
     m_component = new CompIMPInitialise(nullptr);
     if (m_component->createMemAPI() == 0) {
         m_memory = dynamic_cast<N4VIMemAPI*>(m_component->memAPI());
-        if (m_memory != nullptr)
+        if (m_memory != nullptr) {
             m_memory->setHostConnection(this);
+            m_observerManager = new CVSTObserverManager(m_memory);
+            m_userVoiceSender = new CUserVoiceSendBulk(m_memory);
+        }
     }
 }
 
@@ -94,6 +100,10 @@ void CVSTEditorConnect::destroy()
             m_component = nullptr;
             m_memory = nullptr;
         }
+        delete m_userVoiceSender;
+        m_userVoiceSender = nullptr;
+        delete m_observerManager;
+        m_observerManager = nullptr;
     }
     delete this;
 }
@@ -159,6 +169,8 @@ void CVSTEditorConnect::resetEditor()
         receive->clearModeChageCount();
         receive->clearModeChangeInit();
     }
+    if (m_observerManager != nullptr)
+        m_observerManager->forgetAddresses();
 }
 
 std::int32_t CVSTEditorConnect::createPage()
@@ -212,100 +224,6 @@ std::int32_t CVSTEditorConnect::closePage()
 std::int32_t CVSTEditorConnect::showPage()
 {
     return m_page != nullptr ? m_page->Show(SW_SHOW) : E_FAIL;
-}
-
-// The host-parameter observers arrive with their own issue: until then the
-// connection answers as it does without an observer manager.
-void CVSTEditorConnect::addObserver(VstIObserver*)
-{
-}
-void CVSTEditorConnect::removeObserver(VstIObserver*)
-{
-}
-void CVSTEditorConnect::refreshObservers()
-{
-}
-std::int32_t CVSTEditorConnect::getParamRange(ParamID)
-{
-    return 0;
-}
-void CVSTEditorConnect::setParamFromHost(ParamID, double)
-{
-}
-std::int32_t CVSTEditorConnect::getParamValue(ParamID)
-{
-    return 0;
-}
-std::int32_t CVSTEditorConnect::getParamMin(ParamID)
-{
-    return 0;
-}
-std::int32_t CVSTEditorConnect::getParamMax(ParamID)
-{
-    return 0;
-}
-void CVSTEditorConnect::getParamValueText(ParamID, std::int32_t, QByteArray&)
-{
-}
-std::int32_t CVSTEditorConnect::findParamAt(std::int32_t, std::int32_t, ParamID&)
-{
-    return E_FAIL;
-}
-void CVSTEditorConnect::editGesture(std::int32_t, std::uint32_t)
-{
-}
-void CVSTEditorConnect::parameterChanged(std::uint32_t)
-{
-}
-
-// The document exchange arrives with its own issue: the controller hears
-// that a state came, nothing is restored, and no state is given.
-void CVSTEditorConnect::setState(const std::uint8_t*, std::int32_t)
-{
-    if (VstIControllerInterface* controller = m_controller.load())
-        controller->setStateLoaded(true);
-}
-
-const QByteArray* CVSTEditorConnect::getState()
-{
-    m_stateBytes.clear();
-    return &m_stateBytes;
-}
-
-std::int32_t CVSTEditorConnect::openDocument(const char16_t*)
-{
-    return E_FAIL;
-}
-
-// The voice operations arrive with their own issue.
-const VoiceNameTable* CVSTEditorConnect::getVoiceNames()
-{
-    m_voiceNames.clear();
-    return &m_voiceNames;
-}
-std::int32_t CVSTEditorConnect::getMainCategoryName(std::int32_t, char[30])
-{
-    return E_FAIL;
-}
-std::int32_t CVSTEditorConnect::getSubCategoryName(std::int32_t, std::int32_t, char[30])
-{
-    return E_FAIL;
-}
-std::int32_t CVSTEditorConnect::selectVoice(std::int32_t, std::int32_t)
-{
-    return E_FAIL;
-}
-std::int32_t CVSTEditorConnect::getVoiceName(std::int32_t, std::int32_t, char[30])
-{
-    return E_FAIL;
-}
-const QByteArray* CVSTEditorConnect::getUserVoiceData(std::int32_t, std::int32_t)
-{
-    m_userVoiceBytes.clear();
-    return &m_userVoiceBytes;
-}
-void CVSTEditorConnect::setUserVoiceData(std::int32_t, std::int32_t, const char*, std::int32_t)
-{
 }
 
 void CVSTEditorConnect::sendMidiFromHost(const std::uint8_t* bytes, std::int32_t length)
@@ -564,12 +482,15 @@ extern "C" VSTSERVER_API VstIEditorConnect* getVSTEditorConnectObject(VstIEditor
     return connection;
 }
 
-extern "C" VSTSERVER_API VstIObserver* getVSTObserverObject(VstIObserver** out, void*, ParamID, std::int32_t,
-                                                            std::int32_t, std::int32_t, VstPerformEditCallback,
-                                                            std::int32_t, VstBeginEditCallback, VstEndEditCallback)
+extern "C" VSTSERVER_API VstIObserver* getVSTObserverObject(VstIObserver** out, void* context, ParamID id,
+                                                            std::int32_t block, std::int32_t param,
+                                                            std::int32_t channel, VstPerformEditCallback perform,
+                                                            std::int32_t kind, VstBeginEditCallback begin,
+                                                            VstEndEditCallback end)
 {
-    // The host-parameter observers arrive with their own issue.
+    VstIObserver* observer =
+        new (std::nothrow) CVSTObserver(context, id, block, param, channel, perform, kind, begin, end);
     if (out != nullptr)
-        *out = nullptr;
-    return nullptr;
+        *out = observer;
+    return observer;
 }

@@ -19,6 +19,9 @@
 #include <atomic>
 #include <cstdint>
 
+class CObserverManager;
+class CUserVoiceSendBulk;
+class CVSTObserverManager;
 class CompIMPInitialise;
 class CompIPropertyPage;
 class N4VIMemAPI;
@@ -98,6 +101,7 @@ public:
     N4VIMemAPI* memory() const { return m_memory; }
     bool isActive() const { return m_active; }
     bool isFresh() const { return m_fresh; }
+    CVSTObserverManager* observerManager() const { return m_observerManager; }
 
 private:
     ~CVSTEditorConnect();
@@ -106,11 +110,29 @@ private:
     bool keyEvent(bool press, char16_t key, std::int16_t keyCode, std::int16_t modifiers);
     // The page's main widget (the container), when it has a parent.
     QWidget* pageWidget() const;
+    // A mixing or voice compare, or the instrument's compare, audition or
+    // job runs.
+    bool memoryComparing() const;
+    // kEditFlag/kVST set to 0 in the editor and in the controller's copy,
+    // without a change reaching the host.
+    void clearModifiedFlag();
+    // The flag and the controller's copy put back to value.
+    void restoreModifiedFlag(int value);
+    // After a restore or a voice selection: the automatic synchronisation
+    // runs, or is offered while the main editor window is open.
+    void synchronisationDecision();
+    bool mainEditorWindowOpen() const;
+    // The host mode, mode and menu checks before a document may open.
+    bool documentMayOpen() const;
+    // Stops transfers, compare and library work and switches the editor to
+    // voice mode with sending suppressed, for a voice the host selects.
+    void enterVoiceSelection();
+    void leaveVoiceSelection();
 
     CompIMPInitialise* m_component = nullptr;
     CompIPropertyPage* m_page = nullptr;
-    // The host-parameter observers' manager arrives with their issue.
-    void* m_observerManager = nullptr;
+    // Null when the memory could not be made.
+    CVSTObserverManager* m_observerManager = nullptr;
     VoiceNameTable m_voiceNames;
     N4VIMemAPI* m_memory = nullptr;
     // The memory calls in from its threads: these three are atomic.
@@ -119,9 +141,17 @@ private:
     QByteArray m_stateBytes;
     QByteArray m_userVoiceBytes;
     QRecursiveMutex m_lock;
-    // The user-voice sender arrives with the voice operations.
-    void* m_userVoiceSender = nullptr;
+    // Null when the memory could not be made.
+    CUserVoiceSendBulk* m_userVoiceSender = nullptr;
     std::atomic<bool> m_active{true};
     bool m_fresh = true;
     std::atomic<std::int32_t> m_hostMode{2};
 };
+
+// The module's exports (looked up by name by the plug-in).
+extern "C" VSTSERVER_API VstIEditorConnect* getVSTEditorConnectObject(VstIEditorConnect** out);
+extern "C" VSTSERVER_API VstIObserver* getVSTObserverObject(VstIObserver** out, void* context, ParamID id,
+                                                            std::int32_t block, std::int32_t param,
+                                                            std::int32_t channel, VstPerformEditCallback perform,
+                                                            std::int32_t kind, VstBeginEditCallback begin,
+                                                            VstEndEditCallback end);

@@ -49,8 +49,10 @@ public:
     virtual bool hasAudioInputsInUse() = 0;
     virtual void setStateLoaded(bool loaded) = 0;
     virtual bool isHostIntegrationStarted() = 0;
-    // A host edit to apply: the parameter, its normalised value, *result.
-    virtual void applyHostParameter(ParamID id, double normalized, std::int32_t* result) = 0;
+    // A host edit to apply (audio thread): the parameter and its normalised
+    // value. True only when the plain value differs from the one held; then
+    // *result is the new plain value (0 otherwise).
+    virtual bool applyHostParameter(ParamID id, double normalized, std::int32_t* result) = 0;
     // The host-side copy of a parameter, set without an automation event.
     virtual void setParameterValue(ParamID id, std::int32_t value) = 0;
 

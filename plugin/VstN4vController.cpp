@@ -495,10 +495,11 @@ bool VstN4vController::isHostIntegrationStarted()
     return integrationStarted_;
 }
 
-void VstN4vController::applyHostParameter(ParamID, double, std::int32_t* result)
+bool VstN4vController::applyHostParameter(ParamID, double, std::int32_t* result)
 {
     if (result != nullptr)
         *result = 0;
+    return false;
 }
 
 void VstN4vController::setParameterValue(ParamID, std::int32_t)

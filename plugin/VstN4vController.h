@@ -95,7 +95,7 @@ public:
     bool hasAudioInputsInUse() override;
     void setStateLoaded(bool loaded) override;
     bool isHostIntegrationStarted() override;
-    void applyHostParameter(ParamID id, double normalized, std::int32_t* result) override;
+    bool applyHostParameter(ParamID id, double normalized, std::int32_t* result) override;
     void setParameterValue(ParamID id, std::int32_t value) override;
 
     // IExternalPlugin: the service module hands over its connection.

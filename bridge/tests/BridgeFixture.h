@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace BridgeTesting {
@@ -55,12 +57,26 @@ public:
     bool hasAudioInputsInUse() override { return audioInputsInUse; }
     void setStateLoaded(bool loaded) override { calls.push_back(loaded ? "setStateLoaded 1" : "setStateLoaded 0"); }
     bool isHostIntegrationStarted() override { return integrationStarted; }
-    void applyHostParameter(ParamID, double, std::int32_t* result) override
+    // Plain values over 0..applyRange, as a controller converts them; any
+    // thread (the host's audio thread calls it).
+    bool applyHostParameter(ParamID id, double normalized, std::int32_t* result) override
     {
         if (result != nullptr)
             *result = 0;
+        const auto plain = static_cast<std::int32_t>(normalized * applyRange + 0.5);
+        QMutexLocker lock(&m_heldLock);
+        const auto found = m_held.find(id);
+        if (found != m_held.end() && found->second == plain)
+            return false;
+        m_held[id] = plain;
+        if (result != nullptr)
+            *result = plain;
+        return true;
     }
-    void setParameterValue(ParamID, std::int32_t) override { calls.push_back("setParameterValue"); }
+    void setParameterValue(ParamID id, std::int32_t value) override
+    {
+        calls.push_back("setParameterValue " + std::to_string(id) + " " + std::to_string(value));
+    }
 
     bool legacyHost = false;
     bool audioInputsInUse = false;
@@ -68,6 +84,38 @@ public:
     HostPortList audioInputs;
     HostPortList midiOutputs;
     std::vector<std::string> calls;
+    int applyRange = 127;
+
+private:
+    QMutex m_heldLock;
+    std::map<ParamID, std::int32_t> m_held;
+};
+
+// The host's side of the observers: every callback, in order, as text
+// ("perform <id> <value>", "begin <id>", "end <id>"). Any thread.
+class HostLog {
+public:
+    static void perform(void* context, ParamID id, std::int32_t value)
+    {
+        static_cast<HostLog*>(context)->add("perform " + std::to_string(id) + " " + std::to_string(value));
+    }
+    static void begin(void* context, ParamID id) { static_cast<HostLog*>(context)->add("begin " + std::to_string(id)); }
+    static void end(void* context, ParamID id) { static_cast<HostLog*>(context)->add("end " + std::to_string(id)); }
+
+    void add(std::string line)
+    {
+        QMutexLocker lock(&m_lock);
+        m_lines.push_back(std::move(line));
+    }
+    std::vector<std::string> take()
+    {
+        QMutexLocker lock(&m_lock);
+        return std::exchange(m_lines, {});
+    }
+
+private:
+    QMutex m_lock;
+    std::vector<std::string> m_lines;
 };
 
 // Ends the application when the suite ends rather than among the static

@@ -406,9 +406,13 @@ TEST(BridgeModule, ExportsTheConnectionAndTheObserverFactories)
     EXPECT_NE(dlsym(module, kGetVSTEditorConnectObject), nullptr);
     auto observer = reinterpret_cast<GetVSTObserverObjectFunction>(dlsym(module, kGetVSTObserverObject));
     ASSERT_NE(observer, nullptr);
-    VstIObserver* made = reinterpret_cast<VstIObserver*>(0x1);
-    EXPECT_EQ(observer(&made, nullptr, 1, 1, 1, 0, nullptr, 0, nullptr, nullptr), nullptr);
-    EXPECT_EQ(made, nullptr);
+    VstIObserver* made = nullptr;
+    VstIObserver* returned = observer(&made, nullptr, 37012015, 37, 12, 15, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(returned, nullptr);
+    EXPECT_EQ(made, returned);
+    EXPECT_EQ(returned->getId(), 37012015u);
+    EXPECT_EQ(returned->getChannel(), 15);
+    returned->destroy();
     // The module stays loaded: its code is the same as the suite's.
 }
 

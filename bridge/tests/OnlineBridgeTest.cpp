@@ -5,16 +5,20 @@
 #include "tests/support/online/OnlineRig.h"
 
 #include "bridge/CVSTEditorConnect.h"
+#include "bridge/tests/BridgeFixture.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/N4VQObject.h"
 #include "genericeditor/CForeignWindowWrapper.h"
 #include "genericeditor/CompIMPInitialise.h"
 #include "genericeditor/CompIPropertyPage.h"
 #include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IMemAPI.h"
+#include "platform/memapi/IPrefsQuery.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QWindow>
 
@@ -160,6 +164,125 @@ TEST_F(OnlineBridge, HostMidiOnTheAudioThreadMeetsEditsOnTheGuiThread)
     audio.join();
     const int tune = memory->MAPI_getIndParam(2, 1, 0);
     EXPECT_TRUE(tune == 1000 || tune == 1001) << tune;
+}
+
+// --- the host's project and presets, online ---------------------------------------
+
+class OnlineDocument : public OnlineBridge {
+protected:
+    // A state made by a connection of its own, offline: part 4's volume 99
+    // and user voice 9:5 named "Carried Over"; the preferences it carries
+    // synchronise at the start of the host integration, master data chosen.
+    QByteArray projectState()
+    {
+        auto* maker = static_cast<CVSTEditorConnect*>(getVSTEditorConnectObject(nullptr));
+        N4VIMemAPI* other = maker->memory();
+        other->MAPI_prefs()->setValue(566, 1);
+        other->MAPI_prefs()->setValue(560, 1);
+        other->MAPI_setIndParam(37, 12, 3, 99, other->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
+        QByteArray voice;
+        QByteArray files;
+        other->readVoice(&voice, &files, 9, 0);
+        other->storeVoice("Carried Over", &voice, &files, 9, 5);
+        const QByteArray bytes = *maker->getState();
+        maker->destroy();
+        return bytes;
+    }
+    void restore(const QByteArray& bytes)
+    {
+        connection->setState(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                             static_cast<std::int32_t>(bytes.size()));
+    }
+    bool synchronised()
+    {
+        if (!pumpUntil([&] { return online() == 1; }))
+            return false;
+        if (memory->offerSync(true, true, true) != 0)
+            return false;
+        return pumpUntil([&] { return online() == 2 && !syncRunning(); });
+    }
+    N4VQObject* facade() { return dynamic_cast<N4VQObject*>(memory->MAPI_qself()); }
+
+    BridgeTesting::RecordingController controller;
+};
+
+TEST_F(OnlineDocument, ARestoreLoadsSilentlyAndOnlyMarksTheConnectionFreshBeforeTheIntegration)
+{
+    const QByteArray bytes = projectState();
+    ASSERT_TRUE(bringUp());
+    connection->setController(&controller);
+    ASSERT_TRUE(synchronised()) << describe();
+    const std::size_t changesBefore = received(vi::Kind::ParameterChange);
+    const std::size_t dumpsBefore = received(vi::Kind::BulkDump);
+    QSignalSpy automatic(facade(), &N4VQObject::translucentScreenSync);
+    restore(bytes);
+    EXPECT_EQ(memory->MAPI_getIndParam(37, 12, 3), 99);
+    QString name;
+    memory->voiceName(9, 5, &name);
+    EXPECT_EQ(name, "Carried Over");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received(vi::Kind::ParameterChange), changesBefore) << describe();
+    EXPECT_EQ(received(vi::Kind::BulkDump), dumpsBefore) << describe();
+    EXPECT_TRUE(connection->isFresh());
+    EXPECT_EQ(automatic.count(), 0) << "the integration's start decides";
+}
+
+TEST_F(OnlineDocument, AfterTheIntegrationAClosedMainWindowSynchronisesByItself)
+{
+    const QByteArray bytes = projectState();
+    ASSERT_TRUE(bringUp());
+    connection->setController(&controller);
+    ASSERT_TRUE(synchronised()) << describe();
+    controller.integrationStarted = true;
+    QSignalSpy automatic(facade(), &N4VQObject::translucentScreenSync);
+    QSignalSpy offered(facade(), &N4VQObject::syncDialogStart);
+    restore(bytes);
+    EXPECT_FALSE(connection->isFresh());
+    EXPECT_EQ(automatic.count(), 1);
+    EXPECT_EQ(offered.count(), 0);
+    EXPECT_TRUE(pumpUntil([&] { return !syncRunning(); }));
+}
+
+TEST_F(OnlineDocument, AfterTheIntegrationAnOpenMainWindowOffersTheSynchronisation)
+{
+    CompIMPInitialise::setAddOnModules({QStringLiteral("genericeditor_test_main_addon")});
+    const QByteArray bytes = projectState();
+    ASSERT_TRUE(bringUp());
+    connection->setController(&controller);
+    ASSERT_EQ(connection->connectEditor(), 0);
+    ASSERT_TRUE(synchronised()) << describe();
+    controller.integrationStarted = true;
+    QSignalSpy automatic(facade(), &N4VQObject::translucentScreenSync);
+    QSignalSpy offered(facade(), &N4VQObject::syncDialogStart);
+    restore(bytes);
+    EXPECT_EQ(automatic.count(), 0);
+    EXPECT_EQ(offered.count(), 1);
+    CompIMPInitialise::setAddOnModules(CompIMPInitialise::defaultAddOnModules());
+}
+
+TEST_F(OnlineDocument, AUserVoiceFromAPresetReachesTheInstrument)
+{
+    ASSERT_TRUE(bringUp());
+    connection->setController(&controller);
+    ASSERT_TRUE(synchronised()) << describe();
+    QByteArray voice;
+    QByteArray files;
+    ASSERT_EQ(memory->readVoice(&voice, &files, 9, 0), 0);
+    ASSERT_EQ(memory->storeVoice("Preset Voice", &voice, &files, 9, 4), 0);
+    const QByteArray carried = *connection->getUserVoiceData(9, 4);
+    ASSERT_FALSE(carried.isEmpty());
+    // The voice goes in with sending held back; the synchronisation that
+    // follows (the current data, from the editor) brings the instrument in
+    // line.
+    memory->MAPI_prefs()->setValue(566, 1);
+    memory->MAPI_prefs()->setValue(562, 1);
+    memory->MAPI_prefs()->setValue(563, 0);
+    controller.integrationStarted = true;
+    const std::size_t dumpsBefore = received(vi::Kind::BulkDump);
+    connection->setUserVoiceData(9, 4, carried.constData(), static_cast<std::int32_t>(carried.size()));
+    EXPECT_EQ(memory->MAPI_getIndParam(202, 1, 0), 0) << "voice mode";
+    EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > dumpsBefore; })) << describe();
+    EXPECT_TRUE(pumpUntil([&] { return !syncRunning(); }));
 }
 
 } // namespace

@@ -47,6 +47,9 @@ struct CONSOLE_API CoreTiming {
     // A thread asked to stop: the polite wait, then the last one.
     int abortThreadMs = 10000;
     int abortThreadLimitMs = 20000;
+    // A document restored right after the editor changed the instrument's
+    // mode waits this long first, so the instrument has settled.
+    int modeChangeSettleMs = 3000;
 
     // The monotonic clock in ms (steady, from an arbitrary origin), moved
     // on by advanceClock.

@@ -376,6 +376,10 @@ public:
 
     // False while a bulk transfer runs; any thread.
     bool isBulkIdle() const { return m_bulkIdle.load(); }
+    // True while a mixing or voice compare, or the instrument's own compare,
+    // audition or job runs; what the editor shows then is not the document's
+    // edit, so the host may neither restore nor select into it.
+    bool isComparing();
     // The synchronous bulk sender the memory owns (null when none).
     QObject* bulkSenderObject() const { return m_owned.bulkSender; }
 

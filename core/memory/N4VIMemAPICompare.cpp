@@ -152,6 +152,12 @@ std::int32_t N4VIMemAPI::setVoiceModeCompareArpeggio(const QByteArray& bytes)
 // A failing read or write ends the switch at once with E_FAIL: the blocks
 // handled so far stay as they are and the switch keeps the value set at the
 // start; the caller switches compare back with the opposite call.
+bool N4VIMemAPI::isComparing()
+{
+    QMutexLocker lock(&memoryMutex());
+    return m_compare.multiOn || m_compare.voiceOn || m_selfCompare || m_selfAudition || m_compareFlag;
+}
+
 std::int32_t N4VIMemAPI::multiCompare(bool on)
 {
     QMutexLocker lock(&memoryMutex());

@@ -81,6 +81,17 @@ public:
         return makeWindow();
     }
 
+    // Building a large page under a sanitizer can outlast the rig's short
+    // heart beat: synchronise again when the instrument went offline.
+    bool ensureOnline()
+    {
+        if (pumpUntil([&] { return online() == 2; }, std::chrono::milliseconds(500)))
+            return true;
+        if (!pumpUntil([&] { return online() == 1; }) || memory->offerSync(true, true, true) != 0)
+            return false;
+        return pumpUntil([&] { return online() == 2; });
+    }
+
     // Prepares a new page as the tree does and shows it in the page area:
     // fonts, the key filter of the window on every widget, the memory, the
     // part (part pages) or part and element (element pages), the voice kind,
@@ -153,13 +164,16 @@ public:
     // The tree's own filter stands in: it lets everything pass.
     QObject treeFilter;
     bool compareOn = false;
+    // Attach the window at bring-up; a suite that makes what the window
+    // makes before attaching (the trees) clears it and attaches itself.
+    bool attachWindow = true;
 
 private:
     bool makeWindow()
     {
         window =
             std::make_unique<MainEditorIEditorExtensions>(false, nullptr, nullptr, nullptr, nullptr, Qt::WindowFlags());
-        if (window->attach(memory) != 0)
+        if (attachWindow && window->attach(memory) != 0)
             return false;
         // The editor frame as the slide leaves it open: wholly inside the
         // window, so a shown page really paints.

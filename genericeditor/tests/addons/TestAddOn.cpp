@@ -4,7 +4,8 @@
 //     shortcut without a menu, a dialog and an embeddable widget;
 //   2 a setup add-on: Edit and File entries and a dialog without a menu;
 //   3 a factory that makes nothing;
-//   4 an add-on that counts -1 extensions.
+//   4 an add-on that counts -1 extensions;
+//   5 the main editor's stand-in: its window extension under its identity.
 
 #include "genericeditor/GenericEditorPluginInterface.h"
 #include "genericeditor/tests/addons/TestJournal.h"
@@ -60,6 +61,13 @@ constexpr Row kRows[] = {
     {"&File[/]&Save", "Ctrl+S", 100, 300, 0x0011, Kind::Command},
     {"&File[/]Save &As...", nullptr, 100, 400, 0x0011, Kind::Command},
     {nullptr, nullptr, 2200, 2200, 0x0001, Kind::Dialog},
+};
+#elif TEST_ADDON_VARIANT == 5
+// Stands in for the main editor add-on (its identity): its window.
+const QUuid kAddOnId(QStringLiteral("{95304B36-33F5-4803-B8D7-8DFFC9E2C22B}"));
+const char kTag[] = "main";
+constexpr Row kRows[] = {
+    {nullptr, nullptr, 2200, 2200, 0x0141, Kind::Window},
 };
 #else
 const QUuid kAddOnId(QStringLiteral("{33333333-3333-4333-8333-333333333333}"));

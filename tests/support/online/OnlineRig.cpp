@@ -188,6 +188,7 @@ void OnlineRig::shortTiming(CoreTiming& timing)
     timing.totalRecallLockPollMs = 10;
     timing.abortThreadMs = 1000;
     timing.abortThreadLimitMs = 2000;
+    timing.modeChangeSettleMs = 30;
 }
 
 void OnlineRig::SetUpTestSuite()

@@ -178,9 +178,11 @@ TEST_F(ControllerAssign, ARowsThreeWidgetsMoveTogetherAndReachTheInstrument)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
     const QString fc1 = QStringLiteral("00kSystemParam8/kFc1ControlNumber");
-    if (value(fc1) == 64)
+    if (value(fc1) == 64) {
         ASSERT_TRUE(write(fc1, 4));
+    }
     auto* p = show(new MultiCommonControllerAssign(window.get()));
+    ASSERT_TRUE(ensureOnline()) << describe();
     ASSERT_TRUE(pumpUntil([&] { return p->dialFC1->value() == value(fc1); }));
     const std::size_t changes = received(vi::Kind::ParameterChange);
 

@@ -1,0 +1,218 @@
+#pragma once
+
+// The part tree: how the musician reaches a part's pages. Part Common
+// (General, Arpeggiator, Control Set, LFO, Effect), Element (Oscillator /
+// Pitch, Filter, Amplitude, LFO / EQ) with the element buttons and on/off
+// switches, All, and for drum voices a drum layout with a drum-key
+// stepper. It creates its pages on first choice, keeps or loses them by
+// their keep flag, binds the shown one to the part and element (or drum
+// key) and re-binds it only when one of them changed. GUI thread.
+
+#include "addons/maineditor/effects/CEditor.h"
+#include "addons/maineditor/tree/TreePages.h"
+#include "widgets/CBgFrame.h"
+
+#include "ui_TreePart.h"
+
+#include <QHash>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class CEditor;
+class CElementEditor;
+class CExpress;
+class CNameEditor;
+class CRadioButton;
+class CSimpleNotifier;
+class IMemAPI;
+class MainEditorIEditorExtensions;
+class QLabel;
+
+// The first CNameEditor below widget, depth first (a child's descendants
+// before the child, children in order), else widget itself when it is
+// one, else null.
+CNameEditor* findNameEditor(QWidget* widget);
+
+class TreePart : public CBgFrame, public Ui::TreePart {
+    Q_OBJECT
+public:
+    // What Copy and Paste act on.
+    enum CopyTarget {
+        CopyPartCommon = 0,
+        CopyPartCommonPage = 1,
+        CopyElement = 2,
+        CopyElementPage = 3,
+        CopyAll = 4,
+        CopyNone = 5
+    };
+    enum Tab { TabPartCommon = 0, TabElement = 1, TabAll = 2, TabNone = 3 };
+    static constexpr int kStateBytes = 28;
+    static constexpr int kItemMarkMs = 500;
+
+    TreePart(QWidget* parent, MainEditorIEditorExtensions* window);
+    ~TreePart() override;
+
+    void attachMemAPI(IMemAPI* memory);
+    void refresh();
+    // Seven little-endian 32-bit values into (or from) the 28-byte block;
+    // a shorter block is refused (false) and nothing changes.
+    bool saveState(char* block, int size);
+    bool restoreState(const char* block, int size);
+    bool canCopy() const { return m_copyTarget >= 0 && m_copyTarget <= 4; }
+    void showItemMark(QWidget* widget, const QRect& rect = QRect());
+    // The checked element (0..7) and its button; for drum voices 0 and the
+    // drum-key button; 0 and null when none is checked.
+    int currentElement(QWidget** button = nullptr) const;
+
+    // The page machinery.
+    CEditor* createPage(PageKind kind);
+    CEditor* createPartCommonGeneral();
+    CEditor* createPartCommonArpeggiator();
+    CEditor* createPartCommonControlSet();
+    CEditor* createPartCommonLFO();
+    CEditor* createPartCommonEffect();
+    CEditor* createElementOscillatorPitch();
+    CEditor* createElementFilterTypeFEG();
+    CEditor* createElementFilterScale();
+    CEditor* createElementAmplitudeLevelPanAEG();
+    CEditor* createElementAmplitudeScale();
+    CEditor* createElementLFOEQ();
+    CEditor* createElementAll();
+    void registerPartPage(QWidget* page);
+    void registerElementPage(QWidget* page);
+    void bindPartPage(QObject* page, bool force);
+    void bindElementPage(QObject* page, bool force);
+    void rebindCurrentPage();
+    void showPartCommonPage(int kind);
+    void showElementPage(int group);
+    void showFilterPage(int kind);
+    void showAmplitudePage(int kind);
+    void showElementAllPage(int tab);
+    void switchItemImage(CRadioButton* button, bool on, bool shown);
+    void switchFrameImage(CBgFrame* frame, bool on, bool shown);
+    void switchLabelImage(CExpress* label, bool on, bool shown);
+    void drawConnectLine(QWidget* from, QWidget* to);
+    void updateSwitchOverlay();
+
+    // State for the window, the copy commands and tests.
+    int part() const { return m_part; }
+    int copyTarget() const { return m_copyTarget; }
+    void setCopyTarget(int target) { m_copyTarget = target; }
+    int shownTab() const { return m_shownTab; }
+    int partCommonPage() const { return m_partCommonPage; }
+    int elementGroup() const { return m_elementGroup; }
+    int filterPage() const { return m_filterPage; }
+    int amplitudePage() const { return m_amplitudePage; }
+    bool isActive() const { return m_active; }
+    bool isCompare() const { return m_compare; }
+    bool isDrumVoice() const { return m_drumVoice; }
+    CEditor* currentPage() const { return m_currentPage.data(); }
+    CEditor* heldPage() const { return m_heldPage.data(); }
+    CEditor* page(PageKind kind) const;
+    const QHash<QObject*, int>& partMap() const { return m_partMap; }
+    const QHash<QObject*, int>& elementMap() const { return m_elementMap; }
+    QPoint lineStart() const { return m_lineStart; }
+    QPoint lineEnd() const { return m_lineEnd; }
+    CExpress* lineOverlay() const { return m_lineOverlay.data(); }
+    QLabel* itemMark() const { return m_itemMark.data(); }
+    int itemMarkTimer() const { return m_itemMarkTimer; }
+    QLabel* normalSwitchOverlay() const { return m_normalOverlay; }
+    QLabel* drumSwitchOverlay() const { return m_drumOverlay; }
+    QString imageName(QObject* item) const { return m_imageNames.value(item); }
+    int keptEffectSelection() const { return m_keptEffectSelection; }
+    QObject* pageFilter() const { return m_pageFilter; }
+
+public slots:
+    void setPart(int part);
+    void compareMode(bool on);
+    void voiceMode(bool on);
+    void arpeggioLibraryOpen(bool on);
+    void waveLibraryOpen(bool on, int element);
+    void waveLibraryOpen(bool on);
+    void selected(bool on = true);
+    void partCommonSelected(bool checked = true);
+    void partElementSelected(bool checked = true);
+    void partElementFilterSelected(bool checked = true);
+    void partElementAmplitudeSelected(bool checked = true);
+    void partElementAllSelected(bool checked = true);
+    void partCommonSelectClicked(bool checked = true);
+    void partCommonEditorClicked(bool checked = true);
+    void partElementSelectClicked(bool checked = true);
+    void partElementEditorClicked(bool checked = true);
+    void partElementFilterClicked(bool checked = true);
+    void partElementAmplitudeClicked(bool checked = true);
+    void partElementAllClicked(bool checked = true);
+
+protected slots:
+    void assignRelease(QObject* pObject);
+    void clickDrumKey();
+    void toggleDrumKey(bool on);
+    void updateVoiceChange(bool force = false);
+    void updateEditFlag();
+    void updateDrumKey();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void killTimerId();
+    // Holds the current page suspended (at most one page at a time).
+    void holdCurrentPage();
+    void releaseHeldPage();
+    void keepEffectSelection();
+    int elementForBinding() const;
+    QList<CRadioButton*> itemButtons() const;
+    void connectItem(QAbstractButton* button, const char* slotWithBool, const char* slotWithout, bool slide);
+    bool navigate(QObject* watched, int key);
+    static CRadioButton* firstChecked(std::initializer_list<CRadioButton*> buttons);
+    void applyLayout();
+    // Shows the chosen page: edit flags, voice kind, then the window.
+    void handToWindow();
+
+    MainEditorIEditorExtensions* m_window;
+    IMemAPI* m_memory = nullptr;
+    int m_part = 0;
+    int m_currentElement = 0;
+    int m_keptEffectSelection = 0;
+    bool m_active = false;
+    bool m_compare = false;
+    bool m_drumVoice = false;
+    bool m_rebinding = false;
+    QPointer<CEditor> m_currentPage;
+    QPointer<CEditor> m_heldPage;
+    QWidget* m_currentElementButton = nullptr;
+    QLabel* m_normalOverlay = nullptr;
+    QLabel* m_drumOverlay = nullptr;
+    CSimpleNotifier* m_drumKeyWatcher = nullptr;
+    CSimpleNotifier* m_allFlagWatcher = nullptr;
+    CSimpleNotifier* m_globalFlagWatcher = nullptr;
+    CSimpleNotifier* m_multiFlagWatcher = nullptr;
+    CSimpleNotifier* m_voiceFlagWatcher = nullptr;
+    CSimpleNotifier* m_voiceChangeWatcher = nullptr;
+    int m_copyTarget = CopyNone;
+    int m_shownTab = TabNone;
+    int m_partCommonPage = 5;
+    int m_elementGroup = 4;
+    int m_filterPage = 2;
+    int m_amplitudePage = 2;
+    QHash<QObject*, int> m_partMap;
+    QHash<QObject*, int> m_elementMap;
+    QPoint m_lineStart;
+    QPoint m_lineEnd;
+    int m_itemMarkTimer = 0;
+    QPointer<CExpress> m_lineOverlay;
+    QPointer<QLabel> m_itemMark;
+    QHash<QObject*, QString> m_imageNames;
+    QHash<QObject*, bool> m_shown;
+    // The twelve pages, in PageKind order from PartCommonGeneral.
+    std::array<QPointer<CEditor>, 12> m_pages;
+    // Stands in for the page filter until the editor's own event filters
+    // exist: put on every page's widgets, it lets every event pass.
+    QObject* m_pageFilter = nullptr;
+};
