@@ -1,6 +1,8 @@
 // The sync add-on's bar and panels for the screens tool, not bound to a
 // document.
 #include "addons/sync/BulkDialog.h"
+#include "addons/sync/InitMixing.h"
+#include "addons/sync/InitPart.h"
 #include "addons/sync/Setup.h"
 #include "addons/sync/SetupUpper.h"
 #include "addons/sync/SetupVSTi.h"
@@ -49,3 +51,15 @@ TIRN_SCREEN(BulkDialogScreen, "sync-data-sync-dialog", [](Screens::Context&) { r
 TIRN_SCREEN(SetupDialogScreen, "sync-setup-dialog", [](Screens::Context&) { return dialogScreen<Setup>(); });
 TIRN_SCREEN(UtilityDialogScreen, "sync-utility-dialog", [](Screens::Context&) { return dialogScreen<Utility>(); });
 TIRN_SCREEN(VstiDialogScreen, "sync-vsti-setup-dialog", [](Screens::Context&) { return dialogScreen<SetupVSTi>(); });
+TIRN_SCREEN(InitMixingScreen, "sync-init-mixing-dialog", [](Screens::Context&) { return dialogScreen<InitMixing>(); });
+TIRN_SCREEN(InitPartScreen, "sync-init-part-dialog", [](Screens::Context&) {
+    auto* dialog = static_cast<SyncInitIEditorExtensions<InitPart>*>(dialogScreen<InitPart>());
+    // Unattached: the normal voice's element buttons.
+    dialog->drumkeyBackground->hide();
+    return static_cast<QWidget*>(dialog);
+});
+TIRN_SCREEN(InitDrumScreen, "sync-init-drum-dialog", [](Screens::Context&) {
+    auto* dialog = static_cast<SyncInitIEditorExtensions<InitPart>*>(dialogScreen<InitPart>());
+    dialog->elementBackground->hide();
+    return static_cast<QWidget*>(dialog);
+});

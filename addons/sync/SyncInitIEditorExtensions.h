@@ -92,6 +92,9 @@ public:
 
     ~SyncInitIEditorExtensions() override
     {
+        // A dialog deleted without hiding first still releases its held key.
+        if constexpr (SyncWindows::HasReleaseHeldKey<T>)
+            this->releaseHeldKey();
         // Deleted while still shown (its parent went, or it was deleted
         // outright): the editor must not stay locked.
         if (m_shown) {

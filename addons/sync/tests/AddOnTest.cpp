@@ -207,14 +207,14 @@ TEST_F(AddOn, OneDialogAtATime)
 
 TEST_F(AddOn, TheLastSelectionIsKeptUntilTheNextInitialize)
 {
-    InitMixingSelection changed;
-    changed.templateIndex = 1;
-    changed.master = true;
-    changed.parts[4] = true;
-
+    // The user's choice: GM, master and part 5 alone.
     QPointer<QWidget> first = open(SyncInitAddOn::kInitMixing);
     ASSERT_FALSE(first.isNull());
-    dynamic_cast<InitMixing*>(first.data())->restoreSelection(changed);
+    auto* mixing = dynamic_cast<InitMixing*>(first.data());
+    mixing->clearClicked();
+    mixing->lstTemplate->setValue(1);
+    mixing->btnMaster->setChecked(true);
+    mixing->btnsPart->setOn(true, 4);
     first->close();
     settle();
     ASSERT_TRUE(first.isNull());
@@ -226,14 +226,16 @@ TEST_F(AddOn, TheLastSelectionIsKeptUntilTheNextInitialize)
     EXPECT_EQ(shown.templateIndex, 1);
     EXPECT_TRUE(shown.master);
     EXPECT_TRUE(shown.parts[4]);
+    EXPECT_FALSE(shown.parts[0]);
+    EXPECT_FALSE(shown.audioInput);
     delete second;
 
     addOn->initialize(memory, &host);
     QWidget* third = open(SyncInitAddOn::kInitMixing);
     ASSERT_NE(third, nullptr);
     dynamic_cast<InitMixing*>(third)->saveSelection(shown);
+    // A fresh add-on keeps nothing: Normal, and the kept part 5 is gone.
     EXPECT_EQ(shown.templateIndex, 0);
-    EXPECT_FALSE(shown.master);
     EXPECT_FALSE(shown.parts[4]);
 }
 

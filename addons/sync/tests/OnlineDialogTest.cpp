@@ -8,6 +8,8 @@
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include "addons/sync/BulkDialog.h"
+#include "addons/sync/InitMixing.h"
+#include "addons/sync/InitPart.h"
 #include "addons/sync/SetupUpper.h"
 #include "addons/sync/SyncBar.h"
 #include "addons/sync/SyncDialog.h"
@@ -276,4 +278,147 @@ TEST_F(OnlineDialogs, TheUtilityEditsLiveStoresAndClosesWhenOffline)
     QPointer<QWidget> second = again;
     ASSERT_EQ(memory->MAPI_setIndParam(202, 3, 0, 0, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify), 0);
     EXPECT_TRUE(pumpUntil([&] { return gone(second); }));
+}
+
+namespace {
+
+// The channel messages the instrument has received, in order.
+std::vector<std::vector<std::uint8_t>> notesAt(const vi::VirtualInstrument& instrument)
+{
+    std::vector<std::vector<std::uint8_t>> notes;
+    for (const vi::Entry& entry : instrument.journal())
+        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::Channel)
+            notes.push_back(entry.bytes);
+    return notes;
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+} // namespace
+
+TEST_F(OnlineDialogs, InitialisingTheMixingNeedsAChoiceAndTakesThePartBarAsAPreset)
+{
+    ASSERT_TRUE(start());
+    // Part 5's bar selected in the main window (parts count from 0).
+    const std::uint32_t dirty = memory->MAPI_dirtyAllFlags(nullptr);
+    ASSERT_EQ(memory->MAPI_setIndParam(202, 5, 0, 0, dirty, IMemAPI::ePostNotify), 0);
+    ASSERT_EQ(memory->MAPI_setIndParam(202, 6, 0, 1, dirty, IMemAPI::ePostNotify), 0);
+    ASSERT_EQ(memory->MAPI_setIndParam(202, 8, 0, 4, dirty, IMemAPI::ePostNotify), 0);
+
+    // The earlier choice: master and parts 1 and 2.
+    InitMixingSelection kept;
+    kept.master = true;
+    kept.parts[0] = kept.parts[1] = true;
+    InitMixing* dialog = open<InitMixing>(SyncInitAddOn::kInitMixing);
+    ASSERT_NE(dialog, nullptr);
+    dialog->restoreSelection(kept);
+    dialog->attachMemAPI();
+
+    EXPECT_FALSE(dialog->btnMaster->isChecked());
+    EXPECT_FALSE(dialog->btnAD->isChecked());
+    const QList<bool>& parts = dialog->btnsPart->getBoolArray();
+    ASSERT_EQ(parts.size(), 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(parts.at(i), i == 4) << "part " << i + 1;
+    EXPECT_TRUE(dialog->btnStart->isVisible());
+
+    // Closing unchanged keeps the earlier choice, not part 5 alone.
+    InitMixingSelection saved;
+    dialog->saveSelection(saved);
+    EXPECT_TRUE(saved.master);
+    EXPECT_EQ(saved.parts, kept.parts);
+
+    // Nothing chosen: no Start, and Return does nothing.
+    QPointer<QWidget> window = dialog;
+    QTest::mouseClick(dialog->btnClear, Qt::LeftButton);
+    EXPECT_FALSE(dialog->btnStart->isVisible());
+    EXPECT_FALSE(dialog->frameEnter->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_FALSE(gone(window));
+    dialog->btnsPart->setOn(true, 2);
+    EXPECT_TRUE(dialog->btnStart->isVisible());
+    dialog->saveSelection(saved);
+    EXPECT_FALSE(saved.master);
+    EXPECT_TRUE(saved.parts[2]);
+
+    // A template hides the switches and always allows Start.
+    dialog->clearClicked();
+    dialog->lstTemplate->setLabels(dialog->lstTemplate->labels() + QStringLiteral(";Template"));
+    dialog->lstTemplate->setValue(2);
+    EXPECT_TRUE(dialog->btnsPart->isHidden());
+    EXPECT_TRUE(dialog->btnMaster->isHidden());
+    EXPECT_TRUE(dialog->btnAD->isHidden());
+    EXPECT_TRUE(dialog->btnAll->isHidden());
+    EXPECT_TRUE(dialog->btnStart->isVisible());
+    dialog->lstTemplate->setValue(1);
+    EXPECT_FALSE(dialog->btnsPart->isHidden());
+    EXPECT_FALSE(dialog->btnStart->isVisible());
+
+    // GM with part 3: the initialisation runs and the dialog closes.
+    dialog->btnsPart->setOn(true, 2);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_TRUE(pumpUntil([&] { return gone(window); }));
+}
+
+TEST_F(OnlineDialogs, TheStartFramePulsesEveryTwoSeconds)
+{
+    ASSERT_TRUE(start());
+    InitMixing* dialog = open<InitMixing>(SyncInitAddOn::kInitMixing);
+    ASSERT_NE(dialog, nullptr);
+    EnterGlow glow;
+    // Full picture at step 0 of each cycle, nothing ten steps (1 s) later.
+    EXPECT_EQ(glow.pictureAt(0).toImage(), dialog->glow().image().toImage());
+    EXPECT_TRUE(glow.pictureAt(10).isNull());
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_EQ(glow.pictureAt(k).toImage(), glow.pictureAt(20 - k).toImage()) << k;
+}
+
+TEST_F(OnlineDialogs, TheDrumKeyboardPlaysThePartAndNoKeyIsLeftHanging)
+{
+    ASSERT_TRUE(start());
+    ASSERT_EQ(memory->offerSync(true, true, true), 0);
+    ASSERT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+    const std::uint32_t dirty = memory->MAPI_dirtyAllFlags(nullptr);
+    ASSERT_EQ(memory->MAPI_setIndParam(202, 8, 0, 0, dirty, IMemAPI::ePostNotify), 0);
+    ASSERT_EQ(memory->MAPI_setIndParam(37, 2, 0, 2, dirty, IMemAPI::ePostNotify), 0);
+    IPrefsQuery* prefs = memory->MAPI_prefs();
+    prefs->setValue(530, 0);
+
+    InitPart* dialog = open<InitPart>(SyncInitAddOn::kInitPart);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->drumkeyBackground->isHidden(), dialog->elementBackground->isHidden());
+    EXPECT_EQ(dialog->drumkeyBackground->isHidden(), !dialog->drumVoice());
+
+    // Only the common settings: Start without the waveform switch.
+    dialog->clearClicked();
+    EXPECT_FALSE(dialog->btnStart->isVisible());
+    EXPECT_FALSE(dialog->btnWave->isVisible());
+    dialog->btnCommon->setChecked(true);
+    EXPECT_TRUE(dialog->btnStart->isVisible());
+    EXPECT_FALSE(dialog->btnWave->isVisible());
+
+    const std::size_t before = notesAt(instrument).size();
+    dialog->keyboardOn(36, 100);
+    dialog->keyboardOn(38, 100);
+    dialog->keyboardOff(38, 64);
+    ASSERT_TRUE(pumpUntil([&] { return notesAt(instrument).size() >= before + 4; })) << describe();
+    std::vector<Bytes> notes = notesAt(instrument);
+    notes.erase(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(before));
+    const std::vector<Bytes> played{{0x92, 36, 100}, {0x82, 36, 100}, {0x92, 38, 100}, {0x82, 38, 64}};
+    EXPECT_EQ(notes, played);
+
+    // A fixed velocity replaces the keyboard's on both messages.
+    prefs->setValue(530, 1);
+    prefs->setValue(531, 90);
+    dialog->keyboardOn(40, 100);
+    EXPECT_TRUE(dialog->keyHeld());
+    // Hiding with the key held sends its note-off.
+    QPointer<QWidget> window = dialog;
+    dialog->hide();
+    EXPECT_FALSE(dialog->keyHeld());
+    ASSERT_TRUE(pumpUntil([&] { return notesAt(instrument).size() >= before + 6; })) << describe();
+    notes = notesAt(instrument);
+    const std::vector<Bytes> fixed{{0x92, 40, 90}, {0x82, 40, 90}};
+    EXPECT_EQ(std::vector<Bytes>(notes.begin() + static_cast<std::ptrdiff_t>(before) + 4, notes.end()), fixed);
+    prefs->setValue(530, 0);
 }
