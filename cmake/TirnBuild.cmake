@@ -109,6 +109,9 @@ function(tirn_setup_precompiled_headers)
         target_include_directories(${donor} SYSTEM PRIVATE
             $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
       endforeach()
+      # Qt turns its debug checks off outside Debug builds in every target
+      # that links it; a donor without that macro is turned down there.
+      target_compile_definitions(${donor} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     endif()
     if(kind MATCHES "gtest")
       list(APPEND headers ${TIRN_PCH_GTEST})
@@ -314,8 +317,10 @@ function(tirn_add_gtest target)
   if(ARG_THREADED)
     set(label threaded)
   endif()
+  # Listing a sanitized program's tests can take seconds on a loaded machine.
   gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
   if(TIRN_TSAN_ONLY)
     set_property(GLOBAL APPEND PROPERTY TIRN_TSAN_TESTS ${target})

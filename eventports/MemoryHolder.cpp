@@ -1,5 +1,6 @@
 #include "eventports/MemoryHolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -168,7 +169,13 @@ void MemoryHolder::prepareWrite(std::uint32_t need)
         const std::uint64_t grown = capacity + steps * m_growthStep;
         if (grown > 0xffffffffu)
             throw std::bad_alloc();
-        capacity = static_cast<std::uint32_t>(grown);
+        // At least as many whole steps as the block already has, so a block
+        // written a little at a time doubles and is copied a logarithmic
+        // number of times rather than once per step. Near the 4 GiB limit
+        // the block takes only the steps it needs.
+        const std::uint64_t doubled =
+            capacity + std::max<std::uint64_t>(1, capacity / m_growthStep) * static_cast<std::uint64_t>(m_growthStep);
+        capacity = static_cast<std::uint32_t>(doubled > grown && doubled <= 0xffffffffu ? doubled : grown);
     }
 
     if (getShareCount() > 1) {

@@ -99,7 +99,8 @@ public:
     std::uint32_t setCurrentOffset(std::uint32_t offset);
 
     // Reserves a write slot of n bytes rounded up to 4 at the position and
-    // answers its offset; grows by whole growth steps as needed. A slot that
+    // answers its offset; grows by whole growth steps as needed, at least
+    // as many as the block already has (so it doubles). A slot that
     // cannot exist (n above 0xFFFFFFFC, or a block past 4 GiB) throws
     // std::bad_alloc and leaves the holder as it was.
     std::uint32_t getCurrentOffset(std::uint32_t n);
@@ -169,7 +170,7 @@ private:
     void copyProperties(const MemoryHolder& other);
     void deleteProperties();
     // Makes the block private to this holder with room for at least need
-    // bytes, growing by whole growth steps.
+    // bytes, growing by whole growth steps, at least doubling.
     void prepareWrite(std::uint32_t need);
     std::uint32_t reserveWrite(std::uint32_t slot);
     std::uint32_t* getCurrentPointerSlow(std::uint32_t n);

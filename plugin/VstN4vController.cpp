@@ -4,7 +4,9 @@
 #include "platform/vst3/Vst3Text.h"
 #include "plugin/ConnectionRegistry.h"
 #include "plugin/DAWInfo.h"
+#include "plugin/HostParameters.h"
 #include "plugin/PluginIds.h"
+#include "plugin/VstN4vEditorView.h"
 #include "plugin/common/BridgeLoader.h"
 #include "plugin/common/StreamRead.h"
 #include "plugin/presets/VoicePresets.h"
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 using namespace vst3;
 
@@ -109,6 +112,7 @@ tresult VstN4vController::initialize(FUnknown* context)
     connection_->setController(this);
     connection_->setHostMode(hostModeOf(context));
     connection_->connectEditor();
+    publishParameters();
 
     timer_ = std::make_unique<QTimer>();
     timer_->setInterval(kIdleIntervalMs);
@@ -116,6 +120,8 @@ tresult VstN4vController::initialize(FUnknown* context)
     timer_->start();
 
     instrumentChannels_ = acceptsInstrumentChannels(context);
+    root_ = Ref<IHostKitRoot>::query(context);
+    subscribe();
     return kResultOk;
 }
 
@@ -170,6 +176,8 @@ void VstN4vController::shutDown()
         if (shared_ == 1)
             connection_->deactivate();
     }
+    unsubscribe();
+    root_ = {};
     for (VstIObserver* observer : observers_) {
         if (connection_ != nullptr)
             connection_->removeObserver(observer);
@@ -184,6 +192,7 @@ void VstN4vController::shutDown()
     if (connection_ != nullptr) {
         // No processor may be inside the connection when it ends.
         ConnectionRegistry::instance().remove(connection_);
+        editorParameters_.clear();
         if (shared_ != 1) {
             connection_->destroy();
             unloadBridge(bridgeModule_);
@@ -243,6 +252,7 @@ tresult VstN4vController::connect(IConnectionPoint* other)
     }
     if (connection_ != nullptr)
         connection_->refreshObservers();
+    refreshParameters();
     suppressEdits_ = false;
     // No Linux DAW starts the integration; without it the editor would
     // never open the instrument's ports in a DAW.
@@ -305,9 +315,11 @@ tresult VstN4vController::setState(IBStream* state)
     return kResultOk;
 }
 
-IPlugView* VstN4vController::createView(FIDString)
+IPlugView* VstN4vController::createView(FIDString name)
 {
-    return nullptr;
+    if (name == nullptr || std::strcmp(name, kEditorViewType) != 0)
+        return nullptr;
+    return new VstN4vEditorView(this, connection_);
 }
 
 void VstN4vController::deliverEdit(int kind, ParamID id, double value)
@@ -371,51 +383,73 @@ bool VstN4vController::idleTimerRunning() const
 
 int32 VstN4vController::getUnitCount()
 {
-    return 0;
+    return kUnitCount;
 }
-tresult VstN4vController::getUnitInfo(int32, UnitInfo&)
+
+tresult VstN4vController::getUnitInfo(int32 unitIndex, UnitInfo& info)
 {
-    return kResultFalse;
+    info.id = unitIndex + 1;
+    info.parentUnitId = kRootUnitId;
+    info.programListId = unitIndex + 1;
+    char name[32];
+    if (unitIndex == 0)
+        std::snprintf(name, sizeof name, "Common");
+    else if (unitIndex == 1)
+        std::snprintf(name, sizeof name, "Part%d / Voice", 1);
+    else
+        std::snprintf(name, sizeof name, "Part%d", static_cast<int>(unitIndex));
+    copyUtf8ToUtf16(info.name, 128, name);
+    return kResultOk;
 }
+
 int32 VstN4vController::getProgramListCount()
 {
     return 0;
 }
+
 tresult VstN4vController::getProgramListInfo(int32, ProgramListInfo&)
 {
-    return kResultFalse;
+    return kResultOk;
 }
+
 tresult VstN4vController::getProgramName(ProgramListID, int32, String128)
 {
-    return kResultFalse;
+    return kResultOk;
 }
+
 tresult VstN4vController::getProgramInfo(ProgramListID, int32, CString, String128)
 {
-    return kResultFalse;
+    return kResultOk;
 }
+
 tresult VstN4vController::hasProgramPitchNames(ProgramListID, int32)
 {
-    return kResultFalse;
+    return kResultOk;
 }
+
 tresult VstN4vController::getProgramPitchName(ProgramListID, int32, int16, String128)
 {
-    return kResultFalse;
+    return kResultOk;
 }
+
 UnitID VstN4vController::getSelectedUnit()
 {
-    return kRootUnitId;
+    return 0;
 }
+
 tresult VstN4vController::selectUnit(UnitID)
 {
-    return kResultFalse;
+    return kResultOk;
 }
+
 tresult VstN4vController::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID&)
 {
-    return kResultFalse;
+    return kResultOk;
 }
+
 tresult VstN4vController::setUnitProgramData(int32, int32, IBStream*)
 {
-    return kResultFalse;
+    return kResultOk;
 }
 
 // ---- IExternalEffectUsingHXA -------------------------------------------------
@@ -426,6 +460,7 @@ tresult VstN4vController::startHostIntegration()
     // synchronisation are not started twice.
     if (connection_ == nullptr || integrationStarted_)
         return 0;
+    assignInstrumentPorts();
     connection_->setEditorPortsOpen(!stateLoaded_);
     integrationStarted_ = true;
     connection_->startupSync();
@@ -442,32 +477,16 @@ tresult VstN4vController::getValue(float* value)
 
 // ---- VstIControllerInterface -------------------------------------------------
 
-HostPortList* VstN4vController::getAudioInputPorts()
+void VstN4vController::saveVoicePreset(std::int32_t bank, std::int32_t number)
 {
-    audioPorts_.clear();
-    return &audioPorts_;
-}
-
-void VstN4vController::setAudioInputPorts(const char* const[4])
-{
-}
-
-HostPortList* VstN4vController::getMidiOutputPorts()
-{
-    midiPorts_.clear();
-    return &midiPorts_;
-}
-
-void VstN4vController::setMidiOutputPort(const char*)
-{
-}
-
-void VstN4vController::selectHostChannel(std::int32_t)
-{
-}
-
-void VstN4vController::saveVoicePreset(std::int32_t, std::int32_t)
-{
+    // The editor's voice library asks for one user voice in the user's
+    // folder; the answer goes nowhere.
+    if (connection_ == nullptr)
+        return;
+    PresetRequest request;
+    request.bank = bank;
+    request.number = number;
+    writeVoicePreset(*connection_, request);
 }
 
 void VstN4vController::restartLatency()
@@ -480,11 +499,6 @@ bool VstN4vController::isLegacyHost()
     return isLegacyHostOf(hostContext());
 }
 
-bool VstN4vController::hasAudioInputsInUse()
-{
-    return false;
-}
-
 void VstN4vController::setStateLoaded(bool loaded)
 {
     stateLoaded_ = loaded;
@@ -495,15 +509,119 @@ bool VstN4vController::isHostIntegrationStarted()
     return integrationStarted_;
 }
 
-bool VstN4vController::applyHostParameter(ParamID, double, std::int32_t* result)
+bool VstN4vController::applyHostParameter(ParamID id, double normalized, std::int32_t* result)
 {
+    // The host's audio thread.
     if (result != nullptr)
         *result = 0;
-    return false;
+    EditorParameter* parameter = editorParameter(id);
+    if (parameter == nullptr)
+        return false;
+    const std::int32_t plain = parameter->plainOf(normalized);
+    if (!parameter->exchangePlain(plain))
+        return false;
+    if (result != nullptr)
+        *result = plain;
+    return true;
 }
 
-void VstN4vController::setParameterValue(ParamID, std::int32_t)
+void VstN4vController::setParameterValue(ParamID id, std::int32_t value)
 {
+    if (EditorParameter* parameter = editorParameter(id))
+        parameter->setPlain(value);
+}
+
+// ---- host parameters -----------------------------------------------------------
+
+EditorParameter* VstN4vController::editorParameter(ParamID id) const
+{
+    const auto found = editorParameters_.find(id);
+    return found != editorParameters_.end() ? found->second : nullptr;
+}
+
+void VstN4vController::publishParameters()
+{
+    const auto make =
+        bridgeModule_ != nullptr
+            ? reinterpret_cast<GetVSTObserverObjectFunction>(::dlsym(bridgeModule_, kGetVSTObserverObject))
+            : nullptr;
+    auto publish = [&](std::unique_ptr<EditorParameter> parameter) -> EditorParameter* {
+        EditorParameter* added = static_cast<EditorParameter*>(addParameter(std::move(parameter)));
+        if (added != nullptr)
+            editorParameters_.emplace(added->getInfo().id, added);
+        return added;
+    };
+    for (int part = 1; part <= kHostParts; ++part) {
+        const std::int32_t channel = part - 1;
+        const std::int32_t kind = part == 1 ? kObserverKindFirst : kObserverKindOther;
+        for (const PartParameterRow& row : kPartParameters) {
+            const ParamID id = hostParameterId(row.block, row.param, channel);
+            char title[64];
+            std::snprintf(title, sizeof title, row.title, part);
+            const int32 steps = row.stepsFromRange ? connection_->getParamRange(id) : 0;
+            EditorParameter* parameter =
+                publish(std::make_unique<EditorParameter>(connection_, ParameterInfo::kCanAutomate, id, part + 1, steps,
+                                                          title, true, row.parser, row.textOffset));
+            if (parameter != nullptr && make != nullptr)
+                addObserver(make, *parameter, row.block, row.param, channel, kind, &performCallback);
+        }
+    }
+    const ParamID modifiedId = hostParameterId(kModifiedBlock, kModifiedParam, 0);
+    EditorParameter* modified =
+        publish(std::make_unique<EditorParameter>(connection_, ParameterInfo::kNoFlags, modifiedId, kModifiedUnit,
+                                                  connection_->getParamRange(modifiedId), "", false));
+    if (modified != nullptr && make != nullptr)
+        addObserver(make, *modified, kModifiedBlock, kModifiedParam, 0, kObserverKindFirst, &performModifiedCallback);
+    refreshParameters();
+}
+
+void VstN4vController::addObserver(GetVSTObserverObjectFunction make, const EditorParameter& parameter,
+                                   std::int32_t block, std::int32_t param, std::int32_t channel, std::int32_t kind,
+                                   VstPerformEditCallback perform)
+{
+    VstIObserver* observer = nullptr;
+    make(&observer, this, parameter.getInfo().id, block, param, channel, perform, kind, &beginCallback, &endCallback);
+    if (observer == nullptr)
+        return;
+    connection_->addObserver(observer);
+    observers_.push_back(observer);
+}
+
+void VstN4vController::refreshParameters()
+{
+    for (const auto& [id, parameter] : editorParameters_)
+        parameter->refresh();
+}
+
+void VstN4vController::performCallback(void* context, ParamID id, std::int32_t value)
+{
+    auto* self = static_cast<VstN4vController*>(context);
+    EditorParameter* parameter = self != nullptr ? self->editorParameter(id) : nullptr;
+    if (parameter == nullptr || !parameter->exchangePlain(value))
+        return;
+    self->deliverEdit(kPerformEdit, id, parameter->normalizedOf(value));
+}
+
+void VstN4vController::performModifiedCallback(void* context, ParamID id, std::int32_t value)
+{
+    // The host hears that the document was edited, never that it was saved.
+    auto* self = static_cast<VstN4vController*>(context);
+    EditorParameter* parameter = self != nullptr ? self->editorParameter(id) : nullptr;
+    if (parameter == nullptr || !parameter->exchangePlain(value) || value == 0)
+        return;
+    self->deliverEdit(kPerformEdit, id, parameter->normalizedOf(value));
+}
+
+void VstN4vController::beginCallback(void* context, ParamID id)
+{
+    if (auto* self = static_cast<VstN4vController*>(context))
+        self->deliverEdit(kBeginEdit, id, 0);
+}
+
+void VstN4vController::endCallback(void* context, ParamID id)
+{
+    if (auto* self = static_cast<VstN4vController*>(context))
+        self->deliverEdit(kEndEdit, id, 0);
 }
 
 } // namespace tirnplugin

@@ -14,6 +14,7 @@
 #include "platform/vst3/EditController.h"
 #include "platform/vst3/FLock.h"
 #include "platform/vst3/QtEditorPump.h"
+#include "plugin/EditorParameter.h"
 #include "plugin/kit/HostKit.h"
 
 #include <QByteArray>
@@ -21,7 +22,10 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class QTimer;
@@ -57,9 +61,12 @@ public:
     vst3::tresult getState(vst3::IBStream* state) override;
     // A preset's controller chunk; always kResultOk.
     vst3::tresult setState(vst3::IBStream* state) override;
+    // "editor" gives the editor view; any other name null.
     vst3::IPlugView* createView(vst3::FIDString name) override;
+    // The host mixer's objects this controller watches changed.
+    void update(vst3::FUnknown* changedUnknown, vst3::int32 message) override;
 
-    // IUnitInfo: no units yet.
+    // IUnitInfo: the parts as 17 units; no program lists.
     vst3::int32 getUnitCount() override;
     vst3::tresult getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) override;
     vst3::int32 getProgramListCount() override;
@@ -108,8 +115,20 @@ public:
     // The 50 ms step: the observers' idle, then the queued edits.
     void idleStep();
 
+    // The editor's report of a parameter's new value (perform) and of the
+    // gesture around it (begin, end). context is the controller. Any thread.
+    static void performCallback(void* context, ParamID id, std::int32_t value);
+    static void performModifiedCallback(void* context, ParamID id, std::int32_t value);
+    static void beginCallback(void* context, ParamID id);
+    static void endCallback(void* context, ParamID id);
+
+    // Null for an id that is not published.
+    EditorParameter* editorParameter(ParamID id) const;
+    vst3::FUnknown* context() const { return hostContext(); }
+
     // What the controller holds, for its suites.
     VstIEditorConnect* connection() const { return connection_; }
+    std::size_t observerCount() const { return observers_.size(); }
     bool isShared() const { return shared_ == 1; }
     bool unicodeHost() const { return unicodeHost_; }
     bool instrumentChannelsAccepted() const { return instrumentChannels_; }
@@ -133,12 +152,36 @@ private:
     void tryServicePath(vst3::FUnknown* context);
     bool sendConnectionMessage(const char* id, const char* attribute);
     void shutDown();
+    // The host parameters and their observers, from the editor's state now.
+    void publishParameters();
+    // Each parameter takes the editor's value again.
+    void refreshParameters();
+    void addObserver(GetVSTObserverObjectFunction make, const EditorParameter& parameter, std::int32_t block,
+                     std::int32_t param, std::int32_t channel, std::int32_t kind, VstPerformEditCallback perform);
+
+    // The host integration kit (empty without one).
+    template <class I> vst3::Ref<I> kit() const;
+    std::string hostText(const vst3::char16* text) const;
+    std::optional<std::string> portIdentifier(IHostKitPort* port) const;
+    vst3::Ref<IHostKitRouting> routing() const;
+    void subscribe();
+    void assignInstrumentPorts();
+    void unsubscribe();
+    bool qualifies(IHostKitMixerObject* channel) const;
+    bool routesHere(IHostKitMixerObject* channel, IHostKitMixerObject* output) const;
+    void watch(IHostKitMixerObject*& slot, IHostKitMixerObject* channel, const char* name);
+    void drop(IHostKitMixerObject*& slot);
+    void follow();
+    bool sameObject(vst3::FUnknown* a, vst3::FUnknown* b) const;
 
     VstIEditorConnect* connection_ = nullptr;
     void* bridgeModule_ = nullptr;
     int shared_ = 1;
     IExtensionVSTService* service_ = nullptr; // one reference while held
     std::vector<VstIObserver*> observers_;
+    // Built in initialize, read from any thread afterwards, cleared once no
+    // processor can reach the controller; the container owns the parameters.
+    std::unordered_map<ParamID, EditorParameter*> editorParameters_;
 
     vst3::FLock guiEventLocker_{"GuiEventLocker"}; // guards edits_
     std::deque<Edit> edits_;
@@ -154,6 +197,13 @@ private:
     vst3::QtEditorPump qt_{""};
     HostPortList audioPorts_;
     HostPortList midiPorts_;
+    vst3::Ref<IHostKitRoot> root_;
+    std::vector<std::string> routed_;      // port identifiers held, in insertion order
+    IHostKitMixerObject* mixer_ = nullptr; // one reference each while held
+    IHostKitMixerObject* selected_ = nullptr;
+    IHostKitMixerObject* watchedOutput_ = nullptr;
+    IHostKitMixerObject* watchedChannel_ = nullptr;
+    vst3::int32 mixerCount_ = 0;
 };
 
 } // namespace tirnplugin

@@ -46,6 +46,9 @@ public:
     int typeParameter() const { return m_typeParameter; }
     // Band 0's frequency stops at min and max while use is set.
     void setCustomMinMax(bool use, int min, int max);
+    bool usesCustomMinMax() const { return m_useCustomMinMax; }
+    int customFreqMin() const { return m_customFreqMin; }
+    int customFreqMax() const { return m_customFreqMax; }
 
 public slots:
     void setNamedAddress(const QString& namedAddress) override;

@@ -33,7 +33,13 @@ CFocusFrame::CFocusFrame(QWidget* parent, const char* name)
         connect(app, &QApplication::focusChanged, this, &CFocusFrame::focusChange);
 }
 
-CFocusFrame::~CFocusFrame() = default;
+CFocusFrame::~CFocusFrame()
+{
+    // The children go after this destructor and one of them may hold the
+    // focus: its focus change must not reach the frame half torn down.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        disconnect(app, nullptr, this, nullptr);
+}
 
 void CFocusFrame::focusChange(QWidget*, QWidget* now)
 {

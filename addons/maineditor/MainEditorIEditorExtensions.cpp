@@ -1,15 +1,24 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 
+#include "addons/maineditor/CEventFilter.h"
 #include "addons/maineditor/ColorHue.h"
+#include "addons/maineditor/ModeSync.h"
+#include "addons/maineditor/keyboard/Keyboard.h"
 #include "addons/maineditor/library/LibraryArpeggio.h"
 #include "addons/maineditor/library/LibraryVoice.h"
 #include "addons/maineditor/library/LibraryWave.h"
 #include "addons/maineditor/mainEditorAddOn.h"
+#include "addons/maineditor/mixer/MixerADpNETPanel.h"
+#include "addons/maineditor/mixer/MixerPartPanel.h"
+#include "addons/maineditor/mixer/MixerVoicePanel.h"
+#include "addons/maineditor/tree/TreeAndInfo.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/TimerThreads.h"
 #include "genericeditor/CForeignWindowWrapper.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IEditorHost.h"
+#include "platform/qtoptserver/CAppServer.h"
+#include "platform/qtoptserver/TMarshallEvent.h"
 #include "platform/utilities/CMenuStyle.h"
 #include "platform/utilities/Dialogs.h"
 #include "platform/utilities/GuiResources.h"
@@ -28,11 +37,17 @@
 #include <QMenuBar>
 #include <QPixmapCache>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
+
+// Where the mixers stand in the window.
+constexpr QPoint kMixerPosition{0, 21};
 
 constexpr int kStandAloneHost = 1;
 constexpr int kOtherPluginHost = 0;
@@ -41,22 +56,25 @@ constexpr int kOtherPluginHost = 0;
 constexpr int kPixmapCacheKb = 64 * 1024;
 std::atomic<int> s_syncDialogHoldMs{15000};
 
-// The core calls this on its receive thread; the window forwards to its
-// GUI thread through a queued call.
-void noteOffCallback(QObject* receiver, int channel, int note, int velocity)
+// The core calls these on its receive thread, inside its note lock (so
+// the window lives): they copy the note and carry the work to the GUI
+// thread, where the window's table and mode fields are touched.
+void noteOnCallback(QObject* receiver, int channel, int note, int velocity)
 {
-    QMetaObject::invokeMethod(receiver, "noteOffReceive", Qt::QueuedConnection, Q_ARG(int, channel), Q_ARG(int, note),
-                              Q_ARG(int, velocity));
+    if (qobject_cast<MainEditorIEditorExtensions*>(receiver) == nullptr)
+        return;
+    CAppServer::post(new TMarshallEvent(receiver, [channel, note, velocity](QObject* target) {
+        static_cast<MainEditorIEditorExtensions*>(target)->noteOnReceive(channel, note, velocity);
+    }));
 }
 
-// The first variant of a named address.
-bool resolve(const IMemAPI& memory, const QString& name, IMemAPI::TSingleAddress& out)
+void noteOffCallback(QObject* receiver, int channel, int note, int velocity)
 {
-    IMemAPI::TCompleteAddress address;
-    if (memory.MAPI_parse(address, &name) != 0 || address.variants.isEmpty())
-        return false;
-    out = address.variants.first();
-    return true;
+    if (qobject_cast<MainEditorIEditorExtensions*>(receiver) == nullptr)
+        return;
+    CAppServer::post(new TMarshallEvent(receiver, [channel, note, velocity](QObject* target) {
+        static_cast<MainEditorIEditorExtensions*>(target)->noteOffReceive(channel, note, velocity);
+    }));
 }
 
 } // namespace
@@ -90,6 +108,41 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     if (m_locked)
         setWindowTitle(tr("%1 [Locked]").arg(mainEditorAddOn::caption(kStandAloneHost)));
 
+    // The panels, in their order; the others join with their own work.
+    m_modeSync = new ModeSync(this, this);
+    m_modeSync->move(0, 3);
+    m_mixerPartS = new MixerPartS(this, this);
+    m_mixerPartS->move(kMixerPosition);
+    m_mixerPartS->hide();
+    m_mixerPartL = new MixerPartL(this, this);
+    m_mixerPartL->move(kMixerPosition);
+    for (MixerPartPanel* panel :
+         {static_cast<MixerPartPanel*>(m_mixerPartS), static_cast<MixerPartPanel*>(m_mixerPartL)}) {
+        auto* mute = panel->findChild<COnOffButton*>(QStringLiteral("buttonMuteAll"));
+        auto* inputTab = panel->findChild<COnOffButton*>(QStringLiteral("selectADpNET"));
+        connect(mute, &QAbstractButton::clicked, this, &MainEditorIEditorExtensions::muteAll);
+        connect(inputTab, &QAbstractButton::clicked, this, [this] { selectADpNETTab(false); });
+    }
+    m_mixerVoiceS = new MixerVoiceS(this, this);
+    m_mixerVoiceL = new MixerVoiceL(this, this);
+    for (MixerVoicePanel* panel :
+         {static_cast<MixerVoicePanel*>(m_mixerVoiceS), static_cast<MixerVoicePanel*>(m_mixerVoiceL)}) {
+        panel->move(kMixerPosition);
+        panel->hide();
+        auto* inputTab = panel->findChild<COnOffButton*>(QStringLiteral("selectADpNET"));
+        connect(inputTab, &QAbstractButton::clicked, this, [this] { selectADpNETTab(false); });
+    }
+    m_mixerInputS = new MixerADpNETS(this, this);
+    m_mixerInputS->move(kMixerPosition);
+    m_mixerInputS->hide();
+    connect(m_mixerInputS->selectPart, &QAbstractButton::clicked, this, [this] { selectPartTab(false); });
+    m_mixerInputL = new MixerADpNETL(this, this);
+    m_mixerInputL->move(kMixerPosition);
+    m_mixerInputL->hide();
+    connect(m_mixerInputL->selectPart, &QAbstractButton::clicked, this, [this] { selectPartTab(false); });
+    m_keyboard = new Keyboard(this, this);
+    m_keyboard->move(0, 546);
+
     const NS_Utilities::GuiObjectCounts quotas = NS_Utilities::guiQuotas();
     m_gdiQuota = quotas.gdi;
     m_userQuota = quotas.user;
@@ -99,6 +152,8 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     palette.setColor(QPalette::All, QPalette::Window, QColor(51, 51, 51, 255));
     m_editorFrame->setPalette(palette);
     m_editorFrame->setAutoFillBackground(true);
+    m_treeAndInfo = new TreeAndInfo(m_editorFrame, this);
+    m_treeAndInfo->move(0, 0);
 
     m_messageLabel = m_ui->messageLabel;
     NS_Utilities::adjustFont(this);
@@ -109,7 +164,14 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     m_frameSnapshot->hide();
     m_librarySnapshot->hide();
 
+    // Right-clicks that no panel's filter takes travel up to the window.
+    m_otherFilter = new CMixerOtherEventFilter(this, this);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateMenuEnable(); });
+    installEventFilter(m_otherFilter);
+
+    setInfoText(m_treeAndInfo->slideScreenButton, QStringLiteral("Edit Mode Switch\n  Mix Edit Mode\n  ") +
+                                                      QStringLiteral("Ctrl") + QStringLiteral("+Left"));
+    setInfoLabel(m_treeAndInfo->info);
 
     m_noteTable.fill(-1);
 }
@@ -121,8 +183,64 @@ MainEditorIEditorExtensions::~MainEditorIEditorExtensions()
         m_memory->clearNoteOnCallback();
         m_memory->clearNoteOffCallback();
     }
+    // A kept page is its tree's and outlives the frame; any other goes
+    // with it.
+    if (CEditor* page = m_currentPage.data(); page != nullptr && page->keep())
+        page->setParent(nullptr);
     delete m_timerThread;
     m_timerThread = nullptr;
+    // The panels go while the window's registries still exist: their
+    // destructors take back what they registered (info texts).
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        children.append(child);
+    for (const QPointer<QWidget>& child : children)
+        delete child.data();
+}
+
+ModeSync* MainEditorIEditorExtensions::modeSync() const
+{
+    return m_modeSync.data();
+}
+
+MixerPartS* MainEditorIEditorExtensions::mixerPartS() const
+{
+    return m_mixerPartS.data();
+}
+
+MixerPartL* MainEditorIEditorExtensions::mixerPartL() const
+{
+    return m_mixerPartL.data();
+}
+
+MixerVoiceS* MainEditorIEditorExtensions::mixerVoiceS() const
+{
+    return m_mixerVoiceS.data();
+}
+
+MixerVoiceL* MainEditorIEditorExtensions::mixerVoiceL() const
+{
+    return m_mixerVoiceL.data();
+}
+
+MixerADpNETS* MainEditorIEditorExtensions::mixerInputS() const
+{
+    return m_mixerInputS.data();
+}
+
+MixerADpNETL* MainEditorIEditorExtensions::mixerInputL() const
+{
+    return m_mixerInputL.data();
+}
+
+Keyboard* MainEditorIEditorExtensions::keyboard() const
+{
+    return m_keyboard.data();
+}
+
+TreeAndInfo* MainEditorIEditorExtensions::treeAndInfo() const
+{
+    return m_treeAndInfo.data();
 }
 
 N4VIMemAPI* MainEditorIEditorExtensions::memAPI() const
@@ -130,15 +248,109 @@ N4VIMemAPI* MainEditorIEditorExtensions::memAPI() const
     return m_memory;
 }
 
+namespace {
+
+void putInt(QByteArray& block, int offset, int value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int k = 0; k < 4; ++k)
+        block[offset + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+int getInt(const QByteArray& block, int offset)
+{
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(block.at(offset + k))) << (8 * k);
+    return static_cast<std::int32_t>(v);
+}
+
+// Offsets of the private state block.
+constexpr int kScreenOffset = 0;
+constexpr int kActiveTabOffset = 4;
+constexpr int kPartTabOffset = 8;
+constexpr int kInputTabOffset = 12;
+constexpr int kPartOffset = 16;
+constexpr int kInputPartOffset = 20;
+constexpr int kLibraryViewOffset = 24;
+constexpr int kTreeOffset = 36;
+constexpr int kKeyboardOffset = 88;
+
+} // namespace
+
 std::int32_t MainEditorIEditorExtensions::saveState(QVariant* out)
 {
-    // The private state comes with the window's state issue.
-    return out != nullptr ? 0 : E_FAIL;
+    if (out == nullptr)
+        return E_FAIL;
+    QByteArray block(kStateSize, '\0');
+    block[kScreenOffset] = m_editScreen ? 1 : 0;
+    putInt(block, kActiveTabOffset, m_activeTab);
+    putInt(block, kPartTabOffset, m_partTabKind);
+    putInt(block, kInputTabOffset, m_inputTabKind);
+    putInt(block, kPartOffset, m_part);
+    putInt(block, kInputPartOffset, m_inputPart);
+    for (int k = 0; k < 3; ++k)
+        putInt(block, kLibraryViewOffset + 4 * k, m_libraryView[static_cast<std::size_t>(k)]);
+    if (m_treeAndInfo != nullptr)
+        m_treeAndInfo->saveState(block.data() + kTreeOffset, TreeAndInfo::kStateBytes);
+    if (m_keyboard != nullptr)
+        m_keyboard->saveState(reinterpret_cast<unsigned char*>(block.data()) + kKeyboardOffset);
+    *out = block;
+    return 0;
 }
 
 std::int32_t MainEditorIEditorExtensions::restoreState(const QVariant* in)
 {
-    (void)in;
+    // Only a whole block is taken; anything else leaves the window as it is.
+    if (in == nullptr || in->typeId() != QMetaType::QByteArray)
+        return 0;
+    const QByteArray block = in->toByteArray();
+    if (block.size() != kStateSize)
+        return 0;
+
+    const int partTab = getInt(block, kPartTabOffset);
+    const int part = getInt(block, kPartOffset);
+    if (partTab != m_partTabKind || part != m_part) {
+        selectPartTab(false);
+        if (partTab == 0) {
+            selectMultiCommon(false);
+        } else if (partTab == 1) {
+            if (m_voiceMode) {
+                selectVoicePart(false);
+                // Taken up as the part once the instrument leaves voice mode.
+                if (part >= 0 && part <= 15)
+                    m_part = part;
+            } else {
+                selectMultiPart(m_part, false, false);
+            }
+        }
+    }
+    const int inputTab = getInt(block, kInputTabOffset);
+    const int inputPart = getInt(block, kInputPartOffset);
+    if (inputTab != m_inputTabKind || inputPart != m_inputPart) {
+        selectADpNETTab(false);
+        if (inputTab == 0)
+            selectMultiCommon(false);
+        else if (inputTab == 2)
+            selectADpNET(inputPart, false);
+    }
+    const int activeTab = getInt(block, kActiveTabOffset);
+    if (activeTab != m_activeTab) {
+        if (activeTab == 1)
+            selectPartTab(false);
+        else if (activeTab == 2)
+            selectADpNETTab(false);
+    }
+    const bool editScreen = block.at(kScreenOffset) != 0;
+    if (editScreen != m_editScreen)
+        screenShift(editScreen, PageArea);
+    for (int k = 0; k < 3; ++k)
+        m_libraryView[static_cast<std::size_t>(k)] = getInt(block, kLibraryViewOffset + 4 * k);
+    if (m_treeAndInfo != nullptr)
+        m_treeAndInfo->restoreState(block.constData() + kTreeOffset, TreeAndInfo::kStateBytes);
+    if (m_keyboard != nullptr)
+        m_keyboard->restoreState(reinterpret_cast<const unsigned char*>(block.constData()) + kKeyboardOffset);
+    m_copyArea = NoArea;
     return 0;
 }
 
@@ -170,24 +382,30 @@ std::int32_t MainEditorIEditorExtensions::attach(IMemAPI* memory)
     m_memory = core;
     m_memory->resetMenuBarLock();
 
-    IMemAPI::TSingleAddress current{};
-    IMemAPI::TSingleAddress selected{};
-    if (resolve(*m_memory, QStringLiteral("00kPartSoloParam8/kCurrentSelectPart"), current))
-        m_part = m_memory->MAPI_getIndParam(current.block, current.param, current.channel + current.firstChannel);
-    if (resolve(*m_memory, QStringLiteral("00kEditorState/kSelectPart"), selected)) {
-        std::int32_t error = 0;
-        const std::uint32_t dirty = m_memory->MAPI_dirtyAllFlags(&error);
-        m_memory->MAPI_setIndParam(selected.block, selected.param, selected.channel + selected.firstChannel, m_part,
-                                   dirty, IMemAPI::ePostNotify);
-    }
+    resolveParams();
+    // The panels bind to the document in this order.
+    m_modeSync->attachMemAPI(m_memory);
+    m_mixerPartS->attachMemAPI(m_memory);
+    m_mixerPartL->attachMemAPI(m_memory);
+    m_mixerInputS->attachMemAPI(m_memory);
+    m_mixerInputL->attachMemAPI(m_memory);
+    m_mixerVoiceS->attachMemAPI(m_memory);
+    m_mixerVoiceL->attachMemAPI(m_memory);
+    m_treeAndInfo->attachMemAPI(m_memory);
+    m_keyboard->attachMemAPI(m_memory);
+    m_part = std::clamp(read(m_params.currentSelectPart), 0, 15);
+    write(m_params.selectPart, m_part);
 
     m_hueWatcher =
         CSimpleNotifier::Create(*m_memory, this, QStringLiteral("00kEditorState/kColorHue"), 0, SLOT(updateColorHue()));
     updateColorHue();
     m_notAttached = false;
     selectMultiPart(m_part, false, false);
+    m_mixerInputS->setPart(m_inputPart);
+    m_mixerInputL->setPart(m_inputPart);
 
     createShortcuts();
+    connect(m_treeAndInfo->slideScreenButton, SIGNAL(toggled(bool)), this, SLOT(screenSlide(bool)));
     connectDocument();
 
     m_modeWatcher =
@@ -310,8 +528,14 @@ void MainEditorIEditorExtensions::updateColorHue()
 
 void MainEditorIEditorExtensions::refresh()
 {
-    // The mixers and the tree panel refresh themselves here once they are
-    // part of the window.
+    if (m_mixerPartS != nullptr)
+        m_mixerPartS->refresh();
+    if (m_mixerPartL != nullptr)
+        m_mixerPartL->refresh();
+    for (MixerVoicePanel* panel : voiceMixers())
+        panel->refresh();
+    if (m_treeAndInfo != nullptr)
+        m_treeAndInfo->refresh();
 }
 
 void MainEditorIEditorExtensions::installEventFilterTree(QWidget* root, QObject* filter)
@@ -401,20 +625,20 @@ MainEditorIEditorExtensions::Area MainEditorIEditorExtensions::areaAt(const QPoi
     const QPoint point = mapFromGlobal(global);
     if (m_libraryShown && m_openLibrary != nullptr && m_openLibrary->geometry().contains(point))
         return LibraryArea;
+    const auto under = [&global](const QWidget* widget) {
+        return widget != nullptr && widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(global));
+    };
+    for (const QWidget* mixer : allMixers())
+        if (under(mixer))
+            return MixerArea;
+    if (m_keyboard != nullptr && m_keyboard->isVisible() && m_keyboard->geometry().contains(point))
+        return KeyboardArea;
     if (m_editorFrame == nullptr || !m_editorFrame->geometry().contains(point))
         return NoArea;
-    return PageArea;
-}
-
-void MainEditorIEditorExtensions::setInfoText(QWidget* widget, const QString& text)
-{
-    if (widget != nullptr)
-        m_infoTexts.insert(widget, text);
-}
-
-void MainEditorIEditorExtensions::removeInfoText(QWidget* widget)
-{
-    m_infoTexts.remove(widget);
+    const QPoint inFrame = m_editorFrame->mapFrom(this, point);
+    if (m_treeAndInfo != nullptr && m_treeAndInfo->geometry().contains(inFrame))
+        return TreeArea;
+    return under(m_currentPage.data()) ? PageArea : NoArea;
 }
 
 bool MainEditorIEditorExtensions::eventFilter(QObject* watched, QEvent* event)
@@ -440,9 +664,8 @@ void MainEditorIEditorExtensions::killTimerId(int& id)
 void MainEditorIEditorExtensions::timerEvent(QTimerEvent* event)
 {
     const int id = event->timerId();
-    if (id == m_slideTimer) {
-        // One step of the slide animation (with the screen modes).
-        killTimerId(m_slideTimer);
+    if (id != 0 && id == m_slideTimer) {
+        slideStep();
     } else if (id == m_infoTimer) {
         killTimerId(m_infoTimer);
         updateInfo(false);
@@ -456,15 +679,7 @@ void MainEditorIEditorExtensions::timerEvent(QTimerEvent* event)
         updateMenuEnable(true);
     } else if (id == m_initialErrorTimer) {
         killTimerId(m_initialErrorTimer);
-        if (m_initialErrorLabel != nullptr) {
-            setUpdatesEnabled(false);
-            m_initialErrorLabel->hide();
-            m_initialErrorLabel->deleteLater();
-            setUpdatesEnabled(true);
-            killTimerId(m_initialErrorTimer);
-            if (m_memory != nullptr)
-                m_memory->lockMenuBar(false);
-        }
+        removeInitialError();
     } else {
         QFrame::timerEvent(event);
     }
@@ -510,14 +725,7 @@ void MainEditorIEditorExtensions::hideEvent(QHideEvent* event)
         doVoiceCompare();
     if (m_libraryShown)
         screenShift(false, LibraryArea);
-    if (m_instrumentCompare) {
-        m_instrumentCompare = false;
-        selfLock(m_instrumentAudition);
-    }
-    if (m_instrumentAudition) {
-        m_instrumentAudition = false;
-        selfLock(m_instrumentCompare);
-    }
+    endInstrumentCompare();
     if (m_lockLabel != nullptr)
         m_lockLabel->deleteLater();
     selfJob(false);
@@ -541,391 +749,19 @@ void MainEditorIEditorExtensions::hideEvent(QHideEvent* event)
 // --- slots whose bodies come with the selection, command, overlay, info-bar
 // and note-monitor work; each does nothing until then.
 
-void MainEditorIEditorExtensions::edit(CEditor* page)
-{
-    (void)page;
-}
-bool MainEditorIEditorExtensions::mayOpenLibrary()
-{
-    if (m_openLibrary != nullptr || m_mixingCompare || m_voiceCompare || m_memory == nullptr)
-        return false;
-    return checkGuiResources();
-}
-
-void MainEditorIEditorExtensions::showLibrary(LibraryProgram* library, int kind)
-{
-    library->setViewMode(m_libraryView[static_cast<size_t>(kind)]);
-    applyColorConversionHue(library, colorHue());
-    library->raise();
-    m_openLibrary = library;
-    screenSlide(true, LibraryArea);
-}
-
-void MainEditorIEditorExtensions::voiceLibrary()
-{
-    if (!mayOpenLibrary())
-        return;
-    auto* library = new LibraryVoice(this, this);
-    library->move(width(), 3);
-    library->hide();
-    library->attachMemAPI(m_memory);
-    library->setPart(m_voiceMode ? 0 : m_part, false);
-    showLibrary(library, 0);
-}
-
-void MainEditorIEditorExtensions::arpeggioLibrary(int view)
-{
-    if (!mayOpenLibrary())
-        return;
-    auto* library = new LibraryArpeggio(this, this);
-    library->move(width(), 3);
-    library->hide();
-    library->attachMemAPI(m_memory);
-    library->setPartSF(m_voiceMode ? 0 : m_part, view);
-    showLibrary(library, 1);
-}
-
-void MainEditorIEditorExtensions::waveLibrary(int view)
-{
-    if (!mayOpenLibrary())
-        return;
-    auto* library = new LibraryWave(this, this);
-    library->move(width(), 3);
-    library->hide();
-    library->attachMemAPI(m_memory);
-    library->setPartElement(m_voiceMode ? 0 : m_part, view);
-    showLibrary(library, 2);
-}
-
-void MainEditorIEditorExtensions::libraryClosed()
-{
-    QPointer<QWidget> library = m_openLibrary;
-    m_openLibrary = nullptr;
-    m_libraryShown = false;
-    if (library == nullptr)
-        return;
-    if (auto* program = qobject_cast<LibraryProgram*>(library.data())) {
-        const int kind = qobject_cast<LibraryVoice*>(program) != nullptr      ? 0
-                         : qobject_cast<LibraryArpeggio*>(program) != nullptr ? 1
-                                                                              : 2;
-        m_libraryView[static_cast<size_t>(kind)] = program->viewMode();
-    }
-    library->close();
-    // A library slot may still be on the stack (a nested wait inside it).
-    library->deleteLater();
-}
-
-void MainEditorIEditorExtensions::closeArpeggioOrWaveLibrary()
-{
-    QWidget* library = m_openLibrary.data();
-    if (qobject_cast<LibraryArpeggio*>(library) != nullptr || qobject_cast<LibraryWave*>(library) != nullptr)
-        static_cast<LibrarySuperClass*>(library)->externalClose();
-}
-
-void MainEditorIEditorExtensions::screenShift(bool open, Area area)
-{
-    if (!open && area == LibraryArea)
-        m_libraryShown = false;
-}
-void MainEditorIEditorExtensions::screenSlide(bool open, Area area)
-{
-    m_slideOpen = open;
-    m_slideArea = area;
-    // Library windows come and go at once until the slide is animated.
-    if (area == LibraryArea && m_openLibrary != nullptr) {
-        if (open) {
-            m_openLibrary->move(width() - m_openLibrary->width(), 3);
-            m_openLibrary->show();
-            m_libraryShown = true;
-        } else {
-            libraryClosed();
-        }
-    }
-}
-void MainEditorIEditorExtensions::showInfoMessage(QString text)
-{
-    m_infoMessage = text;
-}
-void MainEditorIEditorExtensions::showInfoParam(TMemProxy* proxy)
-{
-    (void)proxy;
-}
-void MainEditorIEditorExtensions::hideInfo()
-{
-}
-void MainEditorIEditorExtensions::updateInfo(bool force)
-{
-    (void)force;
-}
-void MainEditorIEditorExtensions::setInfoHideMessage(QString text)
-{
-    m_infoHideMessage = text;
-}
-void MainEditorIEditorExtensions::performUndoRedo(bool undo, QList<IMemAPI::TSingleBaseAddress> addresses)
-{
-    (void)undo;
-    (void)addresses;
-}
-void MainEditorIEditorExtensions::updateMode()
-{
-    const bool before = m_voiceMode;
-    if (m_modeWatcher != nullptr)
-        m_voiceMode = m_modeWatcher->getValue() == 0;
-    if (before != m_voiceMode) {
-        if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
-            library->externalClose();
-    }
-}
-void MainEditorIEditorExtensions::updateOnline()
-{
-}
-void MainEditorIEditorExtensions::updateSelectPart(bool redraw)
-{
-    (void)redraw;
-}
 void MainEditorIEditorExtensions::updateVoiceType()
 {
     if (m_voiceTypeWatcher != nullptr)
         m_drumVoice = m_voiceTypeWatcher->getValue() != 0;
 }
-void MainEditorIEditorExtensions::updateMenuEnable(bool now)
-{
-    (void)now;
-}
-void MainEditorIEditorExtensions::muteAll()
-{
-}
-void MainEditorIEditorExtensions::selectPartTab(bool force)
-{
-    (void)force;
-    m_activeTab = 1;
-}
-void MainEditorIEditorExtensions::selectADpNETTab(bool force)
-{
-    (void)force;
-    m_activeTab = 2;
-    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
-        library->externalClose();
-}
-void MainEditorIEditorExtensions::selectMultiCommon(bool force)
-{
-    (void)force;
-    m_selectionKind = 0;
-    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
-        library->externalClose();
-}
-void MainEditorIEditorExtensions::selectMultiPart(int part, bool force, bool fromTree)
-{
-    (void)force;
-    (void)fromTree;
-    if (part < 0 || part > 15)
-        return;
-    m_part = part;
-    m_selectionKind = 1;
-    closeArpeggioOrWaveLibrary();
-}
-void MainEditorIEditorExtensions::selectVoicePart(bool force)
-{
-    (void)force;
-    closeArpeggioOrWaveLibrary();
-}
-void MainEditorIEditorExtensions::selectADpNET(int part, bool force)
-{
-    (void)force;
-    m_inputPart = part;
-}
-void MainEditorIEditorExtensions::selectVoice(int part, int bank, int number)
-{
-    auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data());
-    if (library == nullptr)
-        return;
-    library->setPart(part, true);
-    library->voiceChange(bank, number);
-    library->updateListView();
-}
-void MainEditorIEditorExtensions::soloChange(int part, bool on)
-{
-    (void)part;
-    (void)on;
-}
-void MainEditorIEditorExtensions::selfCompare(bool on)
-{
-    m_instrumentCompare = on;
-}
-void MainEditorIEditorExtensions::selfAudition(bool on)
-{
-    m_instrumentAudition = on;
-}
-void MainEditorIEditorExtensions::selfLock(bool on)
-{
-    m_lockOverlay = on;
-}
-void MainEditorIEditorExtensions::selfJob(bool on)
-{
-    m_jobOverlay = on;
-}
-void MainEditorIEditorExtensions::cancelCompare()
-{
-}
-void MainEditorIEditorExtensions::cancelLibrary()
-{
-}
-void MainEditorIEditorExtensions::abortVoiceCompare()
-{
-}
-void MainEditorIEditorExtensions::waitBulk(bool on, bool cover)
-{
-    (void)cover;
-    m_bulkOverlay = on;
-}
-void MainEditorIEditorExtensions::translucentScreenSync()
-{
-}
-void MainEditorIEditorExtensions::waitSync(bool on)
-{
-    m_syncOverlay = on;
-}
-void MainEditorIEditorExtensions::progressSync(int percent)
-{
-    (void)percent;
-}
-void MainEditorIEditorExtensions::errorSync(Bulk::Error error)
-{
-    (void)error;
-}
-void MainEditorIEditorExtensions::completeSync(int result)
-{
-    (void)result;
-}
-void MainEditorIEditorExtensions::initialError(int ms, QString text)
-{
-    (void)ms;
-    (void)text;
-}
-void MainEditorIEditorExtensions::initialErrorAbort()
-{
-}
-void MainEditorIEditorExtensions::restartUpdate()
-{
-}
-void MainEditorIEditorExtensions::modeChanging(bool on)
-{
-    (void)on;
-}
+
 void MainEditorIEditorExtensions::setNoteMonitor(bool on)
 {
-    (void)on;
-}
-void MainEditorIEditorExtensions::noteOnReceive(int channel, int note, int velocity)
-{
-    (void)channel;
-    (void)note;
-    (void)velocity;
-}
-void MainEditorIEditorExtensions::noteOffReceive(int channel, int note, int velocity)
-{
-    (void)channel;
-    (void)note;
-    (void)velocity;
-}
-void MainEditorIEditorExtensions::allNoteOff()
-{
-}
-void MainEditorIEditorExtensions::doUndo()
-{
-}
-void MainEditorIEditorExtensions::doRedo()
-{
-}
-void MainEditorIEditorExtensions::doCopy()
-{
-    if (auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data()); library != nullptr && library->canCopy())
-        library->doCopy();
-}
-void MainEditorIEditorExtensions::doPaste()
-{
-    if (auto* library = qobject_cast<LibraryVoice*>(m_openLibrary.data()); library != nullptr && library->canPaste())
-        library->doPaste();
-}
-void MainEditorIEditorExtensions::doMultiInitialize()
-{
-}
-void MainEditorIEditorExtensions::doVoiceInitialize()
-{
-}
-void MainEditorIEditorExtensions::doGlobalStore()
-{
-}
-void MainEditorIEditorExtensions::doMultiStore()
-{
-}
-void MainEditorIEditorExtensions::doVoiceStore()
-{
-}
-void MainEditorIEditorExtensions::doMultiCompare()
-{
-    m_mixingCompare = false;
-}
-void MainEditorIEditorExtensions::doVoiceCompare()
-{
-    m_voiceCompare = false;
-}
-void MainEditorIEditorExtensions::editMode()
-{
-}
-void MainEditorIEditorExtensions::mixerMode()
-{
-}
-void MainEditorIEditorExtensions::doMIDIReset()
-{
-}
-void MainEditorIEditorExtensions::partUp()
-{
-}
-void MainEditorIEditorExtensions::partDown()
-{
-}
-void MainEditorIEditorExtensions::element1OnOff()
-{
-}
-void MainEditorIEditorExtensions::element2OnOff()
-{
-}
-void MainEditorIEditorExtensions::element3OnOff()
-{
-}
-void MainEditorIEditorExtensions::element4OnOff()
-{
-}
-void MainEditorIEditorExtensions::element5OnOff()
-{
-}
-void MainEditorIEditorExtensions::element6OnOff()
-{
-}
-void MainEditorIEditorExtensions::element7OnOff()
-{
-}
-void MainEditorIEditorExtensions::element8OnOff()
-{
-}
-void MainEditorIEditorExtensions::cancel()
-{
-    if (auto* library = qobject_cast<LibrarySuperClass*>(m_openLibrary.data()))
-        library->cancel();
-}
-void MainEditorIEditorExtensions::doDrumInitializekey()
-{
-}
-void MainEditorIEditorExtensions::doDrumInitializeKeyWithWav()
-{
-}
-bool MainEditorIEditorExtensions::canDrumInitialize(QPoint global)
-{
-    (void)global;
-    return false;
-}
-void MainEditorIEditorExtensions::updateWindowTitle(QString fileName)
-{
-    (void)fileName;
+    if (m_memory == nullptr)
+        return;
+    m_noteMonitor = on;
+    if (on)
+        m_memory->setNoteOnCallback(&noteOnCallback, this);
+    else
+        m_memory->clearNoteOnCallback(); // returns once no callback runs
 }

@@ -7,6 +7,7 @@
 // out; towards its panels it offers the selection, command and filter
 // operations they call back into.
 
+#include "addons/maineditor/effects/CEditor.h"
 #include "core/memory/N4VQObject.h"
 #include "genericeditor/GenericEditorPluginInterface.h"
 #include "platform/memapi/IMemAPI.h"
@@ -16,22 +17,39 @@
 #include <QHash>
 #include <QLabel>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
-class CEditor;
+class CLabelDisplay;
+class CMixerOtherEventFilter;
 class CSimpleNotifier;
+class CVPopup;
+class CSyncManager;
+class ModeSync;
+class MixerADpNETL;
+class MixerADpNETS;
+class MixerPartL;
+class MixerPartPanel;
+class MixerPartS;
+class MixerVoiceL;
+class MixerVoicePanel;
+class MixerVoiceS;
 class CTimerThread;
 class IEditorHost;
+class Keyboard;
 class LibraryProgram;
 class N4VIMemAPI;
 class QAction;
 class QLabel;
+class QMenu;
 class TMemProxy;
+class TreeAndInfo;
 class mainEditorAddOn;
 
 namespace Ui {
@@ -40,8 +58,28 @@ class MainEditorIEditorExtensions;
 
 // moc answers qt_metacast("IEditorExtensions") with the window's face.
 Q_DECLARE_INTERFACE(IEditorExtensions, "IEditorExtensions")
-Q_DECLARE_OPAQUE_POINTER(CEditor*)
 Q_DECLARE_OPAQUE_POINTER(TMemProxy*)
+
+class MainEditorIEditorExtensions;
+
+// Brackets a change of many parameters: while it lives the editor sends
+// no single parameter messages; when it ends online (and was not called
+// off) the edit buffer goes to the instrument in one bulk transfer.
+class CParamBulkGuard {
+public:
+    // wait: the wait overlay covers the editor from the start.
+    CParamBulkGuard(MainEditorIEditorExtensions* window, bool wait);
+    ~CParamBulkGuard();
+    CParamBulkGuard(const CParamBulkGuard&) = delete;
+    CParamBulkGuard& operator=(const CParamBulkGuard&) = delete;
+    // The change failed or changed nothing: nothing is sent.
+    void cancelRequest() { m_armed = false; }
+
+private:
+    MainEditorIEditorExtensions* m_window;
+    N4VIMemAPI* m_memory;
+    bool m_armed = true;
+};
 
 class MainEditorIEditorExtensions : public QFrame, public IEditorExtensions {
     Q_OBJECT
@@ -58,6 +96,17 @@ public:
     // below the quota.
     static constexpr unsigned kGuiReserve = 1000;
     static constexpr int kNoteTableSize = 105;
+    // The note table: the channel of each part's last note, the voice
+    // part's, then the channel each key 21..108 was shown on.
+    static constexpr int kVoiceNoteEntry = 16;
+    static constexpr int kFirstKeyEntry = 17;
+    static constexpr int kLowestNote = 21;
+    static constexpr int kHighestNote = 108;
+    // The private state block the host keeps for the window.
+    static constexpr int kStateSize = 92;
+    // Pixels per millisecond of a slide, and its timer tick.
+    static constexpr int kSlideSpeed = 2;
+    static constexpr int kSlideTickMs = 10;
 
     // name is accepted for the old construction form and ignored.
     MainEditorIEditorExtensions(bool locked, mainEditorAddOn* addOn, IEditorHost* host, QWidget* parent,
@@ -118,10 +167,89 @@ public:
     bool keepLibraryOpen() const { return m_keepLibraryOpen; }
     void setKeepLibraryOpen(bool on) { m_keepLibraryOpen = on; }
     int copyArea() const { return m_copyArea; }
+    // A page that offers copy and paste of its own makes itself the target
+    // of Edit > Copy and Paste (PageArea).
+    void setCopyArea(Area area) { m_copyArea = area; }
+    int selectionKind() const { return m_selectionKind; }
+    int activeTab() const { return m_activeTab; }
+    int partTabKind() const { return m_partTabKind; }
+    int inputTabKind() const { return m_inputTabKind; }
+    int inputPart() const { return m_inputPart; }
+    bool isSliding() const { return m_slideTimer != 0; }
+    int libraryView(int which) const { return m_libraryView.at(which); }
+    CEditor* currentPage() const { return m_currentPage.data(); }
     int colorHue() const;
     QFrame* editorFrame() const { return m_editorFrame.data(); }
+    // The tree and info column of the editor frame.
+    TreeAndInfo* treeAndInfo() const;
+    ModeSync* modeSync() const;
+    // The part mixer, compact and stretched.
+    MixerPartS* mixerPartS() const;
+    MixerPartL* mixerPartL() const;
+    // The voice mixer, compact and stretched (part tab, voice mode).
+    MixerVoiceS* mixerVoiceS() const;
+    MixerVoiceL* mixerVoiceL() const;
+    // The input-part mixer, compact and large (input-part tab).
+    MixerADpNETS* mixerInputS() const;
+    MixerADpNETL* mixerInputL() const;
+    Keyboard* keyboard() const;
     QLabel* messageLabel() const { return m_messageLabel.data(); }
-    // Info texts the information bar shows for a widget.
+    int comparePart() const { return m_comparePart; }
+    // The veils, as the tests and the screens tool see them.
+    QLabel* syncOverlay() const { return m_syncLabel.data(); }
+    QLabel* initialErrorOverlay() const { return m_initialErrorLabel.data(); }
+    QLabel* lockOverlay() const { return m_lockLabel.data(); }
+    QLabel* jobOverlay() const { return m_jobLabel.data(); }
+    QLabel* bulkOverlay() const { return m_bulkLabel.data(); }
+    bool isSyncOverlay() const { return m_syncOverlay; }
+    bool isLockOverlay() const { return m_lockOverlay; }
+    bool isSyncManagerConnected() const { return !m_syncConnections.isEmpty(); }
+    // How often the host menus were brought up to date.
+    int menuUpdates() const { return m_menuUpdates; }
+    QString windowTitleSet() const { return m_windowTitle; }
+    // Follows a synchronisation run: its progress, error and end reach the
+    // sync veil until the run ends (translucentScreenSync calls it for the
+    // core's automatic sync).
+    void connectSyncManager(CSyncManager* manager);
+    // The progress bar of the synchronisation veil, in the window.
+    static constexpr QRect kBarRect{QPoint(220, 426), QPoint(790, 460)};
+    bool isBulkOverlay() const { return m_bulkOverlay; }
+    // The message the information panel shows instead of everything else.
+    QString infoMessage() const { return m_infoMessage; }
+    // The text the information panel shows now (also before the tree
+    // frame's label exists).
+    QString infoShown() const { return m_infoShown; }
+    // The label that shows the information (the tree frame's); may be null.
+    void setInfoLabel(CLabelDisplay* label);
+    // The widget whose information is shown, as its binding face; null
+    // when none.
+    TMemProxy* currentInfoSource() const;
+    bool isInfoTimerRunning() const { return m_infoTimer != 0; }
+    // The filter of the window's own right-clicks (areas without a filter
+    // of their own).
+    CMixerOtherEventFilter* otherFilter() const { return m_otherFilter; }
+
+    // Whether each command can run now (menus and context menus ask).
+    bool canUndo();
+    bool canRedo();
+    bool canMultiInitialize() const;
+    bool canVoiceInitialize() const;
+    bool canGlobalStore() const;
+    bool canMultiStore() const;
+    bool canVoiceStore() const;
+    bool canEditMode() const;
+    bool canMixerMode() const;
+    bool canCopy();
+    bool canPaste();
+    bool canCopyAt(const QPoint& global);
+    bool canPasteAt(const QPoint& global);
+    bool canMultiCompare() const;
+    bool canVoiceCompare() const;
+    // The select button of the mixer shown takes the keyboard focus.
+    void focusMixerSelect();
+
+    // Info texts the information bar shows for a widget instead of its
+    // parameter; a widget's text goes when the widget does.
     void setInfoText(QWidget* widget, const QString& text);
     void removeInfoText(QWidget* widget);
     QString infoText(QWidget* widget) const { return m_infoTexts.value(widget); }
@@ -220,10 +348,80 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // A named parameter resolved once: its block, parameter and channel
+    // code (a fixed channel, or negative for the part placeholder).
+    struct Param {
+        std::int16_t block = -1;
+        std::int16_t param = -1;
+        std::int16_t channel = 0;
+        bool valid() const { return block >= 0 && param >= 0; }
+    };
+    Param lookup(const QString& name) const;
+    int read(const Param& at, int index = 0) const;
+    void write(const Param& at, int value, int index = 0);
+    void resolveParams();
+
+    void suspendUpdates();
+    void resumeUpdates();
+    void rebindPartWatchers(int part);
+    void setStatePart(int part);
+    void closeOpenLibrary();
+    void endInstrumentCompare();
+    void placeScreen();
+    // The tab's mixers where the screen wants them, with the width look
+    // that fits; every other mixer hidden.
+    void placeMixers();
+    // Readies the tab's mixer that a slide moves; its picture is taken
+    // afterwards.
+    void prepareSlidingMixer(bool open, Area area);
+    int frameX() const;
+    void slideStep();
+    void finishLibraryClose();
+    void grabSnapshot(QLabel* snapshot, QWidget* source, const QRect& geometry);
+    QMenu* hostEditMenu() const;
+    enum class VeilKind { Plain, Bulk, BulkWithToken };
+    QPixmap veil(const QSize& size, const QColor& colour, const char* image) const;
+    // The synchronisation veil of the window's size and hue, made once and
+    // kept: every progress step draws only its bar over a copy.
+    const QPixmap& syncVeil();
+    void drawBar(QPixmap& picture, int filled, const QColor& empty, const QColor& fill, const QColor& ink,
+                 const QString& text) const;
+    void disconnectSyncManager();
+    void removeInitialError();
+    // Painting back on for the trees, the page and the keyboard panel
+    // before a veil goes up.
+    void enablePanelUpdates();
+    // voice: the Voice Compare veil, else the Mixing Compare display.
+    void panelsCompareMode(bool on, bool voice = false);
+    void hostVeil(bool& flag, bool on, QPointer<QLabel>& label, QPointer<QWidget>& focus,
+                  QList<QPointer<QAction>>& disabled, const QColor& colour, const char* image, VeilKind kind);
+    void triggerHostEdit(int position);
+    void checkHostEdit(int position, bool checked);
+    void toggleElement(int element);
+    bool noCompare() const { return !m_mixingCompare && !m_voiceCompare; }
+    bool partSelectedOnPartTab() const;
+    void showCopyFeedback();
+    void copyPart();
+    void pastePart();
+    bool isOnline() const;
     void createShortcuts();
     void connectDocument();
     void createWatchers();
     void killTimerId(int& id);
+    // The part mixers that exist, compact first.
+    QList<MixerPartPanel*> partMixers() const;
+    // The voice mixers that exist, compact first.
+    QList<MixerVoicePanel*> voiceMixers() const;
+    // The six mixers, and the compact and stretched one of the active tab.
+    QList<QWidget*> allMixers() const;
+    QWidget* compactMixer() const;
+    QWidget* stretchedMixer() const;
+    // The voice library's opening marks in the mixers.
+    void markVoiceLibraryOpening(bool on);
+    // Writes text to the information label (or keeps it until one exists).
+    void showInfoText(const QString& text);
+    void clearInfoWatchers();
+    QString controllerTargets(int assignable) const;
     // The open library window has slid out: its view mode is kept, it is
     // closed and deleted.
     void libraryClosed();
@@ -232,6 +430,8 @@ private:
     // A part or voice-part selection closes an open arpeggio or wave
     // library as OK.
     void closeArpeggioOrWaveLibrary();
+    // The tree's mark of the library being opened goes once it is in.
+    void clearOpeningMarks();
 
     std::unique_ptr<Ui::MainEditorIEditorExtensions> m_ui;
 
@@ -269,6 +469,8 @@ private:
     bool m_jobOverlay = false;
     bool m_bulkOverlay = false;
     bool m_syncOverlay = false;
+    QPixmap m_syncVeil;
+    int m_syncVeilHue = -1;
     bool m_slideOpen = false;
     bool m_editScreen = false;
     bool m_libraryShown = false;
@@ -290,9 +492,23 @@ private:
     unsigned m_gdiQuota;
     unsigned m_userQuota;
     int m_copyArea = NoArea;
-    QWidget* m_currentInfoSource = nullptr;
+    QPointer<QWidget> m_currentInfoSource;
+    QList<CSimpleNotifier*> m_infoWatchers;
+    QList<CSimpleNotifier*> m_controllerSetWatchers;
+    QString m_infoShown;
+    QPointer<CLabelDisplay> m_infoLabel;
+    CMixerOtherEventFilter* m_otherFilter = nullptr;
+    QPointer<ModeSync> m_modeSync;
+    QPointer<MixerPartS> m_mixerPartS;
+    QPointer<MixerPartL> m_mixerPartL;
+    QPointer<MixerVoiceS> m_mixerVoiceS;
+    QPointer<MixerVoiceL> m_mixerVoiceL;
+    QPointer<MixerADpNETS> m_mixerInputS;
+    QPointer<MixerADpNETL> m_mixerInputL;
+    QPointer<Keyboard> m_keyboard;
     QPointer<QWidget> m_slidingMixer;
     QPointer<QFrame> m_editorFrame;
+    QPointer<TreeAndInfo> m_treeAndInfo;
     QPointer<QWidget> m_openLibrary;
     QList<QPointer<QAction>> m_lockActions;
     QList<QPointer<QAction>> m_jobActions;
@@ -313,4 +529,21 @@ private:
     bool m_timerThreadConnected = false;
     QList<QAction*> m_shortcuts;
     std::uint64_t m_voiceSourceId;
+    QPointer<CEditor> m_currentPage;
+    int m_comparePart = 0;
+    QPointer<CSyncManager> m_syncManager;
+    QList<QMetaObject::Connection> m_syncConnections;
+    bool m_syncErrorShown = false;
+    int m_menuUpdates = 0;
+    QString m_windowTitle;
+    bool m_noteMonitor = false;
+    struct Params {
+        Param selectTab, selectPartBar, selectInputPartBar, selectPart, selectInputPart, currentSelectPart, online,
+            basicReceiveChannel, receiveChannel;
+    } m_params;
 };
+
+// Fills an effect-type popup's labels: "category:type" for every type the
+// popup's effect block offers, with three category names shortened.
+// Nothing for a null popup or memory.
+void setPopupValueLabels(CVPopup* popup, IMemAPI* memory, int index);

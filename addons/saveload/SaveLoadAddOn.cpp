@@ -144,8 +144,13 @@ SaveLoadHelper::SaveLoadHelper(IMemAPI* memory, QWidget* parent, int command)
     , m_parent(parent)
     , m_command(command)
 {
+    setObjectName(QString::fromLatin1(kObjectName));
+    // Owned by the application until it ends itself, so none outlives it.
+    setParent(QCoreApplication::instance());
     if (m_memory != nullptr && NS_Utilities::mainThreadRunning()) {
         m_lock = std::make_unique<MemoryLock>(m_memory);
+        if (parent != nullptr)
+            connect(parent, &QObject::destroyed, this, &SaveLoadHelper::windowGone);
         QTimer::singleShot(kDelayMs, this, &SaveLoadHelper::performAction);
     } else {
         deleteLater();
@@ -154,8 +159,19 @@ SaveLoadHelper::SaveLoadHelper(IMemAPI* memory, QWidget* parent, int command)
 
 SaveLoadHelper::~SaveLoadHelper() = default;
 
+void SaveLoadHelper::windowGone()
+{
+    // A running command watches its parent itself.
+    if (m_running)
+        return;
+    m_lock.reset();
+    m_memory = nullptr;
+    deleteLater();
+}
+
 void SaveLoadHelper::performAction()
 {
+    m_running = true;
     NS_Utilities::TDocuSaveLoad* document = documentOf(m_memory);
     m_lock.reset();
     if (m_memory == nullptr || document == nullptr) {

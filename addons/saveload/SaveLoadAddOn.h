@@ -38,13 +38,17 @@ private:
 
 // One file command: locks the memory, runs 50 ms later and deletes itself.
 // The lock is held by an owner that gives it back on every path, also when
-// the helper goes before its command ran.
+// the helper goes before its command ran. A helper waits as a child of the
+// application named kObjectName; when the window it was started from goes
+// before the command ran (the editor closing), it gives the lock back at
+// once and forgets the memory, which goes right after the window.
 class SaveLoadHelper final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 50;
     // The preference holding the file dialogs' folder.
     static constexpr int kWorkingDirectoryPreference = 537;
+    static constexpr const char* kObjectName = "SaveLoadHelper";
 
     SaveLoadHelper(IMemAPI* memory, QWidget* parent, int command);
     ~SaveLoadHelper() override;
@@ -55,8 +59,11 @@ public slots:
 private:
     class MemoryLock;
 
+    void windowGone();
+
     N4VIMemAPI* m_memory;
     QPointer<QWidget> m_parent;
     int m_command;
     std::unique_ptr<MemoryLock> m_lock;
+    bool m_running = false;
 };

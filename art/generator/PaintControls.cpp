@@ -229,6 +229,10 @@ void selectBar(Cell& c)
     if (on) {
         p.fillRect(QRectF(1, c.h - 2, c.w - 2, 1), Colour::accent());
     }
+    // A second column is the bar under the pointer: a lit top edge.
+    if (c.c > 0) {
+        p.fillRect(QRectF(1, 1, c.w - 2, 1), Colour::accent());
+    }
     text(p, c.rect().adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0),
          on ? Colour::text() : Colour::dim(), pageFont(9, true));
 }
@@ -620,15 +624,17 @@ QColor routeColour(const QString& name)
     return Colour::thru();
 }
 
-// Output arrows: the lower half is what the display draws.
+// Output arrows: the lower half is what the display draws and what an
+// output button shows when chosen; the upper half, a faint arrow, marks the
+// output buttons not chosen, so that every output can be seen and clicked.
 void outArrow(Cell& c)
 {
-    if (c.r != 1) {
-        return;
-    }
     QColor ink = routeColour(c.caption(0));
     if (c.caption(0).endsWith(QLatin1String("off"))) {
         ink = ink.darker(250);
+    }
+    if (c.r != 1) {
+        ink.setAlpha(70);
     }
     QPainter& p = c.p;
     p.fillRect(QRectF(0, c.h / 2.0 - 0.75, c.w - 4, 1.5), ink);

@@ -128,10 +128,44 @@ void page(Cell& c)
     text(p, QRectF(16, 0, c.w - 90, strip), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
          headerFont(12, true));
     std::vector<Placed> sections;
-    std::vector<Placed> texts; // "TEXT#x,y": row captions painted into the page
+    std::vector<Placed> groups; // "TITLE@x,y,w,h": a grey heading bar over a framed panel
+    std::vector<Placed> texts;  // "TEXT#x,y": row captions painted into the page
+    std::vector<Placed> fields; // "*#x,y,w,h" (text optional): a dark field behind a control
     for (int i = 1; i < c.row.captions.size(); ++i) {
         const Placed caption = placed(c.row.captions[i]);
-        (caption.mode == '#' ? texts : sections).push_back(caption);
+        if (caption.mode == '#')
+            (caption.valueBox && caption.size.isValid() ? fields : texts).push_back(caption);
+        else if (caption.mode == '@' && caption.size.isValid())
+            groups.push_back(caption);
+        else
+            sections.push_back(caption);
+    }
+    if (sections.empty() && !groups.empty()) {
+        for (const Placed& group : groups) {
+            const QRectF bar(group.at, QSizeF(group.size.width(), 11));
+            const QRectF box(group.at.x(), group.at.y() + 11, group.size.width(), group.size.height() - 11);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(Colour::edge(), 1.0));
+            p.setBrush(QColor(255, 255, 255, 8));
+            p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.restore();
+            panelFill(p, bar, Colour::face(), Colour::raised());
+            text(p, bar.adjusted(5, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, group.text, Colour::text(),
+                 pageFont(8, true));
+        }
+        for (const Placed& field : fields) {
+            inset(p, QRectF(field.at, field.size), Colour::deep(), 1.5);
+            if (!field.text.isEmpty())
+                text(p, QRectF(field.at, field.size), Qt::AlignCenter, field.text, Colour::dim(), pageFont(8, true));
+        }
+        for (const Placed& caption : texts) {
+            const QSizeF size = caption.size.isValid() ? caption.size : QSizeF(96, 10);
+            text(p, QRectF(caption.at, size), Qt::AlignLeft | Qt::AlignVCenter, caption.text, Colour::dim(),
+                 pageFont(8, true));
+        }
+        frame(p, c.rect());
+        return;
     }
     if (sections.empty()) {
         Placed whole;
@@ -261,6 +295,39 @@ void keyboard(Cell& c)
         if (label.mode == '#') {
             text(p, QRectF(label.at.x(), label.at.y(), 120, 10), Qt::AlignLeft | Qt::AlignVCenter, label.text,
                  Colour::dim(), pageFont(8, true));
+        }
+    }
+    // The keys of the on-screen keyboard, which draws only what lights on
+    // them: notes 21 to 108, white keys 13 x 55, black keys 10 x 32 centred
+    // on the gap after their white key.
+    if (c.w >= 989 && c.h >= 102) {
+        constexpr int kLeft = 312;
+        constexpr int kTop = 47;
+        int white = 0;
+        for (int note = 21; note <= 108; ++note) {
+            const int code = note % 12;
+            const bool black = code == 1 || code == 3 || code == 6 || code == 8 || code == 10;
+            if (black)
+                continue;
+            const QRectF key(kLeft + 13 * white, kTop, 12, 55);
+            QLinearGradient shade(key.topLeft(), key.bottomLeft());
+            shade.setColorAt(0, QColor(214, 214, 210));
+            shade.setColorAt(1, QColor(244, 244, 240));
+            p.fillRect(key, shade);
+            p.fillRect(QRectF(key.right(), kTop, 1, 55), QColor(60, 60, 60));
+            ++white;
+        }
+        white = 0;
+        for (int note = 21; note <= 108; ++note) {
+            const int code = note % 12;
+            const bool black = code == 1 || code == 3 || code == 6 || code == 8 || code == 10;
+            if (!black) {
+                ++white;
+                continue;
+            }
+            const QRectF key(kLeft + 13 * white - 5, kTop, 10, 32);
+            p.fillRect(key, QColor(24, 24, 26));
+            p.fillRect(key.adjusted(2, 0, -2, -3), QColor(52, 52, 56));
         }
     }
     frame(p, c.rect());
@@ -393,8 +460,10 @@ void lcd(Cell& c)
     text(p, reverb, Qt::AlignCenter, QStringLiteral("REVERB"), ink, font);
     text(p, out, Qt::AlignCenter, QStringLiteral("OUT"), ink, font);
     if (kind.endsWith(QLatin1String("normal"))) {
+        // Beside each element's switch box and arrow, which the display
+        // draws 11 pixels apart from y 4.
         for (int k = 0; k < 8; ++k) {
-            text(p, QRectF(44, 11 + 9 * k - 1, 16, 10), Qt::AlignRight | Qt::AlignVCenter, QString::number(k + 1), ink,
+            text(p, QRectF(44, 4 + 11 * k, 16, 9), Qt::AlignRight | Qt::AlignVCenter, QString::number(k + 1), ink,
                  pageFont(8));
         }
     } else if (kind.endsWith(QLatin1String("drum"))) {
@@ -561,13 +630,21 @@ void selectionFrame(Cell& c)
     p.restore();
 }
 
+// A raised strip: one caption at its left, or each "TEXT#x,y" caption
+// at its own place (beside the controls that lie on the strip).
 void strip(Cell& c)
 {
     bevel(c.p, c.rect(), Colour::raised(), 2.0);
-    if (!c.caption(0).isEmpty()) {
-        text(c.p, c.rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::dim(),
-             pageFont(std::min(8, c.h - 4), true));
+    const QFont font = pageFont(std::min(8, c.h - 4), true);
+    for (const QString& caption : c.row.captions) {
+        const Placed label = placed(caption);
+        if (label.mode == '#')
+            text(c.p, QRectF(label.at.x(), label.at.y(), c.w - label.at.x() - 2, c.h - label.at.y()),
+                 Qt::AlignLeft | Qt::AlignVCenter, label.text, Colour::dim(), font);
     }
+    const Placed first = placed(c.caption(0));
+    if (first.mode == 0 && !first.text.isEmpty())
+        text(c.p, c.rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, first.text, Colour::dim(), font);
 }
 
 // The sixteen cells of the generic effect parameters: a knob at each

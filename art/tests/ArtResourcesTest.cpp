@@ -206,7 +206,7 @@ constexpr Geometry kGeometry[] = {
     {":/img/editor/hurv_bak_arp_tab.png", 352, 90, 6, 1},
     {":/img/hurv_bar_sending.png", 571, 105, 3, 1},
     {":/img/editor/hurv_bak_pitch_osc_drum.png", 515, 540, 1, 1},
-    {":/img/sync/hurv_nsw_on_offline.png", 40, 60, 4, 1},
+    {":/img/sync/hurv_nsw_on_offline.png", 76, 60, 4, 1}, // rows as wide as the online button
 };
 
 TEST(ArtResources, TheStatedGeometryHolds)

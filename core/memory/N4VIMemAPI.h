@@ -383,9 +383,10 @@ public:
     // The synchronous bulk sender the memory owns (null when none).
     QObject* bulkSenderObject() const { return m_owned.bulkSender; }
 
-    // The facade's note slots hand received notes on here (GUI thread): the
-    // registered callback gets them while its receiver lives and note
-    // output is not suppressed.
+    // The facade hands received notes on here (the receive thread): the
+    // registered callback gets them, under the note lock, while note output
+    // is not suppressed and its receiver lives. A receiver on another thread
+    // clears its callback before it dies.
     void dispatchNoteOn(int channel, int note, int velocity);
     void dispatchNoteOff(int channel, int note, int velocity);
 
@@ -596,6 +597,10 @@ protected:
     QString m_rootFolder;
     QList<int> m_workLists[2];
     QUuid m_portIds[4];
+    // Guards the four below. A callback runs while it is held, so a clear
+    // returns only once no callback is inside its receiver. Recursive: a
+    // callback may clear itself.
+    mutable std::recursive_mutex m_noteLock;
     N4VMemory::NoteCallback m_noteOnCallback = nullptr;
     N4VMemory::NoteCallback m_noteOffCallback = nullptr;
     QPointer<QObject> m_noteOnReceiver;

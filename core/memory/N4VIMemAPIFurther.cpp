@@ -214,6 +214,7 @@ std::int32_t N4VIMemAPI::setNoteOnCallback(N4VMemory::NoteCallback callback, QOb
 {
     if (callback == nullptr || receiver == nullptr)
         return E_FAIL;
+    const std::lock_guard lock(m_noteLock);
     m_noteOnCallback = callback;
     m_noteOnReceiver = receiver;
     return 0;
@@ -223,6 +224,7 @@ std::int32_t N4VIMemAPI::setNoteOffCallback(N4VMemory::NoteCallback callback, QO
 {
     if (callback == nullptr || receiver == nullptr)
         return E_FAIL;
+    const std::lock_guard lock(m_noteLock);
     m_noteOffCallback = callback;
     m_noteOffReceiver = receiver;
     return 0;
@@ -230,6 +232,7 @@ std::int32_t N4VIMemAPI::setNoteOffCallback(N4VMemory::NoteCallback callback, QO
 
 std::int32_t N4VIMemAPI::clearNoteOnCallback()
 {
+    const std::lock_guard lock(m_noteLock);
     m_noteOnCallback = nullptr;
     m_noteOnReceiver = nullptr;
     return 0;
@@ -237,6 +240,7 @@ std::int32_t N4VIMemAPI::clearNoteOnCallback()
 
 std::int32_t N4VIMemAPI::clearNoteOffCallback()
 {
+    const std::lock_guard lock(m_noteLock);
     m_noteOffCallback = nullptr;
     m_noteOffReceiver = nullptr;
     return 0;
@@ -244,13 +248,19 @@ std::int32_t N4VIMemAPI::clearNoteOffCallback()
 
 void N4VIMemAPI::dispatchNoteOn(int channel, int note, int velocity)
 {
-    if (m_noteOnCallback != nullptr && !m_noteOnReceiver.isNull() && !m_noteOutputSuppressed.load())
+    if (m_noteOutputSuppressed.load())
+        return;
+    const std::lock_guard lock(m_noteLock);
+    if (m_noteOnCallback != nullptr && !m_noteOnReceiver.isNull())
         m_noteOnCallback(m_noteOnReceiver.data(), channel, note, velocity);
 }
 
 void N4VIMemAPI::dispatchNoteOff(int channel, int note, int velocity)
 {
-    if (m_noteOffCallback != nullptr && !m_noteOffReceiver.isNull() && !m_noteOutputSuppressed.load())
+    if (m_noteOutputSuppressed.load())
+        return;
+    const std::lock_guard lock(m_noteLock);
+    if (m_noteOffCallback != nullptr && !m_noteOffReceiver.isNull())
         m_noteOffCallback(m_noteOffReceiver.data(), channel, note, velocity);
 }
 

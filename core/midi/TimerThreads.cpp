@@ -12,6 +12,45 @@ using Clock = CoreTiming::Clock;
 
 // --- CTimerThread ------------------------------------------------------------
 
+// --- ThreadEndGate -------------------------------------------------------------
+
+// One per thread that entered a gate: its destructor runs when that thread
+// ends, after QThread has done its own end-of-thread work.
+struct ThreadEndNotice {
+    ThreadEndGate* gate = nullptr;
+    ~ThreadEndNotice()
+    {
+        if (gate != nullptr)
+            gate->gone();
+    }
+};
+
+namespace {
+thread_local ThreadEndNotice t_threadEndNotice;
+} // namespace
+
+void ThreadEndGate::entered()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_alive = true;
+    t_threadEndNotice.gate = this;
+}
+
+void ThreadEndGate::gone()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_alive = false;
+    // Under the lock: the waiter cannot free the condition before this
+    // returns.
+    m_condition.notify_all();
+}
+
+void ThreadEndGate::waitUntilGone()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_condition.wait(lock, [&] { return !m_alive; });
+}
+
 CTimerThread::CTimerThread(int intervalMs, QObject* parent)
     : QThread(parent)
     , m_interval(intervalMs)
@@ -26,7 +65,9 @@ CTimerThread::~CTimerThread()
     }
     m_workCondition.notify_all();
     wait();
-    // The thread's last unlock, seen by thread checkers (QThread::wait is not).
+    // The thread's very last act, seen by thread checkers (QThread::wait is
+    // not), after which it touches nothing of this object.
+    m_end.waitUntilGone();
     std::lock_guard<std::mutex> joined(m_lock);
 }
 
@@ -47,6 +88,7 @@ void CTimerThread::run()
 {
     // The stop flag is not cleared here: a destructor that ran before this
     // thread got going must still end it.
+    m_end.entered();
     std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stopRequested) {
         m_kicked = false;
@@ -79,7 +121,9 @@ ActiveSenseRequest::~ActiveSenseRequest()
     }
     m_condition.notify_all();
     wait();
-    // The thread's last unlock, seen by thread checkers (QThread::wait is not).
+    // The thread's very last act, seen by thread checkers (QThread::wait is
+    // not).
+    m_end.waitUntilGone();
     std::lock_guard<std::mutex> joined(m_lock);
 }
 
@@ -94,6 +138,7 @@ void ActiveSenseRequest::restart()
 
 void ActiveSenseRequest::run()
 {
+    m_end.entered();
     std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stopRequested) {
         m_woken = false;
@@ -111,7 +156,17 @@ void ActiveSenseRequest::run()
 
 void ActiveSenseRequest::sendRequest()
 {
-    QMutexLocker memory(&m_memApi->memoryMutex());
+    // The memory's owner deletes this thread while it holds the memory's
+    // mutex: waiting for the mutex then would never end, so a request that
+    // has not got it gives up once a stop is asked.
+    TMemoryMutex& mutex = m_memApi->memoryMutex();
+    while (!mutex.tryLock(10)) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_stopRequested)
+            return;
+    }
+    QMutexLocker memory(&mutex);
+    mutex.unlock(); // the locker holds it now (the mutex counts its depth)
     IPrefsQuery* prefs = m_memApi->MAPI_prefs();
     if (prefs == nullptr)
         return;
@@ -149,7 +204,9 @@ CTimer::~CTimer()
     }
     m_condition.notify_all();
     wait();
-    // The thread's last unlocks, seen by thread checkers (QThread::wait is not).
+    // The thread's very last act and last unlocks, seen by thread checkers
+    // (QThread::wait is not).
+    m_end.waitUntilGone();
     std::lock_guard<std::recursive_mutex> joined(m_settingsLock);
     std::lock_guard<std::mutex> joinedWait(m_waitLock);
 }
@@ -275,6 +332,7 @@ bool CTimer::process()
 
 void CTimer::run()
 {
+    m_end.entered();
     std::unique_lock<std::recursive_mutex> settings(m_settingsLock);
     while (!m_stopRequested) {
         if (m_state == Running || m_state == Idle) {

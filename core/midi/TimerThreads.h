@@ -16,6 +16,25 @@ class QWidget;
 // Waits run to a deadline of the monotonic clock, so a spurious wake-up
 // never ends a period early.
 
+// The end of a QThread as thread checkers can see it. QThread::wait is
+// invisible to them (Qt is not built with the checker), and Qt's own
+// bookkeeping runs on the thread after run() returns: a destructor that
+// calls waitUntilGone() after wait() is ordered after all of it. run()
+// calls entered() first; without it waitUntilGone() returns at once.
+class ThreadEndGate {
+public:
+    void entered();
+    void waitUntilGone();
+
+private:
+    friend struct ThreadEndNotice;
+    void gone();
+
+    std::mutex m_lock;
+    std::condition_variable m_condition;
+    bool m_alive = false;
+};
+
 // A watchdog on a thread of its own: each startTimer kicks it; when one of
 // its periods passes without a kick, it emits timeOut() once (on its own
 // thread) and disarms itself. The periods follow the thread's loop, so
@@ -46,6 +65,7 @@ private:
     bool m_active = false;
     bool m_kicked = false;
     const int m_interval; // ms
+    ThreadEndGate m_end;
 };
 
 // Asks the instrument for its heart beat once per period of the memory's
@@ -75,6 +95,7 @@ private:
     // Set by restart (and the destructor): the wait ended by a wake-up, not
     // by its time.
     bool m_woken = false;
+    ThreadEndGate m_end;
 };
 
 // A timer with a Qt timer's interface on a thread of its own: interval,
@@ -130,6 +151,7 @@ private:
     Callback m_callback = nullptr;
     QObject* m_callbackArgument = nullptr;
     bool m_stopRequested = false;
+    ThreadEndGate m_end;
 };
 
 // The parent widget of the host's window (IEditorHost::hostWidget, 0 =

@@ -109,6 +109,33 @@ TEST(MemoryHolder, GrowsByWholeStepsKeepingTheContents)
     EXPECT_EQ(c, 0x33333333u);
 }
 
+// A block written a little at a time (a saved document, a long dump) is
+// moved only a logarithmic number of times: each growth at least doubles it,
+// in whole steps, and it never holds more than twice what it needs.
+TEST(MemoryHolder, GrowsGeometricallyWhenWrittenALittleAtATime)
+{
+    MemoryHolder holder(8);
+    std::vector<std::uint32_t> capacities{holder.getCapacity()};
+    for (std::uint32_t i = 0; i < (1u << 18); ++i) {
+        writeULong(holder, i);
+        if (holder.getCapacity() != capacities.back())
+            capacities.push_back(holder.getCapacity());
+    }
+    EXPECT_LE(capacities.size(), 20u);
+    for (std::size_t i = 1; i < capacities.size(); ++i) {
+        EXPECT_EQ(capacities[i] % holder.getGrowthStep(), 0u);
+        EXPECT_GE(capacities[i], 2 * capacities[i - 1]);
+    }
+    EXPECT_LE(holder.getCapacity(), 2 * holder.getSizeIncludeHeader());
+
+    holder.rewind();
+    std::uint32_t value = 0;
+    bool intact = true;
+    for (std::uint32_t i = 0; i < (1u << 18) && intact; ++i)
+        intact = readULong(holder, value) && value == i;
+    EXPECT_TRUE(intact);
+}
+
 TEST(MemoryHolder, ReservationsThatCannotExistAreRefusedWithNothingChanged)
 {
     MemoryHolder holder(8);

@@ -5,6 +5,12 @@
 // as the bulk dump assistant would send a header, its blocks and its
 // footer.
 //
+// Built twice: parammodel_ReceivedBulkRules_fuzzer passes no models, so
+// every load and store ends right after the rules have decided, and runs
+// thousands of inputs a second; parammodel_ReceivedBulkLoads_fuzzer
+// (TIRN_FUZZ_BULK_WITH_MODELS) lets the first two steps load and store on
+// a temporary set, hundreds of times the work of the rules.
+//
 // Checked: every answer is one of the rules' results; the remembered
 // header target is the last header's, or cleared after a footer, and no
 // other block touches it; status bits and the output group are as they
@@ -66,11 +72,15 @@ void enterState(JobTest::ToolBench& bench, std::uint8_t state)
 // Steps of one input: enough for headers, blocks and footers in every
 // order, short enough that each run stays quick.
 constexpr std::size_t kMaxSteps = 64;
-// The loads and stores of the first steps work on the temporary set (a
-// voice, multi, master or remote initialised, serialised, reflected: the
-// heavy part of a run); later steps pass no set, so their actions end in
+// With models, the loads and stores of the first steps work on the
+// temporary set (a voice, multi, master or remote initialised, serialised,
+// reflected); other steps pass no set, so their actions end in
 // Result_UnknownError right after the rules have decided.
+#ifdef TIRN_FUZZ_BULK_WITH_MODELS
 constexpr std::size_t kStepsWithModels = 2;
+#else
+constexpr std::size_t kStepsWithModels = 0;
+#endif
 
 } // namespace
 

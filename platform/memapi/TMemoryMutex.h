@@ -12,8 +12,12 @@
 //    (TMemoryMutex::FullRelease).
 //
 // Locking it through this type (QMutexLocker deduces it) also tells a thread
-// checker about the hand-over, which Qt's own futex-based mutex hides from
-// it because Qt is not built with the checker.
+// checker about it as a mutex of its own (created, locked, unlocked,
+// destroyed), which Qt's futex-based mutex hides because Qt is not built
+// with the checker: the checker then sees the hand-over between threads and
+// the order in which this mutex and others are taken, so a lock-order
+// inversion against it is reported. The checker sees only the outermost
+// hold of a thread; the nested levels are this type's own bookkeeping.
 
 #include <QMutex>
 #include <QThread>
@@ -31,13 +35,16 @@
 #endif
 
 #if defined(TIRN_MEMORY_MUTEX_ANNOTATE)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
+#include <sanitizer/tsan_interface.h>
+#define TIRN_MEMORY_MUTEX_TELL(call) call
+#else
+#define TIRN_MEMORY_MUTEX_TELL(call) static_cast<void>(0)
 #endif
 
 class TMemoryMutex {
 public:
-    TMemoryMutex() = default;
+    TMemoryMutex() { TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_create(this, 0)); }
+    ~TMemoryMutex() { TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_destroy(this, 0)); }
     TMemoryMutex(const TMemoryMutex&) = delete;
     TMemoryMutex& operator=(const TMemoryMutex&) = delete;
 
@@ -47,7 +54,10 @@ public:
             ++m_depth;
             return;
         }
+        TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_pre_lock(this, 0));
         m_mutex.lock();
+        TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_post_lock(this, 0, 0));
+        TIRN_MEMORY_MUTEX_TELL(__tsan_acquire(this));
         acquired();
     }
     // timeoutMs < 0 waits for ever; 0 does not wait.
@@ -57,8 +67,14 @@ public:
             ++m_depth;
             return true;
         }
-        if (!m_mutex.tryLock(timeoutMs))
+        TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_pre_lock(this, __tsan_mutex_try_lock));
+        if (!m_mutex.tryLock(timeoutMs)) {
+            TIRN_MEMORY_MUTEX_TELL(
+                __tsan_mutex_post_lock(this, __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed, 0));
             return false;
+        }
+        TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_post_lock(this, __tsan_mutex_try_lock, 0));
+        TIRN_MEMORY_MUTEX_TELL(__tsan_acquire(this));
         acquired();
         return true;
     }
@@ -143,9 +159,6 @@ private:
 
     void acquired()
     {
-#if defined(TIRN_MEMORY_MUTEX_ANNOTATE)
-        __tsan_acquire(this);
-#endif
         m_owner.store(threadTag(), std::memory_order_relaxed);
         m_depth = 1;
     }
@@ -160,10 +173,10 @@ private:
         }
         m_depth = 0;
         m_owner.store(nullptr, std::memory_order_relaxed);
-#if defined(TIRN_MEMORY_MUTEX_ANNOTATE)
-        __tsan_release(this);
-#endif
+        TIRN_MEMORY_MUTEX_TELL(__tsan_release(this));
+        TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_pre_unlock(this, 0));
         m_mutex.unlock();
+        TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_post_unlock(this, 0));
         if (hook)
             hook();
     }

@@ -30,6 +30,18 @@ public:
     }
 };
 
+// Qt's own hand-over into the GUI thread's event queue. Kept out of line so
+// that thread checkers name CAppServer::post as the caller of every access
+// Qt makes inside its queue for a marshalled post (Qt is not instrumented,
+// so its own frames carry no names); tests/support/tsan.supp ignores exactly
+// those.
+[[gnu::noinline]] void queueForGuiThread(QObject* dispatcher, TMarshallEvent* event)
+{
+    QCoreApplication::postEvent(dispatcher, event, Qt::NormalEventPriority);
+    // Not a tail call: the frame must still be there while Qt queues.
+    asm volatile("" ::: "memory");
+}
+
 // Guards the dispatcher's creation and deletion against posts: a post holds
 // it from reading the pointer until the event is queued, so the dispatcher
 // cannot be deleted in between.
@@ -51,7 +63,7 @@ bool CAppServer::post(TMarshallEvent* event)
         std::lock_guard<std::mutex> lock(dispatcherMutex());
         if (QObject* dispatcher = s_marshallDispatcher.get()) {
             s_handOver.fetch_add(1, std::memory_order_release);
-            QCoreApplication::postEvent(dispatcher, event, Qt::NormalEventPriority);
+            queueForGuiThread(dispatcher, event);
             return true;
         }
     }

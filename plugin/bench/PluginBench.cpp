@@ -4,8 +4,10 @@
 
 #include "platform/vst3/MemoryStream.h"
 #include "plugin/ConnectionRegistry.h"
+#include "plugin/HostParameters.h"
 #include "plugin/PluginIds.h"
 #include "plugin/VstN4v.h"
+#include "plugin/VstN4vController.h"
 #include "plugin/tests/PluginTestSupport.h"
 #include "tests/support/SettingsSandbox.h"
 
@@ -255,5 +257,44 @@ void BM_DocumentState(benchmark::State& state)
     state.counters["setState_ms"] = loadMs;
 }
 BENCHMARK(BM_DocumentState)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The 225 host parameters made as the controller publishes them, each range
+// named value by value through the editor.
+void BM_PublishParameters(benchmark::State& state)
+{
+    ensureApplication();
+    SettingsSandbox sandbox;
+    auto* context = new TestContext();
+    auto* controller = static_cast<tirnplugin::VstN4vController*>(
+        static_cast<vst3::IEditController*>(tirnplugin::VstN4vController::create()));
+    if (controller->initialize(static_cast<vst3::IHostApplication*>(context)) != vst3::kResultOk) {
+        state.SkipWithError("the controller did not start");
+    } else {
+        VstIEditorConnect* connection = controller->connection();
+        std::size_t texts = 0;
+        for (auto _ : state) {
+            texts = 0;
+            for (int part = 1; part <= tirnplugin::kHostParts; ++part)
+                for (const auto& row : tirnplugin::kPartParameters) {
+                    const tirnplugin::EditorParameter parameter(
+                        connection, vst3::ParameterInfo::kCanAutomate,
+                        tirnplugin::hostParameterId(row.block, row.param, part - 1), part + 1, 0, row.title, true,
+                        row.parser, row.textOffset);
+                    texts += parameter.valueNames().size();
+                }
+            const tirnplugin::EditorParameter modified(
+                connection, 0, tirnplugin::hostParameterId(tirnplugin::kModifiedBlock, tirnplugin::kModifiedParam, 0),
+                tirnplugin::kModifiedUnit, 0, "", false);
+            benchmark::DoNotOptimize(modified.maximum());
+        }
+        state.counters["texts"] = static_cast<double>(texts);
+        if (texts == 0)
+            state.SkipWithError("the editor named no value");
+    }
+    controller->terminate();
+    controller->release();
+    context->release();
+}
+BENCHMARK(BM_PublishParameters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

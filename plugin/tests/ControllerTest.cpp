@@ -213,7 +213,18 @@ TEST_F(ControllerTest, FacesAndEmptyControllerState)
     EXPECT_EQ(controller->getState(stream), vst3::kResultOk);
     EXPECT_TRUE(stream->bytes().empty());
     stream->release();
-    EXPECT_EQ(controller->createView("editor"), nullptr);
+    vst3::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    view->release();
+
+    // Without the host's kit: empty listings, routing does nothing.
+    EXPECT_TRUE(controller->getAudioInputPorts()->isEmpty());
+    EXPECT_TRUE(controller->getMidiOutputPorts()->isEmpty());
+    const char* ids[4] = {"a", "b", nullptr, nullptr};
+    controller->setAudioInputPorts(ids);
+    controller->setMidiOutputPort("a");
+    controller->selectHostChannel(3);
+    EXPECT_FALSE(controller->hasAudioInputsInUse());
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -364,9 +365,9 @@ public:
     }
     std::int32_t getVoiceName(std::int32_t, std::int32_t, char out[30]) override { return give(voiceText, out); }
     std::int32_t findParamAt(std::int32_t, std::int32_t, ParamID&) override { return -1; }
-    void setEditorPortsOpen(bool) override {}
-    void startupSync() override {}
-    void selectPart(std::int32_t) override {}
+    void setEditorPortsOpen(bool open) override { record(open ? "setEditorPortsOpen 1" : "setEditorPortsOpen 0"); }
+    void startupSync() override { record("startupSync"); }
+    void selectPart(std::int32_t part) override { record("selectPart " + std::to_string(part)); }
     const QByteArray* getUserVoiceData(std::int32_t, std::int32_t) override { return &userVoice; }
     void setUserVoiceData(std::int32_t bank, std::int32_t number, const char* bytes, std::int32_t length) override
     {
@@ -382,9 +383,15 @@ public:
     void setPagePosition(std::int32_t, std::int32_t) override {}
     std::int32_t getLatencyPreference() override { return latencyPreference; }
     std::int32_t getInstanceCount() override { return 1; }
-    bool isInstrumentAudioPort(const char*) override { return false; }
+    bool isInstrumentAudioPort(const char* name) override
+    {
+        return name != nullptr && std::string(name).find("TIRN6/TIRN8") != std::string::npos;
+    }
     void applyModePreference() override { record("applyModePreference"); }
-    bool matchPattern(const char*, const char*) override { return false; }
+    bool matchPattern(const char* pattern, const char* text) override
+    {
+        return pattern != nullptr && text != nullptr && std::regex_match(text, std::regex(pattern));
+    }
     void setFocus(bool) override {}
     bool keyDown(char16_t, std::int16_t, std::int16_t) override { return false; }
     bool keyUp(char16_t, std::int16_t, std::int16_t) override { return false; }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -329,6 +330,33 @@ TEST_F(PresetFiles, LoadingAPresetLoadsItsVoiceIntoTheEditor)
     controller->release();
     ConnectionRegistry::instance().remove(&connection);
     processor->release();
+}
+
+// The editor's voice library saves through the controller: user banks only,
+// into the user's preset folder, replacing an earlier file.
+TEST_F(PresetFiles, TheControllerSavesUserVoicesIntoTheUsersFolder)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    ASSERT_TRUE(qputenv("HOME", dir.path().toLocal8Bit()));
+    auto* controller = static_cast<VstN4vController*>(static_cast<vst3::IEditController*>(VstN4vController::create()));
+    controller->setEditorConnection(&connection, nullptr);
+
+    const QString folder = dir.filePath(".vst3/presets/Corvel Corporation/TIRN6_TIRN8 VST");
+    const QString saved = folder + "/Drum Kit_One.vstpreset";
+    controller->saveVoicePreset(3, 5);
+    EXPECT_FALSE(QFile::exists(saved)) << "a voice bank is not saved";
+    controller->saveVoicePreset(9, 5);
+    ASSERT_TRUE(QFile::exists(saved));
+    connection.userVoice = QByteArray("OTHERVOICE");
+    controller->saveVoicePreset(9, 5);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("OTHERVOICE")) << "a second save replaces the file";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Drum Kit_One.vstpreset"});
+    EXPECT_TRUE(QFileInfo(saved).isWritable());
+
+    controller->release();
+    qputenv("HOME", oldHome);
 }
 
 } // namespace

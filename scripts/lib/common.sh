@@ -37,6 +37,9 @@ configure() {
   local dir="$1"; shift
   export CCACHE_BASEDIR="$ROOT"
   export CCACHE_NOHASHDIR=1
+  # Every target compiles with a precompiled header; without these ccache
+  # refuses to cache any of those compilations.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   local ld shown
   ld="$(linker)"
   shown="${ld:-default (neither mold nor lld is installed)}"

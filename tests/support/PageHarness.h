@@ -13,6 +13,8 @@
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/effects/CEditor.h"
+#include "addons/maineditor/tree/TreeAndInfo.h"
+#include "addons/maineditor/tree/TreePart.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "genericeditor/CompIMPInitialise.h"
 #include "platform/memapi/IMemAPI.h"
@@ -36,6 +38,14 @@ public:
 
 class PageHarness : public OnlineTesting::OnlineRig {
 public:
+    // Pages watch the online state but never test losing it: a heart beat
+    // long enough that a loaded machine does not drop the instrument while
+    // a large page is built under a sanitizer.
+    PageHarness()
+    {
+        timingChange = [](CoreTiming& timing) { timing.heartBeatMs = 5000; };
+    }
+
     static void SetUpTestSuite()
     {
         // The application goes when the tests end, before the program's
@@ -83,13 +93,19 @@ public:
 
     // Building a large page under a sanitizer can outlast the rig's short
     // heart beat: synchronise again when the instrument went offline.
+    // A mode written before also resynchronises: its watcher runs first,
+    // and a sync already under way is awaited, never offered twice.
     bool ensureOnline()
     {
-        if (pumpUntil([&] { return online() == 2; }, std::chrono::milliseconds(500)))
+        settle();
+        const auto synchronised = [&] { return online() == 2 && !syncRunning(); };
+        if (pumpUntil(synchronised, std::chrono::milliseconds(500)))
             return true;
-        if (!pumpUntil([&] { return online() == 1; }) || memory->offerSync(true, true, true) != 0)
-            return false;
-        return pumpUntil([&] { return online() == 2; });
+        if (!syncRunning()) {
+            if (!pumpUntil([&] { return online() == 1; }) || memory->offerSync(true, true, true) != 0)
+                return false;
+        }
+        return pumpUntil(synchronised);
     }
 
     // Prepares a new page as the tree does and shows it in the page area:
@@ -100,6 +116,11 @@ public:
     {
         delete page.data();
         page = made;
+        // The page stands where the part tree's page would: the window's own
+        // tree steps aside, or a part report from the instrument (which
+        // re-selects an active tree) would put its page and copy area back.
+        if (TreeAndInfo* column = window->treeAndInfo())
+            column->partTree()->selected(false);
         NS_Utilities::adjustFont(made);
         MainEditorIEditorExtensions::installEventFilterTree(made, &treeFilter);
         made->attachMemAPI(memory);

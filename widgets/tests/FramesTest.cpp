@@ -80,6 +80,21 @@ TEST(FocusFrame, FocusEnteringAnyNestedWidgetTellsOnceAndLeavingTellsNothing)
     EXPECT_TRUE(told.at(1).at(0).toBool());
 }
 
+TEST(FocusFrame, DeletedWhileAChildHoldsTheFocusItHearsNothingMore)
+{
+    QWidget window;
+    auto* frame = new CFocusFrame(&window, "effectFrame");
+    auto* nested = new QLineEdit(frame);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    nested->setFocus();
+    ASSERT_TRUE(nested->hasFocus());
+    // The child's focus goes while the frame is being torn down.
+    delete frame;
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
 TEST(Dummy, IsAnObjectOfItsOwnClass)
 {
     CDummy dummy;

@@ -22,7 +22,7 @@ namespace {
 void application()
 {
     static int argc = 1;
-    static char name[] = "maineditor_bench";
+    static char name[] = "maineditor_tree_bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");

@@ -1,5 +1,6 @@
 #include "addons/maineditor/effects/EffectParamSuperClass.h"
 
+#include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "modelservice/ModelServiceIMemAPI.h"
 #include "platform/memapi/IClientServices.h"
@@ -118,6 +119,7 @@ void EffectParamSuperClass::attachMemAPI(IMemAPI* memory)
     if (core == nullptr)
         return;
     core->bindWidgetTree(this, -1, -1, -1);
+    setPopupValueLabels(effectType, memory, 0);
     const quint64 key = proxyKey(effectType);
     if (core->addTypeChangeWatcher(key, this, "1typeChangeStart()") == 0)
         m_watchKey = key;

@@ -1,11 +1,29 @@
 // The pages of the effects folder for the screens tool, bound to a
 // factory-made memory.
 #include "addons/maineditor/PageScreen.h"
+#include "addons/maineditor/effects/ADpNetEffect.h"
 #include "addons/maineditor/effects/MultiCommonControllerAssign.h"
+#include "addons/maineditor/effects/MultiCommonEffect.h"
+#include "addons/maineditor/effects/MultiCommonMasterFXEQ.h"
 #include "tests/screens/ScreenRegistry.h"
 
 TIRN_SCREEN(ControllerAssignPage, "page-controller-assign", [](Screens::Context&) -> QWidget* {
     return new PageScreen([](MainEditorIEditorExtensions* window) { return new MultiCommonControllerAssign(window); });
+});
+
+TIRN_SCREEN(MultiCommonEffectPage, "page-multi-common-effect", [](Screens::Context&) -> QWidget* {
+    return new PageScreen([](MainEditorIEditorExtensions* window) { return new MultiCommonEffect(window); });
+});
+
+TIRN_SCREEN(MasterFXEQPage, "page-master-fx-eq", [](Screens::Context&) -> QWidget* {
+    return new PageScreen([](MainEditorIEditorExtensions* window) { return new MultiCommonMasterFXEQ(window); });
+});
+
+TIRN_SCREEN(ADpNetEffectPage0, "page-ad-pnet-effect-0", [](Screens::Context&) -> QWidget* {
+    return new PageScreen([](MainEditorIEditorExtensions* window) { return new ADpNetEffect(window); }, 0);
+});
+TIRN_SCREEN(ADpNetEffectPage1, "page-ad-pnet-effect-1", [](Screens::Context&) -> QWidget* {
+    return new PageScreen([](MainEditorIEditorExtensions* window) { return new ADpNetEffect(window); }, 1);
 });
 
 // --- the effect parameter pages -----------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -682,16 +683,26 @@ void LibraryVoice::nameEditorAccept()
             }
         }
     }
-    if (m_nameEditor != nullptr)
-        m_nameEditor->hide();
+    hideNameEditor();
     overlay()->hide();
 }
 
 void LibraryVoice::nameEditorAbort()
 {
-    if (m_nameEditor != nullptr)
-        m_nameEditor->hide();
+    hideNameEditor();
     overlay()->hide();
+}
+
+void LibraryVoice::hideNameEditor()
+{
+    if (m_nameEditor == nullptr)
+        return;
+    if (m_nameEditor->hasFocus()) {
+        // Its focus-out would accept the text (once more, or after an abort).
+        const QSignalBlocker blocker(m_nameEditor);
+        m_nameEditor->clearFocus();
+    }
+    m_nameEditor->hide();
 }
 
 // ---------------------------------------------------------------- predicates
@@ -1123,6 +1134,21 @@ QImage LibraryVoice::dragImage(const QStringList& names)
     return image;
 }
 
+namespace {
+
+LibraryVoice::DragRunner& dragRunner()
+{
+    static LibraryVoice::DragRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void LibraryVoice::setDragRunner(DragRunner runner)
+{
+    dragRunner() = std::move(runner);
+}
+
 void LibraryVoice::startDrag()
 {
     if (m_drag != nullptr || (m_nameEditor != nullptr && m_nameEditor->isVisible()))
@@ -1136,7 +1162,7 @@ void LibraryVoice::startDrag()
     drag->setMimeData(data);
     drag->setPixmap(QPixmap::fromImage(dragImage(names)));
     m_drag = drag;
-    const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction);
+    const Qt::DropAction result = dragRunner() ? dragRunner()(drag) : drag->exec(Qt::CopyAction | Qt::MoveAction);
     if (!self)
         return;
     if (result == Qt::IgnoreAction) {

@@ -17,6 +17,8 @@ class QImage;
 
 #include "addons/maineditor/library/VoicePayload.h"
 
+#include <functional>
+
 // The voice library window: every voice of the 17 banks by main category
 // or by bank; a committed voice is selected for the window's part at once,
 // OK keeps it and Cancel puts the part's former voice and data back.
@@ -78,6 +80,10 @@ public:
     bool canDropOnItem(int index, const QMimeData* data, int* action) const;
     void pasteVoices(const QMimeData* data, int index, bool copyOnly);
     void startDrag();
+    // What runs a started drag: QDrag::exec unless a test puts its own
+    // runner here (the offscreen platform runs no drag); null: exec again.
+    using DragRunner = std::function<Qt::DropAction(QDrag*)>;
+    static void setDragRunner(DragRunner runner);
     static QImage dragImage(const QStringList& names);
     // A move of the voices moved (numbers, in payload order) inside a bank
     // whose voices are numbers (folder order), dropped on voice at: which
@@ -127,6 +133,9 @@ private:
     void refreshCategoryRows();
     void refreshBankRows();
     void reportFavorites();
+    // Hides the name editor; it gives up the focus first without taking
+    // what it holds, so a later focus change cannot store the name again.
+    void hideNameEditor();
     // Selects bank/number for the part and answers whether it landed (the
     // part's bank select and program read back the target; online the
     // instrument also confirmed).

@@ -36,7 +36,10 @@ public:
     }
     std::int32_t findHostMenu(const QString& title, QMenu** out) override
     {
-        *out = title == QStringLiteral("&Edit") ? editMenu : nullptr;
+        *out = title == QStringLiteral("&Edit")   ? editMenu
+               : title == QStringLiteral("&File") ? fileMenu
+               : title == QStringLiteral("&Bulk") ? bulkMenu
+                                                  : nullptr;
         return *out != nullptr ? 0 : static_cast<std::int32_t>(0x80004005u);
     }
     std::int32_t showManual(const QString& id) override
@@ -47,6 +50,8 @@ public:
 
     QWidget* container = nullptr;
     QMenu* editMenu = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* bulkMenu = nullptr;
     std::int32_t manualResult = 0;
     QStringList calls;
 };

@@ -243,6 +243,17 @@ TEST_F(MainEditorAddOnTest, ExtensionOneMakesAWindowEachTimeAndTheCommandsFollow
         EXPECT_EQ(addOn->executeExtension(id, &result), nullptr);
         EXPECT_EQ(result, 0);
     }
+    // The compares (6, 7) reach the newest window only.
+    auto* firstWindow = static_cast<MainEditorIEditorExtensions*>(first.get());
+    auto* secondWindow = static_cast<MainEditorIEditorExtensions*>(second.get());
+    ASSERT_EQ(firstWindow->attach(memory), 0);
+    ASSERT_EQ(face->attach(memory), 0);
+    memory->MAPI_setIndParam(201, 1, 0, 1, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
+    addOn->executeExtension(6, &result);
+    EXPECT_TRUE(secondWindow->isMixingCompare());
+    EXPECT_FALSE(firstWindow->isMixingCompare());
+    addOn->executeExtension(6, &result);
+    EXPECT_FALSE(secondWindow->isMixingCompare());
     second.reset();
     EXPECT_EQ(self->window(), nullptr) << "the add-on only follows the window";
 }

@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 class ApplicationEnd final : public ::testing::Environment {
@@ -53,6 +57,41 @@ public:
     QStringList warnings;
 };
 
+// Folder permissions hold for this thread while it lives, also for root:
+// the rights that override them are taken out of the thread's effective
+// set and given back at the end.
+class FolderRightsApply {
+public:
+    FolderRightsApply()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~FolderRightsApply()
+    {
+        if (m_changed)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    FolderRightsApply(const FolderRightsApply&) = delete;
+    FolderRightsApply& operator=(const FolderRightsApply&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class Modules : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -73,11 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        if (page != nullptr)
-            page->Release();
-        if (component != nullptr && component->memAPI() != nullptr)
-            dynamic_cast<N4VIMemAPI*>(component->memAPI())->setHostConnection(nullptr);
-        component.reset();
+        stop();
         NS_Utilities::setDialogSeam(nullptr);
         CompIMPInitialise::setAddOnModules(CompIMPInitialise::defaultAddOnModules());
     }
@@ -103,14 +138,31 @@ protected:
     {
         return dynamic_cast<NS_Utilities::TDocuSaveLoad*>(memory->MAPI_qself());
     }
+    // The file command waiting or running, if any.
+    static QObject* pendingCommand()
+    {
+        return QCoreApplication::instance()->findChild<QObject*>(QLatin1String(SaveLoadHelper::kObjectName),
+                                                                 Qt::FindDirectChildrenOnly);
+    }
     // Runs the key and waits until its command object has gone.
     void run(QKeyCombination keys)
     {
-        const int before = seam.opens + seam.saves;
         QTest::keyClick(wrapper, keys.key(), keys.keyboardModifiers());
-        // The command runs 50 ms after the key; its object then goes.
-        QTest::qWait(SaveLoadHelper::kDelayMs * 4);
-        (void)before;
+        ASSERT_NE(pendingCommand(), nullptr) << "the key started a command";
+        ASSERT_TRUE(QTest::qWaitFor([] { return pendingCommand() == nullptr; }, 60000));
+    }
+
+    // Closes the document's component as the host would on quitting.
+    void stop()
+    {
+        if (page != nullptr)
+            page->Release();
+        page = nullptr;
+        if (component != nullptr && component->memAPI() != nullptr)
+            dynamic_cast<N4VIMemAPI*>(component->memAPI())->setHostConnection(nullptr);
+        component.reset();
+        memory = nullptr;
+        wrapper = nullptr;
     }
 
     SettingsSandbox settings;
@@ -188,4 +240,67 @@ TEST_F(Modules, ACorruptFileIsReportedWithItsError)
     EXPECT_TRUE(seam.warnings[0].startsWith(QStringLiteral("Load operation not complete due to an error.\n\n")));
     EXPECT_GT(seam.warnings[0].size(), 48) << "the error is named";
     EXPECT_TRUE(QFileInfo(good).size() > 0) << "the saved file stays";
+}
+
+TEST_F(Modules, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
+{
+    start();
+    const QString sub = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString path = sub + QStringLiteral("/song.Q0E");
+    seam.saveAnswer = path;
+    run(Qt::CTRL | Qt::Key_S);
+    const QByteArray before = contentsOf(path);
+    ASSERT_FALSE(before.isEmpty());
+
+    // A different document, saved over the old file.
+    run(Qt::CTRL | Qt::Key_N);
+    ASSERT_TRUE(document()->documentFile().isEmpty());
+    const QFile::Permissions open = QFile::permissions(sub);
+    ASSERT_TRUE(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        FolderRightsApply rights;
+        run(Qt::CTRL | Qt::Key_S);
+    }
+    QFile::setPermissions(sub, open);
+    EXPECT_EQ(seam.saves, 2);
+    EXPECT_TRUE(document()->documentFile().isEmpty()) << "the document is not called saved";
+    EXPECT_EQ(contentsOf(path), before) << "the old file is intact";
+    EXPECT_EQ(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.Q0E")})
+        << "no temporary file is left";
+}
+
+// The editor closing before a command ran: the command is dropped, the
+// memory goes unlocked and nothing touches it afterwards.
+TEST_F(Modules, ACommandPendingWhenTheEditorClosesIsDropped)
+{
+    start();
+    seam.saveAnswer = folder.filePath(QStringLiteral("never.Q0E"));
+    QTest::keyClick(wrapper, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_NE(pendingCommand(), nullptr);
+    stop();
+    EXPECT_TRUE(QTest::qWaitFor([] { return pendingCommand() == nullptr; }, 60000));
+    QTest::qWait(SaveLoadHelper::kDelayMs * 2);
+    EXPECT_EQ(seam.saves, 0);
+    EXPECT_FALSE(QFileInfo::exists(seam.saveAnswer));
+}
+
+TEST_F(Modules, TheWorkingFolderSurvivesARestart)
+{
+    start();
+    const QString sub = folder.filePath(QStringLiteral("songs"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    seam.saveAnswer = sub + QStringLiteral("/first.Q0E");
+    run(Qt::CTRL | Qt::Key_S);
+    ASSERT_EQ(document()->documentFile(), seam.saveAnswer);
+    const QString working = document()->DSL_getWorkingDirectry();
+    ASSERT_EQ(QDir(working).canonicalPath(), QDir(sub).canonicalPath());
+    stop();
+
+    start();
+    EXPECT_EQ(memory->MAPI_prefs()->value(SaveLoadHelper::kWorkingDirectoryPreference).toString(), working);
+    // The next dialog opens there.
+    seam.openAnswer.clear();
+    run(Qt::CTRL | Qt::Key_O);
+    EXPECT_EQ(document()->DSL_getWorkingDirectry(), working);
 }

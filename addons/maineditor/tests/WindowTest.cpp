@@ -12,6 +12,7 @@
 #include "platform/utilities/DialogSeam.h"
 #include "platform/utilities/GuiResources.h"
 #include "widgets/CBgFrame.h"
+#include "widgets/CExpress.h"
 
 #include <QAction>
 #include <QLabel>
@@ -45,6 +46,22 @@ protected:
 class HueFrame final : public CBgFrame {
 public:
     using CBgFrame::CBgFrame;
+    void setColorConversionHue(int hue) override
+    {
+        hues.push_back(hue);
+        CBgFrame::setColorConversionHue(hue);
+    }
+    std::vector<int> hues;
+};
+
+// A frame that is a text item too: two listed kinds in one object.
+class FrameAndText final : public CBgFrame, public CExpress {
+public:
+    FrameAndText()
+        : CBgFrame(nullptr)
+        , CExpress(nullptr)
+    {
+    }
     void setColorConversionHue(int hue) override
     {
         hues.push_back(hue);
@@ -291,6 +308,14 @@ TEST_F(WindowTest, HuePassNormalisesAndReachesChildrenOfUnlistedObjects)
         EXPECT_EQ(deep->hues, std::vector<int>{row.applied});
     }
     applyColorConversionHue(nullptr, 10);
+}
+
+TEST_F(WindowTest, HuePassGivesAnObjectOfTwoKindsTheHueForEach)
+{
+    FrameAndText both;
+    applyColorConversionHue(static_cast<CBgFrame*>(&both), 725);
+    EXPECT_EQ(both.hues, std::vector<int>{5}) << "as a frame, once";
+    EXPECT_EQ(both.CExpress::colorConversionHue(), 5) << "and as a text item";
 }
 
 TEST_F(WindowTest, TheSyncDialogHoldIsCalledOffOnceAfterTheLastShow)

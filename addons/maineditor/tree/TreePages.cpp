@@ -1,8 +1,21 @@
 #include "addons/maineditor/tree/TreePages.h"
 
+#include "addons/maineditor/effects/ADpNetEffect.h"
 #include "addons/maineditor/effects/MultiCommonControllerAssign.h"
+#include "addons/maineditor/effects/MultiCommonEffect.h"
+#include "addons/maineditor/effects/MultiCommonMasterFXEQ.h"
+#include "addons/maineditor/element/ElementAll.h"
+#include "addons/maineditor/element/ElementAmplitudeLevelPanAEG.h"
+#include "addons/maineditor/element/ElementAmplitudeScale.h"
+#include "addons/maineditor/element/ElementFilterScale.h"
+#include "addons/maineditor/element/ElementFilterTypeFEG.h"
+#include "addons/maineditor/element/ElementLFOEQ.h"
 #include "addons/maineditor/element/ElementOscillatorPitch.h"
+#include "addons/maineditor/partcommon/PartCommonArpeggiator.h"
 #include "addons/maineditor/partcommon/PartCommonControlSet.h"
+#include "addons/maineditor/partcommon/PartCommonEffect.h"
+#include "addons/maineditor/partcommon/PartCommonGeneral.h"
+#include "addons/maineditor/partcommon/PartCommonLFO.h"
 
 #include <array>
 #include <iterator>
@@ -22,22 +35,22 @@ struct PageRow {
 
 // clang-format off
 constexpr PageRow kRows[] = {
-    {PageKind::MultiCommonEffect,           "MultiCommonEffect",           nullptr},
-    {PageKind::MultiCommonMasterFXEQ,       "MultiCommonMasterFXEQ",       nullptr},
+    {PageKind::MultiCommonEffect,           "MultiCommonEffect",           &make<MultiCommonEffect>},
+    {PageKind::MultiCommonMasterFXEQ,       "MultiCommonMasterFXEQ",       &make<MultiCommonMasterFXEQ>},
     {PageKind::MultiCommonControllerAssign, "MultiCommonControllerAssign", &make<MultiCommonControllerAssign>},
-    {PageKind::PartCommonGeneral,           "PartCommonGeneral",           nullptr},
-    {PageKind::PartCommonArpeggiator,       "PartCommonArpeggiator",       nullptr},
+    {PageKind::PartCommonGeneral,           "PartCommonGeneral",           &make<PartCommonGeneral>},
+    {PageKind::PartCommonArpeggiator,       "PartCommonArpeggiator",       &make<PartCommonArpeggiator>},
     {PageKind::PartCommonControlSet,        "PartCommonControlSet",        &make<PartCommonControlSet>},
-    {PageKind::PartCommonLFO,               "PartCommonLFO",               nullptr},
-    {PageKind::PartCommonEffect,            "PartCommonEffect",            nullptr},
+    {PageKind::PartCommonLFO,               "PartCommonLFO",               &make<PartCommonLFO>},
+    {PageKind::PartCommonEffect,            "PartCommonEffect",            &make<PartCommonEffect>},
     {PageKind::ElementOscillatorPitch,      "ElementOscillatorPitch",      &make<ElementOscillatorPitch>},
-    {PageKind::ElementFilterTypeFEG,        "ElementFilterTypeFEG",        nullptr},
-    {PageKind::ElementFilterScale,          "ElementFilterScale",          nullptr},
-    {PageKind::ElementAmplitudeLevelPanAEG, "ElementAmplitudeLevelPanAEG", nullptr},
-    {PageKind::ElementAmplitudeScale,       "ElementAmplitudeScale",       nullptr},
-    {PageKind::ElementLFOEQ,                "ElementLFOEQ",                nullptr},
-    {PageKind::ElementAll,                  "ElementAll",                  nullptr},
-    {PageKind::ADpNetEffect,                "ADpNetEffect",                nullptr},
+    {PageKind::ElementFilterTypeFEG,        "ElementFilterTypeFEG",        &make<ElementFilterTypeFEG>},
+    {PageKind::ElementFilterScale,          "ElementFilterScale",          &make<ElementFilterScale>},
+    {PageKind::ElementAmplitudeLevelPanAEG, "ElementAmplitudeLevelPanAEG", &make<ElementAmplitudeLevelPanAEG>},
+    {PageKind::ElementAmplitudeScale,       "ElementAmplitudeScale",       &make<ElementAmplitudeScale>},
+    {PageKind::ElementLFOEQ,                "ElementLFOEQ",                &make<ElementLFOEQ>},
+    {PageKind::ElementAll,                  "ElementAll",                  &make<ElementAll>},
+    {PageKind::ADpNetEffect,                "ADpNetEffect",                &make<ADpNetEffect>},
 };
 // clang-format on
 static_assert(std::size(kRows) == kPageKinds);

@@ -2,6 +2,7 @@
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/effects/CEditor.h"
+#include "addons/maineditor/effects/EffectSuperClass.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IMemAPI.h"
@@ -25,11 +26,14 @@
 
 namespace {
 
-// The effect pages take their block through effectSelect(int); pages
+// The effect pages take their block through effectSelect (test pages
+// through an effectSelect(int) slot); pages
 // without it are left alone.
 void passEffectSelection(QObject* page, int selection)
 {
-    if (page != nullptr && page->metaObject()->indexOfMethod("effectSelect(int)") >= 0)
+    if (auto* effect = qobject_cast<EffectSuperClass*>(page))
+        effect->effectSelect(static_cast<EffectSelect>(selection));
+    else if (page != nullptr && page->metaObject()->indexOfMethod("effectSelect(int)") >= 0)
         QMetaObject::invokeMethod(page, "effectSelect", Q_ARG(int, selection));
 }
 
@@ -545,8 +549,10 @@ void TreePart::partCommonSelected(bool checked)
             selectPartCommonLFO->setChecked(false);
         }
         keepEffectSelection();
-        if (m_window != nullptr)
+        if (m_window != nullptr) {
+            m_window->setCopyArea(MainEditorIEditorExtensions::TreeArea);
             m_window->updateMenuEnable();
+        }
     }
     switchItemImage(selectPartCommonGeneral, checked, true);
     switchItemImage(selectPartCommonArpeggiator, checked, true);
@@ -585,8 +591,10 @@ void TreePart::partElementSelected(bool checked)
                 selectElementAmplitudeLevelPanAEG->setChecked(true);
         }
         keepEffectSelection();
-        if (m_window != nullptr)
+        if (m_window != nullptr) {
+            m_window->setCopyArea(MainEditorIEditorExtensions::TreeArea);
             m_window->updateMenuEnable();
+        }
     }
     for (CRadioButton* item : {selectElement1, selectElement2, selectElement3, selectElement4, selectElement5,
                                selectElement6, selectElement7, selectElement8, selectElementOscillatorPitch,
@@ -638,8 +646,10 @@ void TreePart::partElementAllSelected(bool checked)
         partElementSelected(false);
         selectNormalElementAll->setChecked(true);
         keepEffectSelection();
-        if (m_window != nullptr)
+        if (m_window != nullptr) {
+            m_window->setCopyArea(MainEditorIEditorExtensions::TreeArea);
             m_window->updateMenuEnable(false);
+        }
     }
     if (painting)
         setUpdatesEnabled(true);

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,7 @@ class CSimpleNotifier;
 class IMemAPI;
 class MainEditorIEditorExtensions;
 class QLabel;
+class QMimeData;
 
 // The first CNameEditor below widget, depth first (a child's descendants
 // before the child, children in order), else widget itself when it is
@@ -99,6 +101,47 @@ public:
     void drawConnectLine(QWidget* from, QWidget* to);
     void updateSwitchOverlay();
 
+    // Page copy and paste through the system clipboard. The value table
+    // maps a page's own named addresses to an int or a QString.
+    using ValueTable = QHash<QString, QVariant>;
+    // The clipboard type of the copy target (by the recorded page or
+    // group); null when the target names no page.
+    const char* copyMimeType() const;
+    void copyPage();
+    void pastePage();
+    bool canPaste();
+    bool payloadFitsVoice(const QMimeData* data, const char* type) const;
+    void collectValues(QObject* object, ValueTable& table, const QList<QString>& exclusions);
+    void applyValues(QObject* object, const ValueTable& table, const QList<QString>& exclusions);
+    // Null when the table holds no int or string value.
+    QMimeData* makePageMimeData(const ValueTable& table, const char* type);
+    // Empty when the data holds no payload of the type or a damaged one.
+    ValueTable readPageMimeData(const QMimeData* data, const char* type, bool& differ);
+    bool copyPartCommonGeneral(CEditor* page, ValueTable& table);
+    bool copyPartCommonArpeggiator(CEditor* page, ValueTable& table);
+    bool copyPartCommonControlSet(CEditor* page, ValueTable& table);
+    bool copyPartCommonLFO(CEditor* page, ValueTable& table);
+    bool copyPartCommonEffect(CEditor* page, ValueTable& table);
+    bool copyElementOscillatorPitch(CEditor* page, ValueTable& table);
+    bool copyElementFilterTypeFEG(CEditor* page, ValueTable& table);
+    bool copyElementFilterScale(CEditor* page, ValueTable& table);
+    bool copyElementAmplitudeLevelPanAEG(CEditor* page, ValueTable& table);
+    bool copyElementAmplitudeScale(CEditor* page, ValueTable& table);
+    bool copyElementLFOEQ(CEditor* page, ValueTable& table);
+    bool copyElementAll(CEditor* page, ValueTable& table);
+    bool pastePartCommonGeneral(CEditor* page, const ValueTable& table, bool differ);
+    bool pastePartCommonArpeggiator(CEditor* page, const ValueTable& table, bool differ);
+    bool pastePartCommonControlSet(CEditor* page, const ValueTable& table, bool differ);
+    bool pastePartCommonLFO(CEditor* page, const ValueTable& table, bool differ);
+    bool pastePartCommonEffect(CEditor* page, const ValueTable& table, bool differ);
+    bool pasteElementOscillatorPitch(CEditor* page, const ValueTable& table, bool differ);
+    bool pasteElementFilterTypeFEG(CEditor* page, const ValueTable& table, bool differ);
+    bool pasteElementFilterScale(CEditor* page, const ValueTable& table, bool differ);
+    bool pasteElementAmplitudeLevelPanAEG(CEditor* page, const ValueTable& table, bool differ);
+    bool pasteElementAmplitudeScale(CEditor* page, const ValueTable& table, bool differ);
+    bool pasteElementLFOEQ(CEditor* page, const ValueTable& table, bool differ);
+    bool pasteElementAll(CEditor* page, const ValueTable& table, bool differ);
+
     // State for the window, the copy commands and tests.
     int part() const { return m_part; }
     int copyTarget() const { return m_copyTarget; }
@@ -162,6 +205,16 @@ protected:
 
 private:
     void killTimerId();
+    // The pages a copy or paste of the copy target concerns, in the order
+    // they run; empty when the target names none.
+    QList<PageKind> concernedPages() const;
+    void markCopiedItem();
+    void warnNoPage();
+    // Runs work on the page of kind, or on a temporary one bound like it
+    // (never registered or shown); false when neither can be had.
+    template <class Work> bool onBoundPage(PageKind kind, CEditor* page, Work work);
+    bool copyKind(PageKind kind, CEditor* page, ValueTable& table);
+    bool pasteKind(PageKind kind, CEditor* page, const ValueTable& table, bool differ);
     // Holds the current page suspended (at most one page at a time).
     void holdCurrentPage();
     void releaseHeldPage();

@@ -1,3 +1,6 @@
+// Before any Qt header: the instrument has an operation named emit.
+#include "tests/support/virtual_instrument/VirtualInstrument.h"
+
 #include "content/ContentTypes.h"
 #include "content/Data.h"
 #include "content/ProjectFile.h"
@@ -28,8 +31,10 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -308,6 +313,51 @@ TEST_F(MemoryBulk, AStepUnderAHeldMutexWritesWhenTheHoldEnds)
     memory->clearSent();
     EXPECT_EQ(memory->transmitNextBulkBlock(), 0);
     EXPECT_FALSE(memory->sent().empty());
+}
+
+// The replies of a requested transfer are counted, and the next block asked
+// for, as they arrive; another thread stores them later. The end of the
+// transfer is announced once the last counted block is stored: announced
+// earlier, whatever comes next (another transfer, the instrument's own
+// request) would meet blocks still waiting to be stored.
+TEST_F(MemoryBulk, ARequestedTransferEndsOnceItsLastBlockIsStored)
+{
+    vi::VirtualInstrument instrument;
+    instrument.setStepMode(true);
+    std::vector<Bytes> replies;
+    instrument.connect(
+        [&](std::span<const std::uint8_t> bytes, int) { replies.emplace_back(bytes.begin(), bytes.end()); });
+    QSignalSpy ended(facade, SIGNAL(bulkEnd(bool)));
+
+    ASSERT_EQ(memory->queueBulk(2), 0); // the system blocks
+    ASSERT_EQ(memory->requestNextBulkBlock(), 0);
+    // The arrival side only: each reply counted, each request answered.
+    std::vector<Bytes> counted;
+    for (int round = 0; round < 100; ++round) {
+        for (const Bytes& request : memory->sent())
+            instrument.fromEditor(request);
+        memory->clearSent();
+        instrument.flush();
+        if (replies.empty())
+            break;
+        for (const Bytes& reply : std::exchange(replies, {})) {
+            receive->preMidiReceive(static_cast<int>(reply.size()), reply.data(), false);
+            counted.push_back(reply);
+        }
+    }
+    ASSERT_GE(counted.size(), 5u);
+    EXPECT_EQ(bulk()->progress(), 100);
+    EXPECT_EQ(ended.count(), 0) << "the end came before a single block was stored";
+
+    // The storing side catches up; the end follows its last block.
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+        receive->midiReceive(static_cast<int>(counted[i].size()), counted[i].data(), false);
+        if (i + 1 < counted.size()) {
+            EXPECT_EQ(ended.count(), 0) << "ended after block " << i << " of " << counted.size();
+        }
+    }
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
 }
 
 TEST_F(MemoryBulk, StepsWithoutReceiverOrBridgeFail)

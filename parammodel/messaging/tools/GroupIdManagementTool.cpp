@@ -9,8 +9,8 @@ GroupIdManagementTool::~GroupIdManagementTool() = default;
 void GroupIdManagementTool::suspendGroupId(std::uint16_t id)
 {
     std::lock_guard<UtilSrv::ThreadMutex> guard(m_lock);
-    m_stack.push_back(m_current);
-    m_current = id;
+    m_stack.push_back(m_current.load(std::memory_order_relaxed));
+    m_current.store(id, std::memory_order_release);
 }
 
 void GroupIdManagementTool::resumeGroupId()
@@ -20,14 +20,8 @@ void GroupIdManagementTool::resumeGroupId()
     std::lock_guard<UtilSrv::ThreadMutex> guard(m_lock);
     if (m_stack.empty())
         return;
-    m_current = m_stack.back();
+    m_current.store(m_stack.back(), std::memory_order_release);
     m_stack.pop_back();
-}
-
-std::uint16_t GroupIdManagementTool::currentGroupId() const
-{
-    std::lock_guard<UtilSrv::ThreadMutex> guard(m_lock);
-    return m_current;
 }
 
 std::size_t GroupIdManagementTool::stackDepth() const

@@ -7,15 +7,19 @@
 // a received parameter request is answered, otherwise the source type of a
 // received message.
 //
-// Thread-safe per operation: the lock guards the id and the stack for each
-// push, pop and read, so nested pushes on one thread are fine and pushes
-// from two threads interleave operation by operation. (Whether an edit is
+// Thread-safe per operation: the lock guards the stack and each change of
+// the id, so nested pushes on one thread are fine and pushes from two
+// threads interleave operation by operation. The id itself is atomic and
+// read without the lock: the updaters read it several times for every
+// parameter change that goes out, and a read sees either the id before or
+// after a push or pop, as it would under the lock. (Whether an edit is
 // sent under the right id when two threads push at once is the caller's
 // affair: the editor core serialises its calls into the engine.)
 
 #include "modeltree/ThreadMutex.h"
 #include "parammodel/cvlcma_export.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,15 +41,15 @@ public:
     void suspendGroupId(std::uint16_t id);
     // Makes the id pushed last current again; nothing on an empty stack.
     void resumeGroupId();
-    std::uint16_t currentGroupId() const;
+    std::uint16_t currentGroupId() const { return m_current.load(std::memory_order_acquire); }
     bool isCurrentGroupId(std::uint16_t id) const { return currentGroupId() == id; }
     // How many ids are pushed.
     std::size_t stackDepth() const;
 
 private:
     mutable UtilSrv::ThreadMutex m_lock;
-    std::uint16_t m_current = GroupId_Edit; // guarded by m_lock
-    std::vector<std::uint16_t> m_stack;     // guarded by m_lock
+    std::atomic<std::uint16_t> m_current{GroupId_Edit}; // written under m_lock
+    std::vector<std::uint16_t> m_stack;                 // guarded by m_lock
 };
 
 } // namespace CMA

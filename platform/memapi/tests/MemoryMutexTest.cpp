@@ -5,9 +5,13 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -146,3 +150,32 @@ TEST(MemoryMutexTest, FullReleaseLetsAnotherThreadInAndTakesTheSameDepthBack)
 }
 
 } // namespace
+
+// Two threads taking the memory mutex and another mutex in opposite orders
+// (one after the other, so nothing hangs) can deadlock once they meet: a
+// thread checker must see the memory mutex to report it. Only a build with
+// the checker can show this; it runs in a child process, which the report
+// ends with a failing status.
+TEST(MemoryMutexDeathTest, AThreadCheckerSeesTheOrderInWhichTheMutexIsTaken)
+{
+#if !defined(TIRN_MEMORY_MUTEX_ANNOTATE)
+    GTEST_SKIP() << "needs the thread checker";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto invert = [] {
+        TMemoryMutex memory;
+        std::mutex other;
+        std::thread([&] {
+            QMutexLocker first(&memory);
+            const std::lock_guard second(other);
+        }).join();
+        std::thread([&] {
+            const std::lock_guard first(other);
+            QMutexLocker second(&memory);
+        }).join();
+        std::exit(0);
+    };
+    EXPECT_EXIT(
+        invert(), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "lock-order-inversion");
+#endif
+}

@@ -1,14 +1,18 @@
-// Opens the proof plug-in's editor the way a Linux host does: loads the
-// bundle, makes the controller and its view, gives the view a frame with a
-// run loop, attaches it to an X11 window of its own, runs the loop for a
-// while, then removes the view and unloads. Prints one line per step and
-// exits non-zero on the first failure. Needs an X server (DISPLAY); the X
-// library is loaded at run time, so the program builds without its headers.
+// Opens a plug-in's editor the way a Linux host does: loads the bundle,
+// makes its first controller class and the controller's view, gives the
+// view a frame with a run loop, attaches it to an X11 window of its own,
+// runs the loop for a while, then removes the view and unloads. With a size
+// it also checks, with `xwininfo -tree`, that the editor is a child window
+// of exactly that size, and sends the view a key and a wheel turn. Prints
+// one line per step and exits non-zero on the first failure. Needs an X
+// server (DISPLAY); the X library is loaded at run time, so the program
+// builds without its headers.
 //
-// Usage: vst3_view_probe <path to the .so inside the bundle>
+// Usage: vst3_view_probe <path to the .so inside the bundle> [<width>x<height>]
 
 #include "platform/vst3/HostApplication.h"
 #include "platform/vst3/Vst3Object.h"
+#include "platform/vst3/Vst3Processor.h"
 #include "platform/vst3/Vst3Text.h"
 #include "platform/vst3/Vst3View.h"
 
@@ -16,14 +20,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 using namespace vst3;
 
 namespace {
-
-const Uid kControllerUid = makeUid(0x2C95A7E4, 0x0B3D4F18, 0xA6E27D4B, 0x19C05E83);
 
 int fail(const char* step)
 {
@@ -100,14 +104,32 @@ public:
     std::vector<ITimerHandler*> timers;
 };
 
+// The tree under window as xwininfo lists it, or empty when it cannot run.
+std::string windowTree(unsigned long window)
+{
+    const std::string command = "xwininfo -tree -id " + std::to_string(window) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
+    return pclose(pipe) == 0 ? text : std::string();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <bundle .so>\n", argv[0]);
+    int width = 0;
+    int height = 0;
+    if ((argc != 2 && argc != 3) || (argc == 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
+        std::fprintf(stderr, "usage: %s <bundle .so> [<width>x<height>]\n", argv[0]);
         return 2;
     }
+    // One line per step, in order with what the plug-in prints.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     X11 x;
     if (!x.complete())
         return fail("libX11 loaded");
@@ -119,8 +141,14 @@ int main(int argc, char** argv)
     x.sync(display, 0);
     std::printf("ok   host window 0x%lx\n", window);
 
-    // The way Ardour loads modules.
-    void* module = dlopen(argv[1], RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND);
+    // The way Ardour loads modules; a sanitizer's runtime cannot take
+    // RTLD_DEEPBIND, so a sanitized probe loads without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kDeepBind = 0;
+#else
+    constexpr int kDeepBind = RTLD_DEEPBIND;
+#endif
+    void* module = dlopen(argv[1], RTLD_LAZY | RTLD_LOCAL | kDeepBind);
     if (module == nullptr)
         return fail(dlerror());
     auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"));
@@ -129,8 +157,18 @@ int main(int argc, char** argv)
     if (!entry || !exitModule || !getFactory || !entry(module))
         return fail("module entered");
     IPluginFactory* factory = getFactory();
+    if (factory == nullptr)
+        return fail("factory");
+    const PClassInfo* controllerClass = nullptr;
+    PClassInfo info{};
+    for (int32 i = 0; i < factory->countClasses() && controllerClass == nullptr; ++i)
+        if (factory->getClassInfo(i, &info) == kResultOk &&
+            std::strncmp(info.category, kVstComponentControllerClass, sizeof info.category) == 0)
+            controllerClass = &info;
+    if (controllerClass == nullptr)
+        return fail("controller class listed");
     void* obj = nullptr;
-    if (factory->createInstance(kControllerUid.data(), IEditController::iid.data(), &obj) != kResultOk)
+    if (factory->createInstance(controllerClass->cid, IEditController::iid.data(), &obj) != kResultOk)
         return fail("controller created");
     auto* controller = static_cast<IEditController*>(obj);
     auto* host = new HostApplication("Tirn view probe");
@@ -160,6 +198,27 @@ int main(int argc, char** argv)
     if (!embedded)
         return fail("editor embedded in the host window");
     std::printf("ok   editor embedded in the host window\n");
+
+    if (width > 0) {
+        // The editor's window is a child of the host's at the view's size.
+        const std::string tree = windowTree(window);
+        const std::string size = "  " + std::to_string(width) + "x" + std::to_string(height) + "+";
+        if (tree.find("child") == std::string::npos || tree.find(size) == std::string::npos) {
+            std::printf("%s", tree.c_str());
+            return fail("xwininfo -tree lists a child of the view's size");
+        }
+        std::printf("ok   xwininfo -tree lists a %dx%d child\n", width, height);
+        // A key and a wheel turn; whether the editor takes them depends on
+        // its focus, so only their safe arrival is checked.
+        const tresult down = view->onKeyDown(u'a', 0, 0);
+        const tresult up = view->onKeyUp(u'a', 0, 0);
+        const tresult wheel = view->onWheel(1.0f);
+        for (int i = 0; i < 10; ++i) {
+            frame->fire();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        std::printf("ok   key sent (down %d, up %d), wheel sent (%d)\n", down, up, wheel);
+    }
 
     if (view->removed() != kResultOk)
         return fail("view removed");

@@ -248,7 +248,11 @@ bool OnlineRig::bringUp()
     EXPECT_NE(memory, nullptr);
     if (made != 0 || memory == nullptr)
         return false;
-    EXPECT_EQ(memory->timing().heartBeatMs, 200) << "the memory started with the rig's timing";
+    CoreTiming expected;
+    shortTiming(expected);
+    if (timingChange)
+        timingChange(expected);
+    EXPECT_EQ(memory->timing().heartBeatMs, expected.heartBeatMs) << "the memory started with the rig's timing";
 
     // Everything the editor reports, recorded from the start.
     auto* facade = qobject_cast<N4VQObject*>(memory->MAPI_qself());

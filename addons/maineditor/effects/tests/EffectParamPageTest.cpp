@@ -6,6 +6,7 @@
 #include "tests/support/PageHarness.h"
 
 #include "addons/maineditor/effects/EffectParamSuperClass.h"
+#include "genericeditor/CompIMPInitialise.h"
 #include "platform/memapi/IClientServices.h"
 #include "platform/memapi/StdIMemAPI.h"
 #include "tests/support/FormTable.h"
@@ -590,3 +591,38 @@ TEST_F(EffectParamPage, AKnobReachesTheInstrumentAndATypeChangedThereRenamesTheT
 }
 
 } // namespace
+
+// The page through the real generic editor: its client services load the
+// stereo phaser's add-on module, execute its editor extension, and the page
+// embeds the window it made.
+TEST_F(EffectParamPage, TheGenericEditorMakesTheStereoPhasersWindowForThePartInsertion)
+{
+    const QStringList modules = CompIMPInitialise::addOnModules();
+    struct RestoreModules {
+        QStringList names;
+        ~RestoreModules() { CompIMPInitialise::setAddOnModules(names); }
+    } restore{modules};
+    CompIMPInitialise::setAddOnModules({QStringLiteral("vst_tirn6_tirn8_kilnPhaserStereo_addon")});
+
+    ASSERT_TRUE(bringUpOffline());
+    ASSERT_EQ(component->VST_MPConnect(), 0);
+    ASSERT_TRUE(write(QStringLiteral("FCkVoiceInsertionBlockParam16/kTypeIndex"), 22, 2, 1));
+    auto* p = showPage<EffectParamPartInsertion>();
+    p->setPartInsertion(2, 1);
+    settle();
+    QPointer<QWidget> editor = p->addOnEditor();
+    ASSERT_FALSE(editor.isNull()) << "the stereo phaser's window";
+    EXPECT_TRUE(editor->inherits("KilnEditor")) << editor->metaObject()->className();
+    EXPECT_EQ(editor->parentWidget(), p->effectAddOnBackground);
+    EXPECT_EQ(p->stackParamAddOn->currentIndex(), 1);
+    EXPECT_TRUE(editor->isVisible());
+    // Centred in the 375 x 180 area.
+    EXPECT_EQ(editor->pos(), QPoint((375 - editor->width()) / 2, (180 - editor->height()) / 2));
+
+    // Another type without an editor: the window goes, the knobs come.
+    ASSERT_TRUE(write(QStringLiteral("FCkVoiceInsertionBlockParam16/kTypeIndex"), 0, 2, 1));
+    p->rebuild();
+    settle();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(p->stackParamAddOn->currentIndex(), 0);
+}

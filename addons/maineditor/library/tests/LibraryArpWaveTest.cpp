@@ -210,7 +210,12 @@ TEST_F(LibraryArpWaveTest, APartSelectionClosesAnOpenArpeggioOrWaveWindow)
     EXPECT_TRUE(gone(arpeggio));
     QPointer<LibraryWave> wave = openWave(0);
     ASSERT_NE(wave, nullptr);
+    // A library opens only with a part selected, so an unforced voice-part
+    // selection changes nothing; the forced one (the voice mixers') closes.
     window->selectVoicePart(false);
+    settle();
+    EXPECT_FALSE(wave.isNull());
+    window->selectVoicePart(true);
     EXPECT_TRUE(gone(wave));
 }
 

@@ -7,13 +7,20 @@
 #include "addons/maineditor/library/VoicePayload.h"
 
 #include <QClipboard>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
 using PageTesting::PageHarness;
+
+// The parameter block of the part voices (bank select and program).
+constexpr int PartVoice = 35;
 
 class LibraryTransferTest : public PageHarness {
 protected:
@@ -183,6 +190,95 @@ TEST(LibraryVoiceMove, MovedVoicesLandAtTheDropPointAndTheOthersClose)
     }
 }
 
+// A drag started in the window and dropped on its own bank list, with the
+// platform's drag loop replaced by one that drops on a chosen voice.
+class LibraryMoveTest : public LibraryTransferTest {
+protected:
+    void TearDown() override
+    {
+        LibraryVoice::setDragRunner(nullptr);
+        LibraryTransferTest::TearDown();
+    }
+
+    // Drags the voices of bank 9 (numbers) onto voice `at` of bank 9; the
+    // action the drop test offered.
+    int dragInsideBank9(LibraryVoice& library, const QList<int>& numbers, int at)
+    {
+        QList<int> items;
+        for (int n : numbers)
+            items << index(library, 9, n);
+        library.bankList()->selectItems(items);
+        int offered = -1;
+        LibraryVoice::setDragRunner([&](QDrag* drag) {
+            const int target = index(library, 9, at);
+            int action = 0;
+            if (!library.canDropOnItem(target, drag->mimeData(), &action))
+                return Qt::IgnoreAction;
+            offered = action;
+            library.doItemDrop(target, drag->mimeData());
+            return static_cast<Qt::DropAction>(action);
+        });
+        library.startDrag();
+        return offered;
+    }
+
+    QStringList bank9()
+    {
+        QStringList names;
+        for (int n = 0; n < 8; ++n)
+            names << name(9, n);
+        return names;
+    }
+
+    std::pair<int, int> partVoice(int part)
+    {
+        int bank = -1;
+        memory->bankIndexFromBankSelect(
+            memory->MAPI_getIndParam(PartVoice, 1, static_cast<std::int16_t>(part)),
+            static_cast<std::uint32_t>(memory->MAPI_getIndParam(PartVoice, 2, static_cast<std::int16_t>(part))), &bank);
+        return {bank, memory->MAPI_getIndParam(PartVoice, 3, static_cast<std::int16_t>(part))};
+    }
+};
+
+TEST_F(LibraryMoveTest, TwoVoicesDraggedOntoTheSixthMoveBehindTheOthers)
+{
+    ASSERT_TRUE(bringUpOffline());
+    LibraryVoice* library = openBankView();
+    ASSERT_NE(library, nullptr);
+    const QStringList v = bank9();
+    ASSERT_EQ(QSet<QString>(v.begin(), v.end()).size(), 8) << "eight distinct voices";
+
+    EXPECT_EQ(dragInsideBank9(*library, {0, 1}, 5), int(Qt::MoveAction));
+    EXPECT_EQ(bank9(), (QStringList{v[2], v[3], v[4], v[0], v[1], v[5], v[6], v[7]}));
+    EXPECT_EQ(library->bankList()->selectedItems(), (QList<int>{index(*library, 9, 3), index(*library, 9, 4)}));
+    EXPECT_EQ(partVoice(library->part()), std::make_pair(9, 3));
+}
+
+TEST_F(LibraryMoveTest, TwoVoicesDraggedOntoTheThirdMoveInFrontOfIt)
+{
+    ASSERT_TRUE(bringUpOffline());
+    LibraryVoice* library = openBankView();
+    ASSERT_NE(library, nullptr);
+    const QStringList v = bank9();
+    EXPECT_EQ(dragInsideBank9(*library, {6, 7}, 2), int(Qt::MoveAction));
+    EXPECT_EQ(bank9(), (QStringList{v[0], v[1], v[6], v[7], v[2], v[3], v[4], v[5]}));
+    EXPECT_EQ(library->bankList()->selectedItems(), (QList<int>{index(*library, 9, 2), index(*library, 9, 3)}));
+}
+
+TEST_F(LibraryMoveTest, ADragDroppedNowhereCommitsThePressedItem)
+{
+    ASSERT_TRUE(bringUpOffline());
+    LibraryVoice* library = openBankView();
+    ASSERT_NE(library, nullptr);
+    const QStringList v = bank9();
+    library->bankList()->selectItems({index(*library, 9, 6)});
+    library->bankList()->showItem(index(*library, 9, 6));
+    LibraryVoice::setDragRunner([](QDrag*) { return Qt::IgnoreAction; });
+    library->startDrag();
+    EXPECT_EQ(bank9(), v) << "nothing moved";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return partVoice(library->part()) == std::make_pair(9, 6); }, 5000));
+}
+
 TEST_F(LibraryTransferTest, TheDragImageOfFiveNamesFadesFrom192To140)
 {
     ASSERT_TRUE(bringUpOffline());
@@ -210,8 +306,19 @@ TEST_F(LibraryTransferTest, OnlineAPastedVoiceReachesTheInstrument)
     library->bankList()->showItem(target);
     ASSERT_TRUE(library->canPaste());
     const std::size_t before = received(vi::Kind::BulkDump);
+    // The paste waits for the sender with the event loop running (without
+    // user input): a timer looks at the overlay while the voice arrives.
+    bool arrivedWhileUp = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (received(vi::Kind::BulkDump) > before && library->overlay()->isVisible())
+            arrivedWhileUp = true;
+    });
+    look.start(0);
     library->doPaste();
+    look.stop();
     EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > before; })) << "the stored voice";
+    EXPECT_TRUE(arrivedWhileUp) << "the voice reached the instrument while the overlay was up";
     EXPECT_EQ(LibraryVoice::displayName(name(9, 6)), LibraryVoice::displayName(name(0, 5)));
     EXPECT_FALSE(library->overlay()->isVisible()) << "the overlay goes when the paste is done";
 }

@@ -31,6 +31,8 @@ protected:
     LibraryVoice* open()
     {
         window->voiceLibrary();
+        // The window slides in (a picture moves, the window shows at the end).
+        QTest::qWaitFor([&] { return !window->isSliding(); }, 5000);
         settle();
         return qobject_cast<LibraryVoice*>(window->openLibrary());
     }

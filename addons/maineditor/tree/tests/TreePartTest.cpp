@@ -5,6 +5,7 @@
 
 #include "tests/support/PageHarness.h"
 
+#include "addons/maineditor/tree/TreeAndInfo.h"
 #include "addons/maineditor/tree/TreePages.h"
 #include "addons/maineditor/tree/TreePart.h"
 #include "platform/utilities/DialogSeam.h"
@@ -16,6 +17,7 @@
 #include "widgets/CTextSlider.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -113,7 +115,7 @@ protected:
     void TearDown() override
     {
         page = nullptr;
-        delete tree;
+        // The window's own tree goes with the window.
         tree = nullptr;
         for (std::size_t i = 0; i < saved.size(); ++i)
             setPageMaker(static_cast<PageKind>(i + static_cast<std::size_t>(PageKind::PartCommonGeneral)), saved[i]);
@@ -121,31 +123,37 @@ protected:
         NS_Utilities::setDialogSeam(nullptr);
         PageHarness::TearDown();
     }
-    // A tree made with the window, as the window makes it, then attached
-    // with it and bound to part.
+    // The window's own part tree, attached with the window and showing
+    // part.
     TreePart& makeTree(int part = 0)
     {
-        tree = new TreePart(window->editorFrame(), window.get());
         if (window->attach(memory) != 0)
             ADD_FAILURE() << "the window did not attach";
-        tree->attachMemAPI(memory);
-        tree->setPart(part);
+        // The attach's own selection reaches the tree once its notifications
+        // have run; only then is the part the window's choice.
         settle();
+        tree = window->treeAndInfo()->partTree();
+        selectPart(part);
         return *tree;
     }
-    // What the window does when another page replaces the shown one: an
-    // unkept page that is no longer current goes.
-    void windowReplaces(CEditor* previous)
+    // Another part as the window selects it (the mixer's part buttons): the
+    // window passes it to its tree, and its part state agrees, so no later
+    // notification takes the tree back.
+    void selectPart(int part)
     {
-        if (previous != nullptr && previous != tree->currentPage() && !previous->keep())
-            delete previous;
+        window->selectMultiPart(part);
         settle();
     }
+    // The window deletes an unkept page that another page replaced.
     void click(QAbstractButton* button)
     {
-        CEditor* previous = tree->currentPage();
+        const QPointer<CEditor> previous = tree->currentPage();
+        const bool unkept = previous != nullptr && !previous->keep();
         button->click();
-        windowReplaces(previous);
+        settle();
+        if (unkept && tree->currentPage() != previous.data()) {
+            EXPECT_TRUE(previous.isNull()) << "a replaced unkept page stays";
+        }
     }
 
     std::vector<PageMaker> saved;
@@ -198,17 +206,20 @@ TEST_F(PartTree, BeforeAttachOnlyTheEffectPageIsBuilt)
 {
     ASSERT_TRUE(bringUpOffline());
     MainEditorIEditorExtensions loose(false, nullptr, nullptr, nullptr, nullptr, Qt::WindowFlags());
+    // The windows' own trees have built theirs.
+    const int effects = counts.made[PageKind::PartCommonEffect];
+    const int alive = counts.alive[PageKind::PartCommonEffect];
     auto* t = new TreePart(nullptr, &loose);
     tree = t;
     EXPECT_EQ(t->createPartCommonGeneral(), nullptr);
     EXPECT_EQ(counts.made[PageKind::PartCommonGeneral], 0);
     EXPECT_NE(t->page(PageKind::PartCommonEffect), nullptr);
     EXPECT_EQ(t->createPartCommonEffect(), t->page(PageKind::PartCommonEffect));
-    EXPECT_EQ(counts.made[PageKind::PartCommonEffect], 1);
+    EXPECT_EQ(counts.made[PageKind::PartCommonEffect], effects + 1);
     EXPECT_EQ(t->currentPage(), nullptr);
     delete t;
     tree = nullptr;
-    EXPECT_EQ(counts.alive[PageKind::PartCommonEffect], 0);
+    EXPECT_EQ(counts.alive[PageKind::PartCommonEffect], alive);
 }
 
 TEST_F(PartTree, AnUnknownOrUnbuildablePageLeavesTheAreaEmptyAndTheEntryChecked)
@@ -278,7 +289,7 @@ TEST_F(PartTree, ADrumVoiceSwitchesTheLayoutAndTheDrumKeyRebindsTheShownPage)
     EXPECT_FALSE(t.selectNormalElementAll->isVisibleTo(&t));
     EXPECT_TRUE(t.treeDrumKeyFilterSelect->isVisibleTo(&t));
     // The Scale page gave way to its sister.
-    windowReplaces(t.page(PageKind::ElementFilterScale));
+    settle();
     EXPECT_TRUE(t.selectElementFilterTypeFEG->isChecked());
     ASSERT_EQ(t.currentPage(), t.page(PageKind::ElementFilterTypeFEG));
 

@@ -1,0 +1,155 @@
+#include "addons/maineditor/partcommon/PartCommonLFO.h"
+
+#include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "platform/memapi/CSimpleNotifier.h"
+
+#include <QEvent>
+
+PartCommonLFO::PartCommonLFO(MainEditorIEditorExtensions* mainWindow)
+    : CPartEditor(mainWindow)
+    , m_spotlight(nullptr) // its graph comes with the form
+{
+    setKeep(false);
+    setupUi(this);
+
+    connect(lfoSlope, SIGNAL(valueChanged(int)), lfoGraph, SLOT(userSlope(int)));
+    connect(lfoTotalStep, SIGNAL(valueChanged(int)), lfoGraph, SLOT(userStep(int)));
+    connect(userLfo, SIGNAL(sliderValueChanged(QList<int>&)), lfoGraph, SLOT(userValues(QList<int>&)));
+    connect(lfoPhase, SIGNAL(memoryAPIValueChange(int)), lfoGraph, SLOT(changePhase(int)));
+    connect(lfoSlope, SIGNAL(valueChanged(int)), userLfo, SLOT(sliderSlopeChange(int)));
+    connect(templateAll63, SIGNAL(clicked(bool)), userLfo, SLOT(sliderAll63()));
+    connect(templateAll0, SIGNAL(clicked(bool)), userLfo, SLOT(sliderDefault()));
+    connect(templateAllMinus64, SIGNAL(clicked(bool)), userLfo, SLOT(sliderAllMinus64()));
+    connect(templateSawup, SIGNAL(clicked(bool)), userLfo, SLOT(sliderSawup()));
+    connect(templateSawdown, SIGNAL(clicked(bool)), userLfo, SLOT(sliderSawdown()));
+    connect(templateEvenstep, SIGNAL(clicked(bool)), userLfo, SLOT(sliderEvenstep()));
+    connect(templateOddstep, SIGNAL(clicked(bool)), userLfo, SLOT(sliderOddstep()));
+    connect(templateRandom, SIGNAL(clicked(bool)), userLfo, SLOT(sliderRandom()));
+    connect(lfoTotalStep, SIGNAL(valueChanged(int)), userLfo, SLOT(sliderStepChange(int)));
+    connect(lfoSpeed, SIGNAL(memoryAPIValueChange(int)), lfoGraph, SLOT(changeInterval(int)));
+    for (CRadioButton* wave : {triRadio, triPlusRadio, sawupRadio, sawdownRadio, squ14Radio, squ132Radio, squRadio,
+                               squ23Radio, squ34Radio, trpzdRadio, sh1Radio, sh2Radio, userRadio})
+        connect(wave, SIGNAL(valueChanged(int)), lfoGraph, SLOT(changeWave(int)));
+    connect(playMode, SIGNAL(valueChanged(int)), lfoGraph, SLOT(changePlaymode(int)));
+    connect(tempoSpeed, SIGNAL(valueChanged(int)), lfoGraph, SLOT(changeTempoSpeed(int)));
+    connect(userLfo, SIGNAL(slopeChanged(int)), lfoSlope, SLOT(valueChange(int)));
+    connect(lfoSync, SIGNAL(toggled(bool)), this, SLOT(widgetShowHide()));
+    connect(lfoTotalStep, SIGNAL(valueChanged(int)), this, SLOT(widgetShowHide()));
+    for (CVPopup* destination : {lfoBox1Destination, lfoBox2Destination, lfoBox3Destination})
+        connect(destination, SIGNAL(valueChanged(int)), this, SLOT(widgetShowHide()));
+
+    const struct {
+        CPopupDial* dial;
+        CTextSlider* field;
+    } times[] = {{lfoDelay, textDelay}, {lfoFadein, textFadein}, {lfoHold, textHold}, {lfoFadeout, textFadeout}};
+    m_spotlight = SpotlightGroup(SpotlightGraph::of(lfoGraph));
+    for (int handle = 0; handle < 4; ++handle) {
+        m_spotlight.watchDial(times[handle].dial, handle, this, &PartCommonLFO::targetPopupOpened,
+                              &PartCommonLFO::targetPopupClosed);
+        m_spotlight.watch(times[handle].field, handle, this);
+    }
+    m_userStepFields = {textUserLFO1,  textUserLFO2,  textUserLFO3,  textUserLFO4,  textUserLFO5,  textUserLFO6,
+                        textUserLFO7,  textUserLFO8,  textUserLFO9,  textUserLFO10, textUserLFO11, textUserLFO12,
+                        textUserLFO13, textUserLFO14, textUserLFO15, textUserLFO16};
+    if (mainWindow != nullptr)
+        for (const auto& [button, text] : presetInfoTexts())
+            mainWindow->setInfoText(button, text);
+}
+
+PartCommonLFO::~PartCommonLFO()
+{
+    if (mainWindow() != nullptr)
+        for (const auto& entry : presetInfoTexts())
+            mainWindow()->removeInfoText(entry.first);
+}
+
+QList<QPair<QWidget*, QString>> PartCommonLFO::presetInfoTexts() const
+{
+    const QString head = QStringLiteral("User LFO Template\n  ");
+    return {
+        {templateAll0, head + QStringLiteral("all 0")},       {templateAllMinus64, head + QStringLiteral("all -64")},
+        {templateAll63, head + QStringLiteral("all 63")},     {templateSawup, head + QStringLiteral("saw Up")},
+        {templateSawdown, head + QStringLiteral("saw down")}, {templateEvenstep, head + QStringLiteral("even step")},
+        {templateOddstep, head + QStringLiteral("odd step")}, {templateRandom, head + QStringLiteral("random")},
+    };
+}
+
+void PartCommonLFO::attachMemAPI(IMemAPI* memory)
+{
+    CPartEditor::attachMemAPI(memory);
+    if (memory == nullptr)
+        return;
+    // The watchers are the page's children and die with it.
+    for (const char* address : {"FEkVoiceInsertionParam16/kTypeIndex", "FE00kVoiceInsertionBlockParam16/kTypeIndex",
+                                "FE01kVoiceInsertionBlockParam16/kTypeIndex"})
+        CSimpleNotifier::Create(*memory, this, QString::fromLatin1(address), part(), "1updateInsertionParam()");
+}
+
+void PartCommonLFO::setPart(int part)
+{
+    CPartEditor::setPart(part);
+    userLfo->valueChange(false);
+    lfoGraph->userStep(lfoTotalStep->value());
+    userLfo->sliderStepChange(lfoTotalStep->value());
+    widgetShowHide();
+}
+
+void PartCommonLFO::widgetShowHide()
+{
+    CEditorUpdateLocker locker(this);
+    CPartEditor::widgetShowHide();
+    partCommonLFODrum->setVisible(!isDrumVoice());
+    const int steps = CPluralSliders::getSliderCount(lfoTotalStep->value());
+    if (steps <= m_userStepFields.size())
+        for (int i = 0; i < m_userStepFields.size(); ++i)
+            m_userStepFields.at(i)->setVisible(i < steps);
+    frameLFO1ElementSwMod->setVisible(lfoBox1Destination->value() >= 32);
+    frameLFO2ElementSwMod->setVisible(lfoBox2Destination->value() >= 32);
+    frameLFO3ElementSwMod->setVisible(lfoBox3Destination->value() >= 32);
+    const bool sync = lfoSync->isChecked();
+    tempoSpeed->setVisible(sync);
+    for (QWidget* speed : std::initializer_list<QWidget*>{lfoSpeed, textLFOSpeed, randomSpeed, textRandomSpeed})
+        speed->setVisible(!sync);
+    // The graph ignores the interval while it knows sync is on.
+    lfoGraph->setTempoSyncState(sync);
+    if (sync)
+        lfoGraph->changeTempoSpeed(tempoSpeed->value());
+    else
+        lfoGraph->changeInterval(lfoSpeed->value());
+    lfoGraph->changeSpeed(sync);
+}
+
+void PartCommonLFO::refreshDestinations()
+{
+    for (CVPopup* destination : {lfoBox1Destination, lfoBox2Destination, lfoBox3Destination})
+        destination->process(nullptr, 0, 0);
+}
+
+void PartCommonLFO::updateVoiceType()
+{
+    CPartEditor::updateVoiceType();
+    refreshDestinations();
+    widgetShowHide();
+}
+
+void PartCommonLFO::updateInsertionParam()
+{
+    refreshDestinations();
+}
+
+bool PartCommonLFO::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_spotlight.filterEvent(watched, event))
+        return false;
+    return CPartEditor::eventFilter(watched, event);
+}
+
+void PartCommonLFO::targetPopupOpened(CPopupDial* pDial)
+{
+    m_spotlight.popupOpened(pDial);
+}
+
+void PartCommonLFO::targetPopupClosed(CPopupDial* pDial)
+{
+    m_spotlight.popupClosed(pDial);
+}

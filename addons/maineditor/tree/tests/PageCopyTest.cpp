@@ -1,0 +1,567 @@
+// Page copy and paste of the part tree through the system clipboard: the
+// payload byte for byte, damaged payloads, the voice-mode exclusions, the
+// drum and normal voices kept apart, temporary pages for the missing ones,
+// an element paste with the correction held off, and the warning when no
+// page can be had. Test pages stand in for the pages, with the exclusion
+// lists the real ones give.
+
+#include "tests/support/PageHarness.h"
+
+#include "addons/maineditor/tree/PagePayload.h"
+#include "addons/maineditor/tree/TreeAndInfo.h"
+#include "addons/maineditor/tree/TreePages.h"
+#include "addons/maineditor/tree/TreePart.h"
+#include "platform/utilities/DialogSeam.h"
+#include "platform/utilities/GuiResources.h"
+#include "widgets/CGraphEdit.h"
+#include "widgets/CNameEditor.h"
+#include "widgets/CTextSlider.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QSet>
+#include <QtEndian>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using PageTesting::PageHarness;
+using ValueTable = TreePart::ValueTable;
+
+const QString kDetune = QStringLiteral("FEkMultiPartParam8/kDetune");
+const QString kReceiveChannel = QStringLiteral("FEkMultiPartParam8/kReceiveChannel");
+const QString kPan = QStringLiteral("FEkMultiPartParam8/kPan");
+const QString kName = QStringLiteral("FEkVoiceCommon/kName");
+const QString kElementPan = QStringLiteral("FCkVoiceElementParam8/kPan");
+const QString kCoarseTune = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
+
+// Each kind's widgets (a leading '$' marks a name editor) and lists.
+struct Layout {
+    QStringList addresses;
+    QList<QString> copyExclusions;
+    QList<QString> pasteExclusions;
+};
+std::map<PageKind, Layout> makeLayouts()
+{
+    using K = PageKind;
+    const auto multi = [](const char* name) { return QStringLiteral("FEkMultiPartParam8/") + QLatin1String(name); };
+    QList<QString> general;
+    for (const char* name : {"kReceiveChannel", "kVoiceToArpTypeSwitch", "kOutputSelect", "kVoicePanOnOff",
+                             "kVelocitySenseDepth", "kVelocitySenseOffset", "kNoteLimitLow", "kNoteLimitHigh",
+                             "kVelocityLimitLow", "kVelocityLimitHigh", "kDetune", "kFegSustainLevel", "kDryLevel"})
+        general << multi(name);
+    return {
+        {K::PartCommonGeneral, {{kDetune, kReceiveChannel, kPan}, {}, general}},
+        {K::PartCommonArpeggiator,
+         {{QLatin1Char('$') + kName, multi("kInsertionSwitch")}, {kName}, {multi("kArpTypeToVoiceSwitch")}}},
+        {K::PartCommonControlSet, {{multi("kReceiveAt")}, {}, {multi("kReceiveAt")}}},
+        {K::PartCommonLFO, {{multi("kReceiveBc")}, {}, {}}},
+        {K::PartCommonEffect, {{multi("kReceiveFs"), kPan}, {}, {}}},
+        {K::ElementOscillatorPitch,
+         {{kCoarseTune, QStringLiteral("FCkVoiceElementParam8/kOutputSelect")},
+          {},
+          {QStringLiteral("FCkVoiceElementParam8/kOutputSelect")}}},
+        {K::ElementFilterTypeFEG, {{QStringLiteral("FCkVoiceElementParam8/kFilterResonance")}, {}, {}}},
+        {K::ElementFilterScale, {{QStringLiteral("FCkVoiceElementParam8/kFilterCutoffFrequency")}, {}, {}}},
+        {K::ElementAmplitudeLevelPanAEG,
+         {{kElementPan, QStringLiteral("FCkVoiceElementParam8/kElementLevel")}, {}, {}}},
+        {K::ElementAmplitudeScale, {{QStringLiteral("FCkVoiceElementParam8/kAegInitLevel")}, {}, {}}},
+        {K::ElementLFOEQ, {{QStringLiteral("FCkVoiceElementParam8/kLfoSpeed"), kElementPan}, {}, {}}},
+        {K::ElementAll, {{multi("kReceiveFc1")}, {}, {}}},
+    };
+}
+
+const std::map<PageKind, Layout>& layouts()
+{
+    static const std::map<PageKind, Layout> table = makeLayouts();
+    return table;
+}
+
+std::map<PageKind, int> made;
+std::map<PageKind, int> alive;
+
+template <PageKind Kind, class Base> class CopyPage : public Base {
+public:
+    explicit CopyPage(MainEditorIEditorExtensions* window)
+        : Base(window)
+    {
+        this->resize(515, 540);
+        this->setKeep(true);
+        ++made[Kind];
+        ++alive[Kind];
+        int y = 10;
+        for (const QString& address : layouts().at(Kind).addresses) {
+            if (address.startsWith(QLatin1Char('$'))) {
+                auto* name = new CNameEditor(this);
+                name->setNamedAddress(address.mid(1));
+                name->setGeometry(10, y, 80, 14);
+            } else {
+                auto* field = new CTextSlider(this);
+                field->setNamedAddress(address);
+                field->setGeometry(10, y, 40, 12);
+            }
+            y += 20;
+        }
+    }
+    ~CopyPage() override { --alive[Kind]; }
+    QList<QString> copyExcludeList() override { return layouts().at(Kind).copyExclusions; }
+    QList<QString> pasteExcludeList() override { return layouts().at(Kind).pasteExclusions; }
+};
+
+template <PageKind Kind> CEditor* makePart(MainEditorIEditorExtensions* window)
+{
+    return new CopyPage<Kind, CPartEditor>(window);
+}
+template <PageKind Kind> CEditor* makeElement(MainEditorIEditorExtensions* window)
+{
+    return new CopyPage<Kind, CElementEditor>(window);
+}
+
+class WarningSeam final : public NS_Utilities::DialogSeam {
+public:
+    Answer askSaveChanges(QWidget*, const QString&) override { return Discard; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    void warning(const QWidget*, const QString&, const QString& text) override { warnings << text; }
+    QStringList warnings;
+};
+
+QByteArray le(std::int32_t value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    return QByteArray(bytes, 4);
+}
+QByteArray header(std::int32_t mode, std::int32_t type, std::int32_t count)
+{
+    return le(mode) + le(type) + le(count);
+}
+QByteArray intEntry(const QByteArray& key, std::int32_t value)
+{
+    return le(2) + le(static_cast<std::int32_t>(key.size())) + key + le(value);
+}
+QByteArray textEntry(const QByteArray& key, const QByteArray& text)
+{
+    return le(10) + le(static_cast<std::int32_t>(key.size())) + key + le(static_cast<std::int32_t>(text.size())) + text;
+}
+
+class PageCopy : public PageHarness {
+protected:
+    void SetUp() override
+    {
+        PageHarness::SetUp();
+        attachWindow = false;
+        made = {};
+        alive = {};
+        using K = PageKind;
+        saved = {
+            setPageMaker(K::PartCommonGeneral, &makePart<K::PartCommonGeneral>),
+            setPageMaker(K::PartCommonArpeggiator, &makePart<K::PartCommonArpeggiator>),
+            setPageMaker(K::PartCommonControlSet, &makePart<K::PartCommonControlSet>),
+            setPageMaker(K::PartCommonLFO, &makePart<K::PartCommonLFO>),
+            setPageMaker(K::PartCommonEffect, &makePart<K::PartCommonEffect>),
+            setPageMaker(K::ElementOscillatorPitch, &makeElement<K::ElementOscillatorPitch>),
+            setPageMaker(K::ElementFilterTypeFEG, &makeElement<K::ElementFilterTypeFEG>),
+            setPageMaker(K::ElementFilterScale, &makeElement<K::ElementFilterScale>),
+            setPageMaker(K::ElementAmplitudeLevelPanAEG, &makeElement<K::ElementAmplitudeLevelPanAEG>),
+            setPageMaker(K::ElementAmplitudeScale, &makeElement<K::ElementAmplitudeScale>),
+            setPageMaker(K::ElementLFOEQ, &makeElement<K::ElementLFOEQ>),
+            setPageMaker(K::ElementAll, &makePart<K::ElementAll>),
+        };
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        page = nullptr;
+        // The window's own tree goes with the window.
+        tree = nullptr;
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            setPageMaker(static_cast<PageKind>(i + static_cast<std::size_t>(PageKind::PartCommonGeneral)), saved[i]);
+        NS_Utilities::overrideGuiResources(std::nullopt, std::nullopt);
+        NS_Utilities::setDialogSeam(nullptr);
+        QApplication::clipboard()->clear();
+        PageHarness::TearDown();
+    }
+    TreePart& makeTree(int part = 0)
+    {
+        if (window->attach(memory) != 0)
+            ADD_FAILURE() << "the window did not attach";
+        // The attach's own selection reaches the tree once its notifications
+        // have run; only then is the part the window's choice.
+        settle();
+        tree = window->treeAndInfo()->partTree();
+        selectPart(part);
+        return *tree;
+    }
+    // Another part as the window selects it (the mixer's part buttons): the
+    // window passes it to its tree, and its part state agrees, so no later
+    // notification takes the tree back.
+    void selectPart(int part)
+    {
+        window->selectMultiPart(part);
+        settle();
+    }
+    void setVoiceMode(bool on)
+    {
+        ASSERT_TRUE(write(QStringLiteral("00kEditorState/kMode"), on ? 0 : 1));
+        settle();
+        window->updateMode();
+        ASSERT_EQ(window->isVoiceMode(), on);
+    }
+    const QMimeData* clipboard() const { return QApplication::clipboard()->mimeData(QClipboard::Clipboard); }
+    void putOnClipboard(const char* type, const QByteArray& bytes)
+    {
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(type), bytes);
+        QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    }
+    QString name(int part) const
+    {
+        QString text;
+        const IMemAPI::TSingleAddress at = address(kName, part);
+        memory->MAPI_getStringParam(at.block, at.param, at.channel, text);
+        return text;
+    }
+    void setName(int part, const QString& text)
+    {
+        const IMemAPI::TSingleAddress at = address(kName, part);
+        ASSERT_EQ(memory->MAPI_setStringParam(at.block, at.param, at.channel, text), 0);
+    }
+    IMemAPI::TSingleAddress address(const QString& named, int part) const
+    {
+        IMemAPI::TCompleteAddress parsed;
+        QString text = named;
+        memory->MAPI_parse(parsed, &text);
+        IMemAPI::TSingleAddress single = parsed.variants.value(0);
+        single.channel = static_cast<std::int16_t>(part);
+        return single;
+    }
+
+    std::vector<PageMaker> saved;
+    TreePart* tree = nullptr;
+};
+
+constexpr const char* kGeneralType = "application/x-corvel-vst_tirn6_tirn8-part-common-general";
+constexpr const char* kOscillatorType = "application/x-corvel-vst_tirn6_tirn8-part-element-oscillator-pitch";
+
+TEST_F(PageCopy, ThePayloadIsWrittenByteForByteAndReadBack)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(2);
+    ASSERT_TRUE(write(QStringLiteral("FEkVoiceCommon/kType"), 0, 2));
+    setVoiceMode(true);
+    ValueTable one{{kDetune, QVariant(70)}};
+    std::unique_ptr<QMimeData> data(t.makePageMimeData(one, kGeneralType));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->formats(), QStringList{QString::fromLatin1(kGeneralType)});
+    EXPECT_EQ(data->data(QString::fromLatin1(kGeneralType)),
+              header(1, 0, 1) + intEntry("FEkMultiPartParam8/kDetune", 70));
+
+    // Two entries in the table's own order; the reader rebuilds the table.
+    ValueTable two{{kDetune, QVariant(70)}, {kName, QVariant(QStringLiteral("Bright Pad"))}};
+    data.reset(t.makePageMimeData(two, kGeneralType));
+    ASSERT_NE(data, nullptr);
+    QByteArray entries;
+    for (auto it = two.cbegin(); it != two.cend(); ++it)
+        entries += it.key() == kName ? textEntry("FEkVoiceCommon/kName", "Bright Pad")
+                                     : intEntry("FEkMultiPartParam8/kDetune", 70);
+    EXPECT_EQ(data->data(QString::fromLatin1(kGeneralType)), header(1, 0, 2) + entries);
+    bool differ = true;
+    EXPECT_EQ(t.readPageMimeData(data.get(), kGeneralType, differ), two);
+    EXPECT_FALSE(differ);
+    EXPECT_TRUE(t.readPageMimeData(data.get(), kOscillatorType, differ).isEmpty());
+
+    // Nothing to write: no data, and the clipboard keeps what it had.
+    EXPECT_EQ(t.makePageMimeData({}, kGeneralType), nullptr);
+    putOnClipboard(kOscillatorType, header(0, 0, 1) + intEntry("FCkVoiceElementParam8/kPan", 3));
+    t.setCopyTarget(TreePart::CopyPartCommonPage);
+    t.selectPartCommonGeneral->click();
+    auto* general = t.page(PageKind::PartCommonGeneral);
+    ASSERT_NE(general, nullptr);
+    qDeleteAll(general->findChildren<CTextSlider*>(Qt::FindDirectChildrenOnly));
+    t.copyPage();
+    EXPECT_TRUE(clipboard()->hasFormat(QString::fromLatin1(kOscillatorType)));
+    EXPECT_FALSE(clipboard()->hasFormat(QString::fromLatin1(kGeneralType)));
+}
+
+TEST_F(PageCopy, GeneralFromVoiceModeKeepsTheMultiPartSettingsOfAMultiModePart)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(1);
+    setVoiceMode(true);
+    // In voice mode the window shows the voice, held as part 1.
+    ASSERT_EQ(t.part(), 0);
+    t.selectNormalPartCommon->click();
+    t.selectPartCommonGeneral->click();
+    ASSERT_EQ(t.copyTarget(), TreePart::CopyPartCommonPage);
+    ASSERT_TRUE(write(kDetune, 70, 0));
+    ASSERT_TRUE(write(kReceiveChannel, 5, 0));
+    ASSERT_TRUE(write(kPan, 20, 0));
+    t.copyPage();
+    ASSERT_TRUE(clipboard()->hasFormat(QString::fromLatin1(kGeneralType)));
+
+    // Multi mode, part 4: the paste exclusion list stays as it was.
+    setVoiceMode(false);
+    ASSERT_TRUE(write(kDetune, 60, 3));
+    ASSERT_TRUE(write(kReceiveChannel, 3, 3));
+    ASSERT_TRUE(write(kPan, 64, 3));
+    selectPart(3);
+    t.selectPartCommonGeneral->click();
+    ASSERT_TRUE(t.canPaste());
+    t.pastePage();
+    EXPECT_EQ(value(kPan, 3), 20);
+    EXPECT_EQ(value(kDetune, 3), 60);
+    EXPECT_EQ(value(kReceiveChannel, 3), 3);
+
+    // Back in voice mode the same payload writes every value.
+    setVoiceMode(true);
+    t.setPart(3);
+    settle();
+    t.selectPartCommonGeneral->click();
+    t.pastePage();
+    EXPECT_EQ(value(kDetune, 3), 70);
+    EXPECT_EQ(value(kReceiveChannel, 3), 5);
+}
+
+TEST_F(PageCopy, TheArpeggiatorCopyLeavesTheVoiceNameOut)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(0);
+    t.selectPartCommonArpeggiator->click();
+    setName(0, QStringLiteral("Warm Pad"));
+    t.copyPage();
+    bool differ = false;
+    const ValueTable table =
+        t.readPageMimeData(clipboard(), "application/x-corvel-vst_tirn6_tirn8-part-common-arpeggiator", differ);
+    EXPECT_FALSE(table.isEmpty());
+    EXPECT_FALSE(table.contains(kName));
+
+    // The name editor does give its name to a table without the list.
+    ValueTable names;
+    t.collectValues(t.page(PageKind::PartCommonArpeggiator), names, {});
+    EXPECT_EQ(names.value(kName).toString().trimmed(), QStringLiteral("Warm Pad"));
+}
+
+TEST_F(PageCopy, GraphEditorsFixedAddressesAndSecondWidgetsAreNotCollected)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(2);
+    CEditor* general = t.page(PageKind::PartCommonGeneral);
+    ASSERT_NE(general, nullptr);
+    auto* graph = new CGraphEdit(general);
+    graph->setNamedAddress(QStringLiteral("FEkMultiPartParam8/kNoteLimitLow"));
+    auto* underGraph = new CTextSlider(graph);
+    underGraph->setNamedAddress(QStringLiteral("FEkMultiPartParam8/kNoteLimitHigh"));
+    auto* fixed = new CTextSlider(general);
+    fixed->setNamedAddress(QStringLiteral("01kMultiPartParam8/kPan"));
+    auto* second = new CTextSlider(general);
+    second->setNamedAddress(kPan);
+    auto* unbound = new CTextSlider(general);
+    unbound->setNamedAddress(QStringLiteral("FEkMultiPartParam8/kDryLevel"));
+    t.bindPartPage(general, true);
+    unbound->disconnectMemAPI();
+    ASSERT_TRUE(write(kPan, 33, 2));
+
+    ValueTable table;
+    t.collectValues(general, table, {});
+    EXPECT_EQ(QSet<QString>(table.keyBegin(), table.keyEnd()), (QSet<QString>{kDetune, kReceiveChannel, kPan}));
+    EXPECT_EQ(table.value(kPan), QVariant(33));
+
+    // Every widget of an address takes the pasted value; graph editors too.
+    ValueTable paste{{kPan, QVariant(40)}, {QStringLiteral("FEkMultiPartParam8/kNoteLimitLow"), QVariant(12)}};
+    t.applyValues(general, paste, {});
+    EXPECT_EQ(value(kPan, 2), 40);
+    EXPECT_EQ(value(QStringLiteral("FEkMultiPartParam8/kNoteLimitLow"), 2), 12);
+}
+
+TEST_F(PageCopy, DrumAndNormalVoicePayloadsNeverMix)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(1);
+    ASSERT_TRUE(write(QStringLiteral("FEkVoiceCommon/kType"), 1, 1));
+    t.setPart(1);
+    settle();
+    ASSERT_TRUE(t.isDrumVoice());
+    // A drum voice copies no All page.
+    t.setCopyTarget(TreePart::CopyAll);
+    EXPECT_EQ(t.copyMimeType(), nullptr);
+    t.copyPage();
+    EXPECT_TRUE(clipboard() == nullptr || clipboard()->formats().isEmpty());
+
+    t.selectDrumPartCommon->click();
+    ASSERT_EQ(t.copyTarget(), TreePart::CopyPartCommon);
+    t.copyPage();
+    ASSERT_FALSE(clipboard()->formats().isEmpty());
+    EXPECT_TRUE(t.canPaste());
+
+    // Part 3 holds a normal voice: no type can be pasted there.
+    ASSERT_TRUE(write(QStringLiteral("FEkVoiceCommon/kType"), 0, 2));
+    selectPart(2);
+    ASSERT_FALSE(t.isDrumVoice());
+    const QByteArray drumPayload = clipboard()->data(clipboard()->formats().first());
+    for (int target = TreePart::CopyPartCommon; target <= TreePart::CopyNone; ++target) {
+        t.setCopyTarget(target);
+        if (const char* type = t.copyMimeType())
+            putOnClipboard(type, drumPayload);
+        EXPECT_FALSE(t.canPaste()) << target;
+    }
+}
+
+TEST_F(PageCopy, TheWholePartCommonBuildsTheMissingPagesForAMoment)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(0);
+    // General (shown at the first part) and Effect (made with the tree).
+    ASSERT_NE(t.page(PageKind::PartCommonGeneral), nullptr);
+    ASSERT_NE(t.page(PageKind::PartCommonEffect), nullptr);
+    ASSERT_EQ(t.page(PageKind::PartCommonLFO), nullptr);
+    t.selectNormalPartCommon->click();
+    ASSERT_EQ(t.copyTarget(), TreePart::CopyPartCommon);
+    ASSERT_TRUE(write(kPan, 30, 0));
+    t.copyPage();
+    for (PageKind kind : {PageKind::PartCommonArpeggiator, PageKind::PartCommonControlSet, PageKind::PartCommonLFO}) {
+        EXPECT_EQ(made[kind], 1);
+        EXPECT_EQ(alive[kind], 0);
+        EXPECT_EQ(t.page(kind), nullptr);
+    }
+    for (auto it = t.partMap().cbegin(); it != t.partMap().cend(); ++it)
+        EXPECT_TRUE(it.key() == t.page(PageKind::PartCommonGeneral) || it.key() == t.page(PageKind::PartCommonEffect));
+    EXPECT_TRUE(t.itemMark()->isVisibleTo(&t));
+    const QString type = QStringLiteral("application/x-corvel-vst_tirn6_tirn8-part-common");
+    ASSERT_EQ(clipboard()->formats(), QStringList{type});
+    bool differ = false;
+    const ValueTable table =
+        t.readPageMimeData(clipboard(), "application/x-corvel-vst_tirn6_tirn8-part-common", differ);
+    for (const char* address :
+         {"FEkMultiPartParam8/kDetune", "FEkMultiPartParam8/kInsertionSwitch", "FEkMultiPartParam8/kReceiveAt",
+          "FEkMultiPartParam8/kReceiveBc", "FEkMultiPartParam8/kReceiveFs"})
+        EXPECT_TRUE(table.contains(QString::fromLatin1(address))) << address;
+    EXPECT_EQ(table.value(kPan).toInt(), 30);
+}
+
+TEST_F(PageCopy, AnElementPageGoesToAnotherPartWithTheCorrectionHeldOff)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(1);
+    t.selectNormalElement->click();
+    t.selectElement3->click();
+    t.selectElementOscillatorPitch->click();
+    ASSERT_EQ(t.copyTarget(), TreePart::CopyElementPage);
+    ASSERT_TRUE(write(kCoarseTune, 70, 1, 2));
+    t.copyPage();
+    ASSERT_TRUE(clipboard()->hasFormat(QString::fromLatin1(kOscillatorType)));
+
+    // Part 5, element 6.
+    selectPart(4);
+    t.selectElement6->click();
+    t.selectElementOscillatorPitch->click();
+    settle();
+    ASSERT_TRUE(write(kCoarseTune, 64, 4, 5));
+    ASSERT_TRUE(t.canPaste());
+    t.pastePage();
+    EXPECT_EQ(value(kCoarseTune, 4, 5), 70);
+    EXPECT_EQ(value(kCoarseTune, 1, 2), 70);
+    EXPECT_FALSE(window->canUndo());
+}
+
+TEST_F(PageCopy, DamagedPayloadsChangeNothingAndValuesKeepToTheirRange)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(0);
+    t.selectPartCommonGeneral->click();
+    ASSERT_TRUE(write(kPan, 64, 0));
+    const QByteArray pan = "FEkMultiPartParam8/kPan";
+    const QByteArray good = intEntry(pan, 10);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"short header", header(0, 0, 1).left(10)},
+        {"count zero", header(0, 0, 0)},
+        {"count beyond the bytes", header(0, 0, 3) + good},
+        {"key past the end", header(0, 0, 1) + le(2) + le(200) + pan + le(10)},
+        {"value cut off", header(0, 0, 1) + good.left(good.size() - 2)},
+        {"type 3", header(0, 0, 1) + le(3) + le(static_cast<std::int32_t>(pan.size())) + pan + le(10)},
+        {"non-ASCII key", header(0, 0, 1) + intEntry("FEkMultiPartParam8/kP\xe4n", 10)},
+        {"empty key", header(0, 0, 1) + intEntry("", 10)},
+        {"a key twice", header(0, 0, 2) + good + intEntry(pan, 11)},
+        {"bytes after the last entry", header(0, 0, 1) + good + QByteArray(1, 'x')},
+        {"negative string length", header(0, 0, 1) + le(10) + le(static_cast<std::int32_t>(pan.size())) + pan + le(-4)},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(PagePayload::parse(c.bytes, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        putOnClipboard(kGeneralType, c.bytes);
+        EXPECT_FALSE(t.canPaste()) << c.what;
+        t.pastePage();
+        EXPECT_EQ(value(kPan, 0), 64) << c.what;
+    }
+
+    // Values outside the parameter's range are brought into it.
+    putOnClipboard(kGeneralType, header(0, 0, 1) + intEntry(pan, 100000));
+    t.pastePage();
+    EXPECT_EQ(value(kPan, 0), memory->MAPI_getIndParamMax(address(kPan, 0).block, address(kPan, 0).param, 0, nullptr));
+    putOnClipboard(kGeneralType, header(0, 0, 1) + intEntry(pan, -100000));
+    t.pastePage();
+    EXPECT_EQ(value(kPan, 0), memory->MAPI_getIndParamMin(address(kPan, 0).block, address(kPan, 0).param, 0, nullptr));
+
+    // A text keeps its printable ASCII characters only.
+    t.selectPartCommonArpeggiator->click();
+    putOnClipboard("application/x-corvel-vst_tirn6_tirn8-part-common-arpeggiator",
+                   header(0, 0, 1) + textEntry("FEkVoiceCommon/kName", "Bell\x01\xff Pad"));
+    t.pastePage();
+    EXPECT_EQ(name(0).trimmed(), QStringLiteral("Bell Pad"));
+}
+
+TEST_F(PageCopy, WhenNoPageCanBeHadTheWarningComesOnceAndNothingIsCopied)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = makeTree(0);
+    t.selectNormalElement->click();
+    ASSERT_EQ(t.copyTarget(), TreePart::CopyElement);
+    // Only the shown Oscillator / Pitch page exists: leave none.
+    t.selectNormalPartCommon->click();
+    t.selectNormalElement->click();
+    for (int i = static_cast<int>(PageKind::ElementOscillatorPitch); i <= static_cast<int>(PageKind::ElementLFOEQ); ++i)
+        ASSERT_EQ(t.page(static_cast<PageKind>(i)) != nullptr,
+                  static_cast<PageKind>(i) == PageKind::ElementOscillatorPitch);
+    delete t.page(PageKind::ElementOscillatorPitch);
+    settle();
+    WarningSeam seam;
+    NS_Utilities::setDialogSeam(&seam);
+    NS_Utilities::overrideGuiResources(NS_Utilities::GuiObjectCounts{4500, 10}, std::nullopt);
+    ASSERT_FALSE(window->hasGuiResources());
+    t.copyPage();
+    EXPECT_EQ(seam.warnings.size(), 1);
+    EXPECT_TRUE(clipboard() == nullptr || clipboard()->formats().isEmpty());
+}
+
+TEST_F(PageCopy, OnlineThePasteReachesTheInstrumentInOneBulkOnceTheGuardCloses)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    TreePart& t = makeTree(1);
+    t.selectNormalElement->click();
+    t.selectElement2->click();
+    t.selectElementOscillatorPitch->click();
+    const int tune = value(kCoarseTune, 1, 1) == 70 ? 71 : 70;
+    ASSERT_TRUE(write(kCoarseTune, tune, 1, 1));
+    t.copyPage();
+    ASSERT_TRUE(clipboard()->hasFormat(QString::fromLatin1(kOscillatorType)));
+    selectPart(4);
+    t.selectElement2->click();
+    t.selectElementOscillatorPitch->click();
+    settle();
+    ASSERT_TRUE(ensureOnline()) << describe();
+    ASSERT_TRUE(pumpUntil([&] { return memory->isBulkIdle(); }));
+    const std::size_t dumps = received(vi::Kind::BulkDump);
+    t.pastePage();
+    EXPECT_EQ(value(kCoarseTune, 4, 1), tune);
+    ASSERT_TRUE(pumpUntil([&] { return memory->isBulkIdle() && received(vi::Kind::BulkDump) > dumps; })) << describe();
+    EXPECT_FALSE(window->canUndo());
+}
+
+} // namespace
