@@ -121,9 +121,28 @@ std::size_t sentWith(const OnlineFaults& rig, const std::string& text)
     return count;
 }
 
+// The heart beat's answers stopped. Answers to the editor's requests of
+// a moment before may still be on their way and would let the sync start:
+// the fault counts once a request after it went unanswered and whatever
+// the instrument had sent before has been received.
+void silenceHeartBeat(OnlineFaults& rig)
+{
+    constexpr vi::Address request{0x70, 0x00, 0x06};
+    rig.instrument.inject(vi::silence(vi::Answer::HeartBeat));
+    const auto injected = std::chrono::steady_clock::now();
+    const bool unanswered = rig.instrument.waitFor(
+        [&](const vi::Entry& entry) {
+            return entry.dir == Direction::In && entry.parsed.kind == Kind::ParameterRequest &&
+                   entry.parsed.address == request && entry.t > injected;
+        },
+        OnlineRig::kPumpLimit);
+    ASSERT_TRUE(unanswered) << rig.describe();
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.instrument.idle(); })) << rig.describe();
+    rig.memory->waitReceiveIdle();
+}
+
 const FaultCase kFaultCases[] = {
-    {"NoHeartBeat", [](OnlineFaults& rig) { rig.instrument.inject(vi::silence(vi::Answer::HeartBeat)); }, clearFaults,
-     1, "Sync Error"},
+    {"NoHeartBeat", silenceHeartBeat, clearFaults, 1, "Sync Error"},
     {"NoIdentityReply", [](OnlineFaults& rig) { rig.instrument.inject(vi::silence(vi::Answer::Identity)); },
      clearFaults, 1, "Sync Error"},
     {"NoAnswerToTheModeRequest", [](OnlineFaults& rig) { rig.instrument.inject(silenceRequestsTo(kModeAddress)); },

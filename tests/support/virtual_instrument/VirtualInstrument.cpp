@@ -386,6 +386,12 @@ std::size_t VirtualInstrument::queued() const
     return m_queue.size();
 }
 
+bool VirtualInstrument::idle() const
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.empty() && !m_delivering;
+}
+
 void VirtualInstrument::fromEditorChunk(std::span<const std::uint8_t> chunk, int port)
 {
     Outbox out;

@@ -112,6 +112,9 @@ public:
     std::size_t releaseNext(std::size_t count);
     // Messages waiting to leave.
     std::size_t queued() const;
+    // Nothing waiting to leave and nothing leaving: whatever was sent
+    // before has reached the other side.
+    bool idle() const;
 
     // Configuration and memory. memory() is for tests that hold no traffic;
     // withMemory runs under the instrument's lock.
