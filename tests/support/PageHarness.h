@@ -172,6 +172,24 @@ public:
                                         memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify) == 0;
     }
 
+    // The address of a named parameter of this part and element.
+    bool resolve(const QString& name, int part, int element, IMemAPI::TSingleAddress& out) const
+    {
+        IMemAPI::TCompleteAddress address;
+        if (memory == nullptr || memory->MAPI_parse(address, &name) != 0 || address.variants.isEmpty())
+            return false;
+        out = address.variants.first();
+        // Placeholders: FE the part, FC the element (a block offset).
+        if (out.channel == -2)
+            out.channel = part;
+        else if (out.channel == -4) {
+            out.block += element;
+            out.channel = part;
+        } else
+            out.channel += out.firstChannel;
+        return true;
+    }
+
     // Lets queued reports (watchers, repaints) arrive.
     static void settle()
     {
@@ -201,23 +219,6 @@ private:
         window->editorFrame()->move(MainEditorIEditorExtensions::kWidth - window->editorFrame()->width(), 3);
         window->show();
         settle();
-        return true;
-    }
-
-    bool resolve(const QString& name, int part, int element, IMemAPI::TSingleAddress& out) const
-    {
-        IMemAPI::TCompleteAddress address;
-        if (memory == nullptr || memory->MAPI_parse(address, &name) != 0 || address.variants.isEmpty())
-            return false;
-        out = address.variants.first();
-        // Placeholders: FE the part, FC the element (a block offset).
-        if (out.channel == -2)
-            out.channel = part;
-        else if (out.channel == -4) {
-            out.block += element;
-            out.channel = part;
-        } else
-            out.channel += out.firstChannel;
         return true;
     }
 };

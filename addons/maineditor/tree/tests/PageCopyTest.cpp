@@ -36,6 +36,11 @@ const QString kPan = QStringLiteral("FEkMultiPartParam8/kPan");
 const QString kName = QStringLiteral("FEkVoiceCommon/kName");
 const QString kElementPan = QStringLiteral("FCkVoiceElementParam8/kPan");
 const QString kCoarseTune = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
+// The element's value correction keeps these strictly ascending.
+const QString kBreakPoints[] = {QStringLiteral("FCkVoiceElementParam8/kLevelScalingBreakPoint1"),
+                                QStringLiteral("FCkVoiceElementParam8/kLevelScalingBreakPoint2"),
+                                QStringLiteral("FCkVoiceElementParam8/kLevelScalingBreakPoint3"),
+                                QStringLiteral("FCkVoiceElementParam8/kLevelScalingBreakPoint4")};
 
 // Each kind's widgets (a leading '$' marks a name editor) and lists.
 struct Layout {
@@ -60,7 +65,8 @@ std::map<PageKind, Layout> makeLayouts()
         {K::PartCommonLFO, {{multi("kReceiveBc")}, {}, {}}},
         {K::PartCommonEffect, {{multi("kReceiveFs"), kPan}, {}, {}}},
         {K::ElementOscillatorPitch,
-         {{kCoarseTune, QStringLiteral("FCkVoiceElementParam8/kOutputSelect")},
+         {{kCoarseTune, QStringLiteral("FCkVoiceElementParam8/kOutputSelect"), kBreakPoints[0], kBreakPoints[1],
+           kBreakPoints[2], kBreakPoints[3]},
           {},
           {QStringLiteral("FCkVoiceElementParam8/kOutputSelect")}}},
         {K::ElementFilterTypeFEG, {{QStringLiteral("FCkVoiceElementParam8/kFilterResonance")}, {}, {}}},
@@ -441,7 +447,7 @@ TEST_F(PageCopy, TheWholePartCommonBuildsTheMissingPagesForAMoment)
     EXPECT_EQ(table.value(kPan).toInt(), 30);
 }
 
-TEST_F(PageCopy, AnElementPageGoesToAnotherPartWithTheCorrectionHeldOff)
+TEST_F(PageCopy, AnElementPageGoesToAnotherWindowWithTheCorrectionHeldOffWhileItLands)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree(1);
@@ -450,20 +456,64 @@ TEST_F(PageCopy, AnElementPageGoesToAnotherPartWithTheCorrectionHeldOff)
     t.selectElementOscillatorPitch->click();
     ASSERT_EQ(t.copyTarget(), TreePart::CopyElementPage);
     ASSERT_TRUE(write(kCoarseTune, 70, 1, 2));
+    // High break points, written from the top down so that the correction
+    // leaves them as written.
+    const int points[] = {100, 110, 120, 127};
+    for (int i = 3; i >= 0; --i)
+        ASSERT_TRUE(write(kBreakPoints[i], points[i], 1, 2));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(value(kBreakPoints[i], 1, 2), points[i]);
     t.copyPage();
     ASSERT_TRUE(clipboard()->hasFormat(QString::fromLatin1(kOscillatorType)));
 
-    // Part 5, element 6.
-    selectPart(4);
-    t.selectElement6->click();
-    t.selectElementOscillatorPitch->click();
+    // A second editor with a memory of its own: part 5, element 6.
+    FakeHostConnection otherConnection;
+    CompIMPInitialise otherComponent(nullptr);
+    ASSERT_EQ(otherComponent.createMemAPI(), 0);
+    auto* other = dynamic_cast<N4VIMemAPI*>(otherComponent.memAPI());
+    ASSERT_NE(other, nullptr);
+    other->setHostConnection(&otherConnection);
+    MainEditorIEditorExtensions target(false, nullptr, nullptr, nullptr, nullptr, Qt::WindowFlags());
+    ASSERT_EQ(target.attach(other), 0);
     settle();
-    ASSERT_TRUE(write(kCoarseTune, 64, 4, 5));
-    ASSERT_TRUE(t.canPaste());
-    t.pastePage();
-    EXPECT_EQ(value(kCoarseTune, 4, 5), 70);
-    EXPECT_EQ(value(kCoarseTune, 1, 2), 70);
-    EXPECT_FALSE(window->canUndo());
+    const auto at = [&](const QString& name) {
+        IMemAPI::TSingleAddress single{};
+        EXPECT_TRUE(resolve(name, 4, 5, single)) << name.toStdString();
+        return single;
+    };
+    const auto read = [&](const QString& name) {
+        const IMemAPI::TSingleAddress a = at(name);
+        return other->MAPI_getIndParam(a.block, a.param, a.channel);
+    };
+    const auto put = [&](const QString& name, int v) {
+        const IMemAPI::TSingleAddress a = at(name);
+        return other->MAPI_setIndParam(a.block, a.param, a.channel, v, other->MAPI_dirtyAllFlags(nullptr),
+                                       IMemAPI::ePostNotify) == 0;
+    };
+    ASSERT_TRUE(put(kCoarseTune, 64));
+    // Written first, 100 would stand above the second break point, which
+    // the correction would not let it.
+    ASSERT_LE(read(kBreakPoints[1]), points[0]);
+    target.selectMultiPart(4);
+    settle();
+    TreePart& u = *target.treeAndInfo()->partTree();
+    u.selectNormalElement->click();
+    u.selectElement6->click();
+    u.selectElementOscillatorPitch->click();
+    settle();
+    ASSERT_EQ(u.copyTarget(), TreePart::CopyElementPage);
+    ASSERT_TRUE(u.canPaste());
+    u.pastePage();
+
+    EXPECT_EQ(read(kCoarseTune), 70);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(read(kBreakPoints[i]), points[i]) << "break point " << i + 1 << " landed uncorrected";
+    EXPECT_EQ(value(kCoarseTune, 1, 2), 70) << "the copied part is untouched";
+    EXPECT_FALSE(target.canUndo());
+    // Afterwards the correction is on again: the first break point stays
+    // below the second.
+    ASSERT_TRUE(put(kBreakPoints[0], 127));
+    EXPECT_EQ(read(kBreakPoints[0]), points[1] - 1);
 }
 
 TEST_F(PageCopy, DamagedPayloadsChangeNothingAndValuesKeepToTheirRange)
