@@ -4,6 +4,7 @@
 
 #include "art/generator/PaintKit.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -271,7 +272,11 @@ void mixer(Cell& c)
 void library(Cell& c)
 {
     QPainter& p = c.p;
-    background(c, 12, true);
+    background(c, 12, false);
+    // A title strip without text: the close button stands at its left and
+    // each library window shows its own title picture beside it.
+    panelFill(p, QRectF(0, 0, c.w, 31), Colour::face(), Colour::raised());
+    p.fillRect(QRectF(0, 30, c.w, 1), Colour::edge());
     inset(p, QRectF(8, 58, c.w - 30, c.h - 100), Colour::deep(), 3.0);
     p.fillRect(QRectF(9, 59, c.w - 32, 14), Colour::raised());
     text(p, QRectF(16, 59, 200, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("NAME"), Colour::dim(),
@@ -595,11 +600,21 @@ void overlay(Cell& c)
     text(p, c.rect(), Qt::AlignCenter, c.caption(0), Colour::text(), headerFont(16, true));
 }
 
+// A title in capitals as tall as the picture (a library window's title is
+// only seven pixels high): the font is sized by its capital height and the
+// text stands on the bottom row.
 void title(Cell& c)
 {
-    text(c.p, QRectF(0, 0, c.w, c.h - 2), Qt::AlignLeft | Qt::AlignVCenter, c.caption(0), Colour::text(),
-         headerFont(c.h - 4, true));
-    c.p.fillRect(QRectF(0, c.h - 1, 36, 1), Colour::accent());
+    int pixels = c.h;
+    QFont font = headerFont(pixels, true);
+    while (QFontMetricsF(font).capHeight() < c.h - 0.5 && pixels < 4 * c.h)
+        font.setPixelSize(++pixels);
+    font = fitted(font, c.caption(0), c.w);
+    c.p.save();
+    c.p.setFont(font);
+    c.p.setPen(Colour::text());
+    c.p.drawText(QPointF(0, c.h), c.caption(0));
+    c.p.restore();
 }
 
 void headingPicture(Cell& c)

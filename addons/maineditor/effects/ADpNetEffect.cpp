@@ -22,18 +22,7 @@ EffectOutput::EffectOutput(QWidget* parent)
 ADpNetEffect::ADpNetEffect(MainEditorIEditorExtensions* mainWindow)
     : EffectSuperClass(mainWindow)
 {
-    // What an input part has no use for goes; the members are cleared so
-    // no later step reaches a deleted widget.
-    delete drumEffectBackground;
-    drumEffectBackground = nullptr;
-    delete dialInsChorusSend;
-    dialInsChorusSend = nullptr;
-    delete textInsChorusSend;
-    textInsChorusSend = nullptr;
-    delete dialInsReverbSend;
-    dialInsReverbSend = nullptr;
-    delete textInsReverbSend;
-    textInsReverbSend = nullptr;
+    removePartOnlyWidgets();
 
     setBackgroundPixmap(QPixmap(QStringLiteral(":/img/editor/hurv_bak_ad.png")));
     insertionEffectSwBackground->setBackgroundPixmap(

@@ -10,6 +10,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 
 const char* const kConnectTypeSlots[16] = {
@@ -71,6 +73,15 @@ EffectSuperClass::EffectSuperClass(MainEditorIEditorExtensions* mainWindow)
                                insertionEffectSw5,  insertionEffectSw6,  insertionEffectSw7,  insertionEffectSw8,
                                insertionEffectSw9,  insertionEffectSw10, insertionEffectSw11, insertionEffectSw12,
                                insertionEffectSw13, insertionEffectSw14, insertionEffectSw15, insertionEffectSw16};
+}
+
+void EffectSuperClass::removePartOnlyWidgets()
+{
+    delete std::exchange(drumEffectBackground, nullptr);
+    delete std::exchange(dialInsChorusSend, nullptr);
+    delete std::exchange(textInsChorusSend, nullptr);
+    delete std::exchange(dialInsReverbSend, nullptr);
+    delete std::exchange(textInsReverbSend, nullptr);
 }
 
 void EffectSuperClass::attachMemAPI(IMemAPI* memory)

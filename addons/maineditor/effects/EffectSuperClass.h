@@ -88,6 +88,10 @@ protected:
     // on screen and records it among the lifted widgets (also when it was
     // under the page already, or not inside the page at all).
     void reparentWidget(QWidget* widget);
+    // Deletes the drum area and the insertion's two sends, which only a
+    // part's page uses; the members are cleared so that no later step
+    // reaches a deleted widget.
+    void removePartOnlyWidgets();
     // Lights `lit` (sub-image 1) and unlights the other buttons (0).
     static void lightSelectButton(std::initializer_list<COnOffButton*> buttons, COnOffButton* lit);
 

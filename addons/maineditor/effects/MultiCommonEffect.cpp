@@ -12,18 +12,7 @@
 MultiCommonEffect::MultiCommonEffect(MainEditorIEditorExtensions* mainWindow)
     : EffectSuperClass(mainWindow)
 {
-    // What the multi has no use for goes; the members are cleared so no
-    // later step reaches a deleted widget.
-    delete drumEffectBackground;
-    drumEffectBackground = nullptr;
-    delete dialInsChorusSend;
-    dialInsChorusSend = nullptr;
-    delete textInsChorusSend;
-    textInsChorusSend = nullptr;
-    delete dialInsReverbSend;
-    dialInsReverbSend = nullptr;
-    delete textInsReverbSend;
-    textInsReverbSend = nullptr;
+    removePartOnlyWidgets();
 
     setBackgroundPixmap(QPixmap(QStringLiteral(":/img/editor/hurv_bak_mul_com_efc.png")));
     insertionEffectSwBackground->setBackgroundPixmap(

@@ -334,8 +334,9 @@ TEST_F(PartMixerWindow, NotesLightTheirPartsLampsAndTheMasterFaderReachesTheInst
     sinceOff.start();
     instrument.playNote(2, 60, 0);
     ASSERT_TRUE(pumpUntil([&] { return !stretched()->partButton(2)->isLampOn(); }));
-    // A coarse Qt timer may fire up to 5 % early.
-    EXPECT_GE(sinceOff.elapsed(), 95);
+    // A coarse Qt timer may fire up to 5 % early, and both clocks count
+    // whole milliseconds.
+    EXPECT_GE(sinceOff.elapsed(), 90);
     ASSERT_TRUE(pumpUntil([&] { return !compact()->partButton(2)->isLampOn(); }));
 
     // The master fader of the stretched mixer.
