@@ -10,7 +10,11 @@
 #include "addons/sync/SyncDialog.h"
 #include "addons/sync/SyncInitIEditorExtensions.h"
 #include "addons/sync/Utility.h"
+#include "core/memory/N4VIMemAPI.h"
+#include "genericeditor/CompIMPInitialise.h"
 #include "tests/screens/ScreenRegistry.h"
+
+#include <memory>
 
 TIRN_SCREEN(SyncBarWorking, "sync-bar-working", [](Screens::Context&) -> QWidget* {
     auto* bar = new SyncBar(nullptr, SyncBar::kSynchronizing);
@@ -44,10 +48,39 @@ template <class T> QWidget* dialogScreen()
     return dialog;
 }
 
+// A dialog as it opens over a new document: bound to a factory-made memory
+// (not connected), so its panels and choices show.
+template <class T> class BoundDialogScreen final : public QWidget {
+public:
+    BoundDialogScreen()
+    {
+        m_component = std::make_unique<CompIMPInitialise>(nullptr);
+        auto* dialog = new SyncInitIEditorExtensions<T>(this, nullptr, nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (m_component->createMemAPI() == 0)
+            dialog->attach(m_component->memAPI());
+        m_dialog = dialog;
+        m_dialog->move(0, 0);
+        setFixedSize(m_dialog->size());
+    }
+    // The dialog goes before the memory it is bound to.
+    ~BoundDialogScreen() override
+    {
+        delete m_dialog;
+        m_component.reset();
+    }
+
+private:
+    std::unique_ptr<CompIMPInitialise> m_component;
+    QWidget* m_dialog = nullptr;
+};
+
 } // namespace
 
-TIRN_SCREEN(SyncDialogScreen, "sync-dialog", [](Screens::Context&) { return dialogScreen<SyncDialog>(); });
-TIRN_SCREEN(BulkDialogScreen, "sync-data-sync-dialog", [](Screens::Context&) { return dialogScreen<BulkDialog>(); });
+TIRN_SCREEN(SyncDialogScreen, "sync-dialog",
+            [](Screens::Context&) -> QWidget* { return new BoundDialogScreen<SyncDialog>(); });
+TIRN_SCREEN(BulkDialogScreen, "sync-data-sync-dialog",
+            [](Screens::Context&) -> QWidget* { return new BoundDialogScreen<BulkDialog>(); });
 TIRN_SCREEN(SetupDialogScreen, "sync-setup-dialog", [](Screens::Context&) { return dialogScreen<Setup>(); });
 TIRN_SCREEN(UtilityDialogScreen, "sync-utility-dialog", [](Screens::Context&) { return dialogScreen<Utility>(); });
 TIRN_SCREEN(VstiDialogScreen, "sync-vsti-setup-dialog", [](Screens::Context&) { return dialogScreen<SetupVSTi>(); });

@@ -107,6 +107,10 @@ void background(Cell& c, int titlePixels, bool titleStrip)
         if (h.mode == 0) {
             heading(p, QPointF(8, top), c.w - 16, h.text);
             top += 18;
+        } else if (h.mode == '#') {
+            // A control's caption beside it.
+            const QSizeF size = h.size.isValid() ? h.size : QSizeF(120, 10);
+            text(p, QRectF(h.at, size), Qt::AlignLeft | Qt::AlignVCenter, h.text, Colour::dim(), pageFont(8, true));
         } else {
             heading(p, h.at, std::min<qreal>(c.w - h.at.x() - 8, 240), h.text);
         }
