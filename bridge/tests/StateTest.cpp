@@ -352,6 +352,22 @@ TEST_F(Voices, ANameIsCutAtACharacterWithinTwentyNineBytes)
     EXPECT_EQ(QByteArray(buffer), expected);
 }
 
+// A voice preset is written from the name the connection gives: a voice
+// of the factory content names its category number before a colon.
+TEST_F(Voices, AFactoryVoiceNameLeadsWithItsCategoryNumber)
+{
+    char buffer[30];
+    ASSERT_EQ(connection->getVoiceName(kUserBank, 0, buffer), 0);
+    const QString name = QString::fromUtf8(buffer);
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    ASSERT_GT(colon, 0) << name.toStdString();
+    bool number = false;
+    const int category = name.left(colon).toInt(&number);
+    EXPECT_TRUE(number) << name.toStdString();
+    EXPECT_GE(category, 0);
+    EXPECT_FALSE(name.mid(colon + 1).isEmpty()) << name.toStdString();
+}
+
 TEST_F(Voices, TheVoiceListOfVoiceModeHasNoMixingBank)
 {
     const VoiceNameTable* table = connection->getVoiceNames();
