@@ -43,7 +43,7 @@ public:
         if (!this->updaters || this->isInProcessUnsubscribe())
             return ModelRes_Success;
         const T current = *static_cast<const T*>(value);
-        for (Updater* updater : std::vector<Updater*>(*this->updaters))
+        for (Updater* updater : UpdaterSnapshot<Updater>(*this->updaters))
             updater->update(this, current, ModelPartIndex_All);
         return ModelRes_Success;
     }
