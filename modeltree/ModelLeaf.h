@@ -36,6 +36,9 @@ public:
     {
     }
 
+    // A single value is the part's whole slice, whatever the index; the
+    // descriptions that follow a type leaf read it on every check.
+    void* getMemory(std::uint16_t) final { return this->memory; }
     std::uint32_t getMemorySize(std::uint16_t) override { return sizeof(T); }
 
     std::uint32_t update(const void* value, std::uint16_t) override
