@@ -23,9 +23,10 @@ namespace ModelSrv {
 
 // The updaters of a part as they stood when a change began: an updater may
 // attach or detach updaters while it is told, and that takes effect from
-// the next change on. A part has one or two updaters nearly always, and a
-// change is reported for every leaf a block writes, so a short list is
-// copied in place instead of on the heap.
+// the next change on. A change is reported for every leaf a block writes,
+// so a list of the usual length (a few updaters; the multi part blocks
+// carry a couple of dozen rules and listeners) is copied in place instead
+// of on the heap.
 template <class Updater> class UpdaterSnapshot {
 public:
     explicit UpdaterSnapshot(const std::vector<Updater*>& list)
@@ -44,7 +45,7 @@ public:
 
 private:
     std::size_t count;
-    Updater* local[8];
+    Updater* local[32];
     std::vector<Updater*> heap;
 };
 
