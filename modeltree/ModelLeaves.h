@@ -86,7 +86,8 @@ public:
         return ModelRes_Success;
     }
 
-    bool correctMemory(void* value, std::uint16_t index) override
+    // Subclasses check their values through correctElement.
+    bool correctMemory(void* value, std::uint16_t index) final
     {
         if (index != ModelPartIndex_All)
             return index < elementSum && correctElement(static_cast<T*>(value), index);
@@ -305,10 +306,10 @@ protected:
     }
 
     // Stores one element from image as ModelPart::deserialize does (checked
-    // by correctMemory, kept and reported only when it changed or with
-    // force, a refusal noted), on the fixed layout of the array: every
-    // block a dump or a recall writes comes through here leaf by leaf.
-    // Answers the bytes taken: sizeof(T), or 0 for no element.
+    // by correctElement, as correctMemory would, kept and reported only when
+    // it changed or with force, a refusal noted), on the fixed layout of the
+    // array: every block a dump or a recall writes comes through here leaf
+    // by leaf. Answers the bytes taken: sizeof(T), or 0 for no element.
     std::uint32_t storeElement(const void* image, std::uint16_t index, ModelRoot* root, bool force)
     {
         if (index >= elementSum || image == nullptr)
@@ -318,7 +319,7 @@ protected:
         unsigned char* target = this->memory != nullptr
                                     ? static_cast<unsigned char*>(this->memory) + std::size_t{index} * sizeof(T)
                                     : nullptr;
-        if (!this->correctMemory(&value, index) || target == nullptr) {
+        if (!correctElement(&value, index) || target == nullptr) {
             ModelPart::noteRejectedValue();
             return sizeof(T);
         }
