@@ -180,10 +180,10 @@ public:
     std::uint32_t serialize(void* image, std::uint16_t index) override
     {
         if (index != ModelPartIndex_All)
-            return ModelPart::serialize(image, index);
+            return copyElement(image, index);
         std::uint32_t bytes = 0;
         for (std::uint16_t i = 0; i < elementSum; ++i)
-            bytes += ModelPart::serialize(static_cast<unsigned char*>(image) + bytes, i);
+            bytes += copyElement(static_cast<unsigned char*>(image) + bytes, i);
         return bytes;
     }
 
@@ -299,6 +299,17 @@ public:
     const char* const* getElementNameList() const { return elementNames; }
 
 protected:
+    // Copies one element into image as ModelPart::serialize does, on the
+    // fixed layout; answers sizeof(T), or 0 for no element or no memory.
+    std::uint32_t copyElement(void* image, std::uint16_t index)
+    {
+        if (index >= elementSum || this->memory == nullptr)
+            return 0;
+        std::memmove(image, static_cast<const unsigned char*>(this->memory) + std::size_t{index} * sizeof(T),
+                     sizeof(T));
+        return sizeof(T);
+    }
+
     void storeElements(const std::vector<T>& values, ModelRoot* root, bool force)
     {
         for (std::uint16_t i = 0; i < elementSum; ++i)
