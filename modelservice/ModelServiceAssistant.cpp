@@ -6,6 +6,7 @@
 #include "modeltree/ModelLeaves.h"
 #include "modeltree/ModelParameters.h"
 #include "modeltree/ModelPart.h"
+#include "modeltree/ModelPartCast.h"
 #include "modeltree/ModelUpdateManager.h"
 #include "modeltree/ModelUpdater.h"
 
@@ -170,22 +171,22 @@ using StringLeaf = ModelSrv::ModelUpdateManager<ModelPart, char*>;
 
 StringLeaf* stringLeaf(const TMemLeaf& leaf)
 {
-    return leaf.leaf != nullptr ? dynamic_cast<StringLeaf*>(partOf(leaf)) : nullptr;
+    return leaf.leaf != nullptr ? ModelSrv::partCast<StringLeaf>(partOf(leaf)) : nullptr;
 }
 
 template <class T, class Visitor> bool visitTyped(ModelPart* part, std::uint16_t index, Visitor& visit)
 {
-    if (auto* params = dynamic_cast<ModelSrv::ModelParameters<T>*>(part)) {
+    if (auto* params = ModelSrv::partCast<ModelSrv::ModelParameters<T>>(part)) {
         if (params->getSpec() != nullptr) {
             visit(ParamsOps<T>{params, params->getSpec(), index});
             return true;
         }
     }
-    if (auto* array = dynamic_cast<ModelSrv::ModelLeavesBase<T>*>(part)) {
+    if (auto* array = ModelSrv::partCast<ModelSrv::ModelLeavesBase<T>>(part)) {
         visit(ArrayOps<T>{array, index});
         return true;
     }
-    if (auto* single = dynamic_cast<ModelSrv::ModelLeafBase<T>*>(part)) {
+    if (auto* single = ModelSrv::partCast<ModelSrv::ModelLeafBase<T>>(part)) {
         visit(SingleOps<T>{single});
         return true;
     }

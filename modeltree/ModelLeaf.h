@@ -36,6 +36,9 @@ public:
     {
     }
 
+    // A single value is the part's whole slice, whatever the index; the
+    // descriptions that follow a type leaf read it on every check.
+    void* getMemory(std::uint16_t) final { return this->memory; }
     std::uint32_t getMemorySize(std::uint16_t) override { return sizeof(T); }
 
     std::uint32_t update(const void* value, std::uint16_t) override
@@ -43,7 +46,7 @@ public:
         if (!this->updaters || this->isInProcessUnsubscribe())
             return ModelRes_Success;
         const T current = *static_cast<const T*>(value);
-        for (Updater* updater : std::vector<Updater*>(*this->updaters))
+        for (Updater* updater : UpdaterSnapshot<Updater>(*this->updaters))
             updater->update(this, current, ModelPartIndex_All);
         return ModelRes_Success;
     }

@@ -97,7 +97,7 @@ public:
         if (!updaters || isInProcessUnsubscribe())
             return ModelRes_Success;
         const std::string text = boundedText(value);
-        for (Updater* updater : std::vector<Updater*>(*updaters))
+        for (Updater* updater : UpdaterSnapshot<Updater>(*updaters))
             updater->update(this, text.c_str(), index);
         return ModelRes_Success;
     }

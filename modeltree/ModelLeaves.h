@@ -19,7 +19,9 @@
 #include "modeltree/ModelUpdateManager.h"
 #include "modeltree/ModelValueForms.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -39,7 +41,9 @@ public:
     {
     }
 
-    void* getMemory(std::uint16_t index) override
+    // The layout of an array leaf is fixed: the store of one element below
+    // relies on these, so they are final.
+    void* getMemory(std::uint16_t index) final
     {
         if (this->memory == nullptr)
             return nullptr;
@@ -50,11 +54,25 @@ public:
         return static_cast<unsigned char*>(this->memory) + static_cast<std::size_t>(index) * sizeof(T);
     }
 
-    std::uint32_t getMemorySize(std::uint16_t index) override
+    std::uint32_t getMemorySize(std::uint16_t index) final
     {
         if (index == ModelPartIndex_All)
             return static_cast<std::uint32_t>(elementSum * sizeof(T));
         return index < elementSum ? static_cast<std::uint32_t>(sizeof(T)) : 0;
+    }
+
+    bool isEqualMemory(const void* a, const void* b, std::uint16_t index) final
+    {
+        const std::uint32_t size = getMemorySize(index);
+        return size == 0 || std::memcmp(a, b, size) == 0;
+    }
+
+    std::uint32_t copyMemory(void* destination, const void* source, std::uint16_t index) final
+    {
+        const std::uint32_t size = getMemorySize(index);
+        if (size != 0)
+            std::memmove(destination, source, size);
+        return size;
     }
 
     std::uint16_t getElementSum() override { return elementSum; }
@@ -68,7 +86,8 @@ public:
         return ModelRes_Success;
     }
 
-    bool correctMemory(void* value, std::uint16_t index) override
+    // Subclasses check their values through correctElement.
+    bool correctMemory(void* value, std::uint16_t index) final
     {
         if (index != ModelPartIndex_All)
             return index < elementSum && correctElement(static_cast<T*>(value), index);
@@ -161,10 +180,10 @@ public:
     std::uint32_t serialize(void* image, std::uint16_t index) override
     {
         if (index != ModelPartIndex_All)
-            return ModelPart::serialize(image, index);
+            return copyElement(image, index);
         std::uint32_t bytes = 0;
         for (std::uint16_t i = 0; i < elementSum; ++i)
-            bytes += ModelPart::serialize(static_cast<unsigned char*>(image) + bytes, i);
+            bytes += copyElement(static_cast<unsigned char*>(image) + bytes, i);
         return bytes;
     }
 
@@ -198,12 +217,12 @@ public:
     std::uint32_t deserialize(const void* image, std::uint16_t index, ModelRoot* root, bool force) override
     {
         if (index != ModelPartIndex_All)
-            return ModelPart::deserialize(image, index, root, force);
+            return storeElement(image, index, root, force);
         if (image == nullptr)
             return 0;
         std::uint32_t bytes = 0;
         for (std::uint16_t i = 0; i < elementSum; ++i)
-            bytes += ModelPart::deserialize(static_cast<const unsigned char*>(image) + bytes, i, root, force);
+            bytes += storeElement(static_cast<const unsigned char*>(image) + bytes, i, root, force);
         return bytes;
     }
 
@@ -211,7 +230,7 @@ public:
     {
         if (!this->updaters || this->isInProcessUnsubscribe())
             return ModelRes_Success;
-        const std::vector<Updater*> list(*this->updaters);
+        const UpdaterSnapshot<Updater> list(*this->updaters);
         const T* values = static_cast<const T*>(value);
         if (index != ModelPartIndex_All) {
             for (Updater* updater : list)
@@ -280,10 +299,46 @@ public:
     const char* const* getElementNameList() const { return elementNames; }
 
 protected:
+    // Copies one element into image as ModelPart::serialize does, on the
+    // fixed layout; answers sizeof(T), or 0 for no element or no memory.
+    std::uint32_t copyElement(void* image, std::uint16_t index)
+    {
+        if (index >= elementSum || this->memory == nullptr)
+            return 0;
+        std::memmove(image, static_cast<const unsigned char*>(this->memory) + std::size_t{index} * sizeof(T),
+                     sizeof(T));
+        return sizeof(T);
+    }
+
     void storeElements(const std::vector<T>& values, ModelRoot* root, bool force)
     {
         for (std::uint16_t i = 0; i < elementSum; ++i)
-            ModelPart::deserialize(&values[i], i, root, force);
+            storeElement(&values[i], i, root, force);
+    }
+
+    // Stores one element from image as ModelPart::deserialize does (checked
+    // by correctElement, as correctMemory would, kept and reported only when
+    // it changed or with force, a refusal noted), on the fixed layout of the
+    // array: every block a dump or a recall writes comes through here leaf
+    // by leaf. Answers the bytes taken: sizeof(T), or 0 for no element.
+    std::uint32_t storeElement(const void* image, std::uint16_t index, ModelRoot* root, bool force)
+    {
+        if (index >= elementSum || image == nullptr)
+            return 0;
+        T value;
+        std::memcpy(&value, image, sizeof(T));
+        unsigned char* target = this->memory != nullptr
+                                    ? static_cast<unsigned char*>(this->memory) + std::size_t{index} * sizeof(T)
+                                    : nullptr;
+        if (!correctElement(&value, index) || target == nullptr) {
+            ModelPart::noteRejectedValue();
+            return sizeof(T);
+        }
+        if (force || std::memcmp(target, &value, sizeof(T)) != 0) {
+            std::memcpy(target, &value, sizeof(T));
+            this->sendUpdate(&value, index, root, SubscriberId_Void);
+        }
+        return sizeof(T);
     }
 
     const char* const* elementNames;

@@ -330,7 +330,7 @@ private:
         if (element == nullptr)
             return false;
         if (this->updaters && !this->isInProcessUnsubscribe())
-            for (Updater* updater : std::vector<Updater*>(*this->updaters))
+            for (Updater* updater : UpdaterSnapshot<Updater>(*this->updaters))
                 updater->preDecrease(element, id);
         EvtSrv::MemoryPool* pool = this->getMemoryPool();
         if (void* block = element->getMemory(ModelPartIndex_All); pool != nullptr && block != nullptr)
@@ -345,7 +345,7 @@ private:
     void tellIncrease(ModelPart* element, std::uint16_t id)
     {
         if (this->updaters && !this->isInProcessUnsubscribe())
-            for (Updater* updater : std::vector<Updater*>(*this->updaters))
+            for (Updater* updater : UpdaterSnapshot<Updater>(*this->updaters))
                 updater->postIncrease(element, id);
     }
 

@@ -139,8 +139,10 @@ ModelPart* ModelPart::getParentNode()
 
 ModelRoot* ModelPart::getRoot()
 {
+    // getParentNode is final: the field is read directly, without a call
+    // per level through the library's exported symbol.
     ModelPart* top = this;
-    while (ModelPart* parent = top->getParentNode())
+    while (ModelPart* parent = top->parentNode)
         top = parent;
     return top->getClass() == ModelPartClass_Root ? static_cast<ModelRoot*>(top) : nullptr;
 }
@@ -435,10 +437,12 @@ std::uint32_t ModelPart::setToServer(const void* value, std::uint16_t index, Mod
     if (!root->isServer())
         return root->setToServer(this, value, index, force);
     // A value that correctMemory refused is dropped, and the caller hears so.
-    const std::uint32_t rejectedBefore = rejectedValueCount();
+    // The counter is this thread's: its address is looked up once.
+    const std::uint32_t* rejected = &rejectedValues;
+    const std::uint32_t rejectedBefore = *rejected;
     if (deserialize(value, index, root, force) == 0)
         return ModelRes_StructureFailed;
-    return rejectedValueCount() == rejectedBefore ? ModelRes_Success : ModelRes_OutOfRange;
+    return *rejected == rejectedBefore ? ModelRes_Success : ModelRes_OutOfRange;
 }
 
 std::uint32_t ModelPart::getFromServer(void* value, std::uint16_t index, ModelRoot* root, bool force)

@@ -95,9 +95,10 @@ public:
     virtual void* getMemory(std::uint16_t index);
     virtual std::uint32_t getMemorySize(std::uint16_t index);
     virtual ModelPart* getChildPart(std::uint16_t id);
-    virtual ModelPart* getParentNode();
+    // Final: every value access walks up through them.
+    virtual ModelPart* getParentNode() final;
     // The topmost ancestor when it is a root, else null.
-    virtual ModelRoot* getRoot();
+    virtual ModelRoot* getRoot() final;
     virtual std::uint32_t getUpdaterSum();
     virtual std::uint16_t getElementSum();
     virtual std::uint32_t getElementNames(std::vector<std::string>& names);

@@ -14,11 +14,40 @@
 #include "modeltree/ModelUpdater.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace ModelSrv {
+
+// The updaters of a part as they stood when a change began: an updater may
+// attach or detach updaters while it is told, and that takes effect from
+// the next change on. A change is reported for every leaf a block writes,
+// so a list of the usual length (a few updaters; the multi part blocks
+// carry a couple of dozen rules and listeners) is copied in place instead
+// of on the heap.
+template <class Updater> class UpdaterSnapshot {
+public:
+    explicit UpdaterSnapshot(const std::vector<Updater*>& list)
+        : count(list.size())
+    {
+        if (count <= sizeof local / sizeof local[0])
+            std::copy(list.begin(), list.end(), local);
+        else
+            heap.assign(list.begin(), list.end());
+    }
+    UpdaterSnapshot(const UpdaterSnapshot&) = delete;
+    UpdaterSnapshot& operator=(const UpdaterSnapshot&) = delete;
+
+    Updater* const* begin() const { return heap.empty() ? local : heap.data(); }
+    Updater* const* end() const { return begin() + count; }
+
+private:
+    std::size_t count;
+    Updater* local[32];
+    std::vector<Updater*> heap;
+};
 
 template <class Base, class T> class ModelUpdateManager : public Base {
 public:
@@ -62,7 +91,7 @@ public:
             return ModelRes_DoNothing;
         if (!updaters || this->isInProcessUnsubscribe())
             return ModelRes_Success;
-        for (Updater* updater : std::vector<Updater*>(*updaters))
+        for (Updater* updater : UpdaterSnapshot<Updater>(*updaters))
             updater->initialize(this);
         return ModelRes_Success;
     }

@@ -92,8 +92,7 @@ public:
         T value{};
         if (this->get(&value, this->currentIndex, false) != ModelSrv::ModelRes_Success)
             return;
-        const std::vector<Updater*> list(*this->updaters);
-        for (Updater* updater : list) {
+        for (Updater* updater : ModelSrv::UpdaterSnapshot<Updater>(*this->updaters)) {
             updater->update(this, value, this->currentIndex);
             if (!all)
                 break;

@@ -137,14 +137,16 @@ public:
             value = static_cast<T>(value - 1);
         }
     }
+    // Every value a block stores is checked here: the table is looked up
+    // once for the row and the list.
     bool correctValue(Array*, std::uint16_t index, T& value) override
     {
-        const Row* r = row(index);
-        if (r == nullptr)
+        const ParamSpecTable<T>& t = table();
+        if (index >= t.rowSum)
             return false;
-        if (const ValueList* list = listOf(index))
+        if (const ValueList* list = listIn(t, index))
             return indexOfValue(index, value) < list->count;
-        if (r->valueSum == 0)
+        if (t.rows[index].valueSum == 0)
             return true;
         this->limitToBounds(index, value);
         return true;
@@ -157,9 +159,9 @@ protected:
         const ParamSpecTable<T>& t = table();
         return index < t.rowSum ? t.rows + index : nullptr;
     }
-    const ValueList* listOf(std::uint16_t index) const
+    const ValueList* listOf(std::uint16_t index) const { return listIn(table(), index); }
+    static const ValueList* listIn(const ParamSpecTable<T>& t, std::uint16_t index)
     {
-        const ParamSpecTable<T>& t = table();
         for (std::uint16_t i = 0; i < t.listSum; ++i)
             if (t.lists[i].index == index)
                 return &t.lists[i];

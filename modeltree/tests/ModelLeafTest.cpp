@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ModelSrv {
 // Every instance the libraries rely on compiles.
@@ -235,6 +240,63 @@ TEST(ModelLeaves, SelectedElementChangesAloneAndOverwriteAlwaysReports)
     std::ostringstream text;
     tree.leaf.serialize(text, ModelPartIndex_All);
     EXPECT_EQ(text.str(), "4\n5\n");
+}
+
+// Writes its number for every update and runs its hook once.
+class NumberedUpdater : public ModelUpdater<unsigned char> {
+public:
+    NumberedUpdater(std::string& heard, std::size_t number)
+        : heard(heard)
+        , number(number)
+    {
+    }
+    void update(ModelPart*, const unsigned char&, std::uint16_t) override
+    {
+        heard += std::to_string(number) + ",";
+        if (hook)
+            std::exchange(hook, nullptr)();
+    }
+    std::function<void()> hook;
+
+private:
+    std::string& heard;
+    std::size_t number;
+};
+
+// A change is told to the updaters as they stood when it began, in attach
+// order, though the first of them attaches one and detaches the last
+// meanwhile; the next change goes to the list as it is then. Lists short
+// enough to be copied in place and longer ones alike.
+TEST(ModelLeaves, UpdatersHearAChangeAsTheyStoodWhenItBegan)
+{
+    for (const std::size_t count : {std::size_t{1}, std::size_t{32}, std::size_t{40}}) {
+        SCOPED_TRACE(count);
+        OneLeaf<ModelLeaves<unsigned char, 2>> tree(nullptr, std::uint16_t{2});
+        std::string heard;
+        std::vector<NumberedUpdater*> updaters;
+        for (std::size_t i = 0; i < count; ++i) {
+            updaters.push_back(new NumberedUpdater(heard, i));
+            tree.leaf.addUpdater(updaters.back(), false, ModelPartIndex_All);
+        }
+        std::unique_ptr<NumberedUpdater> detached;
+        updaters.front()->hook = [&] {
+            tree.leaf.addUpdater(new NumberedUpdater(heard, 99), false, ModelPartIndex_All);
+            if (count > 1) {
+                detached.reset(updaters.back());
+                tree.leaf.removeUpdater(updaters.back(), false);
+            }
+        };
+        std::string all;
+        for (std::size_t i = 0; i < count; ++i)
+            all += std::to_string(i) + ",";
+
+        tree.leaf[1] = 5;
+        EXPECT_EQ(heard, all);
+        heard.clear();
+        tree.leaf[1] = 6;
+        const std::string kept = count > 1 ? all.substr(0, all.size() - std::to_string(count - 1).size() - 1) : all;
+        EXPECT_EQ(heard, kept + "99,");
+    }
 }
 
 TEST(ModelLeaves, IndexesAtOrBeyondTheCountNameNoMemory)

@@ -166,19 +166,25 @@ private:
     // requested hook.
     void releaseAll()
     {
-        std::function<void()> hook;
-        if (m_hookRequested) {
-            m_hookRequested = false;
-            hook = m_hook;
+        // Nearly every hold ends without a request: no copy of the hook then.
+        if (!m_hookRequested) {
+            unlockOutermost();
+            return;
         }
+        m_hookRequested = false;
+        const std::function<void()> hook = m_hook;
+        unlockOutermost();
+        if (hook)
+            hook();
+    }
+    void unlockOutermost()
+    {
         m_depth = 0;
         m_owner.store(nullptr, std::memory_order_relaxed);
         TIRN_MEMORY_MUTEX_TELL(__tsan_release(this));
         TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_pre_unlock(this, 0));
         m_mutex.unlock();
         TIRN_MEMORY_MUTEX_TELL(__tsan_mutex_post_unlock(this, 0));
-        if (hook)
-            hook();
     }
 
     QMutex m_mutex;

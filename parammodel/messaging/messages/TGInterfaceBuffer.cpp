@@ -40,10 +40,12 @@ void TGInterfaceBuffer::append(const Record& record)
 {
     // Records always go behind the used bytes, wherever a reader left the
     // position; the reservation takes a private block and grows it.
+    // A bulk transfer appends a record per parameter: the reservation takes
+    // the holder's inline path while the block has room.
     seek(0, 2);
-    const std::uint32_t offset = getCurrentOffset(RecordSize);
-    std::memcpy(convertToPointer(offset), record, RecordSize);
-    m_lastRecord = offset;
+    auto* slot = reinterpret_cast<std::uint8_t*>(getCurrentPointer(RecordSize));
+    std::memcpy(slot, record, RecordSize);
+    m_lastRecord = static_cast<std::uint32_t>(slot - convertToPointer(0));
 }
 
 void TGInterfaceBuffer::addParameInterface(std::uint8_t c0, std::uint8_t c1, std::uint8_t c2, std::uint8_t c3,

@@ -7,6 +7,8 @@
 #include "parammodel/messaging/tools/GroupIdManagementTool.h"
 #include "parammodel/messaging/tools/InsertionUnitManagementTool.h"
 
+#include "modeltree/ModelPartCast.h"
+
 #include <cstring>
 
 namespace CMA {
@@ -52,7 +54,7 @@ const TGInterfaceTable<9> tgiWaveKeybankParam32Table = tgInterfaceTable<9>(0xF00
 
 std::uint16_t voicePartOf(ModelSrv::ModelPart* part)
 {
-    auto* voice = part != nullptr ? dynamic_cast<VoiceParameterModel*>(part->getRoot()) : nullptr;
+    auto* voice = part != nullptr ? ModelSrv::partCast<VoiceParameterModel>(part->getRoot()) : nullptr;
     return voice != nullptr ? voice->getPartNumber() : 0;
 }
 

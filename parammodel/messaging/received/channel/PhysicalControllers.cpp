@@ -46,6 +46,9 @@ template <class T, std::uint16_t rcv, std::uint16_t partSum>
 void PhysycalControlReceiveSwitchUpdater<T, rcv, partSum>::update(ModelSrv::ModelPart* block, const T& value,
                                                                   std::uint16_t index)
 {
+    // Every part parameter comes by; only the two switches matter here.
+    if (index != ReceiveControlChange && index != rcv && index != ModelSrv::ModelPartIndex_All)
+        return;
     for (std::uint16_t p = 0; p < partSum && p < multi->parts.getElementCount(); ++p) {
         ModelParams<std::uint8_t>& param8 = multi->parts[p].param8;
         if (block != &param8)
