@@ -81,7 +81,9 @@ TIRN_SCREEN(SyncDialogScreen, "sync-dialog",
             [](Screens::Context&) -> QWidget* { return new BoundDialogScreen<SyncDialog>(); });
 TIRN_SCREEN(BulkDialogScreen, "sync-data-sync-dialog",
             [](Screens::Context&) -> QWidget* { return new BoundDialogScreen<BulkDialog>(); });
-TIRN_SCREEN(SetupDialogScreen, "sync-setup-dialog", [](Screens::Context&) { return dialogScreen<Setup>(); });
+TIRN_SCREEN(SetupDialogScreen, "sync-setup-dialog",
+            [](Screens::Context&) -> QWidget* { return new BoundDialogScreen<Setup>(); });
+// Unbound: bound to a document that is not online, the dialog closes.
 TIRN_SCREEN(UtilityDialogScreen, "sync-utility-dialog", [](Screens::Context&) { return dialogScreen<Utility>(); });
 TIRN_SCREEN(VstiDialogScreen, "sync-vsti-setup-dialog", [](Screens::Context&) { return dialogScreen<SetupVSTi>(); });
 TIRN_SCREEN(InitMixingScreen, "sync-init-mixing-dialog", [](Screens::Context&) { return dialogScreen<InitMixing>(); });
