@@ -281,10 +281,9 @@ void library(Cell& c)
     // each library window shows its own title picture beside it.
     panelFill(p, QRectF(0, 0, c.w, 31), Colour::face(), Colour::raised());
     p.fillRect(QRectF(0, 30, c.w, 1), Colour::edge());
-    inset(p, QRectF(8, 58, c.w - 30, c.h - 100), Colour::deep(), 3.0);
-    p.fillRect(QRectF(9, 59, c.w - 32, 14), Colour::raised());
-    text(p, QRectF(16, 59, 200, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("NAME"), Colour::dim(),
-         pageFont(8, true));
+    // The well the list stands in (12, 31, 476 x 461); the list paints its
+    // own header and rows over it.
+    inset(p, QRectF(8, 31, 484, 465), Colour::deep(), 3.0);
 }
 
 // The keyboard panel: a faceplate with section rules; the keys and the
