@@ -195,8 +195,11 @@ void page(Cell& c)
     }
     for (const Placed& caption : texts) {
         const QSizeF size = caption.size.isValid() ? caption.size : QSizeF(96, 12);
-        text(p, QRectF(caption.at, size), Qt::AlignLeft | Qt::AlignVCenter, caption.text, Colour::dim(),
-             pageFont(8, true));
+        // A caption given a width keeps to it, so that neighbours never run
+        // into each other.
+        const QFont font =
+            caption.size.isValid() ? fitted(pageFont(8, true), caption.text, size.width()) : pageFont(8, true);
+        text(p, QRectF(caption.at, size), Qt::AlignLeft | Qt::AlignVCenter, caption.text, Colour::dim(), font);
     }
     frame(p, c.rect());
 }
