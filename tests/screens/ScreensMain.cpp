@@ -7,6 +7,7 @@
 #include "platform/utilities/FontSubstitutes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLocale>
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         wanted << QString::fromLocal8Bit(argv[i]);
     }
+
+    // The pointer rests away from every screen, so that no widget shows
+    // the hover state or information of whatever stood at (0, 0).
+    QCursor::setPos(-1000, -1000);
 
     int written = 0;
     int failed = 0;
