@@ -13,7 +13,9 @@ using namespace tirnplugin;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     // Exactly the bytes given, ended where a host's text ends.
-    const std::string text(reinterpret_cast<const char*>(bytes), size);
+    const std::string bytesGiven(reinterpret_cast<const char*>(bytes), size);
+    // What a parser sees: the text up to its first NUL.
+    const std::string text(bytesGiven.c_str());
     std::int32_t value = 0;
     if (parseIntegerText(text.c_str(), &value) == 0) {
         if (text.find_first_not_of("+-0123456789") != std::string::npos)
