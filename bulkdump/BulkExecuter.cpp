@@ -128,6 +128,12 @@ void BulkExecuter::setPartNumber(std::uint8_t part)
         state->partNumber = part;
 }
 
+void BulkExecuter::forgetPartVoiceOnly()
+{
+    if (state != nullptr)
+        state->partVoiceOnly = ExecuterState::kNoPart;
+}
+
 std::uint32_t BulkExecuter::execBulkBlock(unsigned char*, std::uint32_t, BulkMode)
 {
     return Result_Error;

@@ -39,13 +39,22 @@ using BulkMessageList = std::vector<BulkMessage>;
 // The assistant's list of job receivers.
 using JobHolder = std::vector<CMA::JobReceiver*>;
 
-// Shared by all executers of a creator; both 0 at first.
+// Shared by all executers of a creator; the first two 0 at first.
 struct ExecuterState {
+    static constexpr std::uint8_t kNoPart = 0xFF;
+
     // The multi part (0-15) the current transfer addresses.
     std::uint8_t partNumber = 0;
     // 1: the data executers read and write the live models (the edit
     // buffers); 0: the temporary models of the transfer.
     std::uint8_t useEditBuffer = 0;
+    // The part of the part-voice header that last initialised the
+    // temporary multi and arpeggio models, while nothing but that part's
+    // voice blocks has written them since: they then differ from their
+    // initial values at most in the reverb, the chorus, the part's EQ and
+    // arpeggio entry, and the arpeggio common and flag blocks. kNoPart once
+    // anything else may have written them.
+    std::uint8_t partVoiceOnly = kNoPart;
 };
 
 class CVLBDA_API BulkExecuter {
@@ -73,6 +82,9 @@ public:
     virtual void setUseEditBuffer(bool use);
     virtual std::uint8_t getPartNumber();
     virtual void setPartNumber(std::uint8_t part);
+    // Something other than a part's voice blocks is about to write the
+    // temporary multi or arpeggio model (see ExecuterState::partVoiceOnly).
+    void forgetPartVoiceOnly();
     // Exchanges the block's data (read in Receive, written in Request, length
     // bytes) with the models.
     virtual std::uint32_t execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode);

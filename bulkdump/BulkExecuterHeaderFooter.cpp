@@ -6,6 +6,7 @@
 #include "bulkdump/ReceivedBulkRules.h"
 #include "modeltree/StateTypes.h"
 #include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
 #include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/JobResults.h"
@@ -28,6 +29,38 @@ bool isEditBufferOrPartVoice(std::uint32_t id)
     return id == 4 || id == 8 || id == 9 || id == 11 || id == 13 || id == 15 || id == 17;
 }
 
+// Puts the temporary multi and arpeggio models back to their initial
+// values for a part-voice transfer. When the previous part-voice transfer
+// alone has written them since they were, only what its voice blocks write
+// can differ (the reverb, the chorus, that part's EQ and arpeggio entry,
+// the arpeggio common block and the switch counter among the flags): only
+// that is initialised again, in the order a whole initialisation takes it,
+// as every other node already holds what the whole one would write. A full
+// sync sends sixteen part voices in a row.
+void initializeAroundPartVoice(CMA::TemporaryCoreModel* model, std::uint8_t previous)
+{
+    if (previous == ExecuterState::kNoPart) {
+        Tools::initTemporaryMultiModel(model, StmcSrv::StateTyp_Void);
+        Tools::initTemporaryArpeggioModel(model, false, 0, true);
+        return;
+    }
+    if (CMA::MultiParameterModel* multi = Tools::getTemporaryMultiModel(model)) {
+        multi->reverb.initialize(false);
+        multi->chorus.initialize(false);
+        if (previous < multi->parts.getElementCount())
+            multi->parts[previous].eq.initialize(false);
+    }
+    CMA::ArpeggioParameterModel* arpeggio = Tools::getTemporaryArpeggioModel(model);
+    if (arpeggio == nullptr)
+        return;
+    arpeggio->commonFlag.initialize(false);
+    for (std::uint16_t i = 0; i < arpeggio->partsFlag.getElementCount(); ++i)
+        arpeggio->partsFlag[i].initialize(false);
+    arpeggio->common.initialize(false);
+    if (previous < arpeggio->parts.getElementCount())
+        arpeggio->parts[previous].initialize(0, false);
+}
+
 } // namespace
 
 std::uint8_t BulkExecuterHeader::getSubNumber()
@@ -43,6 +76,8 @@ std::uint32_t BulkExecuterHeader::initTemporaryModels()
         BDA_DUMP_ERROR(function, "error : model init failure!");
         return Result_Error;
     }
+    const std::uint8_t partVoiceOnly = state != nullptr ? state->partVoiceOnly : ExecuterState::kNoPart;
+    forgetPartVoiceOnly();
     switch (blockId) {
     case 1:
     case 2:
@@ -73,8 +108,9 @@ std::uint32_t BulkExecuterHeader::initTemporaryModels()
             return Result_Error;
         }
         Tools::initTemporaryVoiceModel(model, part, type == 0);
-        Tools::initTemporaryMultiModel(model, StmcSrv::StateTyp_Void);
-        Tools::initTemporaryArpeggioModel(model, false, 0, true);
+        initializeAroundPartVoice(model, partVoiceOnly);
+        if (state != nullptr)
+            state->partVoiceOnly = part;
         return Result_Success;
     }
     case 11: {
@@ -124,6 +160,7 @@ std::uint32_t BulkExecuterHeader::execBulkBlock(unsigned char*, std::uint32_t, B
         setUseEditBuffer(true);
         return Result_Success;
     }
+    forgetPartVoiceOnly();
     const std::uint32_t loaded =
         jobTools != nullptr ? detail::loadForReceived(*jobTools, temporaryModel, address.getMid(), address.getLo())
                             : CMA::JOB::Result_UnknownError;

@@ -372,6 +372,8 @@ CMA::MultiParameterModel* BulkExecuterMultiBase::multiModel()
 {
     if (isUseEditBuffer())
         return jobTools != nullptr ? jobTools->getMultiModel() : nullptr;
+    if (!writesOnlyReverbOrChorus())
+        forgetPartVoiceOnly();
     return temporaryModel != nullptr ? temporaryModel->getMultiModel() : nullptr;
 }
 
@@ -379,6 +381,7 @@ CMA::ArpeggioParameterModel* BulkExecuterMultiBase::arpeggioModel()
 {
     if (isUseEditBuffer())
         return jobTools != nullptr ? jobTools->getArpeggioModel() : nullptr;
+    forgetPartVoiceOnly();
     return temporaryModel != nullptr ? temporaryModel->getArpeggioModel() : nullptr;
 }
 

@@ -42,6 +42,9 @@ public:
 protected:
     CMA::MultiParameterModel* multiModel();
     CMA::ArpeggioParameterModel* arpeggioModel();
+    // Whether the block writes the temporary multi model's reverb or chorus
+    // and nothing else of it (see ExecuterState::partVoiceOnly).
+    virtual bool writesOnlyReverbOrChorus() const { return false; }
     // Result_Success, or Result_WrongLength with the line "Wrong data
     // length. (what): ..." when length is not the block's.
     std::uint32_t checkLength(std::uint32_t length, const char* what, const char* function);
@@ -58,12 +61,18 @@ class CVLBDA_API BulkExecuterVoiceCommonRev : public BulkExecuterMultiBase {
 public:
     using BulkExecuterMultiBase::BulkExecuterMultiBase;
     std::uint32_t execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode) override;
+
+protected:
+    bool writesOnlyReverbOrChorus() const override { return true; }
 };
 
 class CVLBDA_API BulkExecuterVoiceCommonCho : public BulkExecuterMultiBase {
 public:
     using BulkExecuterMultiBase::BulkExecuterMultiBase;
     std::uint32_t execBulkBlock(unsigned char* data, std::uint32_t length, BulkMode mode) override;
+
+protected:
+    bool writesOnlyReverbOrChorus() const override { return true; }
 };
 
 class CVLBDA_API BulkExecuterMultiCommonInsAB : public BulkExecuterMultiBase {

@@ -276,6 +276,7 @@ CMA::MultiParameterModel* BulkExecuterVoiceBase::multiModel()
 {
     if (isUseEditBuffer())
         return jobTools != nullptr ? jobTools->getMultiModel() : nullptr;
+    keepPartVoiceOnly();
     return CMA::JobTools::getTemporaryMultiModel(temporaryModel);
 }
 
@@ -283,7 +284,17 @@ CMA::ArpeggioParameterModel* BulkExecuterVoiceBase::arpeggioModel()
 {
     if (isUseEditBuffer())
         return jobTools != nullptr ? jobTools->getArpeggioModel() : nullptr;
+    keepPartVoiceOnly();
     return CMA::JobTools::getTemporaryArpeggioModel(temporaryModel);
+}
+
+void BulkExecuterVoiceBase::keepPartVoiceOnly()
+{
+    // These blocks write only their own part's EQ and arpeggio entry (and
+    // the arpeggio common block), which the next part-voice header puts
+    // back; another part's would need the whole models again.
+    if (state != nullptr && state->partVoiceOnly != getPartNumber())
+        state->partVoiceOnly = ExecuterState::kNoPart;
 }
 
 std::uint32_t BulkExecuterVoiceBase::checkLength(std::uint32_t length, const char* function, const char* what,

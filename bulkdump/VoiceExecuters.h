@@ -46,6 +46,9 @@ protected:
     CMA::VoiceParameterModel* voiceModel();
     CMA::MultiParameterModel* multiModel();
     CMA::ArpeggioParameterModel* arpeggioModel();
+    // Forgets that only the header's part has touched the temporary multi
+    // and arpeggio models when the transfer's part is another.
+    void keepPartVoiceOnly();
     // Result_Success when length is the block's, else failure (Result_Error
     // or Result_WrongLength) with the log line "Wrong data length. (what)".
     std::uint32_t checkLength(std::uint32_t length, const char* function, const char* what, std::uint32_t failure);

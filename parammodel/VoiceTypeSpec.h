@@ -65,7 +65,8 @@ public:
     }
     T getDefault(std::uint16_t index) override { return field(index, &Row::defaultValue); }
     T getMax(std::uint16_t index) override { return field(index, &Row::max); }
-    T getMin(std::uint16_t index) override { return field(index, &Row::min); }
+    // Final, as correctValue reads the minimum from the row itself.
+    T getMin(std::uint16_t index) final { return field(index, &Row::min); }
     T getCenter(std::uint16_t index) override { return field(index, &Row::center); }
     bool hasValueNames(std::uint16_t index) override
     {
@@ -102,15 +103,12 @@ public:
         const Row* r = row(index);
         return r != nullptr && r->valueSum != 0;
     }
-    // A value not in a list has the position of the list's length.
-    std::uint32_t indexOfValue(std::uint16_t index, const T& value) override
+    // A value not in a list has the position of the list's length. Final,
+    // as correctValue walks the list itself.
+    std::uint32_t indexOfValue(std::uint16_t index, const T& value) final
     {
-        if (const ValueList* list = listOf(index)) {
-            std::uint32_t p = 0;
-            while (p < list->count && list->values[p] != value)
-                ++p;
-            return p;
-        }
+        if (const ValueList* list = listOf(index))
+            return positionIn(*list, value);
         return static_cast<std::uint32_t>(value - getMin(index));
     }
     T valueOfIndex(std::uint16_t index, std::uint32_t position) override
@@ -137,18 +135,25 @@ public:
             value = static_cast<T>(value - 1);
         }
     }
-    // Every value a block stores is checked here: the table is looked up
-    // once for the row and the list.
+    // Every value a block stores is checked here: the voice type, the
+    // table, the row and the list are looked up once, and only the maximum
+    // (which a description may narrow) takes its virtual call.
     bool correctValue(Array*, std::uint16_t index, T& value) override
     {
         const ParamSpecTable<T>& t = table();
         if (index >= t.rowSum)
             return false;
         if (const ValueList* list = listIn(t, index))
-            return indexOfValue(index, value) < list->count;
-        if (t.rows[index].valueSum == 0)
+            return positionIn(*list, value) < list->count;
+        const Row& r = t.rows[index];
+        if (r.valueSum == 0)
             return true;
-        this->limitToBounds(index, value);
+        // As limitToBounds: the maximum wins where the bounds cross.
+        const T max = this->getMax(index);
+        if (value > max)
+            value = max;
+        else if (value < r.min)
+            value = r.min;
         return true;
     }
 
@@ -160,6 +165,13 @@ protected:
         return index < t.rowSum ? t.rows + index : nullptr;
     }
     const ValueList* listOf(std::uint16_t index) const { return listIn(table(), index); }
+    static std::uint32_t positionIn(const ValueList& list, const T& value)
+    {
+        std::uint32_t p = 0;
+        while (p < list.count && list.values[p] != value)
+            ++p;
+        return p;
+    }
     static const ValueList* listIn(const ParamSpecTable<T>& t, std::uint16_t index)
     {
         for (std::uint16_t i = 0; i < t.listSum; ++i)

@@ -3,6 +3,7 @@
 // instrument would send it and answers the same request with the same
 // messages.
 
+#include "bulkdump/BulkDumpAssistant.h"
 #include "bulkdump/BulkMsgType.h"
 #include "bulkdump/tests/RandomModels.h"
 #include "bulkdump/tests/TransferFixture.h"
@@ -13,7 +14,9 @@
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/RemoteParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
+#include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/JobTools.h"
 #include "parammodel/jobs/LeafText.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -195,6 +199,106 @@ TEST_F(RoundTrip, MultiPerformanceMasterAndRemoteEditBuffersReachTheSecondEngine
         first.enter(c.state, c.master);
         second.enter(c.state, c.master);
         expectSameAnswer(0x0E, c.target, 0x00, first.ask(0x0E, c.target, 0x00));
+    }
+}
+
+// What a part-voice transfer finds in the receiver's temporary multi and
+// arpeggio models: their flat images and the insertion switch counter.
+struct Scratch {
+    std::vector<unsigned char> multi;
+    std::vector<unsigned char> arpeggio;
+    std::uint8_t insertionSwitches = 0;
+    bool operator==(const Scratch&) const = default;
+};
+
+std::vector<unsigned char> imageOf(ModelSrv::ModelPart& part)
+{
+    std::uint32_t size = 0;
+    void* image = part.createMemoryImage(size, nullptr, ModelSrv::ModelPartIndex_All);
+    const auto* bytes = static_cast<const unsigned char*>(image);
+    std::vector<unsigned char> copy(bytes, bytes + (image != nullptr ? size : 0));
+    ModelSrv::ModelPart::destroyMemoryImage(image);
+    return copy;
+}
+
+Scratch scratchOf(CMA::TemporaryCoreModel& model)
+{
+    CMA::MultiParameterModel& multi = *model.getMultiModel();
+    const std::uint8_t* counter = multi.parts[0].getInsertionSwitchCounter();
+    return {imageOf(multi), imageOf(*model.getArpeggioModel()), counter != nullptr ? *counter : std::uint8_t{0xFF}};
+}
+
+TEST_F(RoundTrip, EveryPartVoiceHeaderFindsTheTemporaryMultiAndArpeggioAsJustInitialised)
+{
+    // A part-voice header may initialise only what the blocks since the
+    // previous one wrote; whatever came between, the models must be those
+    // of a whole initialisation.
+    CMA::Assistant& a = first.engine.assistant;
+    std::mt19937 random(31);
+    BulkTest::randomizeMulti(*a.getMultiModel(), *a.getArpeggioModel(), 16, random);
+    for (std::uint16_t part = 0; part < 16; ++part) {
+        const bool drum = part == 3 || part == 9;
+        const std::uint8_t bank[2] = {0x3F, static_cast<std::uint8_t>(drum ? 0x20 : 0x05)};
+        a.getMultiModel()->parts[part].voice.writeValue(&bank[0], 0, false);
+        a.getMultiModel()->parts[part].voice.writeValue(&bank[1], 1, false);
+        randomVoice(first, part, drum ? 1 : 0, 40 + part);
+    }
+    const Messages multi = first.ask(0x0E, 0x5F, 0x00);
+    std::vector<Messages> voices;
+    for (std::uint8_t part = 0; part < 16; ++part)
+        voices.push_back(first.ask(0x0E, 0x30, part));
+    ASSERT_GT(multi.size(), 2u);
+    for (const Messages& voice : voices)
+        ASSERT_GT(voice.size(), 2u);
+
+    CMA::TemporaryCoreModel* fresh = second.engine.assistant.getJobTools()->createTemporaryModel();
+    ASSERT_NE(fresh, nullptr);
+    CMA::JobTools::initTemporaryMultiModel(fresh, StmcSrv::StateTyp_Void);
+    CMA::JobTools::initTemporaryArpeggioModel(fresh, false, 0, true);
+    const Scratch initial = scratchOf(*fresh);
+    CMA::JobTools::destroyTemporaryModel(fresh);
+
+    // A step sends messages, or (when empty) has second answer a request
+    // for a user voice, which loads it into the temporary models.
+    const auto blocks = [&](std::uint8_t part, std::size_t first, std::size_t count) {
+        const Messages& voice = voices[part];
+        return Messages(voice.begin() + static_cast<std::ptrdiff_t>(first),
+                        voice.begin() + static_cast<std::ptrdiff_t>(first + count));
+    };
+    struct Case {
+        const char* what;
+        std::vector<Messages> steps;
+    };
+    std::vector<Case> cases = {
+        {"a full sync", {multi}},
+        {"parts out of order, one twice", {voices[5], voices[2], voices[2], voices[15], voices[0]}},
+        {"voice blocks and a reverb block outside any transfer",
+         {voices[4], blocks(4, 1, 3), voices[7], blocks(1, 1, 2), voices[8]}},
+        {"a multi transfer between part voices", {voices[1], multi, voices[2]}},
+        {"a stored voice asked for between part voices", {voices[6], {}, voices[11]}},
+        {"a header without its footer", {blocks(12, 0, 3), voices[13], voices[14]}},
+    };
+    for (const Messages& voice : voices)
+        cases[0].steps.push_back(voice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t headers = 0;
+        for (const Messages& step : c.steps) {
+            if (step.empty()) {
+                second.ask(0x0E, 0x0A, 0x05);
+                continue;
+            }
+            for (const Bytes& message : step) {
+                second.core.receive(message);
+                const Bytes address = BulkTest::addressOf(message);
+                if (address.size() != 3 || address[0] != 0x0E || address[1] != 0x30)
+                    continue;
+                ++headers;
+                SCOPED_TRACE("part " + std::to_string(address[2]));
+                EXPECT_TRUE(scratchOf(*second.core.assistant.getTemporaryModel()) == initial);
+            }
+        }
+        EXPECT_GT(headers, 0u);
     }
 }
 
