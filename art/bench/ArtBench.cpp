@@ -12,13 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 const Art::Manifest* manifestOrNull()
 {
-    static std::unique_ptr<QGuiApplication> app;
     static Art::Manifest manifest;
     static bool ok = [] {
         static int argc = 1;
@@ -26,7 +23,9 @@ const Art::Manifest* manifestOrNull()
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_FONT_DPI", "96");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        // Kept to the end of the process: deleted among the static objects
+        // at exit, the application would outlive parts of Qt it needs.
+        new QGuiApplication(argc, argv);
         NS_Utilities::registerFontSubstitutes();
         QString error;
         return Art::readManifest(QStringLiteral(TIRN_ART_MANIFEST), manifest, error);
