@@ -23,8 +23,10 @@ QApplication& application()
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 std::unique_ptr<CompIMPInitialise> makeComponent(benchmark::State& state)

@@ -23,7 +23,10 @@ void application()
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
-    static QApplication app(argc, argv);
+    // Never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     static const bool fonts = [] {
         NS_Utilities::registerFontSubstitutes();
         return true;

@@ -21,8 +21,10 @@ QApplication& application()
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // 121 frames of 48 x 48: a coloured knob face with a pointer.

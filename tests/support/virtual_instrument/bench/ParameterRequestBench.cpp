@@ -72,8 +72,10 @@ QApplication& application()
     static int argc = 1;
     static char name[] = "vi_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 void BM_ParameterRequestRoundTrip(benchmark::State& state)
