@@ -26,8 +26,10 @@ QApplication& application()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A controller over 0..127 that holds one value per parameter.

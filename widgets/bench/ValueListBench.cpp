@@ -19,7 +19,11 @@ void application()
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
-    static QApplication app(argc, argv);
+    // One application for the program (both benchmark sources ask for it),
+    // never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    if (QApplication::instance() == nullptr)
+        new QApplication(argc, argv);
 }
 
 void BM_OpenValueListOf1024Texts(benchmark::State& state)

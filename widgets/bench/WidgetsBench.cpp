@@ -21,7 +21,11 @@ void application()
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
-    static QApplication app(argc, argv);
+    // One application for the program (both benchmark sources ask for it),
+    // never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    if (QApplication::instance() == nullptr)
+        new QApplication(argc, argv);
 }
 
 void BM_ValueChangeToRebuiltDoubleBuffer(benchmark::State& state)

@@ -63,7 +63,10 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "core_memory_edit_road_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: deleted among the static objects at exit, it would
+    // outlive parts of Qt it needs.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // range(0): 0 the system master volume (1 1 0), 1 part 11's reverb send
