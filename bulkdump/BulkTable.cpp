@@ -141,8 +141,11 @@ std::uint32_t BulkTable::getBankType(std::uint32_t part)
 
 BulkBlock* BulkTable::findBlockInHolder(Blocks& blocks, Address address)
 {
+    // Every received message is looked up here: the bytes are compared in
+    // place, without a copy of the address per block.
+    const N4VEditorMidi::Address wanted = address.bytes();
     const auto found = std::find_if(blocks.begin(), blocks.end(),
-                                    [&address](const BulkBlock& block) { return block.isEqual(address); });
+                                    [wanted](const BulkBlock& block) { return block.bytes() == wanted; });
     return found != blocks.end() ? &*found : nullptr;
 }
 

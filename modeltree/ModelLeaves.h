@@ -257,6 +257,13 @@ public:
         return ModelRes_Success;
     }
 
+    // Whether a stored change reaches anyone: an updater or a subscriber.
+    bool isHeard() const
+    {
+        const auto* ids = this->getSubscriberIds();
+        return (this->updaters && !this->updaters->empty()) || (ids != nullptr && !ids->empty());
+    }
+
     virtual std::uint32_t set(const T* value, std::uint16_t index, bool force)
     {
         return this->setToServer(value, index, this->getRoot(), force);

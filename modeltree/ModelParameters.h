@@ -67,7 +67,11 @@ public:
             return ModelRes_DoNothing;
         if (index != ModelPartIndex_All && !spec->isPublished(index))
             return ModelRes_DoNothing;
-        const std::uint32_t result = ModelLeavesBase<T>::sendUpdate(value, index, root, subscriberId);
+        // A stored change that no updater and no subscriber hears (the
+        // temporary models a transfer fills) has only its type change left.
+        const std::uint32_t result = subscriberId == SubscriberId_Void && !this->isHeard()
+                                         ? ModelRes_Success
+                                         : ModelLeavesBase<T>::sendUpdate(value, index, root, subscriberId);
         // Only a change stored here (not a repeat for a client) selects a type.
         if (index != ModelPartIndex_All && subscriberId == SubscriberId_Void && spec->isTypeParameter(index) &&
             spec->applyTypeChange(*static_cast<const T*>(value), index, this)) {
@@ -204,10 +208,9 @@ public:
 
 protected:
     // Whether index names a parameter of both the array and its description.
-    bool describes(std::uint16_t index) const
-    {
-        return spec != nullptr && index < this->elementSum && index < spec->getParameterSum();
-    }
+    // A description's parameter count is fixed (the array took its size
+    // from it when it was attached), so every write need not ask again.
+    bool describes(std::uint16_t index) const { return spec != nullptr && index < this->elementSum; }
 
     std::uint32_t step(std::uint16_t index, bool force, bool up)
     {

@@ -99,6 +99,30 @@ public:
         }
     }
 
+    // Writes the default of each parameter in order, as writeValue(default,
+    // i, force) does; publishedOnly skips those the description does not
+    // publish. A block that is stored on a serving root, takes writes and
+    // is heard by nobody (a temporary model, reset at every transfer)
+    // stores each value directly: the same check, comparison and type
+    // change, without the way through the root.
+    void writeDefaults(bool force, bool publishedOnly)
+    {
+        Spec* spec = this->getSpec();
+        ModelSrv::ModelRoot* root = this->getRoot();
+        const bool direct = updateEnabled && !forwardOnly && spec != nullptr && root != nullptr && root->isServer() &&
+                            this->getMemory(0) != nullptr && !this->isHeard();
+        for (std::uint16_t i = 0; i < this->getElementSum(); ++i) {
+            if (publishedOnly && (spec == nullptr || !spec->isPublished(i)))
+                continue;
+            this->setCurrentIndex(i);
+            const T value = this->getCurrentDefault();
+            if (direct)
+                this->storeElement(&value, i, root, force);
+            else
+                this->writeValue(&value, i, force);
+        }
+    }
+
     // Hands value, as a change of index, to the first updater only, without
     // storing it: an updater re-sends a value the model must not keep.
     void handToFirstUpdater(const T& value, std::uint16_t index)
@@ -168,11 +192,7 @@ private:
 // where it has exceptions), in index order, with the given force.
 template <class T> void initializeBlock(ModelParams<T>& block, bool force)
 {
-    for (std::uint16_t i = 0; i < block.getElementSum(); ++i) {
-        block.setCurrentIndex(i);
-        const T value = block.getCurrentDefault();
-        block.writeValue(&value, i, force);
-    }
+    block.writeDefaults(force, false);
 }
 
 extern template class CVLCMA_API ModelParams<std::uint8_t>;

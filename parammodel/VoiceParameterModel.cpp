@@ -30,14 +30,7 @@ namespace {
 
 template <class T> void initializePublished(ModelParams<T>& block, bool force)
 {
-    ModelSrv::ParameterSpecInterface<T>* spec = block.getSpec();
-    for (std::uint16_t i = 0; i < block.getElementSum(); ++i) {
-        if (!spec->isPublished(i))
-            continue;
-        block.setCurrentIndex(i);
-        const T value = block.getCurrentDefault();
-        block.writeValue(&value, i, force);
-    }
+    block.writeDefaults(force, true);
 }
 
 } // namespace

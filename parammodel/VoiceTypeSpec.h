@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CMA {
 
@@ -39,6 +40,14 @@ public:
         : pair(pair)
         , typeLeaf(typeLeaf)
     {
+        // Every stored value looks its list up: found once per row here.
+        for (std::size_t type = 0; type < 2; ++type) {
+            const ParamSpecTable<T>& t = pair[type];
+            listByRow[type].assign(t.rowSum, nullptr);
+            for (std::uint16_t i = t.listSum; i-- > 0;)
+                if (t.lists[i].index < t.rowSum)
+                    listByRow[type][t.lists[i].index] = &t.lists[i];
+        }
     }
 
     std::uint8_t getVoiceType() const
@@ -140,10 +149,11 @@ public:
     // (which a description may narrow) takes its virtual call.
     bool correctValue(Array*, std::uint16_t index, T& value) override
     {
-        const ParamSpecTable<T>& t = table();
+        const std::uint8_t type = getVoiceType();
+        const ParamSpecTable<T>& t = pair[type];
         if (index >= t.rowSum)
             return false;
-        if (const ValueList* list = listIn(t, index))
+        if (const ValueList* list = listByRow[type][index])
             return positionIn(*list, value) < list->count;
         const Row& r = t.rows[index];
         if (r.valueSum == 0)
@@ -164,20 +174,17 @@ protected:
         const ParamSpecTable<T>& t = table();
         return index < t.rowSum ? t.rows + index : nullptr;
     }
-    const ValueList* listOf(std::uint16_t index) const { return listIn(table(), index); }
+    const ValueList* listOf(std::uint16_t index) const
+    {
+        const std::uint8_t type = getVoiceType();
+        return index < pair[type].rowSum ? listByRow[type][index] : nullptr;
+    }
     static std::uint32_t positionIn(const ValueList& list, const T& value)
     {
         std::uint32_t p = 0;
         while (p < list.count && list.values[p] != value)
             ++p;
         return p;
-    }
-    static const ValueList* listIn(const ParamSpecTable<T>& t, std::uint16_t index)
-    {
-        for (std::uint16_t i = 0; i < t.listSum; ++i)
-            if (t.lists[i].index == index)
-                return &t.lists[i];
-        return nullptr;
     }
     T field(std::uint16_t index, T Row::*member) const
     {
@@ -195,6 +202,8 @@ protected:
     const ParamSpecTable<T>* pair;
     VoiceTypeLeaf* typeLeaf;
     Array* array = nullptr;
+    // Of each type's table: the list of each row, or null.
+    std::vector<const ValueList*> listByRow[2];
 };
 
 } // namespace CMA

@@ -83,7 +83,8 @@ void BM_ReceiveAndStoreUserVoice(benchmark::State& state)
 // A full sync as the instrument answers the editor: the system blocks, the
 // multi edit buffer and the sixteen part voices (parts 3 and 9 drum
 // voices), into an engine in multi state with every updater attached, each
-// footer reflecting its part.
+// footer reflecting its part; the receiving bridge is like the editor
+// core's, which tone-generator commands do not leave.
 constexpr std::uint8_t kDrumParts[] = {3, 9};
 constexpr std::uint8_t kSystemBlocks[][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x05, 0x00}, {0x00, 0x06, 0x00}, {0x00, 0x20, 0x00}, {0x00, 0x21, 0x00}};
@@ -136,7 +137,8 @@ struct FullSync {
     }
 
     BulkTest::Side sender;
-    BulkTest::Side receiver;
+    // Its bridge drops tone-generator commands, as the editor core's does.
+    BulkTest::Side receiver{ContentTest::SmallCapacities, CMA::Testing::Engine::TgCommands::Dropped};
     Messages messages;
     bool complete = true;
 };

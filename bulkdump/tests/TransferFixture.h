@@ -63,8 +63,9 @@ struct Side {
     {
     }
     // With a content server of these capacities.
-    explicit Side(const ContSrv::Interface::Capacities& capacities)
-        : engine(capacities)
+    explicit Side(const ContSrv::Interface::Capacities& capacities,
+                  CMA::Testing::Engine::TgCommands tg = CMA::Testing::Engine::TgCommands::Carried)
+        : engine(capacities, tg)
     {
         // The models as the editor starts them: every value in its range.
         CMA::Assistant& a = engine.assistant;

@@ -30,6 +30,11 @@ void CEditorSendMessage::sendMIDIChannelMessage(EvtSrv::MemoryHolder&, std::uint
 {
 }
 
+bool CEditorSendMessage::carriesTgCommands() const
+{
+    return false;
+}
+
 void CEditorSendMessage::sendMIDICommonMessage(EvtSrv::MemoryHolder& message, std::uint16_t)
 {
     sendCommonMessage(message);

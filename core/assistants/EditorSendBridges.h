@@ -40,6 +40,8 @@ public:
     // The port is not used: the memory's send operation chooses it.
     void sendMIDICommonMessage(EvtSrv::MemoryHolder& message, std::uint16_t port) override;
     void sendMIDICommonMessage(EvtSrv::MemoryHolder& message) override;
+    // Tone-generator commands do not leave this bridge.
+    bool carriesTgCommands() const override;
 
     // What both sendMIDICommonMessage forms do: false when the message was
     // dropped (offline, no transfer), was malformed or failed to send.

@@ -1,11 +1,13 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "eventports/MemoryHolder.h"
 #include "parammodel/tests/BlockValues.h"
+#include "parammodel/tests/ParamTestTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -262,4 +264,76 @@ TEST(VoiceModelMap, PartsAreCreatedAndStartedOnce)
     EXPECT_EQ(elementSwitch, 1);
     EXPECT_EQ(map.getPartSum(), 16);
     EXPECT_EQ(map.getInsBlockSum(), 2);
+}
+
+namespace {
+
+// Every value block of a voice, in one order for any two models.
+template <class T> std::vector<ModelParams<T>*> blocksOf(VoiceParameterModel& voice)
+{
+    std::vector<ModelParams<T>*> blocks;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        blocks = {&voice.common.param8, &voice.insertion.param8, &voice.audition.param8};
+        for (std::uint16_t e = 0; e < voice.elements.getElementCount(); ++e)
+            blocks.push_back(&voice.elements[e].param8);
+    } else {
+        blocks = {&voice.insertion.param16, &voice.audition.param16};
+        for (std::uint16_t b = 0; b < voice.insertion.blocks.getElementCount(); ++b)
+            blocks.push_back(&voice.insertion.blocks[b].param16);
+        for (std::uint16_t e = 0; e < voice.elements.getElementCount(); ++e)
+            blocks.push_back(&voice.elements[e].param16);
+    }
+    return blocks;
+}
+
+// Stores bytes as they come, past every check, as a transfer leaves a
+// model in any state.
+template <class T> void scramble(ModelParams<T>& block, std::mt19937& random)
+{
+    auto* memory = static_cast<unsigned char*>(block.getMemory(ModelPartIndex_All));
+    for (std::uint32_t i = 0; i < block.getMemorySize(ModelPartIndex_All); ++i)
+        memory[i] = static_cast<unsigned char>(random());
+}
+
+} // namespace
+
+// A model nobody hears (a transfer's temporary voice) stores its defaults
+// straight away; one with updaters takes the way through the root and tells
+// them. From the same state both end with the same values.
+TEST(VoiceDefaults, AVoiceNobodyHearsEndsAsOneThatIsHeard)
+{
+    VoiceParameterModel quiet{nullptr, 3, partSpec};
+    VoiceParameterModel heard{nullptr, 4, partSpec};
+    ASSERT_EQ(quiet.start(true), ModelRes_Success);
+    ASSERT_EQ(heard.start(true), ModelRes_Success);
+    ASSERT_TRUE(quiet.isServer());
+    std::vector<ParamTest::Recorder<std::uint8_t>*> recorders;
+    for (ModelParams<std::uint8_t>* block : blocksOf<std::uint8_t>(heard))
+        block->addUpdater(recorders.emplace_back(new ParamTest::Recorder<std::uint8_t>), false, 0);
+    for (ModelParams<std::uint16_t>* block : blocksOf<std::uint16_t>(heard))
+        block->addUpdater(new ParamTest::Recorder<std::uint16_t>, false, 0);
+
+    std::mt19937 random(11);
+    for (std::uint8_t type : {VoiceParameterModel::VoiceType_Normal, VoiceParameterModel::VoiceType_Drum,
+                              VoiceParameterModel::VoiceType_Normal}) {
+        SCOPED_TRACE(int(type));
+        const std::mt19937 start = random;
+        for (VoiceParameterModel* voice : {&quiet, &heard}) {
+            random = start;
+            for (ModelParams<std::uint8_t>* block : blocksOf<std::uint8_t>(*voice))
+                scramble(*block, random);
+            for (ModelParams<std::uint16_t>* block : blocksOf<std::uint16_t>(*voice))
+                scramble(*block, random);
+        }
+        quiet.initialize(type, false);
+        heard.initialize(type, false);
+
+        const auto quiet8 = blocksOf<std::uint8_t>(quiet), heard8 = blocksOf<std::uint8_t>(heard);
+        for (std::size_t b = 0; b < quiet8.size(); ++b)
+            EXPECT_EQ(values(*quiet8[b]), values(*heard8[b])) << "8-bit block " << b;
+        const auto quiet16 = blocksOf<std::uint16_t>(quiet), heard16 = blocksOf<std::uint16_t>(heard);
+        for (std::size_t b = 0; b < quiet16.size(); ++b)
+            EXPECT_EQ(values(*quiet16[b]), values(*heard16[b])) << "16-bit block " << b;
+    }
+    EXPECT_FALSE(recorders[0]->log.empty());
 }

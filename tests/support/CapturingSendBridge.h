@@ -38,6 +38,12 @@ class CapturingSendBridge : public SendMessageBridge {
 public:
     using SendMessageBridge::sendMIDICommonMessage;
 
+    CapturingSendBridge() = default;
+    explicit CapturingSendBridge(bool carriesTg)
+        : carriesTg(carriesTg)
+    {
+    }
+
     // The command does not say how many records it carries: records handed
     // over from this buffer are taken whole; from anywhere else one record is
     // read.
@@ -68,6 +74,11 @@ public:
     {
         commonMessages.push_back(read(message, port));
     }
+
+    // False makes it a bridge like the editor core's, which tone-generator
+    // commands do not leave (set before the engine is built).
+    bool carriesTg = true;
+    bool carriesTgCommands() const override { return carriesTg; }
 
     void sendBdaMessage(std::uint16_t id) override { bdaNotices.push_back(id); }
     void sendSmpMessage(std::uint16_t id) override { smpNotices.push_back(id); }

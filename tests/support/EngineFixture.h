@@ -42,8 +42,17 @@ inline constexpr CoreModelSpec EditorCoreModelSpec{
 };
 
 struct Engine {
+    // Dropped: the bridge says, as the editor core's does, that tone-
+    // generator commands lead nowhere, so the engine builds none.
+    enum class TgCommands { Carried, Dropped };
+
     Engine()
-        : assistant(&manager, EditorCoreModelSpec, &bridge, nullptr, nullptr, nullptr, false)
+        : Engine(TgCommands::Carried)
+    {
+    }
+    explicit Engine(TgCommands tg)
+        : bridge(tg == TgCommands::Carried)
+        , assistant(&manager, EditorCoreModelSpec, &bridge, nullptr, nullptr, nullptr, false)
     {
         watchBuffers();
     }
@@ -51,9 +60,15 @@ struct Engine {
     // the file table (root + "/preset/contents/" holds its catalogues).
     explicit Engine(const ContSrv::Interface::Capacities& capacities,
                     const std::string& root = ContentTest::uniqueRoot("engine"))
+        : Engine(capacities, TgCommands::Carried, root)
+    {
+    }
+    Engine(const ContSrv::Interface::Capacities& capacities, TgCommands tg,
+           const std::string& root = ContentTest::uniqueRoot("engine"))
         : contentRoot(root)
         , contentServer(std::make_unique<ContSrv::Server>(&manager, capacities, contentRoot + "/preset",
                                                           contentRoot + "/user", true))
+        , bridge(tg == TgCommands::Carried)
         , assistant(&manager, EditorCoreModelSpec, &bridge, nullptr, nullptr, nullptr, false)
     {
         watchBuffers();

@@ -143,6 +143,8 @@ TEST_F(SendRig, MalformedBuffersAndChannelMessagesSendNothing)
     memory->clearSent();
     bridge.sendMIDIChannelMessage(bridge.kept[0], 0);
     EXPECT_TRUE(sent().empty());
+    // Tone-generator commands go nowhere either, so the engine builds none.
+    EXPECT_FALSE(bridge.carriesTgCommands());
 }
 
 TEST_F(SendRig, AMessageFailsWithoutTheEditorsMemory)

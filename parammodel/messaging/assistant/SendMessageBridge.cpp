@@ -29,4 +29,9 @@ void SendMessageBridge::sendSmpMessage(std::uint16_t)
 {
 }
 
+bool SendMessageBridge::carriesTgCommands() const
+{
+    return true;
+}
+
 } // namespace CMA

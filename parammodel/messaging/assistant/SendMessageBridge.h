@@ -44,6 +44,11 @@ public:
     virtual void sendMIDICommonMessage(EvtSrv::MemoryHolder& message);
     virtual void sendBdaMessage(std::uint16_t id);
     virtual void sendSmpMessage(std::uint16_t id);
+    // Whether tone-generator commands lead anywhere from here (true unless
+    // an implementation says otherwise). Where they do not, the updaters
+    // do not build their records: a bulk reflect draws one for nearly
+    // every value it writes.
+    virtual bool carriesTgCommands() const;
 };
 
 } // namespace CMA

@@ -227,6 +227,49 @@ TEST(AssistantConstruction, StartsWithPartsOffAndTheAudioSetUp)
     EXPECT_EQ(a.getKilnMonitor(2), nullptr);
 }
 
+// A bridge that tone-generator commands do not leave (the editor core's)
+// gets the same system-exclusive messages and no record: the engine builds
+// none for it, neither for the voices at start-up nor for an edit nor for a
+// block written whole.
+TEST(AssistantConstruction, ABridgeWithoutToneGeneratorCommandsGetsOnlyTheMessages)
+{
+    Engine carried;
+    Engine dropped(Engine::TgCommands::Dropped);
+    std::vector<std::size_t> carriedCommands;
+    for (Engine* engine : {&carried, &dropped}) {
+        Assistant& a = engine->assistant;
+        const bool carries = engine == &carried;
+        std::size_t voices = 0;
+        for (const auto& sent : engine->bridge.tgCommands)
+            voices += (sent.command & 0xFFFFFF00) == SendMessageTools::TgCmd_BulkVoice ? 1 : 0;
+        EXPECT_EQ(voices > 0, carries);
+        engine->enterState(StmcSrv::StateTyp_GeneralVoice);
+        engine->useDeviceZero();
+        engine->clear();
+
+        // An edit of an element's level, then the element written whole as
+        // a voice job does.
+        const std::uint8_t level = 77;
+        auto& element = a.getVoiceModel(0)->elements[0].param8;
+        ASSERT_EQ(element.writeValue(&level, 33, false), ModelSrv::ModelRes_Success);
+        const std::size_t afterEdit = engine->bridge.tgCommands.size();
+        a.getActionStateTool()->setStatus(ActionStateManagementTool::SendTgiType);
+        a.getJobTools()->initializeDataToVoiceElementNode(0, 1, true);
+        a.getActionStateTool()->toggleStatus(ActionStateManagementTool::SendTgiType);
+        if (carries) {
+            carriedCommands = {afterEdit, engine->bridge.tgCommands.size()};
+        } else {
+            EXPECT_TRUE(engine->bridge.tgCommands.empty());
+            EXPECT_TRUE(a.getVoiceTgiBuffer().getBulkSize() == 0);
+        }
+    }
+    ASSERT_EQ(carriedCommands.size(), 2u);
+    EXPECT_GT(carriedCommands[0], 0u);
+    EXPECT_GT(carriedCommands[1], carriedCommands[0]);
+    EXPECT_FALSE(carried.sent().empty());
+    EXPECT_EQ(dropped.sent(), carried.sent());
+}
+
 // Two engines on two port managers share nothing: an edit received by one
 // leaves the other's models alone.
 TEST(AssistantConstruction, TwoEnginesNeverMeet)

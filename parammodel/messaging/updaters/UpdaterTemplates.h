@@ -61,6 +61,7 @@ public:
         , blockMask(blockMask)
         , tgBulkMask(tgBulkMask)
         , bridge(assistant != nullptr ? assistant->getSendMessageUnit() : nullptr)
+        , tgCarried(bridge == nullptr || bridge->carriesTgCommands() ? 1 : 0)
         , port(port)
     {
     }
@@ -110,10 +111,13 @@ public:
     std::uint8_t getDeviceId() const { return assistant->sysExDeviceNumber(); }
     bool isReflectExecut() const { return (assistant->getActionStateTool()->status() & blockMask) != 0; }
     bool isTgiBulkExecut() const { return (assistant->getActionStateTool()->status() & tgBulkMask) != 0; }
-    bool isEnebleSendTgiBulkMessage() const { return tgEnabled == 1; }
+    // Records are built only for a bridge that carries them (or for the
+    // buffers alone, without a bridge).
+    bool isEnebleSendTgiBulkMessage() const { return tgEnabled == 1 && tgCarried == 1; }
     bool isEnebleSendTgiMessage() const
     {
-        return tgEnabled == 1 && assistant->currentGroupId() != GroupIdManagementTool::GroupId_ParameterRequest;
+        return tgEnabled == 1 && tgCarried == 1 &&
+               assistant->currentGroupId() != GroupIdManagementTool::GroupId_ParameterRequest;
     }
     bool isEnebleSendMidiMessage() const
     {
@@ -211,6 +215,7 @@ protected:
     std::uint32_t blockMask;
     std::uint32_t tgBulkMask;
     SendMessageBridge* bridge;
+    std::uint8_t tgCarried;
     std::uint8_t port;
 };
 

@@ -154,19 +154,23 @@ public:
 
     void execUpdate(ModelSrv::ModelPart* part, const std::uint8_t& value, std::uint16_t index) override
     {
+        // While collecting, a change only adds its record: nothing to work
+        // out where none is built.
+        const bool collecting = this->isTgiBulkExecut();
+        if (collecting && (!this->isEnebleSendTgiBulkMessage() || this->tgiParamCode(index) == nullptr))
+            return;
         std::uint8_t sent = value;
         const bool packed = packedElementSwitches(part, index, sent);
         if (index == Element_Switch)
             sent = elementSwitchValue(part, value);
 
-        if (!this->isTgiBulkExecut()) {
+        if (!collecting) {
             this->sendMessageToNormal(part, sent, index);
             return;
         }
         if (packed && !recordsPackedElementByte(index))
             return;
-        if (this->isEnebleSendTgiBulkMessage() && this->tgiParamCode(index) != nullptr)
-            this->drawUpTgIParameterCode(part, sent, index);
+        this->drawUpTgIParameterCode(part, sent, index);
     }
 
 private:
