@@ -99,25 +99,37 @@ public:
         }
     }
 
+    // Whether a write of one parameter may go straight to the store (the
+    // same check, comparison, report and type change as the way through
+    // the root): the block takes writes and is stored on a serving root.
+    // root is the block's.
+    bool storesDirectly(ModelSrv::ModelRoot* root)
+    {
+        return updateEnabled && !forwardOnly && this->getSpec() != nullptr && root != nullptr && root->isServer() &&
+               this->getMemory(0) != nullptr;
+    }
+    // As writeValue(&value, index, force) for a block that storesDirectly,
+    // without its answer: for loops that write whole blocks.
+    void storeDirectly(const T& value, std::uint16_t index, ModelSrv::ModelRoot* root, bool force)
+    {
+        this->storeElement(&value, index, root, force);
+    }
+
     // Writes the default of each parameter in order, as writeValue(default,
     // i, force) does; publishedOnly skips those the description does not
-    // publish. A block that is stored on a serving root, takes writes and
-    // is heard by nobody (a temporary model, reset at every transfer)
-    // stores each value directly: the same check, comparison and type
-    // change, without the way through the root.
+    // publish.
     void writeDefaults(bool force, bool publishedOnly)
     {
         Spec* spec = this->getSpec();
         ModelSrv::ModelRoot* root = this->getRoot();
-        const bool direct = updateEnabled && !forwardOnly && spec != nullptr && root != nullptr && root->isServer() &&
-                            this->getMemory(0) != nullptr && !this->isHeard();
+        const bool direct = storesDirectly(root);
         for (std::uint16_t i = 0; i < this->getElementSum(); ++i) {
             if (publishedOnly && (spec == nullptr || !spec->isPublished(i)))
                 continue;
             this->setCurrentIndex(i);
             const T value = this->getCurrentDefault();
             if (direct)
-                this->storeElement(&value, i, root, force);
+                storeDirectly(value, i, root, force);
             else
                 this->writeValue(&value, i, force);
         }

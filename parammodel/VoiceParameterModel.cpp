@@ -9,6 +9,7 @@ namespace CMA {
 CommonParam8SpecInterface::CommonParam8SpecInterface(VoiceTypeLeaf* typeLeaf)
     : VoiceTypeSpec<std::uint8_t>(voiceCommonParam8SpecTable, typeLeaf)
 {
+    narrowsMax = true;
 }
 
 std::uint32_t CommonParam8SpecInterface::getValueSum(std::uint16_t index)
@@ -138,19 +139,87 @@ bool VoiceParameterModel::ElementNode::ExceptionalParam8::correctElement(std::ui
 }
 
 VoiceParameterModel::ElementNode::ElementNode(ModelSrv::ModelPart* parent, const char* name,
-                                              VoiceTypeSpec<std::uint8_t>& spec8, VoiceTypeSpec<std::uint16_t>& spec16)
+                                              VoiceTypeSpec<std::uint8_t>& spec8, VoiceTypeSpec<std::uint16_t>& spec16,
+                                              DefaultImages* defaults)
     : ModelSrv::ModelNode(parent, name)
     , param8(this, "param8", &spec8)
     , param16(this, "param16", &spec16)
+    , spec8(spec8)
+    , defaults(defaults)
 {
 }
 
 void VoiceParameterModel::ElementNode::initialize(bool force)
 {
     param8.changeCorrectType(false);
-    initializePublished(param8, force);
+    if (!restoreDefaults8()) {
+        initializePublished(param8, force);
+        learnDefaults8();
+    }
     param8.changeCorrectType(true);
     initializePublished(param16, force);
+}
+
+// Only a block that nobody hears and that stores straight away takes an
+// image: nothing is told of its changes. Its description is the element
+// table itself (no type parameters, no narrowed maximum), so each default
+// and its check depend on the voice type, the element's place and, for the
+// EQ low frequency, the EQ type written just before it.
+VoiceParameterModel::ElementNode::DefaultImage* VoiceParameterModel::ElementNode::defaultImage()
+{
+    if (defaults == nullptr || param8.isCorrectType() || param8.isHeard() || !param8.storesDirectly(param8.getRoot()) ||
+        param8.getSpec() != &spec8)
+        return nullptr;
+    return &(*defaults)[spec8.getVoiceType()][getId() == 0 ? 1 : 0];
+}
+
+bool VoiceParameterModel::ElementNode::restoreDefaults8()
+{
+    const DefaultImage* image = defaultImage();
+    if (image == nullptr || !image->ready)
+        return false;
+    auto* memory = static_cast<std::uint8_t*>(param8.getMemory(ModelSrv::ModelPartIndex_All));
+    for (std::size_t i = 0; i < image->actions.size(); ++i) {
+        if (image->actions[i] == DefaultImage::Store)
+            memory[i] = image->values[i];
+        else if (image->actions[i] == DefaultImage::Refuse)
+            noteRejectedValue();
+    }
+    param8.setCurrentIndex(image->lastIndex);
+    return true;
+}
+
+// Called right after the block was initialised parameter by parameter: each
+// published parameter's default is checked again against what the block
+// holds now, as it was then (the EQ type came before the EQ low frequency).
+void VoiceParameterModel::ElementNode::learnDefaults8()
+{
+    DefaultImage* image = defaultImage();
+    if (image == nullptr || image->ready)
+        return;
+    const std::uint16_t sum = param8.getElementSum();
+    const std::uint16_t current = param8.getCurrentIndex();
+    image->values.assign(sum, 0);
+    image->actions.assign(sum, DefaultImage::Leave);
+    for (std::uint16_t i = 0; i < sum; ++i) {
+        if (spec8.isTypeParameter(i))
+            return;
+        if (!spec8.isPublished(i))
+            continue;
+        param8.setCurrentIndex(i);
+        std::uint8_t value = param8.getCurrentDefault();
+        const bool taken = param8.correctElement(&value, i);
+        image->actions[i] = taken ? DefaultImage::Store : DefaultImage::Refuse;
+        image->values[i] = value;
+    }
+    param8.setCurrentIndex(current);
+    // The EQ low frequency's check reads the EQ type: the image must set it
+    // first.
+    if (Param_EqLowFrequency < sum && image->actions[Param_EqLowFrequency] != DefaultImage::Leave &&
+        (Param_EqType >= Param_EqLowFrequency || image->actions[Param_EqType] != DefaultImage::Store))
+        return;
+    image->lastIndex = current;
+    image->ready = true;
 }
 
 void VoiceParameterModel::ElementNode::enableUpdate(bool on)
@@ -167,7 +236,7 @@ VoiceParameterModel::ElementNodeArray::ElementNodeArray(ModelSrv::ModelPart* par
 {
     elements.reserve(count);
     for (std::uint16_t i = 0; i < count; ++i)
-        elements.push_back(std::make_unique<ElementNode>(this, nullptr, spec8, spec16));
+        elements.push_back(std::make_unique<ElementNode>(this, nullptr, spec8, spec16, &defaults));
 }
 
 VoiceParameterModel::ElementNodeArray::~ElementNodeArray()

@@ -97,13 +97,37 @@ public:
             bool correctOn = true;
         };
 
+        // What initialising the 8-bit block of an element that nobody hears
+        // leaves, by voice type and whether it is the first element: a
+        // temporary voice is reset so at every transfer, and the outcome
+        // depends on nothing the block held before.
+        struct DefaultImage {
+            enum Action : std::uint8_t { Leave, Store, Refuse };
+            bool ready = false;
+            std::vector<std::uint8_t> values;
+            std::vector<Action> actions;
+            std::uint16_t lastIndex = 0;
+        };
+        using DefaultImages = DefaultImage[2][2];
+
         ElementNode(ModelSrv::ModelPart* parent, const char* name, VoiceTypeSpec<std::uint8_t>& spec8,
-                    VoiceTypeSpec<std::uint16_t>& spec16);
+                    VoiceTypeSpec<std::uint16_t>& spec16, DefaultImages* defaults = nullptr);
         void initialize(bool force);
         void enableUpdate(bool on);
 
         ExceptionalParam8 param8;
         ModelParams<std::uint16_t> param16;
+
+    private:
+        // The 8-bit block as it was initialised before from the same voice
+        // type, where that is known; false when it must be initialised
+        // parameter by parameter.
+        bool restoreDefaults8();
+        void learnDefaults8();
+        DefaultImage* defaultImage();
+
+        VoiceTypeSpec<std::uint8_t>& spec8;
+        DefaultImages* defaults;
     };
 
     // The element nodes, and the two element descriptions that all of them share.
@@ -118,6 +142,7 @@ public:
         VoiceTypeSpec<std::uint16_t> spec16;
 
     private:
+        ElementNode::DefaultImages defaults;
         std::vector<std::unique_ptr<ElementNode>> elements;
     };
 

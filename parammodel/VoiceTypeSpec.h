@@ -40,13 +40,16 @@ public:
         : pair(pair)
         , typeLeaf(typeLeaf)
     {
-        // Every stored value looks its list up: found once per row here.
+        // Every stored value is checked against its row: what the check
+        // needs of each row is gathered once here, close together.
         for (std::size_t type = 0; type < 2; ++type) {
             const ParamSpecTable<T>& t = pair[type];
-            listByRow[type].assign(t.rowSum, nullptr);
+            checks[type].resize(t.rowSum);
+            for (std::uint16_t i = 0; i < t.rowSum; ++i)
+                checks[type][i] = {nullptr, t.rows[i].max, t.rows[i].min, t.rows[i].valueSum != 0};
             for (std::uint16_t i = t.listSum; i-- > 0;)
                 if (t.lists[i].index < t.rowSum)
-                    listByRow[type][t.lists[i].index] = &t.lists[i];
+                    checks[type][t.lists[i].index].list = &t.lists[i];
         }
     }
 
@@ -107,10 +110,8 @@ public:
     {
         if (index == ModelSrv::ModelPartIndex_All)
             return true;
-        if (index == ModelSrv::ModelPartIndex_Void)
-            return false;
-        const Row* r = row(index);
-        return r != nullptr && r->valueSum != 0;
+        const std::vector<Check>& c = checks[getVoiceType()];
+        return index < c.size() && c[index].published;
     }
     // A value not in a list has the position of the list's length. Final,
     // as correctValue walks the list itself.
@@ -144,26 +145,25 @@ public:
             value = static_cast<T>(value - 1);
         }
     }
-    // Every value a block stores is checked here: the voice type, the
-    // table, the row and the list are looked up once, and only the maximum
-    // (which a description may narrow) takes its virtual call.
+    // Every value a block stores is checked here: the voice type and the
+    // row's check are looked up once, and only a description that narrows
+    // the maximum takes a virtual call for it.
     bool correctValue(Array*, std::uint16_t index, T& value) override
     {
-        const std::uint8_t type = getVoiceType();
-        const ParamSpecTable<T>& t = pair[type];
-        if (index >= t.rowSum)
+        const std::vector<Check>& c = checks[getVoiceType()];
+        if (index >= c.size())
             return false;
-        if (const ValueList* list = listByRow[type][index])
-            return positionIn(*list, value) < list->count;
-        const Row& r = t.rows[index];
-        if (r.valueSum == 0)
+        const Check& check = c[index];
+        if (check.list != nullptr)
+            return positionIn(*check.list, value) < check.list->count;
+        if (!check.published)
             return true;
         // As limitToBounds: the maximum wins where the bounds cross.
-        const T max = this->getMax(index);
+        const T max = narrowsMax ? this->getMax(index) : check.max;
         if (value > max)
             value = max;
-        else if (value < r.min)
-            value = r.min;
+        else if (value < check.min)
+            value = check.min;
         return true;
     }
 
@@ -176,8 +176,8 @@ protected:
     }
     const ValueList* listOf(std::uint16_t index) const
     {
-        const std::uint8_t type = getVoiceType();
-        return index < pair[type].rowSum ? listByRow[type][index] : nullptr;
+        const std::vector<Check>& c = checks[getVoiceType()];
+        return index < c.size() ? c[index].list : nullptr;
     }
     static std::uint32_t positionIn(const ValueList& list, const T& value)
     {
@@ -199,11 +199,22 @@ protected:
         return memory != nullptr ? *static_cast<const T*>(memory) : T{};
     }
 
+    // Set by a description whose getMax narrows a row's maximum.
+    bool narrowsMax = false;
+
     const ParamSpecTable<T>* pair;
     VoiceTypeLeaf* typeLeaf;
     Array* array = nullptr;
-    // Of each type's table: the list of each row, or null.
-    std::vector<const ValueList*> listByRow[2];
+
+private:
+    struct Check {
+        const ValueList* list; // the values the row takes, or null
+        T max;
+        T min;
+        bool published;
+    };
+    // Of each type's table, by row.
+    std::vector<Check> checks[2];
 };
 
 } // namespace CMA

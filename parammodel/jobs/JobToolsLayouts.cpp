@@ -562,6 +562,8 @@ void JobTools::initializeDataToVoiceElementNode(std::uint16_t part, std::uint16_
     VoiceParameterModel::ElementNode& node = voice->elements[element];
     node.param8.changeCorrectType(false);
     enableWaveformChangeFromParamUpdate(part, element, false);
+    ModelSrv::ModelRoot* root = node.param8.getRoot();
+    const bool direct = node.param8.storesDirectly(root);
     for (std::uint16_t i = 0; i <= elementLast && i < node.param8.getElementSum(); ++i) {
         std::uint8_t value = 0;
         if (i == elementKeptParam && !waveform) {
@@ -570,7 +572,10 @@ void JobTools::initializeDataToVoiceElementNode(std::uint16_t part, std::uint16_
             node.param8.setCurrentIndex(i);
             value = node.param8.getCurrentDefault();
         }
-        node.param8.writeValue(&value, i, true);
+        if (direct)
+            node.param8.storeDirectly(value, i, root, true);
+        else
+            node.param8.writeValue(&value, i, true);
     }
     std::uint16_t wave = 0;
     if (waveform) {

@@ -314,8 +314,9 @@ TEST(VoiceDefaults, AVoiceNobodyHearsEndsAsOneThatIsHeard)
         block->addUpdater(new ParamTest::Recorder<std::uint16_t>, false, 0);
 
     std::mt19937 random(11);
+    // The second reset of each type finds what the first one left.
     for (std::uint8_t type : {VoiceParameterModel::VoiceType_Normal, VoiceParameterModel::VoiceType_Drum,
-                              VoiceParameterModel::VoiceType_Normal}) {
+                              VoiceParameterModel::VoiceType_Normal, VoiceParameterModel::VoiceType_Drum}) {
         SCOPED_TRACE(int(type));
         const std::mt19937 start = random;
         for (VoiceParameterModel* voice : {&quiet, &heard}) {
