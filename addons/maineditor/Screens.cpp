@@ -2,15 +2,9 @@
 // screens tool, unbound or bound to a factory-made memory.
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/ModeSync.h"
-#include "core/memory/N4VIMemAPI.h"
-#include "genericeditor/CompIMPInitialise.h"
 #include "platform/memapi/IEditorHost.h"
+#include "tests/screens/MemoryScreen.h"
 #include "tests/screens/ScreenRegistry.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <memory>
 
 namespace {
 
@@ -70,58 +64,21 @@ TIRN_SCREEN(MainEditorBulkOverlay, "main-editor-bulk-overlay", [](Screens::Conte
 
 namespace {
 
-// The window shows again only a moment after a mode change (its updates
-// restart on a timer); a picture taken earlier would be blank.
-void waitForWindowUpdates(QWidget* window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!window->updatesEnabled() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
-
 // The main window attached to a factory-made memory (not connected), in the
 // instrument's mixing or voice mode, as a person first sees it.
-class BoundWindowScreen final : public QWidget {
+class BoundWindowScreen final : public Screens::MemoryScreen {
 public:
     explicit BoundWindowScreen(bool voiceMode)
     {
-        m_component = std::make_unique<CompIMPInitialise>(nullptr);
-        N4VIMemAPI* memory = nullptr;
-        if (m_component->createMemAPI() == 0)
-            memory = dynamic_cast<N4VIMemAPI*>(m_component->memAPI());
-        m_window = new MainEditorIEditorExtensions(false, nullptr, nullptr, this, nullptr, Qt::WindowFlags());
-        if (memory != nullptr) {
-            m_window->attach(memory);
-            setMode(*memory, voiceMode ? 0 : 1);
-            m_window->updateMode();
+        auto* window = keep(new MainEditorIEditorExtensions(false, nullptr, nullptr, this, nullptr, Qt::WindowFlags()));
+        if (memory() != nullptr) {
+            window->attach(memory());
+            setEditorMode(voiceMode ? 0 : 1);
+            window->updateMode();
         }
-        waitForWindowUpdates(m_window);
-        m_window->move(0, 0);
-        setFixedSize(m_window->size());
+        Screens::waitForWindowUpdates(window);
+        fitTo(window);
     }
-    // The window goes before the memory it is bound to.
-    ~BoundWindowScreen() override
-    {
-        delete m_window;
-        m_component.reset();
-    }
-
-private:
-    static void setMode(N4VIMemAPI& memory, int mode)
-    {
-        const QString name = QStringLiteral("00kEditorState/kMode");
-        IMemAPI::TCompleteAddress address;
-        if (memory.MAPI_parse(address, &name) != 0 || address.variants.isEmpty())
-            return;
-        const IMemAPI::TSingleAddress& at = address.variants.first();
-        memory.MAPI_setIndParam(at.block, at.param, at.channel, mode, memory.MAPI_dirtyAllFlags(nullptr),
-                                IMemAPI::ePostNotify);
-        QCoreApplication::processEvents();
-    }
-
-    std::unique_ptr<CompIMPInitialise> m_component;
-    MainEditorIEditorExtensions* m_window = nullptr;
 };
 
 } // namespace

@@ -10,8 +10,7 @@
 #include "addons/sync/SyncDialog.h"
 #include "addons/sync/SyncInitIEditorExtensions.h"
 #include "addons/sync/Utility.h"
-#include "core/memory/N4VIMemAPI.h"
-#include "genericeditor/CompIMPInitialise.h"
+#include "tests/screens/MemoryScreen.h"
 #include "tests/screens/ScreenRegistry.h"
 
 #include <memory>
@@ -50,29 +49,16 @@ template <class T> QWidget* dialogScreen()
 
 // A dialog as it opens over a new document: bound to a factory-made memory
 // (not connected), so its panels and choices show.
-template <class T> class BoundDialogScreen final : public QWidget {
+template <class T> class BoundDialogScreen final : public Screens::MemoryScreen {
 public:
     BoundDialogScreen()
     {
-        m_component = std::make_unique<CompIMPInitialise>(nullptr);
-        auto* dialog = new SyncInitIEditorExtensions<T>(this, nullptr, nullptr);
+        auto* dialog = keep(new SyncInitIEditorExtensions<T>(this, nullptr, nullptr));
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (m_component->createMemAPI() == 0)
-            dialog->attach(m_component->memAPI());
-        m_dialog = dialog;
-        m_dialog->move(0, 0);
-        setFixedSize(m_dialog->size());
+        if (memory() != nullptr)
+            dialog->attach(memory());
+        fitTo(dialog);
     }
-    // The dialog goes before the memory it is bound to.
-    ~BoundDialogScreen() override
-    {
-        delete m_dialog;
-        m_component.reset();
-    }
-
-private:
-    std::unique_ptr<CompIMPInitialise> m_component;
-    QWidget* m_dialog = nullptr;
 };
 
 } // namespace

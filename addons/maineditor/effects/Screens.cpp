@@ -5,6 +5,7 @@
 #include "addons/maineditor/effects/MultiCommonControllerAssign.h"
 #include "addons/maineditor/effects/MultiCommonEffect.h"
 #include "addons/maineditor/effects/MultiCommonMasterFXEQ.h"
+#include "tests/screens/MemoryScreen.h"
 #include "tests/screens/ScreenRegistry.h"
 
 TIRN_SCREEN(ControllerAssignPage, "page-controller-assign", [](Screens::Context&) -> QWidget* {
@@ -34,30 +35,20 @@ namespace {
 
 // One effect parameter page on a factory-made memory: attached, re-bound
 // where it is an insertion page, and shown with its generic knobs.
-class EffectParamScreen final : public QWidget {
+class EffectParamScreen final : public Screens::MemoryScreen {
 public:
     explicit EffectParamScreen(const std::function<EffectParamSuperClass*(QWidget*)>& make)
     {
-        m_component = std::make_unique<CompIMPInitialise>(nullptr);
-        N4VIMemAPI* memory = nullptr;
-        if (m_component->createMemAPI() == 0)
-            memory = dynamic_cast<N4VIMemAPI*>(m_component->memAPI());
-        m_page = make(this);
-        m_page->move(0, 0);
-        setFixedSize(m_page->size());
-        if (memory == nullptr)
+        EffectParamSuperClass* page = keep(make(this));
+        fitTo(page);
+        if (memory() == nullptr)
             return;
-        m_page->attachMemAPI(memory);
-        if (auto* part = dynamic_cast<EffectParamPartInsertion*>(m_page))
+        page->attachMemAPI(memory());
+        if (auto* part = dynamic_cast<EffectParamPartInsertion*>(page))
             part->setPartInsertion(0, 0);
-        else if (auto* ad = dynamic_cast<EffectParamADInsertion*>(m_page))
+        else if (auto* ad = dynamic_cast<EffectParamADInsertion*>(page))
             ad->setInsertion(0);
     }
-    ~EffectParamScreen() override { delete m_page; }
-
-private:
-    std::unique_ptr<CompIMPInitialise> m_component;
-    EffectParamSuperClass* m_page = nullptr;
 };
 
 } // namespace

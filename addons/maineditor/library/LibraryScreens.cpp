@@ -4,11 +4,8 @@
 #include "addons/maineditor/library/LibraryArpeggio.h"
 #include "addons/maineditor/library/LibraryVoice.h"
 #include "addons/maineditor/library/LibraryWave.h"
-#include "core/memory/N4VIMemAPI.h"
-#include "genericeditor/CompIMPInitialise.h"
+#include "tests/screens/MemoryScreen.h"
 #include "tests/screens/ScreenRegistry.h"
-
-#include <memory>
 
 #include <QPalette>
 
@@ -54,21 +51,15 @@ QWidget* libraryList()
 
 // The main window on a factory-made memory (not connected) with a library
 // window slid in; the holder deletes window and memory in that order.
-class LibraryScreen final : public QWidget {
+class LibraryScreen final : public Screens::MemoryScreen {
 public:
     // kind 0 voice, 1 arpeggio (SF1), 2 wave (element 1).
     explicit LibraryScreen(int viewMode, int kind = 0)
     {
-        m_component = std::make_unique<CompIMPInitialise>(nullptr);
-        N4VIMemAPI* memory = nullptr;
-        if (m_component->createMemAPI() == 0)
-            memory = dynamic_cast<N4VIMemAPI*>(m_component->memAPI());
-        m_window =
-            std::make_unique<MainEditorIEditorExtensions>(false, nullptr, nullptr, this, nullptr, Qt::WindowFlags());
-        if (memory != nullptr)
-            m_window->attach(memory);
-        m_window->move(0, 0);
-        setFixedSize(m_window->size());
+        m_window = keep(new MainEditorIEditorExtensions(false, nullptr, nullptr, this, nullptr, Qt::WindowFlags()));
+        if (memory() != nullptr)
+            m_window->attach(memory());
+        fitTo(m_window);
         if (kind == 1)
             m_window->arpeggioLibrary(0);
         else if (kind == 2)
@@ -78,16 +69,11 @@ public:
         if (auto* library = qobject_cast<LibraryProgram*>(m_window->openLibrary()))
             library->setViewMode(viewMode);
     }
-    ~LibraryScreen() override
-    {
-        delete m_window->openLibrary();
-        m_window.reset();
-        m_component.reset();
-    }
+    // The library goes before the window that opened it.
+    ~LibraryScreen() override { delete m_window->openLibrary(); }
 
 private:
-    std::unique_ptr<CompIMPInitialise> m_component;
-    std::unique_ptr<MainEditorIEditorExtensions> m_window;
+    MainEditorIEditorExtensions* m_window = nullptr;
 };
 
 } // namespace
