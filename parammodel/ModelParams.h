@@ -105,8 +105,7 @@ public:
     // root is the block's.
     bool storesDirectly(ModelSrv::ModelRoot* root)
     {
-        return updateEnabled && !forwardOnly && this->getSpec() != nullptr && root != nullptr && root->isServer() &&
-               this->getMemory(0) != nullptr;
+        return updateEnabled && !forwardOnly && root != nullptr && root->isServer();
     }
     // As writeValue(&value, index, force) for a block that storesDirectly,
     // without its answer: for loops that write whole blocks.

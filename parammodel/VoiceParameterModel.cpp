@@ -168,7 +168,7 @@ void VoiceParameterModel::ElementNode::initialize(bool force)
 VoiceParameterModel::ElementNode::DefaultImage* VoiceParameterModel::ElementNode::defaultImage()
 {
     if (defaults == nullptr || param8.isCorrectType() || param8.isHeard() || !param8.storesDirectly(param8.getRoot()) ||
-        param8.getSpec() != &spec8)
+        param8.getSpec() != &spec8 || param8.getMemory(ModelSrv::ModelPartIndex_All) == nullptr)
         return nullptr;
     return &(*defaults)[spec8.getVoiceType()][getId() == 0 ? 1 : 0];
 }
