@@ -564,9 +564,11 @@ void CKeyboard::drawKey(int note, const QColor& color, QPainter& painter) const
         painter.fillRect(upper.adjusted(1, 1, -1, -1), color);
         return;
     }
+    // The narrower line rounds the key's lower corners; it lies on the
+    // key's last row, not on the row below the key.
     painter.fillRect(upper.adjusted(1, 1, -1, 0), color);
-    painter.fillRect(lower.adjusted(1, 0, -1, 0), color);
-    painter.fillRect(QRect(lower.left() + 2, lower.bottom() + 1, lower.width() - 4, 1), color);
+    painter.fillRect(lower.adjusted(1, 0, -1, -1), color);
+    painter.fillRect(QRect(lower.left() + 2, lower.bottom(), lower.width() - 4, 1), color);
 }
 
 void CKeyboard::repaintScreenPrimitive(QPainter& painter)
