@@ -11,6 +11,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -726,9 +727,11 @@ void CEqCurve::mouseMoveEvent(QMouseEvent* event)
     const int gain = gainAfterTravel(m_gainAtPress, m_pressPos.y() - pos.y(), band);
     int freq = m_freqAtPress;
     if (m_ratioValue > 0.0) {
+        // Within the units 0 ... 254 of the axis, as the mapping of a
+        // pointer position keeps it (a tiny ratio cannot overflow).
         const double units = 255.0 / static_cast<double>(samples) * static_cast<double>(moved.x());
-        freq = std::clamp(m_freqAtPress + static_cast<int>(units / m_ratioValue), 0,
-                          static_cast<int>(254.0 / m_ratioValue));
+        const double top = std::min(254.0 / m_ratioValue, 1.0e6);
+        freq = static_cast<int>(std::clamp(m_freqAtPress + std::trunc(units / m_ratioValue), 0.0, top));
     }
     freq = std::max(freq, getFreqMinParameter(band));
     freq = std::min(freq, getFreqMaxParameter(band));
