@@ -755,6 +755,10 @@ std::int32_t ModelServiceIMemAPI::MAPI_getStringParam(std::int16_t block, std::i
 std::int32_t ModelServiceIMemAPI::MAPI_setStringParam(std::int16_t block, std::int16_t param, std::int16_t channel,
                                                       const QString& text)
 {
+    // The instrument holds 7-bit characters only: a text beyond ASCII would
+    // be stored one way and sent another, so it is refused whole.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7F; }))
+        return E_FAIL;
     QMutexLocker lock(&memoryMutex());
     const TMemLeaf leaf = modelLeaf(block, param, channel);
     if (leaf.leaf == nullptr || m_assistant == nullptr || !m_assistant->setString(leaf, text))

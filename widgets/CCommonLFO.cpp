@@ -372,6 +372,28 @@ void CCommonLFO::pointCalculation(QPolygon& polyline, int x, int value) const
         polyline << QPoint(x, y);
 }
 
+bool CCommonLFO::isForUserLfoChecker(int i) const
+{
+    if (m_interval >= 20.0f)
+        return false;
+    if (m_waveType != 12 || m_userSlope != 0)
+        return true;
+    return i >= 255 || i % 16 == 15;
+}
+
+bool CCommonLFO::isXCountInc(const WaveTable* values, int i) const
+{
+    if (values == nullptr)
+        return false;
+    if (!isSQUWave())
+        return true;
+    if (i < 0 || i >= 255)
+        return true;
+    const int a = (*values)[static_cast<std::size_t>(i)];
+    const int b = (*values)[static_cast<std::size_t>(i + 1)];
+    return !((a == 256 && b == -256) || (a == -256 && b == 256));
+}
+
 void CCommonLFO::createBasicVirtualGraph(QPolygon& polyline, const WaveTable& table, const WaveTable& hold) const
 {
     if (m_interval == 0.0f)
@@ -391,20 +413,15 @@ void CCommonLFO::createBasicVirtualGraph(QPolygon& polyline, const WaveTable& ta
             ++n;
             pointCalculation(polyline, x, (*t)[static_cast<std::size_t>(isRandomWave() ? c % 256 : i)]);
             if (userSteps) {
-                if ((i + 1) % 16 == 0) {
+                if (isForUserLfoChecker(i)) {
                     if (m_playMode == 0 || (m_playMode == 1 && i < 255))
                         pointCalculation(polyline, x, (*t)[static_cast<std::size_t>(refNextArrayNo(i))]);
                     ++o;
                     n = 0;
                 }
-            } else if (isEqualSpeedInterval(n)) {
-                const int a = (*t)[static_cast<std::size_t>(i)];
-                const int b = i < 255 ? (*t)[static_cast<std::size_t>(i + 1)] : 0;
-                const bool jump = isSQUWave() && i < 255 && ((a == 256 && b == -256) || (a == -256 && b == 256));
-                if (!jump) {
-                    ++o;
-                    n = 0;
-                }
+            } else if (isEqualSpeedInterval(n) && isXCountInc(t, i)) {
+                ++o;
+                n = 0;
             }
         }
         // An interval so long that a whole cycle fits one column would

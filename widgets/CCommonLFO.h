@@ -61,6 +61,12 @@ public:
     int isFirstLast() const { return m_waveType == 0 || m_waveType == 1 || m_waveType == 9 ? 0 : 255; }
     static int refNextArrayNo(int i) { return i >= 255 ? 0 : i + 1; }
     bool isEqualSpeedInterval(int n) const { return n >= m_interval * 0.5; }
+    // Whether column i of the user wave's steps ends a step (slope 0 and an
+    // interval below 20 draw one column per step); true for other waves.
+    bool isForUserLfoChecker(int i) const;
+    // Whether the drawing moves on a column after entry i: false without a
+    // table, and not inside a pulse wave's jump, which is drawn at one x.
+    bool isXCountInc(const WaveTable* values, int i) const;
 
     // The steps of the drawing.
     void createUserTable(WaveTable& table) const;

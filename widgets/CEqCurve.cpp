@@ -11,6 +11,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -361,6 +362,19 @@ int CEqCurve::GainMemToYPos(int value, int band)
     return centreY() - std::clamp(offset, std::min(lo, hi), std::max(lo, hi));
 }
 
+int CEqCurve::gainAfterTravel(int start, int upward, int band)
+{
+    const int d = getGainDefaultParameter(band);
+    const int height = m_graphArea.bottom() - m_graphArea.top();
+    if (height == 0)
+        return start;
+    int steps = (start - d) + static_cast<int>(static_cast<float>(m_gainMax - m_gainMin) / static_cast<float>(height) *
+                                               static_cast<float>(upward));
+    steps = std::max(std::min(steps, m_gainMax), m_gainMin);
+    steps = std::max(std::min(steps, m_realgainMax), m_realgainMin);
+    return d + steps;
+}
+
 int CEqCurve::YPosToGainMem(int y, int band)
 {
     const int d = getGainDefaultParameter(band);
@@ -661,8 +675,10 @@ void CEqCurve::mousePressEvent(QMouseEvent* event)
     if (m_currentBand < 0)
         return;
     const int band = m_currentBand;
-    m_grabOffset =
-        pos - QPoint(FreqMemToXPos(freqUnit(getFreqParameter(band))), GainMemToYPos(getGainParameter(band), band));
+    // The drag counts from the values as stored: the axis mappings round
+    // both ways, so a handle's pixel read back may be a step off its value.
+    m_freqAtPress = getFreqParameter(band);
+    m_gainAtPress = getGainParameter(band);
     const Qt::KeyboardModifiers held = NS_Utilities::modifierState();
     m_shiftAtPress = held.testFlag(Qt::ShiftModifier);
     m_altAtPress = held.testFlag(Qt::AltModifier);
@@ -693,21 +709,30 @@ void CEqCurve::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const int band = m_currentBand;
+    const QPoint moved = pos - m_pressPos;
+    // A click that jitters by a pixel is still a click: the drag starts
+    // once the pointer leaves the pixels around the press.
+    if (m_firstMove && std::abs(moved.x()) <= kClickSlack && std::abs(moved.y()) <= kClickSlack)
+        return;
     if (m_firstMove) {
         if (m_shiftAtPress) {
-            const QPoint moved = pos - m_pressPos;
             m_dragState = std::abs(moved.x()) <= std::abs(moved.y()) ? DragGain : DragFreq;
         } else if (!m_altAtPress) {
             m_dragState = DragFree;
         }
         m_firstMove = false;
     }
-    const int gain = YPosToGainMem(pos.y() - m_grabOffset.y(), band);
-    const int unit =
-        std::clamp(static_cast<int>(255.0f / static_cast<float>(samples) *
-                                    static_cast<float>(pos.x() - m_graphArea.left() - m_grabOffset.x() + 3)),
-                   0, 254);
-    int freq = static_cast<int>(static_cast<double>(unit) / m_ratioValue);
+    // Both values move by the pointer's travel from the press, truncated
+    // towards the values at the press, so the way back ends where it began.
+    const int gain = gainAfterTravel(m_gainAtPress, m_pressPos.y() - pos.y(), band);
+    int freq = m_freqAtPress;
+    if (m_ratioValue > 0.0) {
+        // Within the units 0 ... 254 of the axis, as the mapping of a
+        // pointer position keeps it (a tiny ratio cannot overflow).
+        const double units = 255.0 / static_cast<double>(samples) * static_cast<double>(moved.x());
+        const double top = std::min(254.0 / m_ratioValue, 1.0e6);
+        freq = static_cast<int>(std::clamp(m_freqAtPress + std::trunc(units / m_ratioValue), 0.0, top));
+    }
     freq = std::max(freq, getFreqMinParameter(band));
     freq = std::min(freq, getFreqMaxParameter(band));
     if (memoryReady() && band < m_bandCount) {
@@ -734,7 +759,6 @@ void CEqCurve::mouseReleaseEvent(QMouseEvent* event)
     m_currentBand = static_cast<std::int16_t>(bandAt(event->position().toPoint()));
     setDoubleBufferUpdate(true);
     update();
-    m_grabOffset = QPoint(-100, -100);
     m_pressPos = QPoint(-1, -1);
     m_dragState = DragFree;
     m_firstMove = false;

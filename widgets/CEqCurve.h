@@ -148,6 +148,9 @@ public:
     int FreqMemToXPos(int unit) const;
     int YPosToGainMem(int y, int band);
     int GainMemToYPos(int value, int band);
+    // The gain a drag reaches from start after upward pixels, kept in the
+    // same ranges as YPosToGainMem.
+    int gainAfterTravel(int start, int upward, int band);
     int centreY() const { return m_graphArea.top() + (m_graphArea.bottom() - m_graphArea.top() + 1) / 2; }
     // The unit of a frequency parameter value.
     int freqUnit(int value) const { return static_cast<int>(value * m_ratioValue); }
@@ -263,6 +266,9 @@ protected:
     QCursor m_cursor = QCursor(Qt::ArrowCursor);
 
 private:
+    // Pixels a press may wander, in each direction, and still be a click.
+    static constexpr int kClickSlack = 1;
+
     int readAt(CSimpleNotifier* notifier, int what);
     void writeAt(CSimpleNotifier* notifier, int value);
 
@@ -295,8 +301,9 @@ private:
     QList<std::uint32_t> m_registeredKeys;
 
     Drag_State m_dragState = DragFree;
-    QPoint m_grabOffset = QPoint(-100, -100);
     QPoint m_pressPos = QPoint(-1, -1);
+    int m_freqAtPress = 0;
+    int m_gainAtPress = 0;
     bool m_firstMove = false;
     bool m_shiftAtPress = false;
     bool m_altAtPress = false;

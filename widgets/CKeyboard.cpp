@@ -29,6 +29,30 @@ qint64 nowMs()
     return clock.elapsed();
 }
 
+using ReceivedSignal = void (CKeyboard::*)();
+
+// Off the GUI thread a received note's signal reaches its slot through
+// Qt's event queue, which Qt hands over under its own lock; Qt is not
+// built for the thread checker, which cannot see that lock. Those posts go
+// through this one out-of-line function, which tests/support/tsan.supp
+// names, so that the checker ignores the queue's hand-over and nothing
+// else. It does nothing but raise the signal.
+[[gnu::noinline]] void queueReceivedNoteSignal(CKeyboard* keyboard, ReceivedSignal signal)
+{
+    emit(keyboard->*signal)();
+    // Not a tail call: the frame must still be there while Qt queues.
+    asm volatile("" ::: "memory");
+}
+
+// On the GUI thread the slot runs at once, under the checker's eyes.
+void raiseReceivedNoteSignal(CKeyboard* keyboard, ReceivedSignal signal)
+{
+    if (NS_Utilities::mainThreadRunning())
+        emit(keyboard->*signal)();
+    else
+        queueReceivedNoteSignal(keyboard, signal);
+}
+
 } // namespace
 
 CKeyboard::CKeyboard(QWidget* parent, const char* name)
@@ -451,7 +475,7 @@ void CKeyboard::receiveNoteOn(int ch, int note, int velocity)
         return;
     m_noteOnPending.store(true);
     m_noteOnTime.store(now);
-    emit emitRecieveNoteOn();
+    raiseReceivedNoteSignal(this, &CKeyboard::emitRecieveNoteOn);
 }
 
 void CKeyboard::receiveNoteOff(int ch, int note, int velocity)
@@ -467,7 +491,7 @@ void CKeyboard::receiveNoteOff(int ch, int note, int velocity)
         return;
     m_noteOffPending.store(true);
     m_noteOffTime.store(now);
-    emit emitRecieveNoteOff();
+    raiseReceivedNoteSignal(this, &CKeyboard::emitRecieveNoteOff);
 }
 
 void CKeyboard::slotRecieveNoteOn()
@@ -564,9 +588,11 @@ void CKeyboard::drawKey(int note, const QColor& color, QPainter& painter) const
         painter.fillRect(upper.adjusted(1, 1, -1, -1), color);
         return;
     }
+    // The narrower line rounds the key's lower corners; it lies on the
+    // key's last row, not on the row below the key.
     painter.fillRect(upper.adjusted(1, 1, -1, 0), color);
-    painter.fillRect(lower.adjusted(1, 0, -1, 0), color);
-    painter.fillRect(QRect(lower.left() + 2, lower.bottom() + 1, lower.width() - 4, 1), color);
+    painter.fillRect(lower.adjusted(1, 0, -1, -1), color);
+    painter.fillRect(QRect(lower.left() + 2, lower.bottom(), lower.width() - 4, 1), color);
 }
 
 void CKeyboard::repaintScreenPrimitive(QPainter& painter)

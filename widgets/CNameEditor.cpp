@@ -16,7 +16,7 @@ const QString& CNameEditor::namePattern()
     // Only ASCII white space: a no-break or ideographic space is no more a
     // name character than any other letter beyond ASCII.
     static const QString pattern = QStringLiteral(
-        "([A-Z]|[a-z]|[0-9]|[ \\t\\r\\n\\f\\v]|[!#$%&'*+,-./^_`{|}~;<=>?@]|[\"]|[\\(]|[\\)]|[\\[]|[\\]]|[\\\\])*");
+        "([A-Z]|[a-z]|[0-9]|[ \\t\\r\\n\\f\\x0B]|[!#$%&'*+,-./^_`{|}~;<=>?@]|[\"]|[\\(]|[\\)]|[\\[]|[\\]]|[\\\\])*");
     return pattern;
 }
 

@@ -432,8 +432,9 @@ void CTextSlider::acceptNum(double number)
             last = next;
         }
     } else {
+        // The nearest step, a half going up as in the walk above.
         const double mapped = std::max(1, d->rangeDiv) * number - d->rangeOffset;
-        v = static_cast<int>(std::clamp(std::trunc(mapped), double(minimum()), double(maximum())));
+        v = static_cast<int>(std::clamp(std::floor(mapped + 0.5), double(minimum()), double(maximum())));
     }
     takeValue(v);
     d->editing = false;

@@ -283,8 +283,8 @@ void CVPopup::splitCategory(const QString& text, QString& category, QString& nam
         category = parts.takeFirst();
         name = parts.join(m_categorySplit);
     } else {
-        // Without a separator the whole text is the name, in no category.
-        category.clear();
+        // Without a separator the whole text is the name; the category is
+        // left as it was.
         name = text;
     }
 }

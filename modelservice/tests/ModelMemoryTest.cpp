@@ -349,7 +349,7 @@ TEST_F(ModelMemory, Texts)
     EXPECT_EQ(name, QStringLiteral("Part Level")) << "a fixed name comes first";
 
     // 30 characters on a 21-byte leaf: 20 stay.
-    const QString thirty = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY\u00e91234");
+    const QString thirty = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     ASSERT_EQ(thirty.size(), 30);
     auto voiceName = watch(kNameBlock, kName, 2);
     EXPECT_TRUE(memory->MAPI_isStringParam(kNameBlock, kName, 2));
@@ -361,6 +361,31 @@ TEST_F(ModelMemory, Texts)
     EXPECT_EQ(voiceName->calls, 1);
     EXPECT_EQ(memory->MAPI_getDisplayStringForValue(2, 0, &text, nullptr, 0, 0, kNameBlock, kName), 0);
     EXPECT_EQ(text, thirty.left(20));
+}
+
+// The instrument holds 7-bit characters: a name beyond ASCII is refused
+// whole, keeps what was stored and tells nobody.
+TEST_F(ModelMemory, ANameBeyondAsciiIsRefusedWhole)
+{
+    ASSERT_EQ(memory->MAPI_setStringParam(kNameBlock, kName, 2, QStringLiteral("Grand")), 0);
+    auto voiceName = watch(kNameBlock, kName, 2);
+    const QString refused[] = {
+        QString::fromUtf8("\u00c9t\u00e9"), QStringLiteral("A") + QChar(0x0080) + QStringLiteral("B"),
+        QStringLiteral("Pad") + QChar(0x00A0), QString(QChar(0x2028)), QStringLiteral("Keys ") + QChar(0x00FF)};
+    for (const QString& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(memory->MAPI_setStringParam(kNameBlock, kName, 2, text), E_FAIL);
+        QString back;
+        ASSERT_EQ(memory->MAPI_getStringParam(kNameBlock, kName, 2, back), 0);
+        EXPECT_EQ(back, QStringLiteral("Grand"));
+    }
+    EXPECT_EQ(voiceName->calls, 0);
+    // The last ASCII character is still taken.
+    const QString ascii = QStringLiteral("Az 09~");
+    ASSERT_EQ(memory->MAPI_setStringParam(kNameBlock, kName, 2, ascii), 0);
+    QString back;
+    ASSERT_EQ(memory->MAPI_getStringParam(kNameBlock, kName, 2, back), 0);
+    EXPECT_EQ(back, ascii);
 }
 
 TEST_F(ModelMemory, WidgetFacingOperations)

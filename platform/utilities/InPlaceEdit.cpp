@@ -15,14 +15,6 @@ namespace NS_Utilities {
 
 namespace {
 
-// Optional sign, digits and at most `decimals` digits after a point.
-QRegularExpression numberRule(int decimals)
-{
-    if (decimals <= 0)
-        return QRegularExpression(QStringLiteral("[+-]?[0-9]*"));
-    return QRegularExpression(QStringLiteral("[+-]?[0-9]*(\\.[0-9]{0,%1})?").arg(decimals));
-}
-
 QRegularExpression anchored(const QRegularExpression& rule)
 {
     return QRegularExpression(QRegularExpression::anchoredPattern(rule.pattern()), rule.patternOptions());
@@ -158,20 +150,23 @@ CNumEdit::~CNumEdit() = default;
 
 void CNumEdit::doEdit(const QString& text, const QString& printfFormat)
 {
-    const int decimals = formatDecimals(printfFormat);
-    m_decimals = decimals < 0 ? 6 : decimals;
+    // Nothing typed is dropped while typing: a filter that swallowed a
+    // point or a comma would splice the digits around it into another
+    // number ("64.5" into 645). The whole text is judged on accepting.
+    Q_UNUSED(printfFormat);
     delete lineEdit()->validator();
-    lineEdit()->setValidator(new QRegularExpressionValidator(numberRule(m_decimals), lineEdit()));
+    lineEdit()->setValidator(nullptr);
     openWith(text);
 }
 
 bool CNumEdit::propose(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (!anchored(numberRule(m_decimals)).match(trimmed).hasMatch())
-        return false;
+    // The C locale whatever the user's, and no group separators: "12,5" is
+    // no number rather than 125.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
+    const double value = c.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
         return false;
     emit numberProposed(value);

@@ -56,9 +56,10 @@ private:
     bool m_editing = false;
 };
 
-// Takes a number. The printf-style format tells how many decimals a value
-// may have ("%.0f" and "%d" take whole numbers only); numbers are read in
-// the C locale, whatever the user's.
+// Takes a number: the whole text, read in the C locale whatever the
+// user's. A text that is no finite number is refused; a fraction is
+// proposed as typed, for the widget that edits to round to its own steps.
+// The printf-style format is the one the start text was written in.
 class UTILITIES_API CNumEdit : public CInPlaceEdit {
     Q_OBJECT
 public:
@@ -72,9 +73,6 @@ signals:
 
 protected:
     bool propose(const QString& text) override;
-
-private:
-    int m_decimals = 6;
 };
 
 // Takes a text that matches a rule as a whole (the rule is anchored);

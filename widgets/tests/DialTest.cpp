@@ -260,6 +260,14 @@ TEST_F(Dial, AValueTheMemoryClampsReplacesTheDialsValueAtOnce)
     dial->setValue(90);
     EXPECT_EQ(dial->value(), 50);
     EXPECT_EQ(memory->MAPI_getIndParam(kPartBlock, kKnob, 0), 50);
+
+    // Already on the clamp, the memory stores 50 again and tells nobody:
+    // only the dial's own re-read brings it back.
+    memory->clearWrites();
+    dial->setValue(90);
+    EXPECT_EQ(dial->value(), 50);
+    EXPECT_EQ(memory->MAPI_getIndParam(kPartBlock, kKnob, 0), 50);
+    EXPECT_TRUE(memory->writes().isEmpty());
 }
 
 TEST_F(Dial, UndoAddressesTravelWithACopy)

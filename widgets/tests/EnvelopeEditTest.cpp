@@ -176,6 +176,33 @@ TEST_F(EnvelopeEdit, ShortAddressListsBuildOnlyCompletePoints)
     }
 }
 
+// An envelope point dragged past its ends and back to the press point ends
+// where the drag reading puts it, not where it started: in steps of two
+// pixels, the hold time (0) leaves its range at -2 and is back from the end
+// at -2, so the press point gives 2; the hold level (64) leaves it upwards
+// at -64 (128) and is back from 127 at -64, so the press point gives 63.
+TEST_F(EnvelopeEdit, ADragPastTheEndsAndBackEndsAsTheReadingGivesIt)
+{
+    set("kPegAttackTime", 60);
+    set("kPegAttackLevel", 100);
+    CEnvelopeEdit graph;
+    make(graph, CEnvelopeEdit::kPitchEnvelope, envelopeNames(QStringLiteral("kPeg")));
+    ASSERT_EQ(stored("kPegHoldTime"), 0);
+    ASSERT_EQ(stored("kPegHoldLevel"), 64);
+    const QPoint at = screenOf(graph.points()[0]);
+    press(graph, at);
+    ASSERT_EQ(graph.GetCurrentDragPoint(), 0);
+    for (int d = 2; d <= 80; d += 2)
+        moveTo(graph, at + QPoint(-std::min(d, 10), -d));
+    EXPECT_EQ(stored("kPegHoldTime"), 0);
+    EXPECT_EQ(stored("kPegHoldLevel"), 127);
+    for (int d = 78; d >= 0; d -= 2)
+        moveTo(graph, at + QPoint(-std::min(d, 10), -d));
+    release(graph, at);
+    EXPECT_EQ(stored("kPegHoldTime"), 2);
+    EXPECT_EQ(stored("kPegHoldLevel"), 63);
+}
+
 TEST_F(EnvelopeEdit, TheAddressListIsThatOfThePointUnderThePointer)
 {
     CEnvelopeEdit graph;

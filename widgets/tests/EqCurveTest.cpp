@@ -326,6 +326,92 @@ TEST_F(EqCurve, AShiftDragFollowsTheFirstDirection)
     EXPECT_NE(stored("kEqMidGain"), 64);
 }
 
+// A press on a handle, a jitter of a pixel and a release change nothing;
+// a drag that comes back to the press point ends on the stored values.
+TEST_F(EqCurve, AClickOrADragBackToThePressLeavesTheBandAsStored)
+{
+    enum Kind { Part, Element, Master };
+    const struct {
+        Kind kind;
+        int band;
+        const char* frequency;
+        int freq;
+        const char* gainName;
+        int gain;
+    } cases[] = {
+        {Part, 0, "kEqLowFrequency", 9, "kEqLowGain", 45},    {Part, 0, "kEqLowFrequency", 23, "kEqLowGain", 70},
+        {Part, 2, "kEqHighFrequency", 37, "kEqHighGain", 83}, {Part, 1, "kEqMidFrequency", 31, "kEqMidGain", 59},
+        {Element, 0, "kEqFrequency1", 57, "kEqGain1", 41},    {Element, 1, "kEqFrequency2", 133, "kEqGain2", 77},
+        {Element, 1, "kEqFrequency2", 211, "kEqGain2", 66},   {Master, 0, "kFrequency1", 13, "kGain1", 55},
+        {Master, 2, "kFrequency3", 41, "kGain3", 71},         {Master, 4, "kFrequency5", 59, "kGain5", 63},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frequency << "=" << c.freq << " " << c.gainName << "=" << c.gain);
+        set(c.frequency, c.freq);
+        set(c.gainName, c.gain);
+        std::unique_ptr<CEqCurve> curve;
+        if (c.kind == Part) {
+            auto* made = new C3BandEqCurve;
+            curve.reset(made);
+            makePart(*made);
+        } else if (c.kind == Element) {
+            auto* made = new C2BandEqCurve;
+            curve.reset(made);
+            makeElement(*made);
+        } else {
+            auto* made = new CMasterEqCurve;
+            curve.reset(made);
+            makeMaster(*made);
+        }
+        const QPoint at = handle(*curve, c.band);
+        mouse(*curve, QEvent::MouseButtonPress, at);
+        ASSERT_TRUE(curve->isPressed());
+        ASSERT_EQ(curve->getCurrentBand(), c.band);
+        mouse(*curve, QEvent::MouseButtonRelease, at);
+        mouse(*curve, QEvent::MouseButtonPress, at);
+        mouse(*curve, QEvent::MouseMove, at);
+        for (const QPoint by : {QPoint(1, 0), QPoint(0, 1), QPoint(-1, -1), QPoint(1, -1), QPoint(0, 0)})
+            mouse(*curve, QEvent::MouseMove, at + by);
+        mouse(*curve, QEvent::MouseButtonRelease, at);
+        EXPECT_TRUE(memory->writes().isEmpty()) << "a click writes nothing";
+
+        mouse(*curve, QEvent::MouseButtonPress, at);
+        mouse(*curve, QEvent::MouseMove, at + QPoint(9, -7));
+        mouse(*curve, QEvent::MouseMove, at);
+        mouse(*curve, QEvent::MouseButtonRelease, at);
+        EXPECT_FALSE(memory->writes().isEmpty());
+        EXPECT_EQ(stored(c.frequency), c.freq);
+        EXPECT_EQ(stored(c.gainName), c.gain);
+        memory->clearWrites();
+    }
+}
+
+// A sideways drag moves the handle with the pointer and leaves the gain.
+TEST_F(EqCurve, ASidewaysDragMovesTheHandleByThePointersTravel)
+{
+    // The handle's x of a frequency value: left + min(trunc(254 e),
+    // max(trunc(unit e), 0)), e = count / 255, unit = trunc(f * ratio).
+    const auto handleX = [](const CEqCurve& curve, int f) {
+        const double e = curve.graphArea().width() / 255.0;
+        const int unit = static_cast<int>(f * curve.ratioValue());
+        return curve.graphArea().left() + std::min(static_cast<int>(254 * e), std::max(static_cast<int>(unit * e), 0));
+    };
+    set("kEqMidFrequency", 30);
+    set("kEqMidGain", 58);
+    C3BandEqCurve curve;
+    makePart(curve);
+    const int from = handleX(curve, 30);
+    for (const int dx : {12, -12, 17, -5}) {
+        SCOPED_TRACE(dx);
+        const int before = stored("kEqMidFrequency");
+        drag(curve, 1, {dx, 0});
+        // A step is 0.74 pixels here, and each end of the way rounds.
+        EXPECT_NEAR(handleX(curve, stored("kEqMidFrequency")), handleX(curve, before) + dx, 2);
+        EXPECT_EQ(stored("kEqMidGain"), 58);
+    }
+    EXPECT_NEAR(handleX(curve, stored("kEqMidFrequency")), from + 12, 3);
+}
+
 TEST_F(EqCurve, AnAltDragSetsTheQOfInnerBandsOnly)
 {
     C3BandEqCurve curve;

@@ -193,6 +193,43 @@ TEST_F(GraphEdit, ADragPastAnEndPinsTheValueUntilThePointerComesBack)
     EXPECT_FALSE(graph.IsDragging());
 }
 
+// The drag past an end counts the way back from where the end was passed:
+// a 0..10 value at 5 (x 5) dragged a pixel at a time out to x 20 leaves the
+// range at x 11 (value 11), so back at x 11 it is still 10 and at x 10 it
+// is 9, however coarse the way back is.
+TEST_F(GraphEdit, TheWayBackFromAnEndCountsFromWhereItWasPassed)
+{
+    for (const bool coarse : {false, true}) {
+        SCOPED_TRACE(coarse ? "coarse return" : "pixel by pixel");
+        set("kTestTen", 5);
+        PairGraph graph;
+        bindGraph(graph, {"kTestTen"}, {{0, -1}});
+        const QPoint at = screenOf(graph.points()[0]);
+        ASSERT_EQ(at.x(), 5);
+        memory->clearWrites();
+        press(graph, at);
+        for (int x = 6; x <= 20; ++x)
+            moveTo(graph, QPoint(x, at.y()));
+        QList<int> out;
+        for (const TestIMemAPI::Write& w : memory->writes())
+            out << w.value;
+        EXPECT_EQ(out, (QList<int>{6, 7, 8, 9, 10})) << "nothing beyond the end";
+        memory->clearWrites();
+        const QList<int> way = coarse ? QList<int>{11} : QList<int>{19, 18, 17, 16, 15, 14, 13, 12, 11};
+        for (const int x : way)
+            moveTo(graph, QPoint(x, at.y()));
+        EXPECT_TRUE(memory->writes().isEmpty()) << "still 10 at x 11";
+        EXPECT_EQ(stored("kTestTen"), 10);
+        moveTo(graph, QPoint(10, at.y()));
+        EXPECT_EQ(stored("kTestTen"), 9);
+        QList<int> back;
+        for (const TestIMemAPI::Write& w : memory->writes())
+            back << w.value;
+        EXPECT_EQ(back, (QList<int>{9})) << "never a jump";
+        release(graph, QPoint(10, at.y()));
+    }
+}
+
 TEST_F(GraphEdit, APointMirroredHorizontallyMirrorsItsPinningOnBothAxes)
 {
     PairGraph graph;

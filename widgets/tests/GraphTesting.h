@@ -89,6 +89,8 @@ inline const ElementParam kElementParams[] = {
     {"kTestY2", 43, 0, 60, 10},
     {"kTestNarrow", 44, 10, 40, 20},
     {"kTestFixed", 45, 3, 3, 3},
+    // A short axis, one value a pixel: 0..10.
+    {"kTestTen", 46, 0, 10, 5},
 };
 
 // "FCkVoiceElementParam8/<name>;..." for the names given.

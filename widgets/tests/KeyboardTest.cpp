@@ -449,6 +449,38 @@ TEST_F(Keyboard, OutOfRangeNotesKeysAndRangesNeverIndexOutside)
     EXPECT_TRUE(inverted.getNoteOnOffArray().size() <= 128);
 }
 
+// A sounding white key's overlay stays on the key: its narrower last line
+// lies on the key's last row (white keys are 55 pixels high, rows 0 to 54).
+TEST_F(Keyboard, ASoundingKeyPaintsNothingBelowTheKey)
+{
+    CKeyboard* keyboard = unbound();
+    const QColor push(255, 0, 30);
+    // The lower rectangles' x ranges of the main panel's layout.
+    const struct {
+        int note;
+        int left;
+        int right;
+    } keys[] = {{21, 0, 12}, {24, 26, 38}, {108, 663, 675}};
+    for (const auto& key : keys)
+        keyboard->receiveNoteOn(0, key.note, 100);
+    drain();
+    keyboard->setDoubleBufferUpdate(true);
+    keyboard->flushErasePixmap(true);
+    const QImage image = keyboard->doubleBufferPixmap().toImage();
+    ASSERT_GE(image.height(), 59);
+    for (int y = 55; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_NE(image.pixelColor(x, y), push) << x << "," << y;
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.note);
+        EXPECT_EQ(image.pixelColor(key.left + 2, 54), push);
+        EXPECT_EQ(image.pixelColor(key.right - 2, 54), push);
+        EXPECT_NE(image.pixelColor(key.left + 1, 54), push) << "the last line is 2 pixels in from each side";
+        EXPECT_EQ(image.pixelColor(key.left + 1, 53), push);
+        EXPECT_EQ(image.pixelColor(key.right - 1, 53), push);
+    }
+}
+
 TEST_F(Keyboard, ReceivedNotesFromAnotherThreadRaceNothingWithPainting)
 {
     CKeyboard* keyboard = unbound();

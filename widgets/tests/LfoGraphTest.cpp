@@ -217,6 +217,59 @@ TEST_F(LfoGraph, NoWaveIsAFlatCentreLineAndPulsesKeepTheirEdges)
         EXPECT_EQ(p.y(), kCentre) << "an unknown wave has no table";
 }
 
+TEST_F(LfoGraph, TheColumnPredicatesFollowTheirDefinitions)
+{
+    CCommonLFO graph;
+    make(graph, CCommonLFO::k4Handle);
+    // The user wave with slope 0 ends a step on every sixteenth column
+    // while the interval is below 20; any other wave is always true then.
+    const struct {
+        int wave;
+        int slope;
+        int interval;
+        int i;
+        bool expected;
+    } users[] = {
+        {12, 0, 20, 15, false}, {12, 0, 20, 255, false}, {0, 0, 20, 3, false}, {12, 0, 19, 15, true},
+        {12, 0, 19, 16, false}, {12, 0, 19, 255, true},  {12, 0, 1, 31, true}, {12, 0, 1, 0, false},
+        {12, 2, 1, 16, true},   {0, 0, 1, 16, true},     {6, 0, 19, 0, true},
+    };
+    for (const auto& c : users) {
+        SCOPED_TRACE(testing::Message() << c.wave << "/" << c.slope << "/" << c.interval << "/" << c.i);
+        graph.changeWave(c.wave);
+        graph.userSlope(c.slope);
+        graph.changeInterval(c.interval);
+        EXPECT_EQ(graph.isForUserLfoChecker(c.i), c.expected);
+    }
+
+    // A pulse wave's jump between 256 and -256 is drawn at one x.
+    CCommonLFO::WaveTable table{};
+    table[10] = 256;
+    table[11] = -256;
+    table[20] = -256;
+    table[21] = 256;
+    table[30] = 256;
+    table[31] = 255;
+    table[254] = 256;
+    table[255] = -256;
+    table[0] = 256;
+    const struct {
+        int wave;
+        int i;
+        bool expected;
+    } columns[] = {
+        {4, 10, false}, {5, 20, false}, {8, 10, false}, {6, 20, false}, {7, 254, false}, {4, 30, true},
+        {8, 12, true},  {4, 255, true}, {3, 10, true},  {9, 20, true},  {0, 10, true},   {12, 20, true},
+    };
+    for (const auto& c : columns) {
+        SCOPED_TRACE(testing::Message() << c.wave << "/" << c.i);
+        graph.changeWave(c.wave);
+        EXPECT_EQ(graph.isXCountInc(&table, c.i), c.expected);
+    }
+    for (const int wave : {0, 6})
+        EXPECT_FALSE((graph.changeWave(wave), graph.isXCountInc(nullptr, 10))) << "no table";
+}
+
 TEST_F(LfoGraph, ABurstOfUserValuesRedrawsOnce)
 {
     CCommonLFO graph;

@@ -110,11 +110,23 @@ TEST(NameEditor, ValidatorTakesAsciiNameCharactersOnly)
         QString text;
         bool accepted;
     } cases[] = {
-        {QStringLiteral("Grand Piano"), true},   {QStringLiteral("a\\b"), true},
-        {QStringLiteral("say \"hi\""), true},    {QStringLiteral("a\tb\nc"), true},
-        {QStringLiteral("[x](y){z}-_~"), true},  {QStringLiteral("a:b"), false},
-        {QString::fromUtf8("Caf\u00e9"), false}, {QString(QChar(0x00A0)), false},
+        {QStringLiteral("Grand Piano"), true},
+        {QStringLiteral("a\\b"), true},
+        {QStringLiteral("say \"hi\""), true},
+        {QStringLiteral("a\tb\nc"), true},
+        {QStringLiteral("[x](y){z}-_~"), true},
+        {QStringLiteral("a:b"), false},
+        {QString::fromUtf8("Caf\u00e9"), false},
+        {QString(QChar(0x00A0)), false},
         {QString(QChar(0x3000)), false},
+        // Only ASCII white space: the line and paragraph separators and the
+        // next-line character are vertical space beyond ASCII.
+        {QString(QChar(0x2028)), false},
+        {QString(QChar(0x2029)), false},
+        {QString(QChar(0x0085)), false},
+        {QStringLiteral("a b"), true},
+        {QStringLiteral("a\tb"), true},
+        {QStringLiteral("a\vb"), true},
     };
     for (const auto& c : cases) {
         QString text = c.text;

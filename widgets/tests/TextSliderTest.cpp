@@ -212,6 +212,32 @@ TEST_F(TextSliderBinding, LinearMappingEditsWithDivisorAndOffset)
     EXPECT_FALSE(slider.isEditing());
 }
 
+// A typed number takes the nearest step, a half going up, within the range.
+TEST_F(TextSliderBinding, ALinearlyMappedNumberTakesTheNearestStep)
+{
+    CTextSlider slider;
+    slider.resize(50, 13);
+    slider.setRange(0, 2047);
+    slider.setEditable(true);
+    slider.setUseTableId(false);
+    slider.setRangeDiv(10);
+    slider.setRangeOffset(-1024);
+    const struct {
+        const char* typed;
+        int value;
+    } cases[] = {{"2.25", 1047},  {"2.24", 1046}, {"2.75", 1052}, {"-0.25", 1022},
+                 {"-0.26", 1021}, {"300", 2047},  {"-300", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        slider.setValue(1024);
+        QTest::mouseDClick(&slider, Qt::LeftButton);
+        ASSERT_NE(slider.numberEditor(), nullptr);
+        typeAndAccept(slider.numberEditor(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(slider.value(), c.value);
+        EXPECT_FALSE(slider.isEditing());
+    }
+}
+
 TEST_F(TextSliderBinding, RefreshWhileTypingAbortsTheEdit)
 {
     QWidget page;

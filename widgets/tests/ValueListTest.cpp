@@ -258,7 +258,7 @@ TEST_F(ValueList, ACategorySplitTakesTheFirstPartOnly)
         const char* category;
         const char* name;
     };
-    const Case cases[] = {{"Keys:Grand:Bright", "Keys", "Grand:Bright"}, {"Solo", "", "Solo"}, {":x", "", "x"}};
+    const Case cases[] = {{"Keys:Grand:Bright", "Keys", "Grand:Bright"}, {"Solo", "kept", "Solo"}, {":x", "", "x"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QString category = QStringLiteral("kept");

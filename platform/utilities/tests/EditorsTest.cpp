@@ -66,8 +66,9 @@ TEST_F(NumberEditor, RefusedTextsAbort)
         const char* text;
         const char* format;
     };
-    for (const Case& c : {Case{"abc", "%.1f"}, Case{"3.5", "%.0f"}, Case{"3.5", "%d"}, Case{"", "%.1f"},
-                          Case{"1.25", "%.1f"}, Case{"inf", "%f"}}) {
+    for (const Case& c : {Case{"abc", "%.1f"}, Case{"", "%.1f"}, Case{"  ", "%.0f"}, Case{"12,5", "%.0f"},
+                          Case{"1,000", "%.0f"}, Case{"1.2.3", "%.1f"}, Case{"3.5x", "%.1f"}, Case{"inf", "%f"},
+                          Case{"-inf", "%f"}, Case{"nan", "%f"}, Case{"1e999", "%f"}}) {
         proposed.clear();
         aborted.clear();
         editor->doEdit(QString::fromLatin1(c.text), QString::fromLatin1(c.format));
@@ -77,14 +78,44 @@ TEST_F(NumberEditor, RefusedTextsAbort)
     }
 }
 
-TEST_F(NumberEditor, AWholeNumberFormatRefusesThePointWhileTyping)
+// The widget that edits rounds to its own steps: the editor proposes the
+// number as typed, whatever decimals the start text's format shows.
+TEST_F(NumberEditor, TheWholeTextIsProposedAsTheNumberItReads)
+{
+    struct Case {
+        const char* text;
+        const char* format;
+        double number;
+    };
+    for (const Case& c :
+         {Case{"3.5", "%.0f", 3.5}, Case{"3.5", "%d", 3.5}, Case{"1.25", "%.1f", 1.25}, Case{" -7 ", "%.0f", -7.0},
+          Case{"+12", "%.0f", 12.0}, Case{".5", "%.1f", 0.5}, Case{"1e2", "%.0f", 100.0}}) {
+        proposed.clear();
+        aborted.clear();
+        editor->doEdit(QString::fromLatin1(c.text), QString::fromLatin1(c.format));
+        QTest::keyClick(editor->lineEdit(), Qt::Key_Enter);
+        ASSERT_EQ(proposed.size(), 1) << c.text << " " << c.format;
+        EXPECT_DOUBLE_EQ(proposed.at(0).at(0).toDouble(), c.number) << c.text;
+        EXPECT_EQ(aborted.size(), 0) << c.text;
+    }
+}
+
+TEST_F(NumberEditor, NothingTypedIsDroppedOrSpliced)
 {
     editor->doEdit(QString(), QStringLiteral("%.0f"));
     QTest::keyClicks(editor->lineEdit(), QStringLiteral("-3.5"));
-    EXPECT_EQ(editor->lineEdit()->text(), QStringLiteral("-35"));
+    EXPECT_EQ(editor->lineEdit()->text(), QStringLiteral("-3.5"));
     QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
     ASSERT_EQ(proposed.size(), 1);
-    EXPECT_DOUBLE_EQ(proposed.at(0).at(0).toDouble(), -35.0);
+    EXPECT_DOUBLE_EQ(proposed.at(0).at(0).toDouble(), -3.5);
+
+    // A comma stays where it was typed, and the text is then no number.
+    editor->doEdit(QString(), QStringLiteral("%.0f"));
+    QTest::keyClicks(editor->lineEdit(), QStringLiteral("12,5"));
+    EXPECT_EQ(editor->lineEdit()->text(), QStringLiteral("12,5"));
+    QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(proposed.size(), 1);
+    EXPECT_EQ(aborted.size(), 1);
 }
 
 TEST(FormatDecimals, ReadsThePrecisionOfTheConversion)

@@ -9,8 +9,11 @@
 #include "addons/maineditor/mixer/MixerPartBar.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
+#include "platform/utilities/InPlaceEdit.h"
+#include "widgets/CTextSlider.h"
 
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -429,6 +432,75 @@ TEST_F(PartStrip, AFaderDragReachesTheInstrumentAndItsChangesComeBack)
         return compact->sliderLevel->value() == 33 && compact->textLevel->value() == 33 &&
                stretched->sliderLevel->value() == 33;
     })) << describe();
+}
+
+// Typing into the level field as a musician does: a double-click, the
+// keys, Return. A fraction takes the nearest step, a half going up; a number
+// out of range the nearest end; a text that is no number sends nothing.
+TEST_F(PartStrip, ATypedLevelTakesTheNearestStepAndATextThatIsNoNumberSendsNothing)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    makeStrips();
+    const QString volume = QStringLiteral("FEkMultiPartParam8/kVolume");
+    const vi::Address address{0x37, 0x04, 0x0E}; // part 5's volume
+    CTextSlider* field = compact->textLevel;
+    ASSERT_TRUE(pumpUntil([&] { return field->value() == value(volume, kPart); }));
+    const auto type = [&](const QString& text) {
+        QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        NS_Utilities::CNumEdit* editor = field->numberEditor();
+        if (editor == nullptr || !editor->isEditing())
+            return false;
+        editor->lineEdit()->selectAll();
+        QTest::keyClicks(editor->lineEdit(), text);
+        if (editor->lineEdit()->text() != text)
+            return false;
+        QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+        return !field->isEditing();
+    };
+    // The data bytes of every change of that address the instrument took.
+    const auto sent = [&] {
+        std::vector<std::vector<std::uint8_t>> changes;
+        for (const vi::Entry& entry : instrument.journal())
+            if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange &&
+                entry.parsed.address == address)
+                changes.push_back(entry.parsed.data);
+        return changes;
+    };
+    const struct {
+        const char* typed;
+        int level;
+    } cases[] = {{"64.5", 65}, {"64.4", 64}, {"300", 127}, {"-7", 0}, {"1.27", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (value(volume, kPart) == c.level) {
+            ASSERT_TRUE(write(volume, c.level == 0 ? 1 : 0, kPart));
+            ASSERT_TRUE(pumpUntil([&] { return field->value() != c.level; }));
+        }
+        const std::size_t before = sent().size();
+        ASSERT_TRUE(type(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(value(volume, kPart), c.level);
+        ASSERT_TRUE(pumpUntil([&] { return sent().size() > before; })) << describe();
+        EXPECT_EQ(sent().back(), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c.level)})) << describe();
+    }
+
+    // Refused texts leave the level; the next accepted one is the only
+    // change the instrument sees.
+    ASSERT_TRUE(write(volume, 40, kPart));
+    ASSERT_TRUE(pumpUntil([&] {
+        return field->value() == 40 && !sent().empty() && sent().back() == std::vector<std::uint8_t>{40};
+    })) << describe();
+    const std::size_t before = sent().size();
+    for (const char* refused : {"12,5", "abc"}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(type(QString::fromLatin1(refused)));
+        EXPECT_EQ(value(volume, kPart), 40);
+        EXPECT_EQ(field->value(), 40);
+    }
+    ASSERT_TRUE(type(QStringLiteral("33")));
+    ASSERT_TRUE(pumpUntil([&] { return sent().size() > before; })) << describe();
+    settle();
+    EXPECT_EQ(sent().size(), before + 1);
+    EXPECT_EQ(sent().back(), (std::vector<std::uint8_t>{33}));
 }
 
 } // namespace

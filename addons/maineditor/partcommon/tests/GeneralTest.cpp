@@ -440,6 +440,118 @@ TEST_F(General, TypedLimitsAndNamesReachTheInstrument)
     EXPECT_TRUE(p->copyExcludeList().isEmpty());
 }
 
+// A click on an EQ handle, even one that jitters by a pixel, leaves the
+// band as stored and sends nothing; the drag that follows is all the
+// instrument hears of it.
+TEST_F(General, AClickOnAnEqHandleSendsNothing)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    auto* p = show(new PartCommonGeneral(window.get()), 0);
+    settle();
+    ASSERT_TRUE(ensureOnline()) << describe();
+    C3BandEqCurve* curve = p->c3BandEqCurve;
+    const auto mouse = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), curve->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(curve, &event);
+    };
+    const struct {
+        int band;
+        const char* frequency;
+        const char* gain;
+    } bands[] = {{0, "FEkMultiPartEqParam8/kEqLowFrequency", "FEkMultiPartEqParam8/kEqLowGain"},
+                 {2, "FEkMultiPartEqParam8/kEqHighFrequency", "FEkMultiPartEqParam8/kEqHighGain"}};
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.frequency);
+        const QString frequency = QString::fromLatin1(b.frequency);
+        const QString gain = QString::fromLatin1(b.gain);
+        const int f0 = value(frequency);
+        const int g0 = value(gain);
+        curve->setDoubleBufferUpdate(true);
+        curve->flushErasePixmap(true);
+        const QPoint at = curve->rectArray().value(b.band).center();
+        const std::size_t changes = received(vi::Kind::ParameterChange);
+        const std::size_t journal = instrument.journal().size();
+        mouse(QEvent::MouseButtonPress, at);
+        ASSERT_EQ(curve->getCurrentBand(), b.band);
+        mouse(QEvent::MouseButtonRelease, at);
+        mouse(QEvent::MouseButtonPress, at);
+        for (const QPoint by : {QPoint(1, 0), QPoint(0, 1), QPoint(-1, 1), QPoint(0, 0)})
+            mouse(QEvent::MouseMove, at + by);
+        mouse(QEvent::MouseButtonRelease, at);
+        settle();
+        EXPECT_EQ(value(frequency), f0);
+        EXPECT_EQ(value(gain), g0);
+
+        // Then a real drag sideways: the instrument gets the new frequency,
+        // and nothing else of this band.
+        const int dx = f0 > 120 ? -12 : 12;
+        mouse(QEvent::MouseButtonPress, at);
+        mouse(QEvent::MouseMove, at + QPoint(dx, 0));
+        mouse(QEvent::MouseButtonRelease, at + QPoint(dx, 0));
+        const int moved = value(frequency);
+        EXPECT_NE(moved, f0);
+        EXPECT_EQ(value(gain), g0);
+        ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
+        settle();
+        std::vector<std::uint32_t> sent;
+        const auto& entries = instrument.journal();
+        for (std::size_t i = journal; i < entries.size(); ++i)
+            if (entries[i].dir == vi::Direction::In && entries[i].parsed.kind == vi::Kind::ParameterChange)
+                sent.push_back(vi::Codec::valueOf(entries[i].parsed.data));
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), static_cast<std::uint32_t>(moved)) << describe();
+        for (const std::uint32_t v : sent)
+            EXPECT_TRUE(v == static_cast<std::uint32_t>(moved) || v == static_cast<std::uint32_t>(g0))
+                << v << " " << describe();
+    }
+}
+
+// The instrument holds names of 7-bit characters: a name beyond ASCII,
+// as a document or a paste record could bring, is refused whole, keeps
+// the stored name and sends nothing.
+TEST_F(General, AVoiceNameBeyondAsciiIsRefusedAndNothingIsSent)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    auto* p = show(new PartCommonGeneral(window.get()), 0);
+    settle();
+    ASSERT_TRUE(ensureOnline()) << describe();
+    IMemAPI::TSingleAddress name{};
+    ASSERT_TRUE(resolve(QStringLiteral("FEkVoiceCommon/kName"), 0, 0, name));
+    QString before;
+    ASSERT_EQ(memory->MAPI_getStringParam(name.block, name.param, name.channel, before), 0);
+    const std::size_t journal = instrument.journal().size();
+    for (const QString& text :
+         {QString::fromUtf8("\u00c9t\u00e9"), QStringLiteral("Pad") + QChar(0x0080) + QStringLiteral("X")}) {
+        EXPECT_EQ(memory->MAPI_setStringParam(name.block, name.param, name.channel, text), E_FAIL);
+        QString after;
+        ASSERT_EQ(memory->MAPI_getStringParam(name.block, name.param, name.channel, after), 0);
+        EXPECT_EQ(after, before);
+    }
+    settle();
+    EXPECT_EQ(p->voiceNameEdit->text().trimmed(), before.trimmed());
+    // An ASCII name afterwards is the first thing the instrument hears.
+    const QString ascii = before.startsWith(QLatin1Char('Z')) ? QStringLiteral("Ambient") : QStringLiteral("Zither");
+    ASSERT_EQ(memory->MAPI_setStringParam(name.block, name.param, name.channel, ascii), 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (std::size_t i = journal; i < instrument.journal().size(); ++i)
+            if (instrument.journal()[i].dir == vi::Direction::In)
+                return true;
+        return false;
+    })) << describe();
+    settle();
+    const auto& entries = instrument.journal();
+    for (std::size_t i = journal; i < entries.size(); ++i) {
+        // The name goes a character an address, each after the current part.
+        if (entries[i].dir != vi::Direction::In || entries[i].parsed.kind != vi::Kind::ParameterChange ||
+            entries[i].parsed.address == vi::Address{0x0D, 0x00, 0x00})
+            continue;
+        for (const std::uint8_t byte : entries[i].parsed.data)
+            EXPECT_TRUE(ascii.contains(QChar(byte)) || byte == ' ' || byte == 0) << int(byte);
+    }
+}
+
 TEST_F(General, TheInstrumentsAudioModeAndOutputShowAndHide)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
