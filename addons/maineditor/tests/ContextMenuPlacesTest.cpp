@@ -39,12 +39,6 @@
 
 #include <functional>
 
-// Failures print the rows as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using PageTesting::PageHarness;
@@ -108,6 +102,12 @@ const QStringList kVoiceLibraryStandAlone = {"All &Open", "All C&lose", "-",    
 const QStringList kWaveArpLibrary = {"All &Open", "All C&lose", "-", "C&ategory", "&Bank"};
 
 const char* const kArpeggiatorPageType = "application/x-corvel-vst_tirn6_tirn8-part-common-arpeggiator";
+
+// The rows as one line of text, for comparing and printing.
+std::string text(const QStringList& rows)
+{
+    return rows.join(QStringLiteral(" | ")).toStdString();
+}
 
 QStringList plain(QStringList rows)
 {
@@ -270,7 +270,7 @@ protected:
             for (const auto& [where, at] : places) {
                 const Seen seen = rightClick(where, at);
                 ASSERT_TRUE(seen.shown);
-                EXPECT_EQ(plain(seen.rows), expected) << where->objectName().toStdString();
+                EXPECT_EQ(text(plain(seen.rows)), text(expected)) << where->objectName().toStdString();
             }
             closeLibrary();
             EXPECT_EQ(window->openLibrary(), nullptr);
@@ -419,7 +419,7 @@ TEST_F(ContextMenuPlaces, EveryAreaOfTheWindowShowsTheMenuOfItsPlaceForTheState)
             const QPoint at = widget == keys->keyboardInstrument ? keyCentre(38) : widget->rect().center();
             const Seen seen = rightClick(widget, at);
             ASSERT_TRUE(seen.shown);
-            EXPECT_EQ(plain(seen.rows), place.rows);
+            EXPECT_EQ(text(plain(seen.rows)), text(place.rows));
             if (place.after) {
                 EXPECT_TRUE(place.after());
             }
@@ -561,7 +561,7 @@ TEST_F(ContextMenuPlaces, TheDrumKeyMenuInitialisesTheKeyUnderThePointerAlone)
     ASSERT_TRUE(keys->isDrumVoice());
 
     Seen seen = rightClick(keyboard, keyCentre(100));
-    EXPECT_EQ(seen.rows, (QStringList{"Initialize key (off)", "Initialize key(with Wave) (off)"}))
+    EXPECT_EQ(text(seen.rows), text({"Initialize key (off)", "Initialize key(with Wave) (off)"}))
         << "beyond the drum keys";
 
     const QString level = QStringLiteral("FCkVoiceElementParam8/kElementLevel");
@@ -570,7 +570,7 @@ TEST_F(ContextMenuPlaces, TheDrumKeyMenuInitialisesTheKeyUnderThePointerAlone)
     ASSERT_TRUE(write(level, 12, 2, 15));
     settle();
     seen = rightClick(keyboard, keyCentre(38), [&](QMenu* menu) { choose(menu, "Initialize key"); });
-    EXPECT_EQ(seen.rows, kDrumKeys);
+    EXPECT_EQ(text(seen.rows), text(kDrumKeys));
     EXPECT_EQ(value(QStringLiteral("00kEditorState/kSelectElement")), 14);
     EXPECT_NE(value(level, 2, 14), 11);
     EXPECT_EQ(value(level, 2, 15), 12);
@@ -587,14 +587,14 @@ TEST_F(ContextMenuPlaces, TheDrumKeyMenuInitialisesTheKeyUnderThePointerAlone)
     ASSERT_TRUE(window->isMixingCompare());
     ASSERT_TRUE(keys->isDrumVoice());
     seen = rightClick(keyboard, keyCentre(38));
-    EXPECT_EQ(seen.rows, (QStringList{"Initialize key (off)", "Initialize key(with Wave) (off)"}));
+    EXPECT_EQ(text(seen.rows), text({"Initialize key (off)", "Initialize key(with Wave) (off)"}));
     window->doMultiCompare();
     settle();
 
     // A normal voice has no drum-key menu.
     setVoiceType(2, 0);
     seen = rightClick(keyboard, keyCentre(38));
-    EXPECT_EQ(plain(seen.rows), kMixing);
+    EXPECT_EQ(text(plain(seen.rows)), text(kMixing));
 }
 
 TEST_F(ContextMenuPlaces, LibraryFiltersGoWithTheirWindowsAndTakeTheHueOfTheMoment)
