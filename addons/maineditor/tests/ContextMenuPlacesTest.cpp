@@ -277,6 +277,8 @@ protected:
         }
     }
 
+    void openAndCloseRepeatedly(int kind);
+
     int libraryFiltersInWindow() const
     {
         return static_cast<int>(window->findChildren<CLibraryEventFilter*>(Qt::FindDirectChildrenOnly).size());
@@ -597,36 +599,54 @@ TEST_F(ContextMenuPlaces, TheDrumKeyMenuInitialisesTheKeyUnderThePointerAlone)
     EXPECT_EQ(text(plain(seen.rows)), text(kMixing));
 }
 
-TEST_F(ContextMenuPlaces, LibraryFiltersGoWithTheirWindowsAndTakeTheHueOfTheMoment)
+// Opened and closed again and again (closed at once while it slides in),
+// and once slid in and out to the end: no filter of it stays behind.
+void ContextMenuPlaces::openAndCloseRepeatedly(int kind)
 {
     ASSERT_TRUE(bringUpOffline());
     selectPart(0);
-    for (int kind : {0, 1, 2}) {
-        SCOPED_TRACE(kind);
-        for (int round = 0; round < 100; ++round) {
-            if (kind == 0)
-                window->voiceLibrary();
-            else if (kind == 1)
-                window->arpeggioLibrary(0);
-            else
-                window->waveLibrary(0);
-            ASSERT_NE(window->openLibrary(), nullptr) << round;
-            ASSERT_EQ(libraryFiltersInWindow(), 1) << round;
-            // Closed at once, while it still slides in.
-            window->cancelLibrary();
-            ASSERT_EQ(window->openLibrary(), nullptr) << round;
-            QCoreApplication::processEvents();
-        }
-        settle();
-        EXPECT_EQ(libraryFiltersInWindow(), 0);
-        // Slid in and out to its end.
-        QPointer<LibraryProgram> library = openLibrary(kind);
-        ASSERT_NE(library, nullptr);
-        library->externalClose();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return library.isNull(); }, 5000));
-        EXPECT_EQ(libraryFiltersInWindow(), 0);
+    for (int round = 0; round < 100; ++round) {
+        if (kind == 0)
+            window->voiceLibrary();
+        else if (kind == 1)
+            window->arpeggioLibrary(0);
+        else
+            window->waveLibrary(0);
+        ASSERT_NE(window->openLibrary(), nullptr) << round;
+        ASSERT_EQ(libraryFiltersInWindow(), 1) << round;
+        window->cancelLibrary();
+        ASSERT_EQ(window->openLibrary(), nullptr) << round;
+        QCoreApplication::processEvents();
     }
+    settle();
+    EXPECT_EQ(libraryFiltersInWindow(), 0);
+    QPointer<LibraryProgram> library = openLibrary(kind);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(libraryFiltersInWindow(), 1);
+    library->externalClose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.isNull(); }, 5000));
+    EXPECT_EQ(libraryFiltersInWindow(), 0);
+}
 
+TEST_F(ContextMenuPlaces, NoVoiceLibraryFilterOutlivesItsWindow)
+{
+    openAndCloseRepeatedly(0);
+}
+
+TEST_F(ContextMenuPlaces, NoArpeggioLibraryFilterOutlivesItsWindow)
+{
+    openAndCloseRepeatedly(1);
+}
+
+TEST_F(ContextMenuPlaces, NoWaveLibraryFilterOutlivesItsWindow)
+{
+    openAndCloseRepeatedly(2);
+}
+
+TEST_F(ContextMenuPlaces, ALibraryOpenedAfterAHueChangeDrawsItsMenuInThatHue)
+{
+    ASSERT_TRUE(bringUpOffline());
+    selectPart(0);
     ASSERT_TRUE(write(QStringLiteral("00kEditorState/kColorHue"), 200));
     settle();
     LibraryProgram* library = openLibrary(0);
