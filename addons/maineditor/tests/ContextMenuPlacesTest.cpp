@@ -13,6 +13,8 @@
 #include "addons/maineditor/library/LibraryVoice.h"
 #include "addons/maineditor/library/LibraryWave.h"
 #include "addons/maineditor/mixer/CMixerPartSelect.h"
+#include "addons/maineditor/mixer/MixerADpNETBar.h"
+#include "addons/maineditor/mixer/MixerADpNETPanel.h"
 #include "addons/maineditor/mixer/MixerPartBar.h"
 #include "addons/maineditor/mixer/MixerPartPanel.h"
 #include "addons/maineditor/mixer/MixerVoicePanel.h"
@@ -27,6 +29,7 @@
 #include "widgets/CExpress.h"
 #include "widgets/CKeyboard.h"
 #include "widgets/CNameEditor.h"
+#include "widgets/COnOffButton.h"
 #include "widgets/CRadioButton.h"
 #include "widgets/CVPopup.h"
 
@@ -292,6 +295,8 @@ struct Place {
     std::function<QWidget*()> widget;
     QStringList rows;
     std::function<bool()> after = {};
+    // The point in the widget; its centre when not given.
+    std::function<QPoint()> at = {};
 };
 
 struct State {
@@ -311,7 +316,7 @@ TEST_F(ContextMenuPlaces, EveryAreaOfTheWindowShowsTheMenuOfItsPlaceForTheState)
         return root->findChild<QFrame*>(QString::fromLatin1(name));
     };
 
-    const std::vector<State> states = {
+    std::vector<State> states = {
         {"part 3, multi mode",
          [&] {
              setVoiceMode(false);
@@ -407,7 +412,70 @@ TEST_F(ContextMenuPlaces, EveryAreaOfTheWindowShowsTheMenuOfItsPlaceForTheState)
              {"drum keys", [&] { return static_cast<QWidget*>(keys->keyboardInstrument); }, kDrumKeys},
              {"keyboard knob", [&] { return static_cast<QWidget*>(keys->dialCutoff); }, kMixing},
          }},
+        {"input-part tab, Multi Common",
+         [&] {
+             setVoiceType(2, 0);
+             editScreen(true);
+             window->selectADpNETTab(true);
+             window->selectMultiCommon(true);
+             settle();
+             ASSERT_EQ(window->activeTab(), 2);
+         },
+         {
+             {"input strip", [&] { return static_cast<QWidget*>(window->mixerInputS()->strip()); }, kMixing,
+              [&] { return window->selectionKind() == 2; }},
+             {"input-part tree entry",
+              [&] {
+                  return static_cast<QWidget*>(
+                      window->treeAndInfo()->inputPartTree()->findChild<COnOffButton*>("selectADpNET"));
+              },
+              kNoPart},
+             {"input Multi Common button",
+              [&] { return static_cast<QWidget*>(window->mixerInputS()->multiCommonButton()); }, kMixing,
+              [&] { return window->selectionKind() == 0; }},
+             {"input-part button", [&] { return static_cast<QWidget*>(window->mixerInputS()->inputPartButton(0)); },
+              kMixing, [&] { return window->selectionKind() == 2; }},
+         }},
     };
+    // The library windows the window opens, each on its list and on its
+    // title (a picture the window draws itself).
+    const struct {
+        const char* name;
+        int kind;
+        QStringList rows;
+    } libraries[] = {
+        {"voice library", 0, kVoiceLibraryDaw},
+        {"arpeggio library", 1, kWaveArpLibrary},
+        {"wave library", 2, kWaveArpLibrary},
+    };
+    for (const auto& entry : libraries) {
+        const int kind = entry.kind;
+        states.push_back(State{entry.name,
+                               [this, kind] {
+                                   if (window->openLibrary() != nullptr)
+                                       closeLibrary();
+                                   window->selectPartTab(true);
+                                   selectPart(1);
+                                   ASSERT_NE(openLibrary(kind), nullptr);
+                               },
+                               {
+                                   {"library list",
+                                    [this] {
+                                        auto* library = qobject_cast<LibraryProgram*>(window->openLibrary());
+                                        return library != nullptr ? static_cast<QWidget*>(library->currentList())
+                                                                  : nullptr;
+                                    },
+                                    entry.rows},
+                                   {"library title",
+                                    [this] { return window->openLibrary(); },
+                                    entry.rows,
+                                    {},
+                                    [this] {
+                                        auto* library = qobject_cast<LibraryProgram*>(window->openLibrary());
+                                        return library->titleLabel()->geometry().center();
+                                    }},
+                               }});
+    }
 
     for (const State& state : states) {
         SCOPED_TRACE(state.name);
@@ -418,7 +486,9 @@ TEST_F(ContextMenuPlaces, EveryAreaOfTheWindowShowsTheMenuOfItsPlaceForTheState)
             SCOPED_TRACE(place.area);
             QWidget* widget = place.widget();
             ASSERT_NE(widget, nullptr);
-            const QPoint at = widget == keys->keyboardInstrument ? keyCentre(38) : widget->rect().center();
+            const QPoint at = place.at                             ? place.at()
+                              : widget == keys->keyboardInstrument ? keyCentre(38)
+                                                                   : widget->rect().center();
             const Seen seen = rightClick(widget, at);
             ASSERT_TRUE(seen.shown);
             EXPECT_EQ(text(plain(seen.rows)), text(place.rows));
