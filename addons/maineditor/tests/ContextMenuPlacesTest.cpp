@@ -600,13 +600,22 @@ TEST_F(ContextMenuPlaces, ATreeEntryIsShownFirstAndCopyPutsItsPageOnTheClipboard
 {
     ASSERT_TRUE(bringUpOffline());
     selectPart(3);
+    // On the mixer screen the entry is chosen, and the screen stays.
+    editScreen(false);
+    Seen seen = rightClick(partTree()->selectPartCommonControlSet);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(partTree()->partCommonPage(), 2);
+    EXPECT_FALSE(window->isEditScreen());
+    EXPECT_FALSE(window->isSliding());
+    EXPECT_FALSE(window->contextMenuClick());
+
     editScreen(true);
     partTree()->selectPartCommonGeneral->click();
     settle();
     QApplication::clipboard()->clear();
     CRadioButton* entry = partTree()->selectPartCommonArpeggiator;
     bool shownFirst = false;
-    Seen seen = rightClick(entry, entry->rect().center(), [&](QMenu* menu) {
+    seen = rightClick(entry, entry->rect().center(), [&](QMenu* menu) {
         shownFirst = qobject_cast<PartCommonArpeggiator*>(window->currentPage()) != nullptr;
         choose(menu, "&Copy");
     });
