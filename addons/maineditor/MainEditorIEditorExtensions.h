@@ -27,6 +27,7 @@
 #include <utility>
 
 class CLabelDisplay;
+class CLibraryEventFilter;
 class CMixerOtherEventFilter;
 class CSimpleNotifier;
 class CVPopup;
@@ -228,6 +229,9 @@ public:
     // The filter of the window's own right-clicks (areas without a filter
     // of their own).
     CMixerOtherEventFilter* otherFilter() const { return m_otherFilter; }
+    // The filter of the open library window's right-clicks; null while no
+    // library window is open.
+    CLibraryEventFilter* libraryFilter() const;
 
     // Whether each command can run now (menus and context menus ask).
     bool canUndo();
@@ -427,6 +431,10 @@ private:
     void libraryClosed();
     bool mayOpenLibrary();
     void showLibrary(LibraryProgram* library, int kind);
+    // Gives a new library window its context-menu filter, in the hue of
+    // the moment.
+    void installLibraryFilter(LibraryProgram* library, int kind);
+    CLibraryEventFilter*& libraryFilterOf(int kind);
     // A part or voice-part selection closes an open arpeggio or wave
     // library as OK.
     void closeArpeggioOrWaveLibrary();
@@ -498,6 +506,11 @@ private:
     QString m_infoShown;
     QPointer<CLabelDisplay> m_infoLabel;
     CMixerOtherEventFilter* m_otherFilter = nullptr;
+    // The filters of the voice, arpeggio and wave library windows (owned,
+    // each as long as its window is open).
+    CLibraryEventFilter* m_voiceLibraryFilter = nullptr;
+    CLibraryEventFilter* m_arpeggioLibraryFilter = nullptr;
+    CLibraryEventFilter* m_waveLibraryFilter = nullptr;
     QPointer<ModeSync> m_modeSync;
     QPointer<MixerPartS> m_mixerPartS;
     QPointer<MixerPartL> m_mixerPartL;

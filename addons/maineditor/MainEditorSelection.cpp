@@ -5,6 +5,7 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/keyboard/Keyboard.h"
 
+#include "addons/maineditor/CEventFilter.h"
 #include "addons/maineditor/ColorHue.h"
 #include "addons/maineditor/library/LibraryArpeggio.h"
 #include "addons/maineditor/library/LibraryVoice.h"
@@ -180,6 +181,11 @@ void MainEditorIEditorExtensions::libraryClosed()
                          : qobject_cast<LibraryArpeggio*>(program) != nullptr ? 1
                                                                               : 2;
         m_libraryView[static_cast<size_t>(kind)] = program->viewMode();
+        // The filter goes with its window; a menu of it still running is
+        // closed by the filter itself.
+        CLibraryEventFilter*& filter = libraryFilterOf(kind);
+        delete filter;
+        filter = nullptr;
     }
     library->close();
     // A library slot may still be on the stack (a nested wait inside it).
@@ -896,6 +902,35 @@ bool MainEditorIEditorExtensions::mayOpenLibrary()
     return true;
 }
 
+CLibraryEventFilter*& MainEditorIEditorExtensions::libraryFilterOf(int kind)
+{
+    return kind == 0 ? m_voiceLibraryFilter : kind == 1 ? m_arpeggioLibraryFilter : m_waveLibraryFilter;
+}
+
+CLibraryEventFilter* MainEditorIEditorExtensions::libraryFilter() const
+{
+    QWidget* library = m_openLibrary.data();
+    if (qobject_cast<LibraryVoice*>(library) != nullptr)
+        return m_voiceLibraryFilter;
+    if (qobject_cast<LibraryArpeggio*>(library) != nullptr)
+        return m_arpeggioLibraryFilter;
+    if (qobject_cast<LibraryWave*>(library) != nullptr)
+        return m_waveLibraryFilter;
+    return nullptr;
+}
+
+void MainEditorIEditorExtensions::installLibraryFilter(LibraryProgram* library, int kind)
+{
+    CLibraryEventFilter*& filter = libraryFilterOf(kind);
+    delete filter;
+    if (kind == 0)
+        filter = new CVoiceLibraryEventFilter(m_memory, library, this);
+    else
+        filter = new CWaveARPLibraryEventFilter(m_memory, library, this);
+    applyColorConversionHue(filter, colorHue());
+    library->installEventFilter(filter);
+}
+
 void MainEditorIEditorExtensions::showLibrary(LibraryProgram* library, int kind)
 {
     library->setViewMode(m_libraryView[static_cast<size_t>(kind)]);
@@ -921,6 +956,7 @@ void MainEditorIEditorExtensions::voiceLibrary()
     auto* library = new LibraryVoice(this, this);
     library->move(width(), 3);
     library->hide();
+    installLibraryFilter(library, 0);
     library->attachMemAPI(m_memory);
     library->setPart(m_voiceLibraryPart, false);
     showLibrary(library, 0);
@@ -946,6 +982,7 @@ void MainEditorIEditorExtensions::arpeggioLibrary(int view)
     auto* library = new LibraryArpeggio(this, this);
     library->move(width(), 3);
     library->hide();
+    installLibraryFilter(library, 1);
     library->attachMemAPI(m_memory);
     library->setPartSF(m_voiceMode ? 0 : m_part, view);
     showLibrary(library, 1);
@@ -960,6 +997,7 @@ void MainEditorIEditorExtensions::waveLibrary(int view)
     auto* library = new LibraryWave(this, this);
     library->move(width(), 3);
     library->hide();
+    installLibraryFilter(library, 2);
     library->attachMemAPI(m_memory);
     library->setPartElement(m_voiceMode ? 0 : m_part, view);
     showLibrary(library, 2);

@@ -41,10 +41,17 @@ inline ContextMenuSeen rightClickMenu(QWidget* widget, QPoint local, const std::
     ContextMenuSeen seen;
     QTimer reader;
     reader.setSingleShot(true);
+    bool delivering = true;
     QObject::connect(&reader, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
+        if (menu == nullptr) {
+            // What runs before the menu (a click that builds a page) may
+            // spin the event loop first: look again while the right-click
+            // is still being handled.
+            if (delivering)
+                reader.start(0);
             return;
+        }
         seen.shown = true;
         seen.rows = menuRows(*menu);
         if (inMenu)
@@ -55,6 +62,8 @@ inline ContextMenuSeen rightClickMenu(QWidget* widget, QPoint local, const std::
     reader.start(0);
     QContextMenuEvent event(QContextMenuEvent::Mouse, local, widget->mapToGlobal(local));
     QCoreApplication::sendEvent(widget, &event);
+    delivering = false;
+    reader.stop();
     seen.accepted = event.isAccepted();
     return seen;
 }

@@ -1,5 +1,6 @@
 #include "addons/maineditor/keyboard/Keyboard.h"
 
+#include "addons/maineditor/CEventFilter.h"
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
@@ -40,12 +41,12 @@ Keyboard::Keyboard(QWidget* parent, MainEditorIEditorExtensions* mainWindow)
 
     if (parent != nullptr) {
         // The context menus of the panel's areas and of the drum keys.
-        m_areaFilter = new QObject(this);
-        m_areaFilter->setObjectName(QStringLiteral("areaFilter"));
+        // The drum-key filter goes on the keyboard only for drum voices,
+        // always after the area filter, so that it answers first.
+        m_areaFilter = new CMixerOtherEventFilter(m_mainWindow, this);
         if (qobject_cast<MainEditorIEditorExtensions*>(parent) != nullptr)
             MainEditorIEditorExtensions::installEventFilterTree(this, m_areaFilter);
-        m_keyboardFilter = new QObject(this);
-        m_keyboardFilter->setObjectName(QStringLiteral("keyboardFilter"));
+        m_keyboardFilter = new CKeyboardEventFilter(m_mainWindow, this);
     }
 
     m_indicator = QPixmap(QStringLiteral(":/img/lower/hurv_led_key.png"));

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <memory>
 
+class CKeyboardEventFilter;
+class CMixerOtherEventFilter;
 class CSimpleNotifier;
 class IMemAPI;
 class MainEditorIEditorExtensions;
@@ -78,8 +80,8 @@ public:
     bool isHuePanelOpen() const { return m_huePanelOpen; }
     bool isExternalTempo() const { return m_externalTempo; }
     QLabel* compareOverlay(int which) const { return which == 0 ? m_overlay1 : m_overlay2; }
-    QObject* areaFilter() const { return m_areaFilter; }
-    QObject* keyboardFilter() const { return m_keyboardFilter; }
+    CMixerOtherEventFilter* areaFilter() const { return m_areaFilter; }
+    CKeyboardEventFilter* keyboardFilter() const { return m_keyboardFilter; }
     bool isKeyboardFilterInstalled() const { return m_keyboardFilterInstalled; }
     QTimer* hueTimer() const { return m_hueTimer.get(); }
     QTimer* voiceChangeTimer() const { return m_voiceChangeTimer; }
@@ -168,8 +170,8 @@ private:
     int m_heldChannel = 0;
     int m_heldKey = 0;
     // The context-menu filters of the panel and of its keyboard (owned).
-    QObject* m_areaFilter = nullptr;
-    QObject* m_keyboardFilter = nullptr;
+    CMixerOtherEventFilter* m_areaFilter = nullptr;
+    CKeyboardEventFilter* m_keyboardFilter = nullptr;
     bool m_keyboardFilterInstalled = false;
     QLabel* m_overlay1 = nullptr;
     QLabel* m_overlay2 = nullptr;

@@ -1,5 +1,6 @@
 #include "addons/maineditor/tree/TreePart.h"
 
+#include "addons/maineditor/CEventFilter.h"
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/effects/CEditor.h"
 #include "addons/maineditor/effects/EffectSuperClass.h"
@@ -172,12 +173,23 @@ TreePart::TreePart(QWidget* parent, MainEditorIEditorExtensions* window)
     connect(selectDrumKey, SIGNAL(clicked()), this, SLOT(clickDrumKey()));
     connect(selectDrumKey, SIGNAL(toggled(bool)), this, SLOT(toggleDrumKey(bool)));
 
-    m_pageFilter = new QObject(this);
+    // The context menus: the pages' widgets get the page filter as they
+    // are registered; an item button is clicked before its menu shows.
+    m_pageFilter = new CEditEventFilter(m_window, this);
+    m_treeFilter = new CTreeOtherEventFilter(m_window, this);
+    installEventFilter(m_treeFilter);
+    m_itemFilter = new CTreeRadioEventFilter(m_window, this);
+    const std::initializer_list<QAbstractButton*> drumPages{selectDrumKeyFilterTypeFEG,
+                                                            selectDrumKeyAmplitudeLevelPanAEG};
+    for (CRadioButton* button : itemButtons())
+        button->installEventFilter(m_itemFilter);
+    for (QAbstractButton* drumPage : drumPages)
+        drumPage->installEventFilter(m_itemFilter);
+    // The tree's own keys and wheel come first.
     for (CRadioButton* button : itemButtons())
         if (button != selectNormalElementAll)
             button->installEventFilter(this);
-    for (QAbstractButton* drumPage :
-         std::initializer_list<QAbstractButton*>{selectDrumKeyFilterTypeFEG, selectDrumKeyAmplitudeLevelPanAEG})
+    for (QAbstractButton* drumPage : drumPages)
         drumPage->installEventFilter(this);
 
     for (std::size_t i = 0; i < m_pages.size(); ++i)
@@ -192,6 +204,10 @@ TreePart::~TreePart()
     m_pageFilter = nullptr;
     for (QPointer<CEditor>& page : m_pages)
         delete page.data();
+    delete m_treeFilter;
+    m_treeFilter = nullptr;
+    delete m_itemFilter;
+    m_itemFilter = nullptr;
 }
 
 void TreePart::killTimerId()

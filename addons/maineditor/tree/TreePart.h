@@ -24,12 +24,15 @@
 #include <array>
 #include <cstdint>
 
+class CEditEventFilter;
 class CEditor;
 class CElementEditor;
 class CExpress;
 class CNameEditor;
 class CRadioButton;
 class CSimpleNotifier;
+class CTreeOtherEventFilter;
+class CTreeRadioEventFilter;
 class IMemAPI;
 class MainEditorIEditorExtensions;
 class QLabel;
@@ -168,7 +171,9 @@ public:
     QLabel* drumSwitchOverlay() const { return m_drumOverlay; }
     QString imageName(QObject* item) const { return m_imageNames.value(item); }
     int keptEffectSelection() const { return m_keptEffectSelection; }
-    QObject* pageFilter() const { return m_pageFilter; }
+    CEditEventFilter* pageFilter() const { return m_pageFilter; }
+    CTreeOtherEventFilter* treeFilter() const { return m_treeFilter; }
+    CTreeRadioEventFilter* itemFilter() const { return m_itemFilter; }
 
 public slots:
     void setPart(int part);
@@ -265,7 +270,9 @@ private:
     QHash<QObject*, bool> m_shown;
     // The twelve pages, in PageKind order from PartCommonGeneral.
     std::array<QPointer<CEditor>, 12> m_pages;
-    // Stands in for the page filter until the editor's own event filters
-    // exist: put on every page's widgets, it lets every event pass.
-    QObject* m_pageFilter = nullptr;
+    // The context menus: the pages' widgets, the tree itself and its item
+    // buttons (owned).
+    CEditEventFilter* m_pageFilter = nullptr;
+    CTreeOtherEventFilter* m_treeFilter = nullptr;
+    CTreeRadioEventFilter* m_itemFilter = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "core/memory/N4VQObject.h"
 #include "modelservice/ModelServiceIMemAPI.h"
 #include "platform/memapi/IPrefsQuery.h"
+#include "tests/support/ContextMenuProbe.h"
 #include "widgets/CKeyboard.h"
 #include "widgets/COnOffButton.h"
 #include "widgets/CTextSlider.h"
@@ -257,7 +258,18 @@ TEST_F(KeyboardPlay, ADrumKeyIsSelectedFromItsMenuAndInitialisedAlone)
     const int untouched13 = value(level, 0, 13);
     ASSERT_TRUE(write(level, 11, 0, 14));
     ASSERT_TRUE(write(level, 12, 0, 15));
-    window->doDrumInitializekey();
+    // Chosen from the keyboard's own menu over the key.
+    CKeyboard* keyboard = k->keyboardInstrument;
+    const TirnTesting::ContextMenuSeen menu =
+        TirnTesting::rightClickMenu(keyboard, keyboard->mapFromGlobal(keyCentre(38)), [](QMenu* open) {
+            for (QAction* action : open->actions())
+                if (action->text() == QStringLiteral("Initialize key")) {
+                    open->setActiveAction(action);
+                    QTest::keyClick(open, Qt::Key_Return);
+                    return;
+                }
+        });
+    EXPECT_EQ(menu.rows, (QStringList{QStringLiteral("Initialize key"), QStringLiteral("Initialize key(with Wave)")}));
     settle();
     EXPECT_NE(value(level, 0, 14), 11);
     EXPECT_EQ(value(level, 0, 15), 12);

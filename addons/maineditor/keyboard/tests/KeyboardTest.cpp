@@ -6,6 +6,7 @@
 
 #include "tests/support/PageHarness.h"
 
+#include "addons/maineditor/CEventFilter.h"
 #include "addons/maineditor/keyboard/Keyboard.h"
 #include "platform/utilities/InPlaceEdit.h"
 #include "platform/utilities/Pictures.h"
@@ -566,8 +567,13 @@ TEST_F(KeyboardPanel, AtConstructionItHidesWhatItsStateCallsForAndOwnsItsFilters
     const QObjectList siblings = k->functionSelect2Background->children();
     EXPECT_LT(siblings.indexOf(k->btnFuncSel2VolumePan), siblings.indexOf(k->btnFuncSel2Arp));
     EXPECT_TRUE(k->midiMonitorSw->isChecked());
-    EXPECT_NE(k->areaFilter(), nullptr);
-    EXPECT_NE(k->keyboardFilter(), nullptr);
+    // Both context-menu filters act for the window and belong to the panel.
+    ASSERT_NE(k->areaFilter(), nullptr);
+    ASSERT_NE(k->keyboardFilter(), nullptr);
+    EXPECT_EQ(k->areaFilter()->target(), window.get());
+    EXPECT_EQ(k->keyboardFilter()->target(), window.get());
+    EXPECT_EQ(k->areaFilter()->parent(), k);
+    EXPECT_EQ(k->keyboardFilter()->parent(), k);
     EXPECT_FALSE(k->isKeyboardFilterInstalled());
     EXPECT_TRUE(k->hueTimer()->isSingleShot());
     EXPECT_EQ(k->hueTimer()->parent(), nullptr);
