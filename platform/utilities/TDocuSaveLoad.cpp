@@ -13,7 +13,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace NS_Utilities {
@@ -71,16 +73,21 @@ public:
     // permissions and renames it over the target.
     bool commit()
     {
-        if (!m_file.isOpen() || !m_file.flush() || ::fsync(m_file.handle()) != 0)
+        if (!m_file.isOpen() || !m_file.flush())
             return false;
+        if (::fsync(m_file.handle()) != 0)
+            return fail(errno);
         if (QFileInfo::exists(m_target))
             m_file.setPermissions(QFile::permissions(m_target));
         m_file.close();
         if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-            return false;
+            return fail(errno);
         m_committed = true;
         return true;
     }
+
+    // Why the last step failed, as the system tells it.
+    QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
     // Removes the temporary file unless it became the target.
     void discard()
@@ -93,6 +100,12 @@ public:
     }
 
 private:
+    bool fail(int error)
+    {
+        m_error = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+
     // A link is followed: the file it names is replaced, the link stays.
     static QString targetOf(const QString& path)
     {
@@ -102,6 +115,7 @@ private:
 
     QString m_target;
     QFile m_file;
+    QString m_error;
     bool m_committed = false;
 };
 
