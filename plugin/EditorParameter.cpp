@@ -179,10 +179,14 @@ void EditorParameter::refresh()
 {
     if (connection_ == nullptr)
         return;
+    // Asked outside lock_: the connection answers under the memory's mutex,
+    // and a memory write holds that mutex while it reaches exchangePlain,
+    // which takes lock_.
+    const std::int32_t value = connection_->getParamValue(info_.id);
     double normalized = 0;
     {
         FGuard guard(lock_);
-        plain_ = connection_->getParamValue(info_.id);
+        plain_ = value;
         normalized = normalizedOf(plain_);
         info_.defaultNormalizedValue = normalized;
     }

@@ -279,31 +279,41 @@ void YozProjectFile::getArpeggioCategoryName(std::uint64_t offset, std::string& 
     out += std::string(reinterpret_cast<const char*>(bytes() + offset + 3), 8);
 }
 
-std::string YozProjectFile::getContentFileName(std::uint32_t type, std::uint32_t linkWord, std::uint32_t index) const
+const YozProjectFile::EntryIndex* YozProjectFile::entryIndex(std::uint32_t type) const
 {
     const auto it = m_directory.find(type);
     if (it == m_directory.end())
+        return nullptr;
+    const auto [at, made] = m_entryIndex.try_emplace(type);
+    if (made) {
+        const std::vector<EntryElement>& entries = it->second.entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            at->second.byLinkWord.try_emplace(entries[i].linkWord, i);
+            at->second.byNumber.try_emplace(entries[i].number, i);
+        }
+    }
+    return &at->second;
+}
+
+std::string YozProjectFile::getContentFileName(std::uint32_t type, std::uint32_t linkWord, std::uint32_t index) const
+{
+    const EntryIndex* found = entryIndex(type);
+    if (found == nullptr)
         return {};
-    const std::vector<EntryElement>& entries = it->second.entries;
+    const std::vector<EntryElement>& entries = m_directory.at(type).entries;
     if (index < entries.size() && entries[index].linkWord == linkWord)
         return entries[index].fileName;
-    for (const EntryElement& entry : entries) {
-        if (entry.linkWord == linkWord)
-            return entry.fileName;
-    }
-    return {};
+    const auto it = found->byLinkWord.find(linkWord);
+    return it != found->byLinkWord.end() ? entries[it->second].fileName : std::string();
 }
 
 std::string YozProjectFile::getContentFileName(std::uint32_t type, std::uint32_t number) const
 {
-    const auto it = m_directory.find(type);
-    if (it == m_directory.end())
+    const EntryIndex* found = entryIndex(type);
+    if (found == nullptr)
         return {};
-    for (const EntryElement& entry : it->second.entries) {
-        if (entry.number == number)
-            return entry.fileName;
-    }
-    return {};
+    const auto it = found->byNumber.find(number);
+    return it != found->byNumber.end() ? m_directory.at(type).entries[it->second].fileName : std::string();
 }
 
 ProjectFile::EntryElement YozProjectFile::makeEntry(std::uint32_t type, std::uint32_t number)
@@ -382,6 +392,8 @@ std::uint32_t YozProjectFile::readJSFCubeFile(const std::string& fileName)
             result = readJSFCubeDataInformation(type, info);
             break;
         }
+        // This kind's entries (and those of a kind it made) may have changed.
+        m_entryIndex.clear();
         if (result != ContRes_Success)
             return result;
     }
@@ -464,12 +476,12 @@ std::uint32_t YozProjectFile::readJSFCubeDataInformation(std::uint32_t type, _Da
     if (const std::uint32_t result = checkChunk(info.dataChunkOffset, getDataChunkId(type), position);
         result != ContRes_Success)
         return result;
-    for (auto it = info.entries.begin(); it != info.entries.end();) {
-        EntryElement& entry = *it;
+    // An entry without data has only its record: it is skipped here and
+    // dropped in one pass at the end.
+    for (EntryElement& entry : info.entries) {
         if (!has(position, RecordSize))
             return ContRes_BadFileFormat;
         if (entry.dataSize == 0) {
-            it = info.entries.erase(it);
             position += RecordSize;
             continue;
         }
@@ -518,8 +530,10 @@ std::uint32_t YozProjectFile::readJSFCubeDataInformation(std::uint32_t type, _Da
             break;
         }
         position += std::uint64_t{count} * RecordSize;
-        ++it;
     }
+    info.entries.erase(std::remove_if(info.entries.begin(), info.entries.end(),
+                                      [](const EntryElement& entry) { return entry.dataSize == 0; }),
+                       info.entries.end());
     return ContRes_Success;
 }
 

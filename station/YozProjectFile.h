@@ -25,8 +25,10 @@
 #include "station/cvlappcs_export.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace ContSrv {
 
@@ -149,7 +151,17 @@ private:
     const unsigned char* bytes() const;
     std::uint64_t size() const;
 
+    // Where the first entry of a kind with a link word or a number lies,
+    // built when first asked; the walk over the kinds forgets it whenever
+    // it has changed a kind's entries.
+    struct EntryIndex {
+        std::unordered_map<std::uint32_t, std::size_t> byLinkWord;
+        std::unordered_map<std::uint32_t, std::size_t> byNumber;
+    };
+    const EntryIndex* entryIndex(std::uint32_t type) const;
+
     Data* m_bytes = nullptr;
+    mutable std::map<std::uint32_t, EntryIndex> m_entryIndex;
     // Entry-chunk records read so far (bounded by EntryLimit).
     std::uint64_t m_entryRecords = 0;
     _ModelType m_modelType = Model_A0636;

@@ -162,7 +162,10 @@ private:
     bool m_multiBulkPending = false;
     bool m_voiceBulkPending = false;
     std::atomic<std::int64_t> m_syncParamTime{-1}; // -1: unset
-    mutable std::mutex m_ignoreLock;               // guards m_ignoreList
+    // A damaged block was reported as a bulk error since the last header:
+    // the footer or end block it spoils is then not reported again.
+    std::atomic<bool> m_damagedBlockReported{false};
+    mutable std::mutex m_ignoreLock; // guards m_ignoreList
     QList<N4VEditorMidi::Address> m_ignoreList;
     mutable std::recursive_mutex m_counterLock; // guards the two fields below
     std::uint32_t m_modeChangeCount = 0;

@@ -37,6 +37,9 @@ constexpr int kSyncOfferPreference = 566;
 
 // Name-list blocks: sixteen names of 28 bytes from byte 11.
 constexpr int kNameListMinimum = 460;
+// Address high bytes: a transfer's header and a file-dump set's end block.
+constexpr unsigned char kBulkHeaderHigh = 0x0E;
+constexpr unsigned char kFileDumpEndHigh = 0x11;
 constexpr int kNamesPerBlock = 16;
 constexpr int kNameLength = 28;
 
@@ -309,10 +312,20 @@ bool CMidiReceive::rcvHeartBeat(int length, const unsigned char* bytes)
 
 bool CMidiReceive::rcvBulkDump(int length, const unsigned char* bytes)
 {
-    if (!isBulkDumpMessage(length, bytes))
+    const bool ours = opensAsThisModelsBulkDump(length, bytes);
+    const bool whole = isBulkDumpMessage(length, bytes);
+    if (!whole && !ours)
         return false;
-    if (!isBulkCheckSumValid(length, bytes)) {
-        emitBulkError(Bulk::ChecksumError);
+    if (!whole || !isBulkCheckSumValid(length, bytes)) {
+        // A damaged block of ours still goes to the bulk dump assistant: its
+        // check marks the transfer or file-dump set the block belongs to,
+        // whose footer or end block then commits nothing. The check hands
+        // no damaged block on, so nothing of it is stored.
+        if (ours) {
+            m_memApi->receiveBulkDump(length, reinterpret_cast<const char*>(bytes));
+            m_damagedBlockReported = true;
+        }
+        emitBulkError(whole ? Bulk::ChecksumError : Bulk::BrokenOff);
         return true;
     }
     const unsigned char* at = bytes + Dialect::kBulkAddressPos;
@@ -346,9 +359,12 @@ bool CMidiReceive::rcvBulkDump(int length, const unsigned char* bytes)
     // as it was: the transfer it belongs to fails instead of ending as
     // complete over stale data.
     if (!taken && !m_memApi->isBulkIdle()) {
-        emitBulkError(Bulk::BrokenOff);
+        if (!m_damagedBlockReported.exchange(false))
+            emitBulkError(Bulk::BrokenOff);
         return true;
     }
+    if (taken && (at[0] == kBulkHeaderHigh || at[0] == kFileDumpEndHigh))
+        m_damagedBlockReported = false;
     if (taken && isFavoritesFlagBulkDump(length, bytes))
         setState(kEditFlag, kEditFlagAll, 1);
     if (address == kPartReferenceBlock)

@@ -2,6 +2,7 @@
 
 #include "core/console_export.h"
 #include "core/midi/BulkError.h"
+#include "core/midi/TimerThreads.h"
 // The address type uses C++20 comparisons that moc cannot parse; moc needs
 // only its name.
 #ifndef Q_MOC_RUN
@@ -248,6 +249,9 @@ protected:
 private:
     CAutoSyncManager* const m_manager; // not owned
     N4VIMemAPI* const m_memApi;        // not owned
+    // The thread's last act, seen by thread checkers (QThread::wait is not):
+    // the destructor frees nothing before the run has let go of it.
+    ThreadEndGate m_end;
 };
 
 // Lets the host framework synchronise the editor with the instrument (a

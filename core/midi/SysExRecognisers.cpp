@@ -31,6 +31,12 @@ bool isBulkDumpMessage(int length, const unsigned char* bytes)
     return length >= kBulkMinimumLength && Dialect::startsWithKind(length, bytes, Dialect::kKindBulkDump);
 }
 
+bool opensAsThisModelsBulkDump(int length, const unsigned char* bytes)
+{
+    return length >= 5 && Dialect::startsWithKind(length, bytes, Dialect::kKindBulkDump) &&
+           bytes[3] == Dialect::kModelId[0] && bytes[4] == Dialect::kModelId[1];
+}
+
 bool isBulkCheckSumValid(int length, const unsigned char* bytes)
 {
     if (bytes == nullptr || length < 2)

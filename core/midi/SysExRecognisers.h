@@ -13,6 +13,11 @@
 // A bulk dump: at least 13 bytes, F0 43 and kind 0 in byte 2's high nibble.
 CONSOLE_API bool isBulkDumpMessage(int length, const unsigned char* bytes);
 
+// Opens as this model's bulk dump, F0 43 0n 7F 1C, however short or damaged
+// the rest is: what the bulk dump assistant must see to spoil the transfer
+// or file-dump set a damaged block belongs to.
+CONSOLE_API bool opensAsThisModelsBulkDump(int length, const unsigned char* bytes);
+
 // The byte at length - 2 is the bulk checksum of the bytes from 7 up to it:
 // (-sum) & 7F, or 00 when there is nothing to sum. Only the checksum is
 // tested, not the kind of message.

@@ -60,10 +60,12 @@ CCallAbortThread::CCallAbortThread(CAutoSyncManager* manager, N4VIMemAPI* memApi
 CCallAbortThread::~CCallAbortThread()
 {
     wait(QDeadlineTimer(m_memApi->timing().abortThreadLimitMs));
+    m_end.waitUntilGone();
 }
 
 void CCallAbortThread::run()
 {
+    m_end.entered();
     // The manager lives on the GUI thread: its end runs there, in order
     // after what is already posted.
     const bool complete = completed.load();

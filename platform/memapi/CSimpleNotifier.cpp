@@ -1,8 +1,10 @@
 #include "platform/memapi/CSimpleNotifier.h"
 
 #include "platform/memapi/TParamInfo.h"
+#include "platform/threadcheck/HandOver.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QMetaObject>
 
@@ -113,8 +115,29 @@ void CSimpleNotifier::process(const Q_UINT8* data, int op, Q_UINT32)
         return;
     }
     // Any thread: one queued call, however many changes arrive before it.
-    if (!m_pending.exchange(true, std::memory_order_acq_rel))
-        QMetaObject::invokeMethod(this, &CSimpleNotifier::deliver, Qt::QueuedConnection);
+    // Posted as an event of our own, so that the thread checker is told of
+    // the hand-over through Qt's queue.
+    if (!m_pending.exchange(true, std::memory_order_acq_rel)) {
+        auto* call = new QEvent(deliveryType());
+        ThreadCheck::handOver(this);
+        QCoreApplication::postEvent(this, call);
+    }
+}
+
+QEvent::Type CSimpleNotifier::deliveryType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool CSimpleNotifier::event(QEvent* e)
+{
+    // Before the event is read: it may be a call another thread made.
+    ThreadCheck::takeOver(this);
+    if (e->type() != deliveryType())
+        return QObject::event(e);
+    deliver();
+    return true;
 }
 
 void CSimpleNotifier::deliver()

@@ -4,6 +4,7 @@
 #include "platform/memapi/TMemProxy.h"
 #include "platform/memapi/memapi_export.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +45,10 @@ public:
     void process(const Q_UINT8* data, int op, Q_UINT32 extra) override;
     void applyConnection(int channel) override;
 
+protected:
+    // Delivers the coalesced call posted by process().
+    bool event(QEvent* event) override;
+
 signals:
     void valueChanged(int value);
 
@@ -51,6 +56,7 @@ private:
     static CSimpleNotifier* create(IMemAPI& mem, QObject* receiver, const QList<IMemAPI::TSingleAddress>& variants,
                                    const QString& namedAddress, int index, const char* slot, CSimpleNotifier* previous,
                                    void* context);
+    static QEvent::Type deliveryType();
     void retire();
     void deliver();
 

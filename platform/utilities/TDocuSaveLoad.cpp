@@ -10,8 +10,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace NS_Utilities {
 
@@ -19,6 +24,100 @@ namespace {
 
 constexpr std::int32_t kCancelled = 1;
 constexpr std::int32_t kKept = -1;
+
+// A save's temporary file: ".<file name>" and this marker, then the random
+// part. Only a save makes such names, so the clean-up cannot meet a
+// musician's own file.
+constexpr char kTemporaryMarker[] = ".tirn-save-";
+constexpr int kRandomLength = 8;
+constexpr int kCreateAttempts = 16;
+
+QString randomPart()
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString out;
+    for (int i = 0; i < kRandomLength; ++i)
+        out += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet - 1))]);
+    return out;
+}
+
+// Writes a document beside its target and puts it in the target's place
+// only once all of it is written and on the disk: a save that fails or is
+// killed leaves the target as it was.
+class SaveTemporary {
+public:
+    explicit SaveTemporary(const QString& path)
+        : m_target(targetOf(path))
+    {
+    }
+    ~SaveTemporary() { discard(); }
+    SaveTemporary(const SaveTemporary&) = delete;
+    SaveTemporary& operator=(const SaveTemporary&) = delete;
+
+    // Creates the temporary file, never one that exists already.
+    bool open()
+    {
+        for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+            m_file.setFileName(TDocuSaveLoad::saveTemporaryName(m_target, randomPart()));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (m_file.exists())
+                continue; // the random part was taken: another try
+            return false;
+        }
+        return false;
+    }
+    QIODevice* device() { return &m_file; }
+
+    // Flushes and syncs the temporary file, gives it the target's
+    // permissions and renames it over the target.
+    bool commit()
+    {
+        if (!m_file.isOpen() || !m_file.flush())
+            return false;
+        if (::fsync(m_file.handle()) != 0)
+            return fail(errno);
+        if (QFileInfo::exists(m_target))
+            m_file.setPermissions(QFile::permissions(m_target));
+        m_file.close();
+        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+            return fail(errno);
+        m_committed = true;
+        return true;
+    }
+
+    // Why the last step failed, as the system tells it.
+    QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
+
+    // Removes the temporary file unless it became the target.
+    void discard()
+    {
+        if (m_committed || m_file.fileName().isEmpty())
+            return;
+        m_file.close();
+        QFile::remove(m_file.fileName());
+        m_file.setFileName(QString());
+    }
+
+private:
+    bool fail(int error)
+    {
+        m_error = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+
+    // A link is followed: the file it names is replaced, the link stays.
+    static QString targetOf(const QString& path)
+    {
+        const QFileInfo info(path);
+        return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    }
+
+    QString m_target;
+    QFile m_file;
+    QString m_error;
+    bool m_committed = false;
+};
 
 DialogSeam::Answer askSaveChanges(QWidget* parent, const QString& document)
 {
@@ -139,19 +238,16 @@ std::int32_t TDocuSaveLoad::saveTo(const QString& path, int ext)
 {
     // The target is replaced only when the whole document was written.
     removeStaleSaveTemporaries(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    SaveTemporary file(path);
+    if (!file.open())
         return E_FAIL;
-    QDataStream out(&file);
+    QDataStream out(file.device());
     out.setVersion(QDataStream::Qt_6_4);
-    std::int32_t result = DSL_saveViaStream(out, ext);
+    const std::int32_t result = DSL_saveViaStream(out, ext);
     if (result == 0 && out.status() != QDataStream::Ok)
-        result = E_FAIL;
-    if (result != 0) {
-        file.cancelWriting();
-        file.commit(); // removes the temporary file; the target stays as it was
-        return result < 0 ? result : E_FAIL;
-    }
+        return E_FAIL;
+    if (result != 0)
+        return result < 0 ? result : E_FAIL; // the temporary file goes, the target stays as it was
     if (!file.commit())
         return E_FAIL;
     QString saved = path;
@@ -190,22 +286,28 @@ std::int32_t TDocuSaveLoad::DSL_checkLoad(QIODevice&, int)
     return 0;
 }
 
-void TDocuSaveLoad::removeStaleSaveTemporaries(const QString& path)
+QString TDocuSaveLoad::saveTemporaryName(const QString& path, const QString& random)
+{
+    const QFileInfo target(path);
+    return target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QLatin1String(kTemporaryMarker) +
+                                         random);
+}
+
+void TDocuSaveLoad::removeStaleSaveTemporaries(const QString& path, const QDateTime& before)
 {
     const QFileInfo target(path);
     const QString name = target.fileName();
     if (name.isEmpty())
         return;
-    // The temporary files of QSaveFile: the target's name, a dot and six
-    // random letters or digits.
-    const QRegularExpression temporary(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QString prefix = QLatin1Char('.') + name + QLatin1String(kTemporaryMarker);
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{%1}").arg(kRandomLength)));
     const QDir folder = target.absoluteDir();
-    const QStringList candidates =
-        folder.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& candidate : candidates)
-        if (temporary.match(candidate).hasMatch())
-            QFile::remove(folder.filePath(candidate));
+    const QFileInfoList candidates =
+        folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& candidate : candidates)
+        if (temporary.match(candidate.fileName()).hasMatch() && candidate.lastModified() < before)
+            QFile::remove(candidate.absoluteFilePath());
 }
 
 void TDocuSaveLoad::DSL_eraseCurrentDocument(int)

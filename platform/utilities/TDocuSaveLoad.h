@@ -2,6 +2,7 @@
 
 #include "platform/utilities/utilities_export.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -77,9 +78,16 @@ public:
     int extensionIndex(const QString& path) const;
 
     // Removes what saves of the file at path left behind when they were
-    // killed before the temporary file replaced the target: the files
-    // named "<file name>.XXXXXX" (six letters or digits) beside it.
-    static void removeStaleSaveTemporaries(const QString& path);
+    // killed before their temporary file replaced the target: the files
+    // beside it named as only a save makes them, ".<file name>.tirn-save-"
+    // and eight letters or digits, last written before `before` (the start
+    // of the running save or open; a save still writing is left alone).
+    // A musician's own files beside the document never match.
+    static void removeStaleSaveTemporaries(const QString& path,
+                                           const QDateTime& before = QDateTime::currentDateTimeUtc());
+    // The name a save's temporary file gets beside the file at path, with
+    // random as its random part (eight letters or digits).
+    static QString saveTemporaryName(const QString& path, const QString& random);
 
     bool isDocumentDirty() const { return m_dirty; }
     bool isDocumentSaved() const { return m_saved; }

@@ -23,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (controller->setState(stream) != vst3::kResultOk)
         std::abort();
     stream->release();
+    connection.forget();
     return 0;
 }

@@ -421,6 +421,18 @@ public:
         return params;
     }
 
+    // Drops every call, note, parameter and state recorded so far (a fuzz
+    // harness keeps nothing from one input to the next).
+    void forget()
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        calls.clear();
+        midi.clear();
+        params.clear();
+        stateSet.clear();
+        setStateCalls = 0;
+    }
+
     QByteArray document;
     QByteArray userVoice;
     std::string voiceText; // "<category>:...:<name>"; empty: the call fails

@@ -11,6 +11,7 @@ PACKAGES=(
   clang-format mold
   sox sndfile-programs midicsv
   fonts-dejavu-core fonts-dejavu-extra
+  xvfb xauth x11-utils
 )
 
 ensure_packages() {

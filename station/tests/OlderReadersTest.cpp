@@ -388,6 +388,34 @@ std::vector<Chunk> everyLayout()
     return chunks;
 }
 
+// Entries without data are dropped from their kind's list, the others keep
+// their order; a voice's sub-record finds the entry of the kind it names by
+// position when the link word there matches, else by its link word.
+TEST_F(OlderReaders, EmptyEntriesAreDroppedAndReferencesFoundByLinkWord)
+{
+    std::vector<Chunk> chunks;
+    addKind(chunks, "MST",
+            {{"Empty1", 0, 0x11, {}, {}},
+             {"First", 1, 0x10, content({1}, 24), {}},
+             {"Empty2", 2, 0x12, {}, {}},
+             {"Second", 3, 0x13, content({2}, 24), {}}});
+    Bytes references = reference("EMST", 0x13, 3);
+    for (const Bytes& more : {reference("EMST", 0x10, 0), reference("EMST", 0x99, 1), reference("EMST", 0x13, 1)})
+        references.insert(references.end(), more.begin(), more.end());
+    addKind(chunks, "NVC", {{"Voice", 1, 0x20, voiceContent(), references}});
+    auto file = open("empties.H1A", bundle("A0745", chunks));
+    ASSERT_TRUE(file);
+    const auto masters = list(*file, ContType_Master);
+    ASSERT_EQ(masters.size(), 2u);
+    EXPECT_EQ(masters[0].name, "First");
+    EXPECT_EQ(masters[1].name, "Second");
+    EXPECT_EQ(masters[0].linkWord, 0x10u);
+    const auto voices = list(*file, ContType_Voice);
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].relatedFiles,
+              (std::vector<std::string>{masters[1].fileName, masters[0].fileName, masters[1].fileName}));
+}
+
 TEST_F(OlderReaders, TruncatedAndBentBundlesListNothing)
 {
     const std::vector<Chunk> chunks = everyLayout();

@@ -410,18 +410,30 @@ TEST_F(ReceivePath, ARequestThatCannotStartIsUndoneAtOnce)
 TEST_F(ReceivePath, BulkDumpsAreCheckedStoredAndCounted)
 {
     QSignalSpy errors(facade, &N4VQObject::bulkError);
-    // A wrong checksum stores nothing.
-    feed(bulk({0x0E, 0x30, 0x05}, Bytes(20, 1), false));
+    // A wrong checksum, and a block cut short but still opening as this
+    // model's dump, are reported and go to the memory's bulk receive only,
+    // whose check spoils the transfer they belong to and stores nothing of
+    // them; another model's fragment is not a bulk dump here.
+    const Bytes wrongSum = bulk({0x0E, 0x30, 0x05}, Bytes(20, 1), false);
+    const Bytes cut = {0xF0, 0x43, kDevice, 0x7F, 0x1C, 0x00, 0x18, 0x00, 0x40, 0xF7};
+    feed(wrongSum);
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.at(0).at(0).value<Bulk::Error>(), Bulk::ChecksumError);
-    EXPECT_TRUE(memory->modelMessages().empty());
+    feed(cut);
+    ASSERT_EQ(errors.count(), 2);
+    EXPECT_EQ(errors.at(1).at(0).value<Bulk::Error>(), Bulk::BrokenOff);
+    feed({0xF0, 0x43, kDevice, 0x7F, 0x1D, 0x00, 0x18, 0x00, 0x40, 0xF7});
+    EXPECT_EQ(errors.count(), 2);
+    EXPECT_EQ(memory->modelMessages(), (std::vector<std::vector<std::uint8_t>>{wrongSum, cut}));
+    memory->clear();
+    errors.clear();
 
     // A name-list block one byte short is refused and not counted; a whole
     // one stores waveform names 49 to 64 and steps the transfer.
     receive->setExpectedReplyNum(1);
     feed(nameBlock({0x70, 0x20, 0x03}, 459));
-    ASSERT_EQ(errors.count(), 2);
-    EXPECT_EQ(errors.at(1).at(0).value<Bulk::Error>(), Bulk::BrokenOff);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).value<Bulk::Error>(), Bulk::BrokenOff);
     EXPECT_TRUE(receive->names.empty());
     feed(nameBlock({0x70, 0x20, 0x03}, 460));
     EXPECT_EQ(count("requestNextBulkBlock"), 1);

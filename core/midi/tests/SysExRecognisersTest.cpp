@@ -71,6 +71,32 @@ TEST(SysExRecognisers, SortBulkBlocks)
     }
 }
 
+// However short or damaged, a message that opens as this model's bulk dump
+// is recognised as one: the bulk check must see it to spoil its transfer.
+TEST(SysExRecognisers, AMessageOpensAsThisModelsBulkDumpFromItsFirstFiveBytes)
+{
+    const struct {
+        const char* hex;
+        bool opens;
+    } cases[] = {
+        {"F0 43 00 7F 1C F7", true},
+        {"F0 43 05 7F 1C 00 04 00 0E 0A F7", true},
+        {"F0 43 00 7F 1C 00 04 00 0F 0A 02 7F F7", true},
+        {"F0 43 00 7F 1C", true},
+        {"F0 43 00 7F", false},
+        {"F0 43 10 7F 1C 40 00 00 F7", false},
+        {"F0 43 00 7F 1D 00 04 00 0F 0A 02 00 F7", false},
+        {"F0 41 00 7F 1C 00 04 00 0F 0A 02 00 F7", false},
+        {"F0 43 00 01 1C F7", false},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = TestSupport::fromHex(c.hex);
+        EXPECT_EQ(onCopy(bytes, bytes.size(), opensAsThisModelsBulkDump), c.opens) << c.hex;
+    }
+    EXPECT_FALSE(opensAsThisModelsBulkDump(5, nullptr));
+    EXPECT_FALSE(opensAsThisModelsBulkDump(-1, TestSupport::fromHex("F0 43 00 7F 1C").data()));
+}
+
 TEST(SysExRecognisers, AcknowledgeIsExactlyFiveBytes)
 {
     const struct {

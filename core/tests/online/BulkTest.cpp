@@ -10,6 +10,8 @@
 
 #include "bulkdump/BulkDumpAssistant.h"
 #include "bulkdump/BulkMsgType.h"
+#include "content/ContentTypes.h"
+#include "content/Work.h"
 #include "core/assistants/EditorSendBridges.h"
 #include "core/assistants/N4VAssistant.h"
 #include "core/assistants/N4VBulkAssistant.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -501,6 +504,166 @@ TEST_F(BulkRig, TheSynchronousSenderPutsThreeLibraryVoicesIntoTheInstrument)
     EXPECT_EQ(online(), kSynchronised);
     memory->waitReceiveIdle();
     EXPECT_EQ(differing(requests), std::vector<std::string>{});
+}
+
+// The instrument sends, unasked and in raw form, a file-dump set or a
+// voice with one damaged block. The damage reaches the editor's bulk
+// check through its real receive path (no stand-in), so the set's end
+// block or the voice's footer commits nothing, and the editor reports one
+// bulk error for it.
+class DamagedDumps : public BulkRig {
+protected:
+    // Sent by the instrument one after another, then a file-dump set of its
+    // own that names the second mixing voice (0C 11 00): the editor takes messages in
+    // order, so once that name shows, it has taken all of them in.
+    bool sendAll(const Messages& messages)
+    {
+        for (const std::vector<std::uint8_t>& m : messages)
+            instrument.sendRaw(m);
+        const std::string name = "Sentinel " + std::to_string(++m_sentinels);
+        instrument.sendRaw(vi::Codec::bulkDump(kDevice, {0x0C, 0x11, 0x00}, filePayload(name, {0x01})));
+        instrument.sendRaw(vi::Codec::endBlock(kDevice, false));
+        // Waited for in the contents only: a request through the bulk dump
+        // assistant meanwhile would close the transfer that is arriving.
+        const bool taken = pumpUntil([&] { return mixingVoiceName(1) == name; });
+        memory->waitReceiveIdle();
+        QCoreApplication::processEvents();
+        return taken;
+    }
+
+    // Where two dumps of a voice differ, message by message: empty when they
+    // are the same.
+    static std::string differences(const Messages& editor, const Messages& instrument)
+    {
+        if (editor == instrument)
+            return {};
+        std::string out = std::to_string(editor.size()) + " and " + std::to_string(instrument.size()) + " messages";
+        for (std::size_t i = 0; i < editor.size() && i < instrument.size(); ++i)
+            if (editor[i] != instrument[i])
+                out += "; " + hexOf(editor[i], 12) + firstDifference({editor[i]}, {instrument[i]});
+        return out;
+    }
+
+    // The name of a mixing voice of the first template (0C 10 00, 0C 11 00
+    // ...), empty when there is none.
+    std::string mixingVoiceName(std::uint32_t k)
+    {
+        QMutexLocker lock(&memory->memoryMutex());
+        ContSrv::Work* work = memory->assistant()->work();
+        const std::uint32_t number = work->getMixingVoiceNumber(ContSrv::ContType_Template, 0, k);
+        std::string name;
+        if (work->getContentName(ContSrv::ContType_Voice, number, name) != ContSrv::ContRes_Success)
+            return {};
+        return name;
+    }
+
+    // A file as a file dump carries it: the name and the bytes, each as its
+    // encoded length (two 7-bit bytes) and its groups of seven bytes after a
+    // byte of their top bits. Plain ASCII keeps every top bit clear.
+    static std::vector<std::uint8_t> filePayload(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        auto encoded = [](const std::vector<std::uint8_t>& plain) {
+            std::vector<std::uint8_t> out;
+            for (std::size_t at = 0; at < plain.size(); at += 7) {
+                out.push_back(0x00);
+                for (std::size_t i = at; i < plain.size() && i < at + 7; ++i)
+                    out.push_back(plain[i]);
+            }
+            return out;
+        };
+        std::vector<std::uint8_t> out;
+        for (const std::vector<std::uint8_t>& part :
+             {encoded(std::vector<std::uint8_t>(name.begin(), name.end())), encoded(bytes)}) {
+            out.push_back(static_cast<std::uint8_t>(part.size() >> 7));
+            out.push_back(static_cast<std::uint8_t>(part.size() & 0x7F));
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }
+
+private:
+    int m_sentinels = 0;
+};
+
+TEST_F(DamagedDumps, AFileDumpSetWithADamagedMixingVoiceKeepsTheMixingVoice)
+{
+    ASSERT_TRUE(upInMode(Mode::Multi));
+    const std::vector<std::uint8_t> voiceFile =
+        vi::Codec::bulkDump(kDevice, {0x0C, 0x10, 0x00}, filePayload("Mix Zero", {0x05, 0x06}));
+    ASSERT_TRUE(sendAll({voiceFile, vi::Codec::endBlock(kDevice, true)}));
+    ASSERT_EQ(mixingVoiceName(0), "Mix Zero") << "the whole set is taken";
+    ASSERT_TRUE(recorder.bulkErrors().empty());
+
+    std::vector<std::uint8_t> damaged =
+        vi::Codec::bulkDump(kDevice, {0x0C, 0x10, 0x00}, filePayload("Overwritten", {0x07}));
+    damaged[damaged.size() - 2] ^= 0x01;
+    const Messages set = {vi::Codec::bulkDump(kDevice, {0x0C, 0x50, 0x02}, filePayload("Two", {0x01})), damaged,
+                          vi::Codec::endBlock(kDevice, true)};
+    ASSERT_TRUE(sendAll(set));
+    EXPECT_EQ(mixingVoiceName(0), "Mix Zero") << "the end block cleared nothing";
+    EXPECT_TRUE(pumpUntil([&] { return !recorder.bulkErrors().empty(); }));
+    ASSERT_EQ(recorder.bulkErrors().size(), 1u) << "one bulk error for the set";
+    EXPECT_EQ(recorder.bulkErrors()[0].error, Bulk::ChecksumError);
+}
+
+TEST_F(DamagedDumps, AUserVoiceWithADamagedBlockIsNotStored)
+{
+    ASSERT_TRUE(upInMode(Mode::Voice));
+    const vi::Address slot{0x0E, 0x0A, 0x02};
+    const Messages before = editorAnswer(slot);
+    ASSERT_GT(before.size(), 3u);
+    instrument.withMemory([&](vi::Memory& m) {
+        const std::optional<vi::Target> target = vi::BlockTable::target(slot.mid, slot.lo);
+        ASSERT_TRUE(target);
+        std::optional<vi::VoiceImage> voice =
+            m.voice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot));
+        ASSERT_TRUE(voice);
+        rename(*voice, "Renamed Unasked");
+        m.setVoice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot), *voice);
+    });
+    const Messages renamed = instrument.dumpOf(slot);
+    ASSERT_EQ(renamed.size(), before.size());
+    ASSERT_NE(renamed, before);
+
+    // The third message cut to a few bytes (closed by F7) or with its
+    // checksum flipped.
+    struct Damage {
+        const char* what;
+        std::size_t cutTo; // 0: the checksum flipped
+        Bulk::Error error;
+    };
+    const Damage damages[] = {{"cut to 6", 6, Bulk::BrokenOff},
+                              {"cut to 8", 8, Bulk::BrokenOff},
+                              {"cut to 10", 10, Bulk::BrokenOff},
+                              {"cut to 12", 12, Bulk::BrokenOff},
+                              {"checksum", 0, Bulk::ChecksumError}};
+    std::size_t errors = 0;
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        Messages sent = renamed;
+        std::vector<std::uint8_t>& third = sent[2];
+        if (d.cutTo == 0) {
+            third[third.size() - 2] ^= 0x01;
+        } else {
+            third.resize(d.cutTo);
+            third.back() = 0xF7;
+        }
+        ASSERT_TRUE(sendAll(sent));
+        EXPECT_EQ(differences(editorAnswer(slot), before), "") << "the footer stored nothing";
+        ++errors;
+        EXPECT_TRUE(pumpUntil([&] { return recorder.bulkErrors().size() >= errors; }));
+        ASSERT_EQ(recorder.bulkErrors().size(), errors) << "one bulk error for the voice";
+        EXPECT_EQ(recorder.bulkErrors().back().error, d.error);
+    }
+
+    // The same voice whole is stored.
+    ASSERT_TRUE(sendAll(renamed));
+    const Messages stored = editorAnswer(slot);
+    ASSERT_EQ(stored.size(), renamed.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(stored[1].begin() + 11, stored[1].begin() + 11 + kVoiceNameLength),
+              std::vector<std::uint8_t>(renamed[1].begin() + 11, renamed[1].begin() + 11 + kVoiceNameLength))
+        << "the name it came with";
+    EXPECT_EQ(recorder.bulkErrors().size(), errors);
 }
 
 } // namespace

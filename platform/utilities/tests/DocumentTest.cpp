@@ -5,16 +5,20 @@
 
 #include <QApplication>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +40,8 @@ public:
             device->write(bytes.left(bytes.size() / 2));
             return E_FAIL;
         }
+        if (duringSave)
+            duringSave();
         return device->write(bytes) == bytes.size() ? 0 : E_FAIL;
     }
     std::int32_t DSL_loadViaStream(QDataStream& stream, int) override
@@ -57,6 +63,7 @@ public:
 
     QByteArray bytes = QByteArray("document bytes \x01\x02", 17);
     bool failSaveHalfway = false;
+    std::function<void()> duringSave;
     std::int32_t loadResult = 0;
     std::int32_t checkResult = 0;
     QByteArray checked;
@@ -249,29 +256,44 @@ TEST_F(Document, AFileTheDocumentRefusesIsCheckedBeforeAnythingIsErased)
     EXPECT_EQ(document.documentFile(), path("half.Q0E"));
 }
 
-TEST_F(Document, WhatAKilledSaveLeftGoesAtTheNextSaveOrOpen)
+TEST_F(Document, WhatAKilledSaveLeftGoesAtTheNextSaveOrOpenAndAMusiciansFilesStay)
 {
     dialogs.saveName = path("song.Q0E");
     ASSERT_EQ(document.DSL_saveAs(nullptr, 0), 0);
-    // The temporary files a save killed before its commit leaves, and names
-    // that only look alike.
-    const char* stale[] = {"song.Q0E.fwSbsp", "song.Q0E.A1b2C3"};
-    const char* others[] = {"song.Q0E.fwSbs",   "song.Q0E.fwSbsp7",    "song.Q0E.fw-bsp",
-                            "other.Q0E.fwSbsp", "song.Q0E.fwSbsp.txt", "xsong.Q0E.fwSbsp"};
-    const auto leave = [&] {
-        for (const char* name : stale) {
-            QFile file(path(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(document.bytes);
-        }
-        for (const char* name : others) {
-            QFile file(path(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("kept");
-        }
+    // What a save killed before it renamed its temporary file leaves, and
+    // files a musician keeps beside the document, some of which share the
+    // look of a temporary file.
+    const QString stale[] = {TDocuSaveLoad::saveTemporaryName(path("song.Q0E"), QStringLiteral("fwSbsp7Q")),
+                             TDocuSaveLoad::saveTemporaryName(path("song.Q0E"), QStringLiteral("A1b2C3d4"))};
+    const char* kept[] = {"song.Q0E.backup",
+                          "song.Q0E.bak",
+                          "song.Q0E.orig01",
+                          "song.Q0E.v2copy",
+                          "song.Q0E~",
+                          "song.Q0E.fwSbsp",
+                          ".song.Q0E.tirn-save-short",
+                          ".song.Q0E.tirn-save-A1b2C3d4.txt",
+                          ".other.Q0E.tirn-save-A1b2C3d4",
+                          "x.song.Q0E.tirn-save-A1b2C3d4"};
+    // A save of the same file still writing (another copy of the program):
+    // its temporary file is newer than the save that cleans up.
+    const QString running = TDocuSaveLoad::saveTemporaryName(path("song.Q0E"), QStringLiteral("Running1"));
+    const auto write = [](const QString& file, const QByteArray& bytes, const QDateTime& when) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+        f.write(bytes);
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     };
-    QStringList expected{"song.Q0E"};
-    for (const char* name : others)
+    const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const auto leave = [&] {
+        for (const QString& name : stale)
+            write(name, document.bytes, anHourAgo);
+        for (const char* name : kept)
+            write(path(name), "kept", anHourAgo);
+        write(running, "writing", QDateTime::currentDateTimeUtc().addSecs(600));
+    };
+    QStringList expected{"song.Q0E", QFileInfo(running).fileName()};
+    for (const char* name : kept)
         expected << QString::fromLatin1(name);
     expected.sort();
     const auto present = [&] {
@@ -283,11 +305,38 @@ TEST_F(Document, WhatAKilledSaveLeftGoesAtTheNextSaveOrOpen)
     leave();
     ASSERT_EQ(document.DSL_save(nullptr, 0), 0);
     EXPECT_EQ(present(), expected) << "a save";
+    EXPECT_EQ(contents(path("song.Q0E")), document.bytes);
+    for (const char* name : kept)
+        EXPECT_EQ(contents(path(name)), QByteArray("kept")) << name;
 
     leave();
     dialogs.openName = path("song.Q0E");
     ASSERT_EQ(document.DSL_load(nullptr, 0), 0);
     EXPECT_EQ(present(), expected) << "an open";
+}
+
+// A save writes a hidden temporary file of its own beside the document and
+// renames it into place; the replaced document keeps its permissions.
+TEST_F(Document, ASaveReplacesTheDocumentThroughItsOwnTemporaryFile)
+{
+    dialogs.saveName = path("song.Q0E");
+    ASSERT_EQ(document.DSL_saveAs(nullptr, 0), 0);
+    ASSERT_TRUE(QFile::setPermissions(path("song.Q0E"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QStringList during;
+    document.bytes = QByteArray("second version");
+    document.duringSave = [&] { during = files(); };
+    ASSERT_EQ(document.DSL_save(nullptr, 0), 0);
+    ASSERT_EQ(during.size(), 2) << during.join(QLatin1Char(' ')).toStdString();
+    during.removeAll(QStringLiteral("song.Q0E"));
+    ASSERT_EQ(during.size(), 1);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\.song\\.Q0E\\.tirn-save-[A-Za-z0-9]{8}$")).match(during[0]).hasMatch())
+        << during[0].toStdString();
+    EXPECT_EQ(files(), QStringList{"song.Q0E"});
+    EXPECT_EQ(contents(path("song.Q0E")), QByteArray("second version"));
+    EXPECT_EQ(QFile::permissions(path("song.Q0E")) &
+                  (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
 TEST_F(Document, NewAsksFirstAndErasesOnlyWhenAllowed)
