@@ -3,6 +3,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/TParamInfo.h"
+#include "platform/threadcheck/HandOver.h"
 #include "platform/utilities/Utilities.h"
 
 #include <QDataStream>
@@ -31,26 +32,14 @@ qint64 nowMs()
 
 using ReceivedSignal = void (CKeyboard::*)();
 
-// Off the GUI thread a received note's signal reaches its slot through
-// Qt's event queue, which Qt hands over under its own lock; Qt is not
-// built for the thread checker, which cannot see that lock. Those posts go
-// through this one out-of-line function, which tests/support/tsan.supp
-// names, so that the checker ignores the queue's hand-over and nothing
-// else. It does nothing but raise the signal.
-[[gnu::noinline]] void queueReceivedNoteSignal(CKeyboard* keyboard, ReceivedSignal signal)
-{
-    emit(keyboard->*signal)();
-    // Not a tail call: the frame must still be there while Qt queues.
-    asm volatile("" ::: "memory");
-}
-
-// On the GUI thread the slot runs at once, under the checker's eyes.
+// On the GUI thread the slot runs at once. Off it the signal reaches its
+// slot through Qt's event queue, whose lock the thread checker cannot see:
+// it is told of the hand-over (the keyboard's event() takes it over).
 void raiseReceivedNoteSignal(CKeyboard* keyboard, ReceivedSignal signal)
 {
-    if (NS_Utilities::mainThreadRunning())
-        emit(keyboard->*signal)();
-    else
-        queueReceivedNoteSignal(keyboard, signal);
+    if (!NS_Utilities::mainThreadRunning())
+        ThreadCheck::handOver(static_cast<const QObject*>(keyboard));
+    emit(keyboard->*signal)();
 }
 
 } // namespace

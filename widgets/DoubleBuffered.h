@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/threadcheck/HandOver.h"
 #include "platform/utilities/Pictures.h"
 #include "widgets/widgets_export.h"
 
@@ -91,6 +92,9 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        // Before the event is read: another thread may have queued it (a
+        // signal raised there), see ThreadCheck::handOver.
+        ThreadCheck::takeOver(static_cast<const QObject*>(this));
         switch (event->type()) {
         case QEvent::Polish:
             setDoubleBufferUpdate(true);
