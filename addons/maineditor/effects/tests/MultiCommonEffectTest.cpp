@@ -6,6 +6,7 @@
 // a value changed on the instrument).
 
 #include "tests/support/PageHarness.h"
+#include "tests/support/online/OracleChecks.h"
 
 #include "addons/maineditor/effects/tests/InstrumentAddress.h"
 
@@ -430,10 +431,9 @@ TEST_F(EffectPages, TheChorusReturnReachesTheInstrumentAndComesBack)
     EXPECT_EQ(p->dialChorusReturn->value(), dragged);
     ASSERT_TRUE(pumpUntil([&] { return p->connection()->chorusReturn() == dragged; }));
     ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    vi::Address address{};
-    for (const vi::Entry& entry : instrument.journal())
-        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange)
-            address = entry.parsed.address;
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0);
+    EXPECT_TRUE(PageTesting::sentExactly(*this, changes, ret, context, static_cast<std::uint32_t>(dragged)));
+    const vi::Address address = PageTesting::viAddress(PageTesting::oracleAddress(ret, context));
 
     // Changed on the instrument: knob, text and diagram follow.
     const std::uint8_t panel = dragged == 20 ? 21 : 20;
