@@ -8,9 +8,15 @@
 #include "addons/maineditor/effects/ControlCaptions.h"
 #include "widgets/CExpress.h"
 
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace TirnTesting {
 
@@ -81,6 +87,79 @@ inline QStringList captionFaults(const QWidget& page, const QSet<QString>& capti
             const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
             if (area.intersects(onPage))
                 faults << QStringLiteral("\"%1\" lies under %2").arg(caption->text(), nameOf(widget));
+        }
+    }
+    return faults;
+}
+
+// The texts a page background of the picture manifest paints (kind
+// "page"): its section headings and its captions, in page coordinates and
+// as wide as their text. Value fields behind controls are not texts.
+struct PaintedText {
+    QString text;
+    QRect rect;
+};
+
+inline QList<PaintedText> pageTexts(const QString& manifestFile, const QString& picture, bool* found = nullptr)
+{
+    QList<PaintedText> out;
+    QFile file(manifestFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    QStringList captions;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() > 7 && fields[0] == picture && fields[6] == QLatin1String("page"))
+            captions = fields[7].split(QLatin1Char(';'));
+    }
+    if (found != nullptr)
+        *found = !captions.isEmpty();
+    static const QRegularExpression pattern(QStringLiteral("^(.*?)(\\*?)([@#])(\\d+),(\\d+)(?:,(\\d+),(\\d+))?$"));
+    QFont captionFont(QStringLiteral("DejaVu Sans Condensed"));
+    captionFont.setPixelSize(8);
+    captionFont.setBold(true);
+    QFont headingFont = captionFont;
+    headingFont.setPixelSize(9);
+    const QFontMetrics captionMetrics(captionFont);
+    const QFontMetrics headingMetrics(headingFont);
+    for (qsizetype i = 1; i < captions.size(); ++i) {
+        const QRegularExpressionMatch m = pattern.match(captions[i]);
+        if (!m.hasMatch() || !m.captured(2).isEmpty() || m.captured(1).isEmpty())
+            continue;
+        const QString text = m.captured(1);
+        const int x = m.captured(4).toInt();
+        const int y = m.captured(5).toInt();
+        const bool sized = !m.captured(6).isEmpty();
+        if (m.captured(3) == QLatin1String("#")) {
+            const int width = std::min(sized ? m.captured(6).toInt() : 96, captionMetrics.horizontalAdvance(text));
+            const int height = sized ? m.captured(7).toInt() : 12;
+            out.append({text, QRect(x, y, width, height)});
+        } else if (!sized) {
+            // A section's heading stands inside its panel's top edge.
+            out.append({text, QRect(14, y + 1, headingMetrics.horizontalAdvance(text) + 2, 12)});
+        } else {
+            out.append({text, QRect(x, y, m.captured(6).toInt(), 11)});
+        }
+    }
+    return out;
+}
+
+// The painted texts of the page's background that lie under a shown
+// control, as readable lines.
+inline QStringList paintedTextFaults(const QWidget& page, const QString& manifestFile, const QString& picture)
+{
+    QStringList faults;
+    bool found = false;
+    const QList<PaintedText> texts = pageTexts(manifestFile, picture, &found);
+    if (!found)
+        return {QStringLiteral("no page picture %1 in the manifest").arg(picture)};
+    for (const PaintedText& painted : texts) {
+        for (const QWidget* widget : page.findChildren<QWidget*>()) {
+            if (!isShownLeaf(widget))
+                continue;
+            const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+            if (area.intersects(painted.rect))
+                faults << QStringLiteral("\"%1\" lies under %2").arg(painted.text, nameOf(widget));
         }
     }
     return faults;

@@ -20,6 +20,12 @@ public:
         , m_control(control)
     {
         control->installEventFilter(this);
+        // A page that removes a control it does not use takes its caption
+        // with it.
+        connect(control, &QObject::destroyed, caption, [caption] {
+            caption->hide();
+            caption->deleteLater();
+        });
     }
 
     QWidget* control() const { return m_control.data(); }

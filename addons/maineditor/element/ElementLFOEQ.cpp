@@ -46,7 +46,7 @@ using ControlCaptions::Place;
 
 // The controls' captions; each shows while its control does.
 constexpr ControlCaptions::Row kCaptions[] = {
-    {"lfoWave", "Wave", Place::At, {44, 45, 62, 8}},
+    {"lfoWave", "Wave", Place::Above, {0, 0, 94, 0}},
     {"lfoSync", "Key On Sync"},
     {"lfoSpeed", "Speed", Place::Below},
     {"lfoDelay", "Delay", Place::Below},
@@ -54,7 +54,7 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"lfoPMod", "Pitch Mod"},
     {"lfoFMod", "Filter Mod"},
     {"lfoAMod", "Amp Mod"},
-    {"eqType", "Type", Place::At, {40, 247, 60, 8}},
+    {"eqType", "Type", Place::Above, {0, 0, 94, 0}},
     {"lowFreq", "Low Freq", Place::Left},
     {"lowGain", "Low Gain", Place::Left},
     {"resonance", "Resonance", Place::Left},

@@ -6,10 +6,10 @@
 // a value changed on the instrument).
 
 #include "tests/support/PageHarness.h"
-#include "tests/support/online/OracleChecks.h"
 
 #include "addons/maineditor/effects/tests/InstrumentAddress.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "addons/maineditor/effects/EffectConnection.h"
 #include "addons/maineditor/effects/EffectParamSuperClass.h"
 #include "addons/maineditor/effects/MultiCommonEffect.h"
@@ -23,6 +23,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -320,6 +321,34 @@ TEST_F(EffectPages, MultiCommonShowsTheSystemEffectsAndNothingOfAPart)
     QTest::mouseClick(p->reverbCategory, Qt::LeftButton, {}, QPoint(5, 5));
     settle();
     EXPECT_TRUE(p->reverbType->isPopupOpened());
+}
+
+// The blocks' return, pan and send knobs and the insertion switches carry
+// captions that show and hide with them; a knob the page removes takes its
+// caption along.
+TEST_F(EffectPages, TheKnobsAndSwitchesCaptionsFollowThem)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = show(new MultiCommonEffect(window.get()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    QSet<const QWidget*> captioned;
+    for (const CExpress* caption : ControlCaptions::captionsOf(p)) {
+        const QWidget* control = ControlCaptions::controlOf(caption);
+        ASSERT_NE(control, nullptr) << caption->text().toStdString() << " outlived its control";
+        if (!caption->isVisible())
+            continue;
+        EXPECT_TRUE(control->isVisible()) << caption->text().toStdString();
+        captioned.insert(control);
+    }
+    QList<QWidget*> controls{p->dialChorusReturn, p->dialChorusPan, p->dialChorusSendToReverb,
+                             p->dialReverbReturn, p->dialReverbPan, p->insertionEffectSwAD};
+    for (QWidget* w : p->findChildren<COnOffButton*>(QRegularExpression(QStringLiteral("^insertionEffectSw\\d+$"))))
+        controls.append(w);
+    EXPECT_EQ(controls.size(), 22);
+    for (const QWidget* w : controls)
+        EXPECT_EQ(captioned.contains(w), w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(p->dialChorusReturn->isVisible());
 }
 
 TEST_F(EffectPages, TheTypePopupsListCategoryAndTypeForEveryType)

@@ -24,6 +24,15 @@ std::string report(const QStringList& faults)
     return faults.join(QStringLiteral("\n")).toStdString();
 }
 
+const QString kManifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
+
+// The captions' faults and those of the texts the background paints.
+QStringList allFaults(const QWidget& page, const QString& picture, const QSet<QString>& captionedElsewhere = {})
+{
+    return TirnTesting::captionFaults(page, captionedElsewhere) +
+           TirnTesting::paintedTextFaults(page, kManifest, QStringLiteral(":/img/editor/") + picture);
+}
+
 TEST_F(ElementCaptions, OscillatorPitchNormalTempoSyncAndDrum)
 {
     ASSERT_TRUE(bringUpOffline());
@@ -33,7 +42,8 @@ TEST_F(ElementCaptions, OscillatorPitchNormalTempoSyncAndDrum)
             ASSERT_TRUE(write(kElement + "kKeyOnDelayTempoSync", sync, 0, 1));
             settle();
             p->setVoiceMode(drum);
-            const QStringList faults = TirnTesting::captionFaults(*p);
+            const QStringList faults = allFaults(*p, drum ? QStringLiteral("hurv_bak_pitch_osc_drum.png")
+                                                          : QStringLiteral("hurv_bak_pitch_osc.png"));
             EXPECT_TRUE(faults.isEmpty()) << (drum ? "drum" : "normal") << " sync " << sync << "\n" << report(faults);
         }
     }
@@ -51,7 +61,7 @@ TEST_F(ElementCaptions, FilterEveryTypeAndDrum)
             p->setVoiceMode(drum);
             ASSERT_TRUE(write(kElement + "kFilterType", type, 0, 1));
             settle();
-            const QStringList faults = TirnTesting::captionFaults(*p, own);
+            const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_filter.png"), own);
             EXPECT_TRUE(faults.isEmpty()) << (drum ? "drum" : "normal") << " type " << type << "\n" << report(faults);
         }
     }
@@ -68,7 +78,7 @@ TEST_F(ElementCaptions, AmplitudePanSwitchHalfDamperAndDrum)
                 ASSERT_TRUE(write(kElement + "kHalfDamperSwitch", damper, 1, 0));
                 settle();
                 p->setVoiceMode(drum);
-                const QStringList faults = TirnTesting::captionFaults(*p);
+                const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_amp.png"));
                 EXPECT_TRUE(faults.isEmpty())
                     << (drum ? "drum" : "normal") << " pan " << pan << " damper " << damper << "\n"
                     << report(faults);
@@ -86,7 +96,7 @@ TEST_F(ElementCaptions, LfoEqEveryEqTypeAndDrum)
             ASSERT_TRUE(write(kElement + "kEqType", type, 0, 3));
             settle();
             p->setVoiceMode(drum);
-            const QStringList faults = TirnTesting::captionFaults(*p);
+            const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_lfo_eq.png"));
             EXPECT_TRUE(faults.isEmpty()) << (drum ? "drum" : "normal") << " EQ type " << type << "\n"
                                           << report(faults);
         }
@@ -113,7 +123,7 @@ TEST_F(ElementCaptions, AllElementsColumnsHaveHeadingsInEveryModeAndPanState)
         ASSERT_TRUE(write(QStringLiteral("FEkMultiPartParam8/kVoicePanOnOff"), c.pan, 2));
         settle();
         // The rows below the first have no captions of their own.
-        const QStringList faults = TirnTesting::captionFaults(*p, columns);
+        const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_efc_elementall.png"), columns);
         EXPECT_TRUE(faults.isEmpty()) << "mode " << c.mode << " pan " << c.pan << "\n" << report(faults);
         QSet<QString> headed;
         for (const CExpress* caption : ControlCaptions::captionsOf(p)) {
