@@ -674,11 +674,15 @@ void knobGrid(Cell& c)
 {
     QPainter& p = c.p;
     panelFill(p, c.rect(), Colour::panel(), Colour::deep());
+    // Cell k (column c, row r, pitch 94 across and 47 down): its title at
+    // (94c, 3 + 47r, 90 x 8), its knob at (1 + 94c, 14 + 47r, 23 x 23) and
+    // its value at (24 + 94c, 14 + 47r, 66 x 10); each cell's panel holds
+    // exactly those, so the fourth row ends at the picture's bottom.
     for (int r = 0; r < 4; ++r) {
         for (int col = 0; col < 4; ++col) {
-            const QRectF cell(1 + 94 * col - 1, 14 + 47 * r - 2, 92, 44);
+            const QRectF cell(94 * col, 1 + 47 * r, 92, 38);
             inset(p, cell, QColor(0, 0, 0, 45), 3.0);
-            inset(p, QRectF(cell.left() + 27, cell.top() + 26, 60, 12), Colour::lcd(), 1.5);
+            inset(p, QRectF(23 + 94 * col, 13 + 47 * r, 68, 12), Colour::lcd(), 1.5);
         }
     }
     frame(p, c.rect());

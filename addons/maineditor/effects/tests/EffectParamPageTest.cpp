@@ -192,6 +192,27 @@ TEST_F(EffectParamPage, TheFormIsTheTableOfFiftyFiveMembers)
     EXPECT_EQ(p.effectTitleLabel->backgroundPixmap().size(), QSize(498, 13));
 }
 
+// The knob panel's picture is drawn to the cells: every value field lies on
+// a value box of one colour, a title on its cell's panel beside it, and the
+// fourth row is whole within the 180 pixels.
+TEST_F(EffectParamPage, TheKnobPanelPictureIsDrawnToTheCells)
+{
+    for (const char* path :
+         {":/img/editor/hurv_bak_efc_detail_par_knob.png", ":/img/editor/hurv_bak_efc_detail_mul_knob.png"}) {
+        const QImage picture = QPixmap(QString::fromLatin1(path)).toImage();
+        ASSERT_EQ(picture.size(), QSize(375, 180)) << path;
+        const QColor box = picture.pixelColor(24 + 33, 14 + 5);
+        for (int k = 1; k <= 16; ++k) {
+            const int c = (k - 1) % 4;
+            const int r = (k - 1) / 4;
+            const QPoint value(24 + 94 * c + 33, 14 + 47 * r + 5);
+            const QPoint title(94 * c + 45, 3 + 47 * r + 4);
+            EXPECT_EQ(picture.pixelColor(value), box) << path << " value field " << k;
+            EXPECT_NE(picture.pixelColor(title), box) << path << " title " << k;
+        }
+    }
+}
+
 struct Variant {
     const char* name;
     std::function<EffectParamSuperClass*()> make;
