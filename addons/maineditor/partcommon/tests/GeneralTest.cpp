@@ -5,8 +5,10 @@
 
 #include "tests/support/PageHarness.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "addons/maineditor/partcommon/PartCommonGeneral.h"
 #include "platform/utilities/InPlaceEdit.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/FormTable.h"
 #include "widgets/C3BandEqCurve.h"
 #include "widgets/CExpress.h"
@@ -252,6 +254,49 @@ TEST_F(General, WhatIsShownOfflineFollowsModeVoiceAndOutput)
     ASSERT_TRUE(pumpUntil([&] { return !p->isVoiceMode(); }));
     EXPECT_NE(p->backgroundPixmap().toImage(), voice);
     EXPECT_EQ(p->backgroundPixmap().toImage(), QPixmap(QStringLiteral(":/img/editor/hurv_bak_general.png")).toImage());
+}
+
+// A drum voice hides the portamento controls, the mono/poly, key assign and
+// micro tuning selectors and the envelope knobs it lacks, and voice mode the
+// filter sustain: their captions go with them, and no text the background
+// paints lies under a shown control, in part and in voice mode.
+TEST_F(General, CaptionsOfControlsThatHideGoWithThem)
+{
+    ASSERT_TRUE(bringUpOffline());
+    const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
+    const struct {
+        int mode;
+        bool drum;
+        const char* picture;
+    } cases[] = {
+        {1, false, ":/img/editor/hurv_bak_general.png"},
+        {1, true, ":/img/editor/hurv_bak_general.png"},
+        {0, false, ":/img/editor/hurv_bak_voi_general.png"},
+        {0, true, ":/img/editor/hurv_bak_voi_general.png"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(kMode, c.mode));
+        auto* p = show(new PartCommonGeneral(window.get()), 0, 0, c.drum);
+        settle();
+        const QString picture = QString::fromLatin1(c.picture);
+        QStringList faults = TirnTesting::paintedTextFaults(*p, manifest, picture);
+        int captions = 0;
+        for (const CExpress* caption : ControlCaptions::captionsOf(p)) {
+            const QWidget* control = ControlCaptions::controlOf(caption);
+            ASSERT_NE(control, nullptr);
+            ++captions;
+            if (caption->isVisible() != control->isVisible())
+                faults << caption->text() + QStringLiteral(" does not follow ") + control->objectName();
+        }
+        EXPECT_EQ(captions, 17);
+        EXPECT_TRUE(faults.isEmpty()) << c.mode << c.drum << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+        QStringList painted;
+        for (const TirnTesting::PaintedText& text : TirnTesting::pageTexts(manifest, picture))
+            painted << text.text;
+        for (const char* moved : {"Mono/Poly", "Key Assign", "Micro Tuning", "Legato Slope", "Time Mode"})
+            EXPECT_FALSE(painted.contains(QLatin1String(moved))) << c.picture << " " << moved;
+        EXPECT_EQ(p->portamentSwitch->isVisibleTo(p), !c.drum);
+    }
 }
 
 TEST_F(General, MicroTuningLabelsRootAndName)
