@@ -48,6 +48,7 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"keyAssign", "Key Assign", Place::At, {318, 43, 56, 10}},
     {"microTuning", "Micro Tuning", Place::At, {32, 73, 62, 10}},
     {"labelMicroTuningName", "Name", Place::At, {158, 74, 30, 10}},
+    {"microTuningRoot", "Root", Place::At, {322, 73, 28, 10}},
     {"noteShift", "Note Shift", Place::At, {10, 122, 60, 10}},
     {"portamentSwitch", "Switch", Place::At, {266, 111, 30, 10}},
     {"portamentMode", "Mode", Place::At, {298, 111, 40, 10}},

@@ -288,7 +288,7 @@ TEST_F(General, CaptionsOfControlsThatHideGoWithThem)
             if (caption->isVisible() != control->isVisible())
                 faults << caption->text() + QStringLiteral(" does not follow ") + control->objectName();
         }
-        EXPECT_EQ(captions, 17);
+        EXPECT_EQ(captions, 18);
         EXPECT_TRUE(faults.isEmpty()) << c.mode << c.drum << "\n" << faults.join(QLatin1Char('\n')).toStdString();
         QStringList painted;
         for (const TirnTesting::PaintedText& text : TirnTesting::pageTexts(manifest, picture))
