@@ -136,7 +136,14 @@ void page(Cell& c)
     std::vector<Placed> groups; // "TITLE@x,y,w,h": a grey heading bar over a framed panel
     std::vector<Placed> texts;  // "TEXT#x,y": row captions painted into the page
     std::vector<Placed> fields; // "*#x,y,w,h" (text optional): a dark field behind a control
+    // "grid:x,y,w,h|x1,x2,...|y1,y2,...": a response grid's lines behind a
+    // curve's graph area, at the columns and rows its scale stands for.
+    QStringList grids;
     for (int i = 1; i < c.row.captions.size(); ++i) {
+        if (c.row.captions[i].startsWith(QLatin1String("grid:"))) {
+            grids << c.row.captions[i].mid(5);
+            continue;
+        }
         const Placed caption = placed(c.row.captions[i]);
         if (caption.mode == '#')
             (caption.valueBox && caption.size.isValid() ? fields : texts).push_back(caption);
@@ -145,6 +152,23 @@ void page(Cell& c)
         else
             sections.push_back(caption);
     }
+    const auto drawGrids = [&] {
+        for (const QString& grid : grids) {
+            const QStringList parts = grid.split(QLatin1Char('|'));
+            const QStringList area = parts.value(0).split(QLatin1Char(','));
+            if (area.size() != 4)
+                continue;
+            const QRectF r(area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt());
+            p.save();
+            p.setPen(QPen(Colour::rule(), 1.0));
+            p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+            for (const QString& x : parts.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                p.drawLine(QPointF(x.toInt() + 0.5, r.top()), QPointF(x.toInt() + 0.5, r.bottom()));
+            for (const QString& y : parts.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                p.drawLine(QPointF(r.left(), y.toInt() + 0.5), QPointF(r.right(), y.toInt() + 0.5));
+            p.restore();
+        }
+    };
     if (sections.empty() && !groups.empty()) {
         for (const Placed& group : groups) {
             const QRectF bar(group.at, QSizeF(group.size.width(), 11));
@@ -159,6 +183,7 @@ void page(Cell& c)
             text(p, bar.adjusted(5, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, group.text, Colour::text(),
                  pageFont(8, true));
         }
+        drawGrids();
         for (const Placed& field : fields) {
             inset(p, QRectF(field.at, field.size), Colour::deep(), 1.5);
             if (!field.text.isEmpty())

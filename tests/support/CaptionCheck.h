@@ -145,8 +145,10 @@ inline QList<PaintedText> pageTexts(const QString& manifestFile, const QString& 
 }
 
 // The painted texts of the page's background that lie under a shown
-// control, as readable lines.
-inline QStringList paintedTextFaults(const QWidget& page, const QString& manifestFile, const QString& picture)
+// control, as readable lines. A graph named in `behind` draws its curve over
+// a scale meant to show through it.
+inline QStringList paintedTextFaults(const QWidget& page, const QString& manifestFile, const QString& picture,
+                                     const QSet<QString>& behind = {})
 {
     QStringList faults;
     bool found = false;
@@ -155,7 +157,7 @@ inline QStringList paintedTextFaults(const QWidget& page, const QString& manifes
         return {QStringLiteral("no page picture %1 in the manifest").arg(picture)};
     for (const PaintedText& painted : texts) {
         for (const QWidget* widget : page.findChildren<QWidget*>()) {
-            if (!isShownLeaf(widget))
+            if (!isShownLeaf(widget) || behind.contains(widget->objectName()))
                 continue;
             const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
             if (area.intersects(painted.rect))
