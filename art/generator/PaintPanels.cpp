@@ -491,6 +491,18 @@ void lcd(Cell& c)
     p.drawLine(QPointF(chorus.right(), chorus.center().y()), QPointF(out.left(), out.top() + 8));
     p.drawLine(QPointF(reverb.right(), reverb.center().y()), QPointF(out.left(), out.bottom() - 8));
     p.drawLine(QPointF(chorus.center().x(), chorus.bottom()), QPointF(reverb.center().x(), reverb.top()));
+    const bool input = kind.contains(QLatin1String("adpnet")) || kind == QLatin1String("efc_bak_lcd_mul_com");
+    if (input) {
+        // An input part's signal runs from where its input arrow or
+        // insertion wiring (from x 64, on y 47) begins, through to OUT, with
+        // its sends into the chorus and the reverb.
+        const qreal y = 47.5;
+        const qreal split = chorus.left() - 15;
+        p.drawLine(QPointF(64, y), QPointF(out.left(), y));
+        p.drawLine(QPointF(split, chorus.center().y()), QPointF(split, reverb.center().y()));
+        p.drawLine(QPointF(split, chorus.center().y()), QPointF(chorus.left(), chorus.center().y()));
+        p.drawLine(QPointF(split, reverb.center().y()), QPointF(reverb.left(), reverb.center().y()));
+    }
     p.restore();
     text(p, chorus, Qt::AlignCenter, QStringLiteral("CHORUS"), ink, font);
     text(p, reverb, Qt::AlignCenter, QStringLiteral("REVERB"), ink, font);
@@ -505,8 +517,10 @@ void lcd(Cell& c)
     } else if (kind.endsWith(QLatin1String("drum"))) {
         text(p, QRectF(8, 30, 50, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KEY"), ink, font);
     } else {
-        text(p, QRectF(8, 8, 60, 12), Qt::AlignLeft | Qt::AlignVCenter,
-             kind.contains(QLatin1String("adpnet")) ? QStringLiteral("A/D IN") : QStringLiteral("PARTS"), ink, font);
+        const QString heading = kind.contains(QLatin1String("adpnet")) ? QStringLiteral("A/D IN")
+                                : input                                ? QStringLiteral("NET IN")
+                                                                       : QStringLiteral("PARTS");
+        text(p, QRectF(8, 8, 60, 12), Qt::AlignLeft | Qt::AlignVCenter, heading, ink, font);
     }
     p.fillRect(QRectF(0, 0, c.w, 1), Colour::edge());
     p.fillRect(QRectF(0, c.h - 1, c.w, 1), Colour::edge());
