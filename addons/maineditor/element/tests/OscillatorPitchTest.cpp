@@ -394,6 +394,42 @@ TEST_F(OscillatorPitch, ADrumKeyOfADrumVoiceSendsToTheKeysOwnAddress)
         << describe();
 }
 
+// In voice mode the element's coarse tune goes to the voice's own element
+// area, exactly as the address map gives it (no part selection first).
+TEST_F(OscillatorPitch, InVoiceModeADragSendsTheVoiceElementsAddress)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    const QString coarse = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
+    memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
+    memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
+    ASSERT_TRUE(write(QStringLiteral("00kEditorState/kMode"), 0));
+    ASSERT_TRUE(ensureOnline()) << describe();
+    auto* p = show(new ElementOscillatorPitch(window.get()), 0, 2);
+    ASSERT_TRUE(p->isVoiceMode());
+    ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == value(coarse, 0, 2); }));
+    const int before = p->coarseTune->value();
+    const std::size_t changes = received(vi::Kind::ParameterChange);
+    const auto send = [&](QEvent::Type type, QPoint local) {
+        QMouseEvent event(type, local, p->coarseTune->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p->coarseTune, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(15, 3));
+    const QPoint to = before > 64 ? QPoint(2, 15) : QPoint(28, 15);
+    send(QEvent::MouseMove, to);
+    send(QEvent::MouseButtonRelease, to);
+    ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 2) != before; }));
+    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 2);
+    ASSERT_EQ(context.mode, TestSupport::OracleMode::Voice);
+    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(coarse, context);
+    EXPECT_FALSE(expected.partSelect);
+    EXPECT_TRUE(
+        PageTesting::sentExactly(*this, changes, coarse, context, static_cast<std::uint32_t>(value(coarse, 0, 2))))
+        << describe();
+}
+
 TEST_F(OscillatorPitch, ADragOnCoarseTuneReachesTheInstrumentAndItsChangesComeBack)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
