@@ -712,14 +712,19 @@ std::int32_t ModelServiceIMemAPI::MAPI_getParamName(std::int16_t block, std::int
 {
     QMutexLocker lock(&memoryMutex());
     name = m_paramNames.value(pack(block, param));
+    bool present = !name.isEmpty();
     if (name.isEmpty()) {
         const TMemLeaf leaf = modelLeaf(block, param, channel);
-        if (leaf.leaf != nullptr && m_assistant != nullptr)
+        if (leaf.leaf != nullptr && m_assistant != nullptr) {
             m_assistant->getParamName(leaf, name, nullptr);
+            // A parameter the current effect type lacks keeps a named row
+            // ("---") that has no values at all.
+            present = !name.isEmpty() && (m_assistant->isString(leaf) || m_assistant->getIndexCount(leaf) > 0);
+        }
     }
     if (ok != nullptr)
-        *ok = !name.isEmpty();
-    return name.isEmpty() ? E_FAIL : 0;
+        *ok = present;
+    return present ? 0 : E_FAIL;
 }
 
 std::int32_t ModelServiceIMemAPI::MAPI_getParamPath(std::int16_t block, std::int16_t param, std::int16_t channel,

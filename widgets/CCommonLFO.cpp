@@ -1,6 +1,7 @@
 #include "widgets/CCommonLFO.h"
 
 #include "platform/utilities/Utilities.h"
+#include "platform/utilities/WidgetHelpers.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -576,6 +577,6 @@ void CCommonLFO::drawHandle(QPainter& painter)
             box.moveTop(5);
         else
             box.moveBottom(h - 5);
-        painter.drawText(box, 0, text);
+        NS_Utilities::drawText(painter, box, 0, text);
     }
 }

@@ -109,7 +109,7 @@ void CExpress::draw(QPainter* painter)
     QString shown = m_text;
     if (m_trim)
         shown = NS_Utilities::trimText(m_parent.data(), itemFont, m_text, width(), m_trimLabel, Qt::AlignRight);
-    painter->drawText(area, static_cast<int>(m_alignment), shown);
+    NS_Utilities::drawText(*painter, area, static_cast<int>(m_alignment), shown);
 }
 
 void CExpress::setGeometry(const QRect& rect)

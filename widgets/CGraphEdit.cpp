@@ -3,6 +3,7 @@
 #include "platform/memapi/TParamInfo.h"
 #include "platform/utilities/Pictures.h"
 #include "platform/utilities/Utilities.h"
+#include "platform/utilities/WidgetHelpers.h"
 
 #include <QDataStream>
 #include <QEvent>
@@ -656,7 +657,7 @@ void CGraphEdit::drawHandle(QPainter& painter)
             box.moveBottom(point.screenY - 5);
         else
             box.moveTop(point.screenY + 5);
-        painter.drawText(box, 0, text);
+        NS_Utilities::drawText(painter, box, 0, text);
     }
 }
 

@@ -155,14 +155,15 @@ void CLabelDisplay::repaintScreenPrimitive(QPainter& painter)
         int y = 0;
         for (const QString& piece : m_shown.split(breaks)) {
             QRect taken;
-            painter.drawText(QRect(0, y, width(), height()), static_cast<int>(alignment()), piece, &taken);
+            NS_Utilities::drawText(painter, QRect(0, y, width(), height()), static_cast<int>(alignment()), piece,
+                                   &taken);
             y += taken.height() + m_lineSpace;
         }
         return;
     }
     const QString text =
         m_trim ? NS_Utilities::trimText(this, font(), m_shown, width(), m_trimLabel, Qt::AlignRight) : m_shown;
-    painter.drawText(rect(), static_cast<int>(alignment()), text);
+    NS_Utilities::drawText(painter, rect(), static_cast<int>(alignment()), text);
 }
 
 void CLabelDisplay::mousePressEvent(QMouseEvent* event)

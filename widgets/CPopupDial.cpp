@@ -43,8 +43,8 @@ void CPopupDialChildPopup::repaintScreenPrimitive(QPainter& painter)
         if (m_owner && m_owner->popupLabelRect().isValid()) {
             if (m_owner->popupLabelColor().isValid())
                 inner.setPen(m_owner->popupLabelColor());
-            inner.drawText(m_owner->popupLabelRect(), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                           m_label);
+            NS_Utilities::drawText(inner, m_owner->popupLabelRect(),
+                                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
         }
     }
     if (m_zoom >= 1.0 || !m_owner) {

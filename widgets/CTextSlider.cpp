@@ -545,7 +545,7 @@ void CTextSlider::repaintScreenPrimitive(QPainter& painter)
         painter.setPen(d->foregroundColor);
     const QString text =
         d->trim ? NS_Utilities::trimText(this, font(), d->shown, width(), d->trimLabel, Qt::AlignRight) : d->shown;
-    painter.drawText(rect(), static_cast<int>(d->alignment), text);
+    NS_Utilities::drawText(painter, rect(), static_cast<int>(d->alignment), text);
     if (hasFocus() && d->enableFocusRect) {
         // An outline: a filled rectangle would hide the value it marks.
         painter.setPen(d->foregroundColor);

@@ -316,7 +316,7 @@ void CVPopup::repaintScreenPrimitive(QPainter& painter)
         textRect.setTop(textRect.top() + m_textOffset.y());
     }
     painter.setClipRect(textRect, Qt::ReplaceClip);
-    painter.drawText(textRect, static_cast<int>(m_alignment) | Qt::TextSingleLine, m_text);
+    NS_Utilities::drawText(painter, textRect, static_cast<int>(m_alignment) | Qt::TextSingleLine, m_text);
     painter.setClipRect(rect(), Qt::ReplaceClip);
 }
 

@@ -488,7 +488,7 @@ void CVPopupPrivatePopup::writeTexts(QPainter& painter, const QRect& row, const 
         textRect.setTop(textRect.top() + offset.y());
     }
     painter.setClipRect(textRect, Qt::ReplaceClip);
-    painter.drawText(textRect, static_cast<int>(alignment) | Qt::TextSingleLine, text);
+    NS_Utilities::drawText(painter, textRect, static_cast<int>(alignment) | Qt::TextSingleLine, text);
     painter.setClipRect(rect(), Qt::ReplaceClip);
 }
 

@@ -121,7 +121,7 @@ void MainEditorIEditorExtensions::drawBar(QPixmap& picture, int filled, const QC
         painter.drawRect(QRect(QPoint(1, 1), QPoint(kBarRect.width() - 3, kBarRect.height() - 3)));
         painter.setFont(barFont());
         painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.drawText(QRect(QPoint(0, 0), kBarRect.size()), Qt::AlignCenter, text);
+        NS_Utilities::drawText(painter, QRect(QPoint(0, 0), kBarRect.size()), Qt::AlignCenter, text);
     }
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -136,7 +136,14 @@ void page(Cell& c)
     std::vector<Placed> groups; // "TITLE@x,y,w,h": a grey heading bar over a framed panel
     std::vector<Placed> texts;  // "TEXT#x,y": row captions painted into the page
     std::vector<Placed> fields; // "*#x,y,w,h" (text optional): a dark field behind a control
+    // "grid:x,y,w,h|x1,x2,...|y1,y2,...": a response grid's lines behind a
+    // curve's graph area, at the columns and rows its scale stands for.
+    QStringList grids;
     for (int i = 1; i < c.row.captions.size(); ++i) {
+        if (c.row.captions[i].startsWith(QLatin1String("grid:"))) {
+            grids << c.row.captions[i].mid(5);
+            continue;
+        }
         const Placed caption = placed(c.row.captions[i]);
         if (caption.mode == '#')
             (caption.valueBox && caption.size.isValid() ? fields : texts).push_back(caption);
@@ -145,6 +152,23 @@ void page(Cell& c)
         else
             sections.push_back(caption);
     }
+    const auto drawGrids = [&] {
+        for (const QString& grid : grids) {
+            const QStringList parts = grid.split(QLatin1Char('|'));
+            const QStringList area = parts.value(0).split(QLatin1Char(','));
+            if (area.size() != 4)
+                continue;
+            const QRectF r(area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt());
+            p.save();
+            p.setPen(QPen(Colour::rule(), 1.0));
+            p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+            for (const QString& x : parts.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                p.drawLine(QPointF(x.toInt() + 0.5, r.top()), QPointF(x.toInt() + 0.5, r.bottom()));
+            for (const QString& y : parts.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                p.drawLine(QPointF(r.left(), y.toInt() + 0.5), QPointF(r.right(), y.toInt() + 0.5));
+            p.restore();
+        }
+    };
     if (sections.empty() && !groups.empty()) {
         for (const Placed& group : groups) {
             const QRectF bar(group.at, QSizeF(group.size.width(), 11));
@@ -159,6 +183,7 @@ void page(Cell& c)
             text(p, bar.adjusted(5, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, group.text, Colour::text(),
                  pageFont(8, true));
         }
+        drawGrids();
         for (const Placed& field : fields) {
             inset(p, QRectF(field.at, field.size), Colour::deep(), 1.5);
             if (!field.text.isEmpty())
@@ -466,6 +491,18 @@ void lcd(Cell& c)
     p.drawLine(QPointF(chorus.right(), chorus.center().y()), QPointF(out.left(), out.top() + 8));
     p.drawLine(QPointF(reverb.right(), reverb.center().y()), QPointF(out.left(), out.bottom() - 8));
     p.drawLine(QPointF(chorus.center().x(), chorus.bottom()), QPointF(reverb.center().x(), reverb.top()));
+    const bool input = kind.contains(QLatin1String("adpnet")) || kind == QLatin1String("efc_bak_lcd_mul_com");
+    if (input) {
+        // An input part's signal runs from where its input arrow or
+        // insertion wiring (from x 64, on y 47) begins, through to OUT, with
+        // its sends into the chorus and the reverb.
+        const qreal y = 47.5;
+        const qreal split = chorus.left() - 15;
+        p.drawLine(QPointF(64, y), QPointF(out.left(), y));
+        p.drawLine(QPointF(split, chorus.center().y()), QPointF(split, reverb.center().y()));
+        p.drawLine(QPointF(split, chorus.center().y()), QPointF(chorus.left(), chorus.center().y()));
+        p.drawLine(QPointF(split, reverb.center().y()), QPointF(reverb.left(), reverb.center().y()));
+    }
     p.restore();
     text(p, chorus, Qt::AlignCenter, QStringLiteral("CHORUS"), ink, font);
     text(p, reverb, Qt::AlignCenter, QStringLiteral("REVERB"), ink, font);
@@ -480,8 +517,10 @@ void lcd(Cell& c)
     } else if (kind.endsWith(QLatin1String("drum"))) {
         text(p, QRectF(8, 30, 50, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KEY"), ink, font);
     } else {
-        text(p, QRectF(8, 8, 60, 12), Qt::AlignLeft | Qt::AlignVCenter,
-             kind.contains(QLatin1String("adpnet")) ? QStringLiteral("A/D IN") : QStringLiteral("PARTS"), ink, font);
+        const QString heading = kind.contains(QLatin1String("adpnet")) ? QStringLiteral("A/D IN")
+                                : input                                ? QStringLiteral("NET IN")
+                                                                       : QStringLiteral("PARTS");
+        text(p, QRectF(8, 8, 60, 12), Qt::AlignLeft | Qt::AlignVCenter, heading, ink, font);
     }
     p.fillRect(QRectF(0, 0, c.w, 1), Colour::edge());
     p.fillRect(QRectF(0, c.h - 1, c.w, 1), Colour::edge());
@@ -674,11 +713,15 @@ void knobGrid(Cell& c)
 {
     QPainter& p = c.p;
     panelFill(p, c.rect(), Colour::panel(), Colour::deep());
+    // Cell k (column c, row r, pitch 94 across and 47 down): its title at
+    // (94c, 3 + 47r, 90 x 8), its knob at (1 + 94c, 14 + 47r, 23 x 23) and
+    // its value at (24 + 94c, 14 + 47r, 66 x 10); each cell's panel holds
+    // exactly those, so the fourth row ends at the picture's bottom.
     for (int r = 0; r < 4; ++r) {
         for (int col = 0; col < 4; ++col) {
-            const QRectF cell(1 + 94 * col - 1, 14 + 47 * r - 2, 92, 44);
+            const QRectF cell(94 * col, 1 + 47 * r, 92, 38);
             inset(p, cell, QColor(0, 0, 0, 45), 3.0);
-            inset(p, QRectF(cell.left() + 27, cell.top() + 26, 60, 12), Colour::lcd(), 1.5);
+            inset(p, QRectF(23 + 94 * col, 13 + 47 * r, 68, 12), Colour::lcd(), 1.5);
         }
     }
     frame(p, c.rect());

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -97,6 +98,32 @@ void adjustOne(QWidget* widget, bool root)
 
 } // namespace
 
+QString drawnText(const QString& text)
+{
+    constexpr char16_t kDegreeLigature = 0xFB01;
+    constexpr char16_t kCutMark = 0xFB02;
+    if (!text.contains(QChar(kDegreeLigature)) && !text.contains(QChar(kCutMark)))
+        return text;
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c == QChar(kDegreeLigature))
+            c = QChar(0x00B0);
+        else if (c == QChar(kCutMark))
+            c = QChar(0x2026);
+    }
+    return shown;
+}
+
+void drawText(QPainter& painter, const QRect& rect, int flags, const QString& text, QRect* bounding)
+{
+    painter.drawText(rect, flags, drawnText(text), bounding);
+}
+
+void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text, QRectF* bounding)
+{
+    painter.drawText(rect, flags, drawnText(text), bounding);
+}
+
 QString trimText(QPaintDevice* device, const QFont& font, const QString& text, int width, const QString& label,
                  Qt::Alignment alignment)
 {
@@ -104,7 +131,8 @@ QString trimText(QPaintDevice* device, const QFont& font, const QString& text, i
         return text;
     // The text is shaped once; the width of a beginning or an end is read
     // from its cursor positions, so trying cuts costs no further shaping.
-    QTextLayout layout(text, font, device);
+    // Measured as drawn: the mapped characters have their own widths.
+    QTextLayout layout(drawnText(text), font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -122,7 +150,7 @@ QString trimText(QPaintDevice* device, const QFont& font, const QString& text, i
     auto fits = [width](qreal pixels) { return qRound(pixels) <= width; };
     if (fits(total))
         return text;
-    const qreal labelWidth = QFontMetricsF(font, device).horizontalAdvance(label);
+    const qreal labelWidth = QFontMetricsF(font, device).horizontalAdvance(drawnText(label));
     if (!fits(labelWidth))
         return label;
     auto headWidth = [&](qsizetype n) { return line.cursorToX(static_cast<int>(n)); };

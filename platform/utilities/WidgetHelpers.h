@@ -9,6 +9,9 @@
 
 class QFont;
 class QPaintDevice;
+class QPainter;
+class QRect;
+class QRectF;
 
 // Helpers of the widgets, pages and the editor's shell. GUI thread.
 namespace NS_Utilities {
@@ -22,6 +25,18 @@ namespace NS_Utilities {
 // gives back the text.
 UTILITIES_API QString trimText(QPaintDevice* device, const QFont& font, const QString& text, int width,
                                const QString& label, Qt::Alignment alignment);
+
+// The text as the instrument's font shows it. Texts keep the characters
+// the core makes; only drawing maps two of them: U+FB01 (the display map's
+// "~") is the instrument's degree sign, and U+FB02, the mark that ends a
+// cut text, is drawn as an ellipsis. The length never changes.
+UTILITIES_API QString drawnText(const QString& text);
+// QPainter::drawText with those characters drawn as drawnText shows them.
+// Every text the widgets and pages draw passes here.
+UTILITIES_API void drawText(QPainter& painter, const QRect& rect, int flags, const QString& text,
+                            QRect* bounding = nullptr);
+UTILITIES_API void drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                            QRectF* bounding = nullptr);
 
 // The modifier keys held now. Its integer value carries Qt's bits, so
 // callers that test bits 25 (Shift) and 26 (Control) keep working.

@@ -211,3 +211,31 @@ TEST_F(Express, TheHueTurnsTheRenderedItem)
 }
 
 } // namespace
+
+// The display map's "~" (U+FB01) is the instrument's degree sign and the
+// cut mark (U+FB02) a mark: drawing shows them so, the text keeps them.
+TEST_F(Express, TheDegreeLigatureDrawsAsADegreeSignAndTheCutMarkAsAMark)
+{
+    const auto picture = [&](const QString& text) {
+        CExpress item(&page);
+        item.setGeometry(0, 0, 60, 14);
+        item.setForegroundColor(Qt::black);
+        item.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        item.setText(text);
+        EXPECT_EQ(item.text(), text);
+        QImage image(60, 14, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        item.draw(&painter);
+        painter.end();
+        return image;
+    };
+    const QString phase = QStringLiteral("0") + QChar(0xFB01);
+    EXPECT_EQ(picture(phase), picture(QStringLiteral("0") + QChar(0x00B0)));
+    EXPECT_NE(picture(phase), picture(QStringLiteral("0fi")));
+    const QString cut = QStringLiteral("Cut") + QChar(0xFB02);
+    EXPECT_EQ(picture(cut), picture(QStringLiteral("Cut") + QChar(0x2026)));
+    EXPECT_NE(picture(cut), picture(QStringLiteral("Cutfl")));
+    EXPECT_EQ(NS_Utilities::drawnText(phase), QStringLiteral("0") + QChar(0x00B0));
+    EXPECT_EQ(NS_Utilities::drawnText(QStringLiteral("plain")), QStringLiteral("plain"));
+}

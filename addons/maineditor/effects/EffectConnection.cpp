@@ -1,4 +1,5 @@
 #include "addons/maineditor/effects/EffectConnection.h"
+#include "platform/utilities/WidgetHelpers.h"
 
 #include <QFont>
 #include <QPainter>
@@ -163,7 +164,7 @@ void EffectConnection::drawDrumKeyName()
         painter.setPen(QColor(255, 0, 30));
         const QRect box(0, 0, 18, 8);
         painter.setClipRect(box);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, m_drumKeyName);
+        NS_Utilities::drawText(painter, box, Qt::AlignLeft | Qt::AlignVCenter, m_drumKeyName);
     }
     sprite(name, {18, 5});
 }

@@ -1,6 +1,7 @@
 #include "addons/maineditor/effects/EffectSuperClass.h"
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "addons/maineditor/effects/EffectConnection.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
@@ -37,11 +38,51 @@ void moveUnder(QWidget* widget, QWidget* parent)
 
 } // namespace
 
+namespace {
+
+using ControlCaptions::Place;
+
+// The blocks' send, return and pan knobs and the insertion switches; each
+// caption shows while its control does.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"dialChorusSend", "Send", Place::Above, {0, 0, 45, 0}},
+    {"dialInsChorusSend", "Ins Send", Place::Above, {0, 0, 45, 0}},
+    {"dialChorusReturn", "Return", Place::Above, {0, 0, 45, 0}},
+    {"dialChorusPan", "Pan", Place::Above, {0, 0, 45, 0}},
+    {"dialChorusSendToReverb", "Send to Rev", Place::Above, {0, 0, 90, 0}},
+    {"dialReverbSend", "Send", Place::Above, {0, 0, 45, 0}},
+    {"dialInsReverbSend", "Ins Send", Place::Above, {0, 0, 45, 0}},
+    {"dialReverbReturn", "Return", Place::Above, {0, 0, 45, 0}},
+    {"dialReverbPan", "Pan", Place::Above, {0, 0, 45, 0}},
+    // The insertion switches: the part of each, and the current one.
+    {"insertionEffectSwCurrent", "Current Part", Place::At, {32, 15, 60, 8}},
+    {"insertionEffectSw1", "1", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw2", "2", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw3", "3", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw4", "4", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw5", "5", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw6", "6", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw7", "7", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw8", "8", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw9", "9", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw10", "10", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw11", "11", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw12", "12", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw13", "13", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw14", "14", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw15", "15", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSw16", "16", Place::Above, {0, 0, 28, 0}},
+    {"insertionEffectSwAD", "A/D", Place::Above, {0, 0, 28, 0}},
+};
+
+} // namespace
+
 EffectSuperClass::EffectSuperClass(MainEditorIEditorExtensions* mainWindow)
     : CPartEditor(mainWindow)
 {
     setKeep(true);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
     // Moving the focus into a block presses its select button.
     connect(chorus, qOverload<bool>(&CFocusFrame::hadFocus), selectChorus, &QAbstractButton::click);
     connect(chorus2, qOverload<bool>(&CFocusFrame::hadFocus), selectChorus, &QAbstractButton::click);

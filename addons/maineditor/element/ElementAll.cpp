@@ -1,7 +1,29 @@
 #include "addons/maineditor/element/ElementAll.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
+
+namespace {
+
+using ControlCaptions::Place;
+
+// The table's column headings, over the first element's row (its controls
+// are found first); each shows while that row's control does.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"btnsElementSw", "Sw", Place::Above, {0, 0, 15, 0}},
+    {"saMode", "SA Mode", Place::At, {6, -18, 94, 8}},
+    {"elmGroup", "Group", Place::At, {108, -18, 54, 8}},
+    {"velocityLimit", "Velocity Limit", Place::At, {28, -9, 123, 8}},
+    {"noteLimit", "Note Limit", Place::At, {173, -9, 123, 8}},
+    {"dialCoarseTune", "Coarse", Place::At, {304, -9, 34, 8}},
+    {"dialFineTune", "Fine", Place::At, {338, -9, 34, 8}},
+    {"dialFilterCutoff", "Cutoff", Place::At, {372, -9, 34, 8}},
+    {"dialPan", "Pan", Place::At, {406, -9, 34, 8}},
+    {"dialLevel", "Level", Place::At, {440, -9, 34, 8}},
+};
+
+} // namespace
 
 ElementAll::ElementAll(MainEditorIEditorExtensions* mainWindow)
     : CPartEditor(mainWindow)
@@ -13,6 +35,7 @@ ElementAll::ElementAll(MainEditorIEditorExtensions* mainWindow)
         made->move(30, 42 + 62 * i);
         m_rows[static_cast<size_t>(i)] = made;
     }
+    ControlCaptions::make(this, kCaptions);
 }
 
 ElementAll::~ElementAll() = default;

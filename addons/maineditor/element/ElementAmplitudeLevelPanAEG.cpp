@@ -1,10 +1,45 @@
 #include "addons/maineditor/element/ElementAmplitudeLevelPanAEG.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "widgets/CPopupDial.h"
 
 #include <initializer_list>
 #include <utility>
+
+namespace {
+
+using ControlCaptions::Place;
+
+// The controls' captions; each shows while its control does.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"ampElementLevel", "Level"},
+    {"ampVelocitySense", "Velocity Sens"},
+    {"ampVelocityCurve", "Vel Curve"},
+    {"ampOffset", "Offset"},
+    {"ampPan", "Pan"},
+    {"ampAlternatePan", "Alternate Pan"},
+    {"ampRandomPan", "Random Pan"},
+    {"ampScallingPan", "Scaling Pan"},
+    {"levelKeyFollowSens", "Key Follow", Place::At, {424, 140, 52, 8}},
+    {"aegAttackTime", "Attack Time"},
+    {"aegDecay1Time", "Decay 1 Time"},
+    {"aegDecay2Time", "Decay 2 Time"},
+    {"aegReleaseTime", "Release Time"},
+    {"aegInitLevel", "Init Level"},
+    {"aegAttackLevel", "Attack Level"},
+    {"aegDecay1Level", "Decay 1 Level"},
+    {"aegDecay2Level", "Decay 2 Level"},
+    {"aegTimeVeloSense", "Time Vel Sens", Place::Above, {0, 0, 57, 0}},
+    {"aegTimeVelocitySegment", "Segment", Place::Above, {0, 0, 94, 0}},
+    {"halfDamper", "Half Damper", Place::Above, {0, 0, 46, 0}},
+    {"aegSustainTime", "Sustain Time"},
+    {"timeCenterKey", "Center Key", Place::At, {362, 371, 60, 8}},
+    {"timeKeyFollowSens", "Key Follow", Place::At, {425, 371, 52, 8}},
+    {"timeKeyFollowReleaseAdj", "Release Adj", Place::At, {425, 400, 52, 8}},
+};
+
+} // namespace
 
 ElementAmplitudeLevelPanAEG::ElementAmplitudeLevelPanAEG(MainEditorIEditorExtensions* mainWindow)
     : CElementEditor(mainWindow)
@@ -12,6 +47,7 @@ ElementAmplitudeLevelPanAEG::ElementAmplitudeLevelPanAEG(MainEditorIEditorExtens
 {
     setKeep(false);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
     m_spotlight = SpotlightGroup(SpotlightGraph::of(voiceAmplitude));
 
     // The time graph hears a new sensitivity before the release graph is

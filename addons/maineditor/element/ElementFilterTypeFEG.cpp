@@ -1,5 +1,6 @@
 #include "addons/maineditor/element/ElementFilterTypeFEG.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "widgets/CPopupDial.h"
 
 #include <array>
@@ -41,6 +42,42 @@ FilterControls controlsFor(int type)
 
 } // namespace
 
+namespace {
+
+using ControlCaptions::Place;
+
+// The controls' captions; each shows while its control does.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"filterType", "Type", Place::At, {110, 131, 40, 8}},
+    {"filterCutoff", "Cutoff"},
+    {"filterCutoffVeloSense", "Cutoff Vel Sens", Place::Below},
+    {"filterDistance", "Distance", Place::Below},
+    {"filterResonanceVeloSensitivity", "Reso Vel Sens", Place::Below},
+    {"filterGain", "Gain"},
+    {"hpfCutoffFrequency", "HPF Cutoff", Place::Below},
+    {"cutoffKeyFollowSens", "Key Follow", Place::At, {425, 140, 52, 8}},
+    {"hpfkeyFollow", "HPF Key Follow", Place::At, {425, 182, 52, 8}},
+    {"fegHoldTime", "Hold Time"},
+    {"fegAttackTime", "Attack Time"},
+    {"fegDecay1Time", "Decay 1 Time"},
+    {"fegDecay2Time", "Decay 2 Time"},
+    {"fegReleaseTime", "Release Time"},
+    {"fegHoldLevel", "Hold Level"},
+    {"fegAttackLevel", "Attack Level"},
+    {"fegDecay1Level", "Decay 1 Level"},
+    {"fegDecay2Level", "Decay 2 Level"},
+    {"fegReleaseLevel", "Release Level"},
+    {"timeVelocitySensitivity", "Time Vel Sens", Place::Above, {0, 0, 57, 0}},
+    {"fegSegment", "Segment", Place::Above, {0, 0, 94, 0}},
+    {"fegDepth", "Depth"},
+    {"fegLevelVelocitySensitivity", "Level Vel Sens"},
+    {"fegLevelSensVelocityCurve", "Vel Curve"},
+    {"timeCenterKey", "Center Key", Place::At, {362, 136, 60, 8}},
+    {"timeKeyFollowSens", "Key Follow", Place::At, {425, 136, 52, 8}},
+};
+
+} // namespace
+
 ElementFilterTypeFEG::ElementFilterTypeFEG(MainEditorIEditorExtensions* mainWindow)
     : CElementEditor(mainWindow)
     , m_filterSpotlight(nullptr)
@@ -48,6 +85,7 @@ ElementFilterTypeFEG::ElementFilterTypeFEG(MainEditorIEditorExtensions* mainWind
 {
     setKeep(false);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
     m_filterSpotlight = SpotlightGroup(SpotlightGraph::of(filterGraph));
     m_fegSpotlight = SpotlightGroup(SpotlightGraph::of(filterEG));
 

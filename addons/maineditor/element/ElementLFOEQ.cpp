@@ -1,5 +1,6 @@
 #include "addons/maineditor/element/ElementLFOEQ.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "widgets/CExpress.h"
 #include "widgets/CPopupDial.h"
 
@@ -39,6 +40,30 @@ const ElementLFOEQ::StateHandle& ElementLFOEQ::stateHandle(int handle)
     return kStateHandles[handle == 1 ? 1 : 0];
 }
 
+namespace {
+
+using ControlCaptions::Place;
+
+// The controls' captions; each shows while its control does.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"lfoWave", "Wave", Place::Above, {0, 0, 94, 0}},
+    {"lfoSync", "Key On Sync"},
+    {"lfoSpeed", "Speed", Place::Below},
+    {"lfoDelay", "Delay", Place::Below},
+    {"lfoFadein", "Fade In", Place::Below},
+    {"lfoPMod", "Pitch Mod"},
+    {"lfoFMod", "Filter Mod"},
+    {"lfoAMod", "Amp Mod"},
+    {"eqType", "Type", Place::Above, {0, 0, 94, 0}},
+    {"lowFreq", "Low Freq", Place::Left},
+    {"lowGain", "Low Gain", Place::Left},
+    {"resonance", "Resonance", Place::Left},
+    {"highFreq", "High Freq", Place::Left},
+    {"highGain", "High Gain", Place::Left},
+};
+
+} // namespace
+
 ElementLFOEQ::ElementLFOEQ(MainEditorIEditorExtensions* mainWindow)
     : CElementEditor(mainWindow)
     , m_lfoSpotlight(nullptr)
@@ -46,6 +71,7 @@ ElementLFOEQ::ElementLFOEQ(MainEditorIEditorExtensions* mainWindow)
 {
     setKeep(false);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
     m_lfoSpotlight = SpotlightGroup(SpotlightGraph::of(lfoGraph));
     m_eqSpotlight = SpotlightGroup(SpotlightGraph::of(c2BandEqCurve));
     m_eqSpotlight.setFollowUp([this](int index) { showStateHandle(index); });

@@ -1,11 +1,60 @@
 #include "addons/maineditor/element/ElementOscillatorPitch.h"
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "widgets/CExpress.h"
 #include "widgets/CPopupDial.h"
 
 #include <QEvent>
+
+namespace {
+
+using ControlCaptions::Place;
+
+// The controls' captions; each shows while its control does.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"saModePopup", "SA Mode"},
+    {"elmGroup", "Group", Place::Above, {0, 0, 54, 0}},
+    {"keyOnDelay", "Key On Delay"},
+    {"tempoSyncButton", "Sync", Place::Above, {0, 0, 32, 0}},
+    {"tempoPopup", "Tempo", Place::Above, {0, 0, 94, 0}},
+    {"assignMode", "Assign Mode", Place::Above, {0, 0, 70, 0}},
+    {"receiveNoteOffButton", "Note Off", Place::Above, {0, 0, 48, 0}},
+    {"alternateGroup", "Alt Group"},
+    {"velocityLimit", "Velocity Limit", Place::Above, {0, 0, 123, 0}},
+    {"noteLimit", "Note Limit", Place::Above, {0, 0, 123, 0}},
+    {"velocityCrossFade", "Vel Cross Fade"},
+    {"elementOutBtnGroup", "Element Out"},
+    {"dialChorusSend", "Chorus Send"},
+    {"dialReverbSend", "Reverb Send"},
+    {"coarseTune", "Coarse Tune"},
+    {"fineTune", "Fine Tune"},
+    {"velocitySensitivity", "Velocity Sens"},
+    {"fineScalingSensitivity", "Fine Scaling"},
+    {"randomPitchDepth", "Random Pitch"},
+    {"pitchCenterKey", "Center Key", Place::At, {407, 200, 56, 8}},
+    {"pitchKeyFollowSens", "Key Follow", Place::At, {440, 61, 72, 8}},
+    {"pegHoldTime", "Hold Time"},
+    {"pegAttackTime", "Attack Time"},
+    {"pegDecay1Time", "Decay 1 Time"},
+    {"pegDecay2Time", "Decay 2 Time"},
+    {"pegReleaseTime", "Release Time"},
+    {"pegHoldLevel", "Hold Level"},
+    {"pegAttackLevel", "Attack Level"},
+    {"pegDecay1Level", "Decay 1 Level"},
+    {"pegDecay2Level", "Decay 2 Level"},
+    {"pegReleaseLevel", "Release Level"},
+    {"timeVelocitySensitivity", "Time Vel Sens"},
+    {"segment", "Segment", Place::Above, {0, 0, 94, 0}},
+    {"pegDepth", "Depth"},
+    {"pegLevelVelocitySensitivity", "Level Vel Sens"},
+    {"pegLevelSensVelocityCurve", "Vel Curve"},
+    {"timeCenterKey", "Center Key", Place::At, {394, 265, 60, 8}},
+    {"timeKeyFollowSens", "Time Key Follow", Place::At, {420, 141, 92, 8}},
+};
+
+} // namespace
 
 ElementOscillatorPitch::ElementOscillatorPitch(MainEditorIEditorExtensions* mainWindow)
     : CElementEditor(mainWindow)
@@ -13,6 +62,7 @@ ElementOscillatorPitch::ElementOscillatorPitch(MainEditorIEditorExtensions* main
 {
     setKeep(false);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
     m_spotlight = SpotlightGroup(SpotlightGraph::of(pitchEG));
 
     // Shown by the tree while the wave library is open.

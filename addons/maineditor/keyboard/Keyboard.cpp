@@ -2,6 +2,7 @@
 
 #include "addons/maineditor/CEventFilter.h"
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IPrefsQuery.h"
@@ -22,6 +23,12 @@ constexpr int kVoiceTypeParam = 2;
 
 const char* const kDrumKeyInfo = "Drum Key Select -> Click \nDrum Key On/Off -> Shift+Click";
 
+// The assignable switches' captions, in the gap before them.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"btnAFunc1", "AS1", ControlCaptions::Place::Left, {0, 0, 20, 0}},
+    {"btnAFunc2", "AS2", ControlCaptions::Place::Left, {0, 0, 20, 0}},
+};
+
 } // namespace
 
 Keyboard::Keyboard(QWidget* parent, MainEditorIEditorExtensions* mainWindow)
@@ -29,6 +36,7 @@ Keyboard::Keyboard(QWidget* parent, MainEditorIEditorExtensions* mainWindow)
     , m_mainWindow(mainWindow)
 {
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
 
     m_overlay1 = new QLabel(this);
     m_overlay1->setObjectName(QStringLiteral("compareOverlay1"));
@@ -330,6 +338,9 @@ void Keyboard::updateVoiceTypeWidgets()
           static_cast<QWidget*>(dialSustain), static_cast<QWidget*>(textSustain), static_cast<QWidget*>(dialRelease),
           static_cast<QWidget*>(textRelease)})
         widget->setVisible(normal);
+    // Their captions go with them.
+    for (CExpress* caption : {labelDepth, labelPortamento, labelSustain, labelRelease})
+        caption->setVisible(normal);
     keyboardInstrument->setDrumMode(m_drumVoice);
     dialTempo->setVisible(!m_externalTempo);
     textTempo->setVisible(!m_externalTempo);

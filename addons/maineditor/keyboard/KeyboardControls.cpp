@@ -125,11 +125,11 @@ QPixmap Keyboard::quickSetupPicture(int index, const QString& name)
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     // Corners are inclusive: off above, on below; two columns.
     painter.setPen(QColor(51, 51, 51));
-    painter.drawText(QRect(QPoint(7, 1), QPoint(w / 2 - 1, h / 2 - 1)), Qt::AlignCenter, text);
-    painter.drawText(QRect(QPoint(w / 2 + 7, 1), QPoint(w - 1, h / 2 - 1)), Qt::AlignCenter, text);
+    NS_Utilities::drawText(painter, QRect(QPoint(7, 1), QPoint(w / 2 - 1, h / 2 - 1)), Qt::AlignCenter, text);
+    NS_Utilities::drawText(painter, QRect(QPoint(w / 2 + 7, 1), QPoint(w - 1, h / 2 - 1)), Qt::AlignCenter, text);
     painter.setPen(QColor(255, 255, 255));
-    painter.drawText(QRect(QPoint(7, h / 2 + 1), QPoint(w / 2 - 1, h - 1)), Qt::AlignCenter, text);
-    painter.drawText(QRect(QPoint(w / 2 + 7, h / 2 + 1), QPoint(w - 1, h - 1)), Qt::AlignCenter, text);
+    NS_Utilities::drawText(painter, QRect(QPoint(7, h / 2 + 1), QPoint(w / 2 - 1, h - 1)), Qt::AlignCenter, text);
+    NS_Utilities::drawText(painter, QRect(QPoint(w / 2 + 7, h / 2 + 1), QPoint(w - 1, h - 1)), Qt::AlignCenter, text);
     return picture;
 }
 

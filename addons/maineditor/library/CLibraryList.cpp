@@ -607,7 +607,7 @@ void CLibraryList::paintEvent(QPaintEvent* event)
     painter.setPen(colour(204, 204, 204, 255));
 
     auto drawFitted = [&](const QRect& cell, Qt::Alignment alignment, const QString& text) {
-        painter.drawText(cell, static_cast<int>(alignment), fitted(painter, text, cell.width()));
+        NS_Utilities::drawText(painter, cell, static_cast<int>(alignment), fitted(painter, text, cell.width()));
     };
 
     // Header.

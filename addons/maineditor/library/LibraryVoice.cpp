@@ -3,6 +3,7 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/utilities/FontSubstitutes.h"
+#include "platform/utilities/WidgetHelpers.h"
 #include "widgets/CExpress.h"
 #include "widgets/CNameEditor.h"
 
@@ -1127,8 +1128,9 @@ QImage LibraryVoice::dragImage(const QStringList& names)
         painter.fillRect(QRect(QPoint(r.left(), top + r.top()), QPoint(r.right() + 4, top + r.bottom() + 3)),
                          QColor(34, 113, 169, alpha));
         painter.setPen(QColor(255, 255, 255, alpha));
-        painter.drawText(QRect(QPoint(2, top + 2), QPoint(r.right() - r.left() + 2, top + r.bottom() - r.top() + 2)),
-                         Qt::AlignLeft, names[i]);
+        NS_Utilities::drawText(
+            painter, QRect(QPoint(2, top + 2), QPoint(r.right() - r.left() + 2, top + r.bottom() - r.top() + 2)),
+            Qt::AlignLeft, names[i]);
         top += r.bottom() - r.top() + 4;
     }
     return image;

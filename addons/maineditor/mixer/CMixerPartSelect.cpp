@@ -4,6 +4,7 @@
 #include "platform/qtoptserver/TMarshallEvent.h"
 #include "platform/utilities/Pictures.h"
 #include "platform/utilities/Utilities.h"
+#include "platform/utilities/WidgetHelpers.h"
 #include "widgets/COnOffButton.h"
 
 #include <QMutexLocker>
@@ -164,7 +165,7 @@ void CMixerPartSelect::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setPen(QColor(255, 255, 255));
-    painter.drawText(rect().adjusted(0, 0, -2, 0), Qt::AlignHCenter | Qt::AlignVCenter, m_label);
+    NS_Utilities::drawText(painter, rect().adjusted(0, 0, -2, 0), Qt::AlignHCenter | Qt::AlignVCenter, m_label);
     const int hue = colorConversionHue();
     if (m_editFlag && !m_editMark.isNull())
         painter.drawPixmap(width() - m_editMark.width() - 1, 1, NS_Utilities::createConversionPixmap(m_editMark, hue));

@@ -1,5 +1,6 @@
 #include "addons/maineditor/partcommon/PartCommonControlSet.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "widgets/CDisplayGraphs.h"
 #include "widgets/CLabelDisplay.h"
@@ -43,6 +44,43 @@ constexpr Watch kWatchers[] = {
 // clang-format on
 static_assert(std::size(kWatchers) == 12);
 
+using ControlCaptions::Place;
+
+// The captions: each receive switch's, the sets' column headings and the
+// set numbers; each shows while its control does.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"programChangebtn", "PC", Place::At, {28, 50, 30, 9}},
+    {"bankSelectBtn", "Bank", Place::At, {28, 76, 30, 9}},
+    {"pitchBandBtn", "PB", Place::At, {110, 50, 30, 9}},
+    {"chAfterTouchBtn", "AT", Place::At, {110, 76, 30, 9}},
+    {"ctrlChangeBtn", "CC", Place::At, {185, 50, 30, 9}},
+    {"voluceBtn", "Vol", Place::At, {244, 50, 30, 9}},
+    {"panBtn", "Pan", Place::At, {244, 76, 30, 9}},
+    {"mWBtn", "MW", Place::At, {283, 50, 30, 9}},
+    {"sustainBtn", "Sus", Place::At, {283, 76, 30, 9}},
+    {"fc1Btn", "FC1", Place::At, {322, 50, 30, 9}},
+    {"fc2Btn", "FC2", Place::At, {322, 76, 30, 9}},
+    {"fsBtn", "FS", Place::At, {361, 50, 30, 9}},
+    {"rBBtn", "RB", Place::At, {361, 76, 30, 9}},
+    {"akn1Btn", "AK1", Place::At, {400, 50, 30, 9}},
+    {"akn2Btn", "AK2", Place::At, {400, 76, 30, 9}},
+    {"asw1Btn", "AS1", Place::At, {439, 50, 30, 9}},
+    {"asw2Btn", "AS2", Place::At, {439, 76, 30, 9}},
+    {"bcBtn", "BC", Place::At, {478, 50, 30, 9}},
+    // The sets' table: its column headings over the first row.
+    {"controlSource1", "Source", Place::At, {0, -9, 94, 8}},
+    {"controllerSetDestination1", "Destination", Place::At, {96, -9, 94, 8}},
+    {"controllerSetDepth1", "Depth", Place::At, {194, -9, 60, 8}},
+    {"elementSW1", "Element Sw", Place::At, {268, -9, 208, 8}},
+    // The set of each depth graph, under its scale.
+    {"controllerSetDepthSlider1", "Set 1", Place::At, {18, 290, 60, 8}},
+    {"controllerSetDepthSlider2", "Set 2", Place::At, {181, 290, 60, 8}},
+    {"controllerSetDepthSlider3", "Set 3", Place::At, {344, 290, 60, 8}},
+    {"controllerSetDepthSlider4", "Set 4", Place::At, {18, 393, 60, 8}},
+    {"controllerSetDepthSlider5", "Set 5", Place::At, {181, 393, 60, 8}},
+    {"controllerSetDepthSlider6", "Set 6", Place::At, {344, 393, 60, 8}},
+};
+
 } // namespace
 
 PartCommonControlSet::PartCommonControlSet(MainEditorIEditorExtensions* mainWindow)
@@ -50,6 +88,7 @@ PartCommonControlSet::PartCommonControlSet(MainEditorIEditorExtensions* mainWind
 {
     setKeep(false);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
     connect(ctrlChangeBtn, SIGNAL(toggled(bool)), this, SLOT(widgetShowHide()));
     const CFader* faders[] = {controllerSetDepthSlider1, controllerSetDepthSlider2, controllerSetDepthSlider3,
                               controllerSetDepthSlider4, controllerSetDepthSlider5, controllerSetDepthSlider6};

@@ -1,6 +1,7 @@
 #include "addons/maineditor/partcommon/PartCommonGeneral.h"
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IMemAPI.h"
 #include "widgets/CExpress.h"
@@ -37,6 +38,31 @@ const QRegularExpression& userScalePattern()
     static const QRegularExpression pattern(QStringLiteral("^User[1-8]$"));
     return pattern;
 }
+
+using ControlCaptions::Place;
+
+// The captions of the controls a drum voice or voice mode hides; the
+// background keeps those of the controls that always show.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"partMode", "Mono/Poly", Place::At, {259, 43, 56, 10}},
+    {"keyAssign", "Key Assign", Place::At, {318, 43, 56, 10}},
+    {"microTuning", "Micro Tuning", Place::At, {32, 73, 62, 10}},
+    {"labelMicroTuningName", "Name", Place::At, {158, 74, 30, 10}},
+    {"microTuningRoot", "Root", Place::At, {322, 73, 28, 10}},
+    {"noteShift", "Note Shift", Place::At, {10, 122, 60, 10}},
+    {"portamentSwitch", "Switch", Place::At, {266, 111, 30, 10}},
+    {"portamentMode", "Mode", Place::At, {298, 111, 40, 10}},
+    {"portamentoTime", "Time", Place::At, {394, 124, 40, 10}},
+    {"portamentTimeMode", "Time Mode", Place::At, {300, 140, 60, 9}},
+    {"portamentTimeSlopeDial", "Legato Slope", Place::At, {452, 124, 56, 10}},
+    {"aegSustainLevel", "Sustain", Place::At, {133, 334, 50, 10}},
+    {"aegRelease", "Release", Place::At, {194, 334, 50, 10}},
+    {"filterAttackTime", "Attack", Place::At, {11, 413, 50, 10}},
+    {"filterDecay", "Decay", Place::At, {72, 413, 50, 10}},
+    {"filterSustainLevel", "Sustain", Place::At, {133, 413, 50, 10}},
+    {"filterRelease", "Release", Place::At, {194, 413, 50, 10}},
+    {"filterDepth", "Depth", Place::At, {133, 475, 50, 10}},
+};
 
 } // namespace
 
@@ -82,6 +108,7 @@ PartCommonGeneral::PartCommonGeneral(MainEditorIEditorExtensions* mainWindow)
 {
     setKeep(false);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
     // The curve's run-time name, which the information bar and the
     // window's lookups know it by.
     c3BandEqCurve->setObjectName(QStringLiteral("band3Equalizer"));

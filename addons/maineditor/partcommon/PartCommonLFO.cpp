@@ -1,9 +1,24 @@
 #include "addons/maineditor/partcommon/PartCommonLFO.h"
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "platform/memapi/CSimpleNotifier.h"
 
 #include <QEvent>
+
+namespace {
+
+using ControlCaptions::Place;
+
+// The speed knobs and the tempo selector swap with tempo sync, so their
+// captions go with them rather than stay in the background.
+constexpr ControlCaptions::Row kCaptions[] = {
+    {"lfoSpeed", "Speed", Place::At, {120, 30, 60, 9}},
+    {"randomSpeed", "Random Spd", Place::At, {150, 115, 56, 9}},
+    {"tempoSpeed", "Tempo Speed", Place::At, {55, 119, 80, 8}},
+};
+
+} // namespace
 
 PartCommonLFO::PartCommonLFO(MainEditorIEditorExtensions* mainWindow)
     : CPartEditor(mainWindow)
@@ -11,6 +26,7 @@ PartCommonLFO::PartCommonLFO(MainEditorIEditorExtensions* mainWindow)
 {
     setKeep(false);
     setupUi(this);
+    ControlCaptions::make(this, kCaptions);
 
     connect(lfoSlope, SIGNAL(valueChanged(int)), lfoGraph, SLOT(userSlope(int)));
     connect(lfoTotalStep, SIGNAL(valueChanged(int)), lfoGraph, SLOT(userStep(int)));

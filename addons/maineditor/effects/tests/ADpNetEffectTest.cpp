@@ -63,6 +63,19 @@ protected:
     }
 };
 
+// The input diagrams carry the input's signal from its arrow or insertion
+// wiring through to OUT: along the wire's row every column between the
+// wiring and OUT is inked, unlike the row just below it.
+TEST_F(AudioInputPage, TheInputDiagramsWireRunsThroughToTheOutput)
+{
+    for (const char* path : {":/img/editor/hurv_bak_lcd_adpnet.png", ":/img/editor/hurv_efc_bak_lcd_mul_com.png"}) {
+        const QImage picture = QPixmap(QString::fromLatin1(path)).toImage();
+        ASSERT_EQ(picture.size(), QSize(502, 94)) << path;
+        for (const int x : {70, 120, 210, 240, 270, 380, 410})
+            EXPECT_NE(picture.pixelColor(x, 47), picture.pixelColor(x, 52)) << path << " column " << x;
+    }
+}
+
 TEST_F(AudioInputPage, OfflineTheDryLevelAndSendsAlwaysShow)
 {
     ASSERT_TRUE(bringUpOffline());

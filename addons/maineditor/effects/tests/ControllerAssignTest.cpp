@@ -3,6 +3,7 @@
 // together with the instrument online.
 
 #include "tests/support/PageHarness.h"
+#include "tests/support/online/OracleChecks.h"
 
 #include "addons/maineditor/effects/MultiCommonControllerAssign.h"
 #include "tests/support/FormTable.h"
@@ -195,10 +196,9 @@ TEST_F(ControllerAssign, ARowsThreeWidgetsMoveTogetherAndReachTheInstrument)
     ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) == changes + 1; })) << describe();
     settle();
     EXPECT_EQ(received(vi::Kind::ParameterChange), changes + 1) << describe();
-    vi::Address address{};
-    for (const vi::Entry& entry : instrument.journal())
-        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange)
-            address = entry.parsed.address;
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0);
+    EXPECT_TRUE(PageTesting::sentExactly(*this, changes, fc1, context, 64));
+    const vi::Address address = PageTesting::viAddress(PageTesting::oracleAddress(fc1, context));
     EXPECT_EQ(p->selectFC1->text(), QStringLiteral("Sustain Pedal"));
 
     // The instrument's panel moves all three.

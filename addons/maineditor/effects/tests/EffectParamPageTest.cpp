@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QUuid>
 
+#include <map>
+
 namespace {
 
 using PageTesting::PageHarness;
@@ -188,6 +190,27 @@ TEST_F(EffectParamPage, TheFormIsTheTableOfFiftyFiveMembers)
     EXPECT_EQ(p.knob(16)->replaceAfter(), QStringLiteral("\\1"));
     EXPECT_EQ(p.title(1)->foregroundColor(), QColor(179, 179, 179));
     EXPECT_EQ(p.effectTitleLabel->backgroundPixmap().size(), QSize(498, 13));
+}
+
+// The knob panel's picture is drawn to the cells: every value field lies on
+// a value box of one colour, a title on its cell's panel beside it, and the
+// fourth row is whole within the 180 pixels.
+TEST_F(EffectParamPage, TheKnobPanelPictureIsDrawnToTheCells)
+{
+    for (const char* path :
+         {":/img/editor/hurv_bak_efc_detail_par_knob.png", ":/img/editor/hurv_bak_efc_detail_mul_knob.png"}) {
+        const QImage picture = QPixmap(QString::fromLatin1(path)).toImage();
+        ASSERT_EQ(picture.size(), QSize(375, 180)) << path;
+        const QColor box = picture.pixelColor(24 + 33, 14 + 5);
+        for (int k = 1; k <= 16; ++k) {
+            const int c = (k - 1) % 4;
+            const int r = (k - 1) / 4;
+            const QPoint value(24 + 94 * c + 33, 14 + 47 * r + 5);
+            const QPoint title(94 * c + 45, 3 + 47 * r + 4);
+            EXPECT_EQ(picture.pixelColor(value), box) << path << " value field " << k;
+            EXPECT_NE(picture.pixelColor(title), box) << path << " title " << k;
+        }
+    }
 }
 
 struct Variant {
@@ -361,29 +384,60 @@ TEST_F(EffectParamPage, AnEditorIsCentredWithTheFractionDroppedAndFollowsPartAnd
     EXPECT_EQ(fresh->param, expected.param);
 }
 
+// The parameter rows of the catalogue by type: a type shows the knobs of
+// its own parameters, titled by them; a row the type lacks ("---", no
+// values) shows nothing.
 TEST_F(EffectParamPage, WithoutAnEditorTheKnobsOfTheTypesParametersShow)
 {
     ASSERT_TRUE(bringUpOffline());
     installServices();
-    const QString type = QStringLiteral("00kMultiChorusParam16/kTypeIndex");
-
-    // A type without a row: page 0, knobs only where a parameter exists.
-    ASSERT_TRUE(write(type, 1));
-    auto* p = showPage<EffectParamChorus>();
-    EXPECT_TRUE(services.asked.isEmpty());
-    EXPECT_EQ(p->stackParamAddOn->currentIndex(), 0);
-    const auto* names = dynamic_cast<const ModelServiceIMemAPI*>(memory);
-    int shown = 0;
-    for (int k = 1; k <= 16; ++k) {
-        QString name;
-        bool ok = false;
-        names->MAPI_getParamName(p->knob(k)->block, p->knob(k)->param, p->knob(k)->channel, name, &ok);
-        EXPECT_EQ(p->knob(k)->isVisible(), ok) << k;
-        EXPECT_EQ(p->valueField(k)->isVisible(), ok) << k;
-        EXPECT_EQ(p->title(k)->text(), ok ? name : QString()) << k;
-        shown += ok ? 1 : 0;
+    const std::map<int, QString> hall{
+        {1, "Reverb Time"},         {2, "Diffusion"},       {3, "Initial Delay"}, {4, "HPF Cutoff"},
+        {5, "LPF Cutoff"},          {11, "Reverb Delay"},   {12, "Density"},      {13, "ER/Rev Balance"},
+        {14, "Feedback High Damp"}, {15, "Feedback Level"},
+    };
+    std::map<int, QString> insertionHall = hall;
+    insertionHall[10] = QStringLiteral("Dry/Wet Balance");
+    struct Case {
+        const char* name;
+        int kind; // 0 reverb, 1 chorus, 2 part insertion
+        int type;
+        std::map<int, QString> titles;
+    };
+    const Case cases[] = {
+        {"reverb QWD Hall", 0, 3, hall}, {"chorus QWD Hall", 1, 1, hall}, {"insertion QWD Hall", 2, 1, insertionHall},
+        {"reverb No Effect", 0, 0, {}},  {"chorus No Effect", 1, 0, {}},  {"insertion Thru", 2, 0, {}},
+    };
+    for (const Case& c : cases) {
+        EffectParamSuperClass* p = nullptr;
+        if (c.kind == 0)
+            p = showPage<EffectParamReverb>();
+        else if (c.kind == 1)
+            p = showPage<EffectParamChorus>();
+        else
+            p = showPage<EffectParamPartInsertion>();
+        CVPopup* type = p->effectType;
+        ASSERT_TRUE(type->isAddressBound()) << c.name;
+        ASSERT_EQ(memory->MAPI_setIndParam(type->block, type->param, type->channel, c.type,
+                                           memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify),
+                  0)
+            << c.name;
+        settle();
+        services.asked.clear();
+        p->rebuild();
+        EXPECT_TRUE(services.asked.isEmpty()) << c.name << ": a type without an editor asks for none";
+        EXPECT_EQ(p->stackParamAddOn->currentIndex(), 0) << c.name;
+        for (int k = 1; k <= 16; ++k) {
+            const auto found = c.titles.find(k);
+            const bool shown = found != c.titles.end();
+            EXPECT_EQ(p->knob(k)->isVisible(), shown) << c.name << " knob " << k;
+            EXPECT_EQ(p->valueField(k)->isVisible(), shown) << c.name << " value " << k;
+            EXPECT_EQ(p->title(k)->text(), shown ? found->second : QString()) << c.name << " title " << k;
+        }
     }
-    EXPECT_GT(shown, 0);
+    auto* p = showPage<EffectParamChorus>();
+    const QString type = QStringLiteral("00kMultiChorusParam16/kTypeIndex");
+    services.asked.clear();
 
     // A failing creation shows the knobs; a widget that came with the
     // failure is deleted.

@@ -10,6 +10,7 @@
 
 #include "addons/maineditor/effects/EffectParamSuperClass.h"
 #include "addons/maineditor/effects/MultiCommonMasterFXEQ.h"
+#include "parammodel/ModelValueNames.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "tests/support/FormTable.h"
 #include "widgets/CMasterEqCurve.h"
@@ -19,8 +20,12 @@
 #include "widgets/CTextSlider.h"
 
 #include <QEnterEvent>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -148,6 +153,63 @@ TEST_F(MasterFXEQ, TheFormIsTheTableOfThirtyNineMembers)
         EXPECT_EQ(record.pixmap.toImage().pixelColor(2, 2), record.color);
     }
     EXPECT_EQ(StateHandleInfo().index, -1);
+}
+
+// The frequency scale under the master EQ curve stands where the curve
+// itself draws those frequencies: the label's left edge a few pixels before
+// the column of its frequency. 20 Hz and 20 kHz lie a decade's share beyond
+// the table's 100 Hz and 10 kHz (the table steps evenly in log frequency).
+TEST_F(MasterFXEQ, TheFrequencyScaleStandsWhereTheCurveDrawsItsFrequencies)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = show(new MultiCommonMasterFXEQ(window.get()));
+    QFile manifest(QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList captions;
+    for (const QString& line : QString::fromUtf8(manifest.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() > 7 && fields[0] == QLatin1String(":/img/editor/hurv_bak_mst_fx_eq.png"))
+            captions = fields[7].split(QLatin1Char(';'));
+    }
+    ASSERT_FALSE(captions.isEmpty());
+    const auto labelX = [&](const QString& text) {
+        for (const QString& caption : captions) {
+            const qsizetype hash = caption.indexOf(QLatin1Char('#'));
+            if (hash > 0 && caption.left(hash) == text)
+                return caption.mid(hash + 1).section(QLatin1Char(','), 0, 0).toInt();
+        }
+        return -1000;
+    };
+    const auto valueOf = [](const char* name) {
+        for (int v = 0; v < static_cast<int>(std::size(CMA::masterEqFrequencyNames)); ++v)
+            if (QLatin1String(CMA::masterEqFrequencyNames[v]) == QLatin1String(name))
+                return v;
+        return -1;
+    };
+    const double v100 = valueOf("100Hz");
+    const double v1k = valueOf("1.0kHz");
+    const double v10k = valueOf("10kHz");
+    ASSERT_GE(v100, 0);
+    ASSERT_GE(v1k, 0);
+    ASSERT_GE(v10k, 0);
+    const double perDecade = (v10k - v100) / 2.0;
+    CMasterEqCurve* curve = p->masterEq;
+    const auto column = [&](double value) {
+        return curve->x() + curve->FreqMemToXPos(curve->freqUnit(static_cast<int>(std::lround(value))));
+    };
+    const struct {
+        const char* label;
+        double value;
+    } scale[] = {
+        {"20", v100 - perDecade * std::log10(5.0)},  {"100", v100}, {"1k", v1k}, {"10k", v10k},
+        {"20k", v10k + perDecade * std::log10(2.0)},
+    };
+    for (const auto& tick : scale) {
+        const int left = labelX(QString::fromLatin1(tick.label));
+        const int at = column(tick.value);
+        EXPECT_GE(at - left, 2) << tick.label << " left " << left << " column " << at;
+        EXPECT_LE(at - left, 9) << tick.label << " left " << left << " column " << at;
+    }
 }
 
 TEST_F(MasterFXEQ, TheSpotlightFollowsPointerAndPopupsTheNewestWinning)

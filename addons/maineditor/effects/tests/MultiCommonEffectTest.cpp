@@ -9,6 +9,7 @@
 
 #include "addons/maineditor/effects/tests/InstrumentAddress.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "addons/maineditor/effects/EffectConnection.h"
 #include "addons/maineditor/effects/EffectParamSuperClass.h"
 #include "addons/maineditor/effects/MultiCommonEffect.h"
@@ -22,6 +23,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -321,6 +323,34 @@ TEST_F(EffectPages, MultiCommonShowsTheSystemEffectsAndNothingOfAPart)
     EXPECT_TRUE(p->reverbType->isPopupOpened());
 }
 
+// The blocks' return, pan and send knobs and the insertion switches carry
+// captions that show and hide with them; a knob the page removes takes its
+// caption along.
+TEST_F(EffectPages, TheKnobsAndSwitchesCaptionsFollowThem)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = show(new MultiCommonEffect(window.get()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    QSet<const QWidget*> captioned;
+    for (const CExpress* caption : ControlCaptions::captionsOf(p)) {
+        const QWidget* control = ControlCaptions::controlOf(caption);
+        ASSERT_NE(control, nullptr) << caption->text().toStdString() << " outlived its control";
+        if (!caption->isVisible())
+            continue;
+        EXPECT_TRUE(control->isVisible()) << caption->text().toStdString();
+        captioned.insert(control);
+    }
+    QList<QWidget*> controls{p->dialChorusReturn, p->dialChorusPan, p->dialChorusSendToReverb,
+                             p->dialReverbReturn, p->dialReverbPan, p->insertionEffectSwAD};
+    for (QWidget* w : p->findChildren<COnOffButton*>(QRegularExpression(QStringLiteral("^insertionEffectSw\\d+$"))))
+        controls.append(w);
+    EXPECT_EQ(controls.size(), 22);
+    for (const QWidget* w : controls)
+        EXPECT_EQ(captioned.contains(w), w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(p->dialChorusReturn->isVisible());
+}
+
 TEST_F(EffectPages, TheTypePopupsListCategoryAndTypeForEveryType)
 {
     ASSERT_TRUE(bringUpOffline());
@@ -430,10 +460,9 @@ TEST_F(EffectPages, TheChorusReturnReachesTheInstrumentAndComesBack)
     EXPECT_EQ(p->dialChorusReturn->value(), dragged);
     ASSERT_TRUE(pumpUntil([&] { return p->connection()->chorusReturn() == dragged; }));
     ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    vi::Address address{};
-    for (const vi::Entry& entry : instrument.journal())
-        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange)
-            address = entry.parsed.address;
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0);
+    EXPECT_TRUE(PageTesting::sentExactly(*this, changes, ret, context, static_cast<std::uint32_t>(dragged)));
+    const vi::Address address = PageTesting::viAddress(PageTesting::oracleAddress(ret, context));
 
     // Changed on the instrument: knob, text and diagram follow.
     const std::uint8_t panel = dragged == 20 ? 21 : 20;

@@ -4,6 +4,7 @@
 // to and from the instrument.
 
 #include "tests/support/PageHarness.h"
+#include "tests/support/online/OracleChecks.h"
 
 #include "addons/maineditor/element/ElementAmplitudeLevelPanAEG.h"
 #include "addons/maineditor/tree/TreePages.h"
@@ -399,17 +400,15 @@ TEST_F(AmplitudePage, AnAttackDragReachesTheInstrumentAndALevelComesBack)
     const int levelBefore = value(level, 0, 1);
     const int target = levelBefore == 100 ? 90 : 100;
     const std::size_t sent = received(vi::Kind::ParameterChange);
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 1);
+    EXPECT_TRUE(
+        PageTesting::sentExactly(*this, changes, attack, context, static_cast<std::uint32_t>(value(attack, 0, 1))));
     ASSERT_TRUE(write(level, levelBefore == 50 ? 60 : 50, 0, 1));
     ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > sent; })) << describe();
-    vi::Address levelAddress{};
-    std::size_t width = 1;
-    for (const vi::Entry& entry : instrument.journal())
-        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange &&
-            entry.parsed.address.hi != 0x0D) {
-            levelAddress = entry.parsed.address;
-            width = std::max<std::size_t>(1, entry.parsed.data.size());
-        }
-    std::vector<std::uint8_t> data(width, 0);
+    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(level, context);
+    EXPECT_TRUE(PageTesting::sentExactly(*this, sent, level, context, levelBefore == 50 ? 60 : 50));
+    const vi::Address levelAddress = PageTesting::viAddress(expected);
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max(1, expected.width)), 0);
     data.back() = static_cast<std::uint8_t>(target);
     ASSERT_TRUE(instrument.panelEdit(levelAddress, data));
     ASSERT_TRUE(pumpUntil([&] { return value(level, 0, 1) == target; })) << describe();

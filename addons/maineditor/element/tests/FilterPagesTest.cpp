@@ -4,6 +4,7 @@
 // note names and the cutoff's way to and from the instrument.
 
 #include "tests/support/PageHarness.h"
+#include "tests/support/online/OracleChecks.h"
 
 #include "addons/maineditor/element/ElementAmplitudeScale.h"
 #include "addons/maineditor/element/ElementFilterScale.h"
@@ -581,18 +582,16 @@ TEST_F(FilterPages, ACutoffDragReachesTheInstrumentAndItsCutoffComesBack)
     ASSERT_TRUE(pumpUntil([&] { return value(cutoff, 0, 2) != before; }));
     EXPECT_EQ(value(cutoff, 0, 2), p->filterCutoff->value());
     ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    // The element's own change; the edit flag (block 0D) travels with it.
-    vi::Address address{};
-    std::size_t width = 1;
-    for (const vi::Entry& entry : instrument.journal())
-        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange &&
-            entry.parsed.address.hi != 0x0D) {
-            address = entry.parsed.address;
-            width = std::max<std::size_t>(1, entry.parsed.data.size());
-        }
+    // The element's own change, exactly as the address map gives it; the
+    // edit flag travels with it.
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 2);
+    EXPECT_TRUE(
+        PageTesting::sentExactly(*this, changes, cutoff, context, static_cast<std::uint32_t>(value(cutoff, 0, 2))));
+    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(cutoff, context);
+    const vi::Address address = PageTesting::viAddress(expected);
 
-    // The value in as many 7-bit groups as the editor sent.
-    std::vector<std::uint8_t> data(width, 0);
+    // The value in as many 7-bit groups as the address has.
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max(1, expected.width)), 0);
     data.back() = 90;
     ASSERT_TRUE(instrument.panelEdit(address, data));
     ASSERT_TRUE(pumpUntil([&] { return p->filterCutoff->value() == 90; })) << describe();

@@ -8,6 +8,7 @@
 #include "addons/maineditor/tree/TreePages.h"
 #include "tests/support/FormTable.h"
 #include "widgets/CExpress.h"
+#include "widgets/CRadioButton.h"
 
 #include <QEnterEvent>
 
@@ -125,6 +126,37 @@ TEST_F(LfoEqPage, TheFormMatchesItsTable)
     EXPECT_EQ(p->marker()->geometry(), QRect(0, 0, 5, 5));
     std::unique_ptr<CEditor> made(makePage(PageKind::ElementLFOEQ, window.get()));
     EXPECT_NE(dynamic_cast<ElementLFOEQ*>(made.get()), nullptr) << "the trees' page table makes the page";
+}
+
+// Value 0 is a saw, 1 a triangle and 2 a square: the element buttons show
+// the pictures of the common LFO's saw-up, triangle and square buttons, and
+// each button is one whole sub-image of its picture.
+TEST_F(LfoEqPage, TheWaveButtonsShowSawTriangleAndSquareWhole)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = new ElementLFOEQ(window.get());
+    page = p;
+    const struct {
+        CRadioButton* button;
+        int value;
+        const char* sameAs;
+    } rows[] = {
+        {p->lfoButton1, 0, ":/img/editor/hurv_nsw_lfo_wav_3.png"},
+        {p->lfoButton2, 1, ":/img/editor/hurv_nsw_lfo_wav_1.png"},
+        {p->lfoButton3, 2, ":/img/editor/hurv_nsw_lfo_wav_7.png"},
+    };
+    for (const auto& row : rows) {
+        const QString name = row.button->objectName();
+        EXPECT_EQ(row.button->onValue(), row.value) << name.toStdString();
+        const QImage picture = row.button->combinedImage().toImage();
+        const QImage common = QPixmap(QString::fromLatin1(row.sameAs)).toImage();
+        ASSERT_FALSE(common.isNull()) << row.sameAs;
+        EXPECT_EQ(picture, common) << name.toStdString();
+        EXPECT_EQ(row.button->size(), QSize(19, 19)) << name.toStdString();
+        EXPECT_EQ(row.button->size(), QSize(picture.width(), picture.height() / row.button->nSubImages()))
+            << name.toStdString();
+        EXPECT_TRUE(p->lfoWaveButtonGroup->rect().contains(row.button->geometry())) << name.toStdString();
+    }
 }
 
 TEST_F(LfoEqPage, TheEqTypeChoosesTheKnobsAndTheFirstBandsRange)

@@ -3,6 +3,7 @@
 // and the spotlight wiring.
 
 #include "tests/support/PageHarness.h"
+#include "tests/support/online/OracleChecks.h"
 
 #include "addons/maineditor/element/ElementOscillatorPitch.h"
 #include "addons/maineditor/tree/TreePages.h"
@@ -10,6 +11,7 @@
 #include "tests/support/FormTable.h"
 #include "widgets/CDial.h"
 #include "widgets/CEnvelopeEdit.h"
+#include "widgets/COnOffButton.h"
 #include "widgets/CPixmapSlider.h"
 #include "widgets/CPopupDial.h"
 #include "widgets/CRadioButton.h"
@@ -48,6 +50,26 @@ TEST_F(OscillatorPitch, TheFormAnswersItsClassesAndHasNoNullPicture)
     std::unique_ptr<CEditor> made(makePage(PageKind::ElementOscillatorPitch, window.get()));
     EXPECT_NE(dynamic_cast<ElementOscillatorPitch*>(made.get()), nullptr) << "the trees' page table makes the page";
     EXPECT_EQ(p->pasteExcludeList(), QList<QString>{QStringLiteral("FCkVoiceElementParam8/kOutputSelect")});
+}
+
+// Every on/off switch of the page is one sub-image of its picture, as
+// large as the area's others, so no picture is cut or padded.
+TEST_F(OscillatorPitch, EachSwitchIsOneSubImageOfItsPicture)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = new ElementOscillatorPitch(window.get());
+    page = p;
+    const QList<COnOffButton*> switches = p->findChildren<COnOffButton*>();
+    ASSERT_FALSE(switches.isEmpty());
+    for (COnOffButton* button : switches) {
+        const QPixmap picture = button->combinedImage();
+        ASSERT_FALSE(picture.isNull()) << button->objectName().toStdString();
+        ASSERT_GT(button->nSubImages(), 0) << button->objectName().toStdString();
+        EXPECT_EQ(button->size(), QSize(picture.width(), picture.height() / button->nSubImages()))
+            << button->objectName().toStdString();
+    }
+    EXPECT_EQ(p->tempoSyncButton->size(), QSize(28, 11));
+    EXPECT_EQ(p->receiveNoteOffButton->size(), QSize(28, 11));
 }
 
 TEST_F(OscillatorPitch, TheFormTableNamesEveryWidgetsClassParentAndAddress)
@@ -297,6 +319,117 @@ TEST_F(OscillatorPitch, TheWaveTextsOpenTheLibraryAndTheTextLeavesWithThePage)
     EXPECT_TRUE(window->infoText(key).isEmpty());
 }
 
+// Online and synchronised in multi mode, with the audio routed through the
+// editor's connection, a drum key's sends show only for a part that plays
+// out of output 1.
+TEST_F(OscillatorPitch, OnlineWithTheAudioConnectionADrumKeysSendsNeedOutputOne)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    ASSERT_NE(value(QStringLiteral("00kEditorState/kMode")), 0) << "the rig starts in multi mode";
+    auto* p = show(new ElementOscillatorPitch(window.get()), 0, 0, true);
+    ASSERT_TRUE(ensureOnline()) << describe();
+    const QString route = QStringLiteral("00kSystemParam8/kAudioConnectionMode");
+    const QString outputSelect = QStringLiteral("FEkMultiPartParam8/kOutputSelect");
+    ASSERT_TRUE(write(QStringLiteral("FCkVoiceElementParam8/kInsertionEffectSwitch"), 0));
+    ASSERT_TRUE(write(QStringLiteral("FEkMultiPartParam8/kInsertionSwitch"), 1));
+    const struct {
+        int route;
+        int output;
+        bool shown;
+    } cases[] = {
+        {1, 0, false}, {1, 1, true}, {0, 0, true}, {0, 1, true}, {1, 0, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(route, c.route));
+        ASSERT_TRUE(write(outputSelect, c.output));
+        ASSERT_TRUE(pumpUntil([&] { return value(route) == c.route && value(outputSelect) == c.output; }))
+            << "route " << value(route) << " output " << value(outputSelect) << " for " << c.route << " " << c.output;
+        settle();
+        ASSERT_EQ(online(), 2) << describe();
+        EXPECT_EQ(p->dialChorusSend->isVisibleTo(p), c.shown) << "route " << c.route << " output " << c.output;
+        EXPECT_EQ(p->dialReverbSend->isVisibleTo(p), c.shown) << "route " << c.route << " output " << c.output;
+        EXPECT_EQ(p->textChorusSend->isVisibleTo(p), c.shown) << "route " << c.route << " output " << c.output;
+    }
+}
+
+// A drum voice in memory, not only the page's drum flag: a drag on drum key
+// 72's coarse tune sends to that key's own address (47 48 in multi mode).
+TEST_F(OscillatorPitch, ADrumKeyOfADrumVoiceSendsToTheKeysOwnAddress)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    const QString coarse = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
+    memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
+    memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
+    // The voice type of part 1's voice (voice common block, parameter 2).
+    ASSERT_EQ(memory->MAPI_setIndParam(48, 2, 0, 1, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify), 0);
+    // Its keys from the drum voice's initial values (sent to the instrument
+    // as a bulk).
+    const std::string keys(73, '\1');
+    ASSERT_EQ(memory->initializeDrumVoice(0, 1, 1, 1, keys.c_str()), 0);
+    ASSERT_TRUE(ensureOnline()) << describe();
+    auto* p = show(new ElementOscillatorPitch(window.get()), 0, 72, true);
+    ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == value(coarse, 0, 72); }))
+        << "dial " << p->coarseTune->value() << " memory " << value(coarse, 0, 72) << " bound " << p->coarseTune->block
+        << " " << p->coarseTune->param << " " << p->coarseTune->channel;
+    const int before = p->coarseTune->value();
+    const std::size_t changes = received(vi::Kind::ParameterChange);
+    const auto send = [&](QEvent::Type type, QPoint local) {
+        QMouseEvent event(type, local, p->coarseTune->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p->coarseTune, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(15, 3));
+    const QPoint to = before > 64 ? QPoint(2, 15) : QPoint(28, 15);
+    send(QEvent::MouseMove, to);
+    send(QEvent::MouseButtonRelease, to);
+    ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 72) != before; }));
+    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 72, 1);
+    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(coarse, context);
+    EXPECT_EQ(expected.hi, 0x47);
+    EXPECT_EQ(expected.mid, 0x48);
+    EXPECT_TRUE(
+        PageTesting::sentExactly(*this, changes, coarse, context, static_cast<std::uint32_t>(value(coarse, 0, 72))))
+        << describe();
+}
+
+// In voice mode the element's coarse tune goes to the voice's own element
+// area, exactly as the address map gives it (no part selection first).
+TEST_F(OscillatorPitch, InVoiceModeADragSendsTheVoiceElementsAddress)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    const QString coarse = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
+    memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
+    memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
+    ASSERT_TRUE(write(QStringLiteral("00kEditorState/kMode"), 0));
+    ASSERT_TRUE(ensureOnline()) << describe();
+    auto* p = show(new ElementOscillatorPitch(window.get()), 0, 2);
+    ASSERT_TRUE(p->isVoiceMode());
+    ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == value(coarse, 0, 2); }));
+    const int before = p->coarseTune->value();
+    const std::size_t changes = received(vi::Kind::ParameterChange);
+    const auto send = [&](QEvent::Type type, QPoint local) {
+        QMouseEvent event(type, local, p->coarseTune->mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(p->coarseTune, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(15, 3));
+    const QPoint to = before > 64 ? QPoint(2, 15) : QPoint(28, 15);
+    send(QEvent::MouseMove, to);
+    send(QEvent::MouseButtonRelease, to);
+    ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 2) != before; }));
+    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 2);
+    ASSERT_EQ(context.mode, TestSupport::OracleMode::Voice);
+    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(coarse, context);
+    EXPECT_FALSE(expected.partSelect);
+    EXPECT_TRUE(
+        PageTesting::sentExactly(*this, changes, coarse, context, static_cast<std::uint32_t>(value(coarse, 0, 2))))
+        << describe();
+}
+
 TEST_F(OscillatorPitch, ADragOnCoarseTuneReachesTheInstrumentAndItsChangesComeBack)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
@@ -322,10 +455,11 @@ TEST_F(OscillatorPitch, ADragOnCoarseTuneReachesTheInstrumentAndItsChangesComeBa
     ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 1) != before; }));
     EXPECT_EQ(value(coarse, 0, 1), p->coarseTune->value());
     ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    vi::Address address{};
-    for (const vi::Entry& entry : instrument.journal())
-        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange)
-            address = entry.parsed.address;
+    // Exactly what the address map gives the element's coarse tune.
+    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 1);
+    EXPECT_TRUE(
+        PageTesting::sentExactly(*this, changes, coarse, context, static_cast<std::uint32_t>(value(coarse, 0, 1))));
+    const vi::Address address = PageTesting::viAddress(PageTesting::oracleAddress(coarse, context));
 
     // The instrument's panel moves the dial and its text.
     ASSERT_TRUE(instrument.panelEdit(address, std::vector<std::uint8_t>{70}));

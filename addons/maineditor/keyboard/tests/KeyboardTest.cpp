@@ -7,10 +7,12 @@
 #include "tests/support/PageHarness.h"
 
 #include "addons/maineditor/CEventFilter.h"
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "addons/maineditor/keyboard/Keyboard.h"
 #include "platform/utilities/InPlaceEdit.h"
 #include "platform/utilities/Pictures.h"
 #include "tests/support/FormTable.h"
+#include "widgets/CExpress.h"
 #include "widgets/CKeyboard.h"
 #include "widgets/COnOffButton.h"
 #include "widgets/CPopupDial.h"
@@ -663,6 +665,44 @@ TEST_F(KeyboardPanel, CompareOverlaysCoverTheKnobAreasAndSwallowKeysThere)
     white.fill(NS_Utilities::createConversionColor(QColor(255, 255, 255, 128), 0));
     EXPECT_EQ(first->pixmap().toImage().pixelColor(0, 0), white.toImage().pixelColor(0, 0));
     k->compareMode(false);
+}
+
+// A drum voice hides the envelope and portamento knobs together with their
+// captions; the assignable switches carry captions of their own.
+TEST_F(KeyboardPanel, CaptionsShowAndHideWithTheirControls)
+{
+    ASSERT_TRUE(bringUpOffline());
+    Keyboard* k = panel();
+    settle();
+    const struct {
+        CExpress* caption;
+        QWidget* control;
+    } pairs[] = {
+        {k->labelDepth, k->dialDepth},
+        {k->labelPortamento, k->dialPortamento},
+        {k->labelSustain, k->dialSustain},
+        {k->labelRelease, k->dialRelease},
+    };
+    for (const int type : {1, 0, 1}) {
+        setVoiceType(0, type);
+        settle();
+        ASSERT_EQ(k->isDrumVoice(), type == 1);
+        for (const auto& pair : pairs) {
+            EXPECT_EQ(pair.caption->isHidden(), type == 1) << pair.caption->text().toStdString();
+            EXPECT_EQ(pair.caption->isHidden(), pair.control->isHidden()) << pair.caption->text().toStdString();
+        }
+    }
+    QSet<QWidget*> captioned;
+    for (const CExpress* caption : ControlCaptions::captionsOf(k)) {
+        QWidget* control = ControlCaptions::controlOf(caption);
+        ASSERT_NE(control, nullptr);
+        captioned.insert(control);
+        EXPECT_EQ(caption->isVisible(), control->isVisible()) << caption->text().toStdString();
+        EXPECT_FALSE(caption->geometry().intersects(control->geometry())) << caption->text().toStdString();
+        EXPECT_TRUE(k->rect().contains(caption->geometry())) << caption->text().toStdString();
+    }
+    EXPECT_TRUE(captioned.contains(k->btnAFunc1));
+    EXPECT_TRUE(captioned.contains(k->btnAFunc2));
 }
 
 TEST_F(KeyboardPanel, AVoiceChangeHoldsThePaintingUntilItEndsOrTheWaitPasses)

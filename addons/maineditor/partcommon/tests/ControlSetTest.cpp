@@ -6,6 +6,7 @@
 #include "tests/support/PageHarness.h"
 
 #include "addons/maineditor/partcommon/PartCommonControlSet.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/FormTable.h"
 #include "widgets/CDisplayGraphs.h"
 #include "widgets/CFader.h"
@@ -143,18 +144,58 @@ TEST_F(ControlSet, WhatIsShownFollowsModeVoiceControlChangeAndDestination)
     }
 }
 
+// Over the page's states every shown control has its caption (the sets'
+// rows below the first share its column headings), no caption shows alone
+// and none lies under a shown control.
+TEST_F(ControlSet, CaptionsFollowTheirControlsInEveryState)
+{
+    ASSERT_TRUE(bringUpOffline());
+    const QString mode = QStringLiteral("00kEditorState/kMode");
+    const QString controlChange = QStringLiteral("FEkMultiPartParam8/kReceiveControlChange");
+    const QString destination = QStringLiteral("FEkVoiceCommonParam8/kControllerSet1Destination");
+    QSet<QString> headed;
+    for (int n = 2; n <= 6; ++n)
+        for (const char* row : {"controlSource%1", "controllerSetDestination%1", "controllerSetDepth%1"})
+            headed.insert(QString::fromLatin1(row).arg(n));
+    const struct {
+        bool voiceMode;
+        bool drum;
+        int controlChangeOn;
+        int destination;
+    } cases[] = {
+        {true, false, 1, 80}, {false, false, 0, 80}, {false, false, 1, 80},
+        {false, true, 1, 80}, {false, false, 1, 72}, {true, true, 0, 90},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(mode, c.voiceMode ? 0 : 1));
+        ASSERT_TRUE(write(controlChange, c.controlChangeOn, 2));
+        ASSERT_TRUE(write(destination, c.destination, 2));
+        auto* p = show(new PartCommonControlSet(window.get()), 2, 0, c.drum);
+        settle();
+        const QStringList faults = TirnTesting::captionFaults(*p, headed);
+        EXPECT_TRUE(faults.isEmpty()) << c.voiceMode << c.drum << c.controlChangeOn << " " << c.destination << "\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(ControlSet, TheSourceChoosesTheGraphAndItsScale)
 {
     ASSERT_TRUE(bringUpOffline());
+    // Every source value: PB, RB, AS1 and AS2 (0, 5, 7, 8) swing around
+    // zero; the other sources up to 11 run from zero; above 11, and any
+    // negative value, the third graph.
+    const char* const bipolar[3] = {"-64", "0", "+63"};
+    const char* const unipolar[3] = {"0", "64", "127"};
     const struct {
         int source;
         int type;
         int leftAlignment;
-        const char* texts[3];
+        const char* const* texts;
     } cases[] = {
-        {5, 0, 0x81, {"-64", "0", "+63"}}, {0, 0, 0x81, {"-64", "0", "+63"}}, {7, 0, 0x81, {"-64", "0", "+63"}},
-        {1, 1, 0x85, {"0", "64", "127"}},  {11, 1, 0x85, {"0", "64", "127"}}, {12, 2, 0x85, {"0", "64", "127"}},
-        {-1, 2, 0x85, {"0", "64", "127"}},
+        {0, 0, 0x81, bipolar},   {1, 1, 0x85, unipolar},  {2, 1, 0x85, unipolar},  {3, 1, 0x85, unipolar},
+        {4, 1, 0x85, unipolar},  {5, 0, 0x81, bipolar},   {6, 1, 0x85, unipolar},  {7, 0, 0x81, bipolar},
+        {8, 0, 0x81, bipolar},   {9, 1, 0x85, unipolar},  {10, 1, 0x85, unipolar}, {11, 1, 0x85, unipolar},
+        {12, 2, 0x85, unipolar}, {-1, 2, 0x85, unipolar},
     };
     CDepth graph;
     CLabelDisplay left(nullptr, nullptr);

@@ -5,8 +5,11 @@
 
 #include "tests/support/PageHarness.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "addons/maineditor/partcommon/PartCommonGeneral.h"
+#include "parammodel/ModelValueNames.h"
 #include "platform/utilities/InPlaceEdit.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/FormTable.h"
 #include "widgets/C3BandEqCurve.h"
 #include "widgets/CExpress.h"
@@ -20,6 +23,10 @@
 
 #include <QLineEdit>
 #include <QTest>
+
+#include <cmath>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -252,6 +259,109 @@ TEST_F(General, WhatIsShownOfflineFollowsModeVoiceAndOutput)
     ASSERT_TRUE(pumpUntil([&] { return !p->isVoiceMode(); }));
     EXPECT_NE(p->backgroundPixmap().toImage(), voice);
     EXPECT_EQ(p->backgroundPixmap().toImage(), QPixmap(QStringLiteral(":/img/editor/hurv_bak_general.png")).toImage());
+}
+
+// A drum voice hides the portamento controls, the mono/poly, key assign and
+// micro tuning selectors and the envelope knobs it lacks, and voice mode the
+// filter sustain: their captions go with them, and no text the background
+// paints lies under a shown control, in part and in voice mode.
+TEST_F(General, CaptionsOfControlsThatHideGoWithThem)
+{
+    ASSERT_TRUE(bringUpOffline());
+    const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
+    const struct {
+        int mode;
+        bool drum;
+        const char* picture;
+    } cases[] = {
+        {1, false, ":/img/editor/hurv_bak_general.png"},
+        {1, true, ":/img/editor/hurv_bak_general.png"},
+        {0, false, ":/img/editor/hurv_bak_voi_general.png"},
+        {0, true, ":/img/editor/hurv_bak_voi_general.png"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(kMode, c.mode));
+        auto* p = show(new PartCommonGeneral(window.get()), 0, 0, c.drum);
+        settle();
+        const QString picture = QString::fromLatin1(c.picture);
+        // The EQ's scale stands behind the curve's graph area.
+        QStringList faults = TirnTesting::paintedTextFaults(*p, manifest, picture, {QStringLiteral("band3Equalizer")});
+        int captions = 0;
+        for (const CExpress* caption : ControlCaptions::captionsOf(p)) {
+            const QWidget* control = ControlCaptions::controlOf(caption);
+            ASSERT_NE(control, nullptr);
+            ++captions;
+            if (caption->isVisible() != control->isVisible())
+                faults << caption->text() + QStringLiteral(" does not follow ") + control->objectName();
+        }
+        EXPECT_EQ(captions, 18);
+        EXPECT_TRUE(faults.isEmpty()) << c.mode << c.drum << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+        QStringList painted;
+        for (const TirnTesting::PaintedText& text : TirnTesting::pageTexts(manifest, picture))
+            painted << text.text;
+        for (const char* moved : {"Mono/Poly", "Key Assign", "Micro Tuning", "Legato Slope", "Time Mode"})
+            EXPECT_FALSE(painted.contains(QLatin1String(moved))) << c.picture << " " << moved;
+        EXPECT_EQ(p->portamentSwitch->isVisibleTo(p), !c.drum);
+    }
+}
+
+// The Part EQ's scale stands where its curve draws those values: each
+// frequency label's left edge a few pixels before the column of its
+// frequency (20 Hz and 20 kHz a decade's share beyond the table's 100 Hz and
+// 10 kHz), and the gain labels on the rows of +20, 0 and -20 dB of the real
+// gain range -32 to +32.
+TEST_F(General, ThePartEqScaleStandsWhereTheCurveDrawsItsValues)
+{
+    ASSERT_TRUE(bringUpOffline());
+    auto* p = show(new PartCommonGeneral(window.get()), 0);
+    const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
+    std::map<QString, QRect> labels;
+    for (const TirnTesting::PaintedText& text :
+         TirnTesting::pageTexts(manifest, QStringLiteral(":/img/editor/hurv_bak_general.png")))
+        labels.emplace(text.text, text.rect);
+    const auto hzOf = [](const QString& name) {
+        if (name.endsWith(QLatin1String("kHz")))
+            return name.chopped(3).toDouble() * 1000.0;
+        return name.endsWith(QLatin1String("Hz")) ? name.chopped(2).toDouble() : 0.0;
+    };
+    const auto valueOf = [&](double hz) {
+        int best = 0;
+        for (int v = 0; v < static_cast<int>(std::size(CMA::eqFrequencyNames)); ++v) {
+            const double at = hzOf(QString::fromLatin1(CMA::eqFrequencyNames[v]));
+            const double bestAt = hzOf(QString::fromLatin1(CMA::eqFrequencyNames[best]));
+            if (at > 0 && std::abs(std::log(at / hz)) < std::abs(std::log(bestAt / hz)))
+                best = v;
+        }
+        return static_cast<double>(best);
+    };
+    const double v100 = valueOf(100);
+    const double v10k = valueOf(10000);
+    const double perDecade = (v10k - v100) / 2.0;
+    C3BandEqCurve* curve = p->c3BandEqCurve;
+    const struct {
+        const char* label;
+        double value;
+    } scale[] = {
+        {"20", v100 - perDecade * std::log10(5.0)},  {"100", v100}, {"1k", valueOf(1000)}, {"10k", v10k},
+        {"20k", v10k + perDecade * std::log10(2.0)},
+    };
+    for (const auto& tick : scale) {
+        const auto found = labels.find(QString::fromLatin1(tick.label));
+        ASSERT_NE(found, labels.end()) << tick.label;
+        const int at = curve->x() + curve->FreqMemToXPos(curve->freqUnit(static_cast<int>(std::lround(tick.value))));
+        EXPECT_GE(at - found->second.left(), 2) << tick.label << " column " << at;
+        EXPECT_LE(at - found->second.left(), 9) << tick.label << " column " << at;
+    }
+    const QRect area = curve->graphArea().translated(curve->pos());
+    const double half = (area.height() - 1) / 2.0;
+    const int centre = curve->y() + curve->centreY();
+    for (const auto& [label, db] : {std::pair{"+20", 20.0}, std::pair{"0", 0.0}, std::pair{"-20", -20.0}}) {
+        const auto found = labels.find(QString::fromLatin1(label));
+        ASSERT_NE(found, labels.end()) << label;
+        const double row = centre - db / 32.0 * half;
+        EXPECT_LE(std::abs(found->second.center().y() - row), 3.0) << label << " row " << row;
+        EXPECT_LT(found->second.right(), area.left() + 2) << label << " stands left of the graph";
+    }
 }
 
 TEST_F(General, MicroTuningLabelsRootAndName)

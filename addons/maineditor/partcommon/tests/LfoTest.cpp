@@ -6,6 +6,7 @@
 #include "tests/support/PageHarness.h"
 
 #include "addons/maineditor/partcommon/PartCommonLFO.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/FormTable.h"
 #include "widgets/CCommonLFO.h"
 #include "widgets/COnOffButton.h"
@@ -168,6 +169,23 @@ TEST_F(Lfo, WhatIsShownFollowsVoiceStepsDestinationsAndSync)
     settle();
     EXPECT_TRUE(p->lfoSpeed->isVisibleTo(p));
     EXPECT_FALSE(p->lfoGraph->tempoSyncState());
+}
+
+// No text the page's background paints lies under a shown control, with
+// tempo sync off or on.
+TEST_F(Lfo, ThePaintedTextsStandClearOfTheShownControls)
+{
+    ASSERT_TRUE(bringUpOffline());
+    ASSERT_TRUE(write(kMode, 1));
+    for (const int sync : {0, 1}) {
+        ASSERT_TRUE(write(kSync, sync, 1));
+        ASSERT_TRUE(write(QStringLiteral("FEkVoiceCommonParam8/kLfoBox2Destination"), 40, 1));
+        auto* p = show(new PartCommonLFO(window.get()), 1);
+        settle();
+        const QStringList faults = TirnTesting::paintedTextFaults(
+            *p, QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv"), QStringLiteral(":/img/editor/hurv_bak_lfo.png"));
+        EXPECT_TRUE(faults.isEmpty()) << "sync " << sync << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(Lfo, TheGraphFollowsTheSettings)

@@ -1,0 +1,170 @@
+#pragma once
+
+// The caption rules of a page as it stands now: every shown control of a
+// captioned kind has its caption shown, no caption shows without its
+// control, and no shown caption lies under a shown control or outside its
+// parent. Header only; a suite that uses it links the main editor's code.
+
+#include "addons/maineditor/effects/ControlCaptions.h"
+#include "widgets/CExpress.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace TirnTesting {
+
+// Knobs, list popups, switches, faders and range sliders carry captions;
+// value fields, graphs and pictures of a value stand beside them.
+inline bool isCaptionedKind(const QWidget* widget)
+{
+    for (const char* kind : {"CPopupDial", "CVPopup", "COnOffButton", "CFader", "CTwinSlider"}) {
+        if (widget->inherits(kind))
+            return true;
+    }
+    return false;
+}
+
+// A shown widget that draws on its own: no shown widget lies inside it.
+inline bool isShownLeaf(const QWidget* widget)
+{
+    if (!widget->isVisible() || widget->isWindow())
+        return false;
+    for (const QObject* child : widget->children()) {
+        const auto* inner = qobject_cast<const QWidget*>(child);
+        if (inner != nullptr && inner->isVisible() && !inner->isWindow())
+            return false;
+    }
+    return true;
+}
+
+inline QString nameOf(const QWidget* widget)
+{
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// The faults as readable lines; none when the page keeps the rules.
+// captionedElsewhere names controls whose caption the form itself has.
+inline QStringList captionFaults(const QWidget& page, const QSet<QString>& captionedElsewhere = {})
+{
+    QStringList faults;
+    const QList<CExpress*> captions = ControlCaptions::captionsOf(&page);
+    QSet<const QWidget*> withShownCaption;
+    for (const CExpress* caption : captions) {
+        const QWidget* control = ControlCaptions::controlOf(caption);
+        if (control == nullptr) {
+            faults << QStringLiteral("\"%1\" has lost its control").arg(caption->text());
+            continue;
+        }
+        if (caption->isVisible() && !control->isVisible())
+            faults << QStringLiteral("\"%1\" shows without %2").arg(caption->text(), nameOf(control));
+        if (caption->isVisible())
+            withShownCaption.insert(control);
+    }
+    const QList<QWidget*> widgets = page.findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        if (widget->isVisible() && isCaptionedKind(widget) && !withShownCaption.contains(widget) &&
+            !captionedElsewhere.contains(widget->objectName()))
+            faults << QStringLiteral("%1 shows without a caption").arg(nameOf(widget));
+    }
+    for (const CExpress* caption : captions) {
+        if (!caption->isVisible() || caption->parentWidget() == nullptr)
+            continue;
+        const QWidget* parent = caption->parentWidget();
+        if (!parent->rect().contains(caption->geometry()))
+            faults << QStringLiteral("\"%1\" leaves its parent %2").arg(caption->text(), nameOf(parent));
+        const QRect onPage(parent->mapTo(&page, caption->geometry().topLeft()), caption->geometry().size());
+        for (const QWidget* widget : widgets) {
+            if (!isShownLeaf(widget))
+                continue;
+            const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+            if (area.intersects(onPage))
+                faults << QStringLiteral("\"%1\" lies under %2").arg(caption->text(), nameOf(widget));
+        }
+    }
+    return faults;
+}
+
+// The texts a page background of the picture manifest paints (kind
+// "page"): its section headings and its captions, in page coordinates and
+// as wide as their text. Value fields behind controls are not texts.
+struct PaintedText {
+    QString text;
+    QRect rect;
+};
+
+inline QList<PaintedText> pageTexts(const QString& manifestFile, const QString& picture, bool* found = nullptr)
+{
+    QList<PaintedText> out;
+    QFile file(manifestFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    QStringList captions;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() > 7 && fields[0] == picture && fields[6] == QLatin1String("page"))
+            captions = fields[7].split(QLatin1Char(';'));
+    }
+    if (found != nullptr)
+        *found = !captions.isEmpty();
+    static const QRegularExpression pattern(QStringLiteral("^(.*?)(\\*?)([@#])(\\d+),(\\d+)(?:,(\\d+),(\\d+))?$"));
+    QFont captionFont(QStringLiteral("DejaVu Sans Condensed"));
+    captionFont.setPixelSize(8);
+    captionFont.setBold(true);
+    QFont headingFont = captionFont;
+    headingFont.setPixelSize(9);
+    const QFontMetrics captionMetrics(captionFont);
+    const QFontMetrics headingMetrics(headingFont);
+    for (qsizetype i = 1; i < captions.size(); ++i) {
+        const QRegularExpressionMatch m = pattern.match(captions[i]);
+        if (!m.hasMatch() || !m.captured(2).isEmpty() || m.captured(1).isEmpty())
+            continue;
+        const QString text = m.captured(1);
+        const int x = m.captured(4).toInt();
+        const int y = m.captured(5).toInt();
+        const bool sized = !m.captured(6).isEmpty();
+        if (m.captured(3) == QLatin1String("#")) {
+            const int width = std::min(sized ? m.captured(6).toInt() : 96, captionMetrics.horizontalAdvance(text));
+            const int height = sized ? m.captured(7).toInt() : 12;
+            out.append({text, QRect(x, y, width, height)});
+        } else if (!sized) {
+            // A section's heading stands inside its panel's top edge.
+            out.append({text, QRect(14, y + 1, headingMetrics.horizontalAdvance(text) + 2, 12)});
+        } else {
+            out.append({text, QRect(x, y, m.captured(6).toInt(), 11)});
+        }
+    }
+    return out;
+}
+
+// The painted texts of the page's background that lie under a shown
+// control, as readable lines. A graph named in `behind` draws its curve over
+// a scale meant to show through it.
+inline QStringList paintedTextFaults(const QWidget& page, const QString& manifestFile, const QString& picture,
+                                     const QSet<QString>& behind = {})
+{
+    QStringList faults;
+    bool found = false;
+    const QList<PaintedText> texts = pageTexts(manifestFile, picture, &found);
+    if (!found)
+        return {QStringLiteral("no page picture %1 in the manifest").arg(picture)};
+    for (const PaintedText& painted : texts) {
+        for (const QWidget* widget : page.findChildren<QWidget*>()) {
+            if (!isShownLeaf(widget) || behind.contains(widget->objectName()))
+                continue;
+            const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+            if (area.intersects(painted.rect))
+                faults << QStringLiteral("\"%1\" lies under %2").arg(painted.text, nameOf(widget));
+        }
+    }
+    return faults;
+}
+
+} // namespace TirnTesting
