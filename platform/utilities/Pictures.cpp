@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -139,8 +140,16 @@ void turnImageHue(QImage& image, int hue)
     const float turn = static_cast<float>(h) / 60.0f;
     const int width = image.width();
     const int height = image.height();
-    // Pictures are drawn in runs of one colour: the last pixel turned is
-    // remembered.
+    // Pictures are drawn in few colours, most in runs: the last pixel
+    // turned and a small table of colours met before spare the arithmetic.
+    constexpr std::size_t kSlots = 1024;
+    struct Slot {
+        QRgb in;
+        QRgb out;
+    };
+    std::array<Slot, kSlots> seen;
+    // Pixel 0 (transparent black) turns into itself: an empty slot is right.
+    seen.fill(Slot{0, 0});
     QRgb lastIn = 0;
     QRgb lastOut = 0;
     for (int y = 0; y < height; ++y) {
@@ -151,13 +160,19 @@ void turnImageHue(QImage& image, int hue)
                 line[x] = lastOut;
                 continue;
             }
-            int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-            if (r != g || g != b) {
-                turnRgb(r, g, b, turn);
-                line[x] = qRgba(r, g, b, qAlpha(pixel));
+            Slot& slot = seen[(static_cast<std::uint32_t>(pixel) * 2654435761u) >> 22];
+            if (slot.in != pixel) {
+                int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+                QRgb turned = pixel;
+                if (r != g || g != b) {
+                    turnRgb(r, g, b, turn);
+                    turned = qRgba(r, g, b, qAlpha(pixel));
+                }
+                slot = Slot{pixel, turned};
             }
+            line[x] = slot.out;
             lastIn = pixel;
-            lastOut = line[x];
+            lastOut = slot.out;
         }
     }
 }
