@@ -427,6 +427,9 @@ std::uint32_t Server::checkConfiguration(std::uint32_t type, const std::string& 
 
 std::uint32_t Server::reloadConfiguration(std::uint32_t type, const std::string& path)
 {
+    // A catalogue that was never written lists nothing; that is no error.
+    if (!File::exists(path.c_str()))
+        return ContRes_Success;
     Configuration catalogue(path.c_str(), OpenMode_Read);
     std::vector<_ContentInfo>* list = nullptr;
     catalogue.getContentInfo(list);
@@ -442,6 +445,8 @@ std::uint32_t Server::reloadConfiguration(std::uint32_t type, const std::string&
 
 std::uint32_t Server::reloadConfiguration(PresetContentsTable& table, const std::string& path)
 {
+    if (!File::exists(path.c_str()))
+        return ContRes_Success;
     Configuration catalogue(path.c_str(), OpenMode_Read);
     std::vector<_ContentInfo>* list = nullptr;
     catalogue.getContentInfo(list);

@@ -31,6 +31,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -231,6 +232,8 @@ struct CompIMPInitialise::Host {
     // state is value 0 of the state device.
     QPointer<QWidget> mainWindow;
     int mainWindowAddOn = -1;
+    // The container the window extensions live in.
+    QPointer<QWidget> container;
 
     int addOnIndex(const QUuid& id) const
     {
@@ -261,6 +264,7 @@ struct CompIMPInitialise::Host {
     // Raises the live window of the extension, or executes it and shows
     // what it made.
     QWidget* open(IMemAPI* memory, int addOn, std::uint32_t id);
+    void placeOverContainer(QWidget* window) const;
 };
 
 void CompIMPInitialise::Host::load(IMemAPI* memory, IEditorHost* host)
@@ -376,9 +380,24 @@ QWidget* CompIMPInitialise::Host::open(IMemAPI* memory, int addOn, std::uint32_t
     if (window->isWindow())
         window->setAttribute(Qt::WA_DeleteOnClose);
     windows[key] = window;
+    placeOverContainer(window);
     window->show();
     window->raise();
     return window;
+}
+
+void CompIMPInitialise::Host::placeOverContainer(QWidget* window) const
+{
+    // A dialog made inside the host's window stands centred on the main
+    // window's container, below the menu bar, never above or left of it.
+    QWidget* parent = window->parentWidget();
+    if (window->isWindow() || parent == nullptr || container.isNull())
+        return;
+    const QSize room = container->size();
+    const QSize size = window->size();
+    const QPoint inContainer(std::max(0, (room.width() - size.width()) / 2),
+                             std::max(0, (room.height() - size.height()) / 2));
+    window->move(parent->mapFromGlobal(container->mapToGlobal(inContainer)));
 }
 
 // ---------------------------------------------------------------------------
@@ -425,16 +444,12 @@ public:
     }
     std::int32_t showManual(const QString& id) override
     {
-        // The id names a file; nothing but a plain name may reach the path.
-        static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]+")));
-        const QString folder = ownFolder();
-        if (folder.isEmpty() || !plain.match(id).hasMatch())
-            return E_FAIL;
-        const QString path = folder + QStringLiteral("/doc/") + id + QStringLiteral(".pdf");
-        if (!QFileInfo(path).isFile())
+        const QString path = manualPath(id);
+        if (path.isEmpty())
             return E_FAIL;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? S_OK : E_FAIL;
     }
+    bool hasManual(const QString& id) override { return !manualPath(id).isEmpty(); }
     std::int32_t findExtensionWindow(const QUuid& addOn, int extension, QWidget** out) override
     {
         QWidget* window = nullptr;
@@ -490,6 +505,17 @@ public:
     std::int32_t preparePortRefresh() override { return 0; }
 
 private:
+    // The manual's file beside the component, or empty when there is none.
+    QString manualPath(const QString& id) const
+    {
+        // The id names a file; nothing but a plain name may reach the path.
+        static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]+")));
+        const QString folder = ownFolder();
+        if (folder.isEmpty() || !plain.match(id).hasMatch())
+            return QString();
+        const QString path = folder + QStringLiteral("/doc/") + id + QStringLiteral(".pdf");
+        return QFileInfo(path).isFile() ? path : QString();
+    }
     CompIMPInitialise& m_component;
 };
 
@@ -788,6 +814,7 @@ std::int32_t CompIMPInitialise::VST_MPConnect()
     m_connected = true;
     CForeignWindowWrapper* wrapper = m_ui->wrapper();
     Host* host = m_host.get();
+    host->container = m_ui->mainWidget();
     IMemAPI* memory = m_memory;
     GenericEditor::buildHostMenus(wrapper->menuBar(), wrapper, host->extensions, [host, memory](std::size_t k) {
         const GenericEditor::Extension& extension = host->extensions[k];

@@ -43,8 +43,9 @@ public:
     // transparent pixmap of the widget's size.
     virtual void repaintScreenPrimitive(QPainter& painter) { (void)painter; }
     virtual int colorConversionHue() const { return m_hue; }
-    // A new hue re-renders the picture (unless the widget is hidden, which
-    // re-renders when shown) and repaints; the same hue does nothing.
+    // A new hue re-renders the picture (unless the widget is not visible,
+    // itself or through a hidden parent: it re-renders when shown) and
+    // repaints; the same hue does nothing.
     virtual void setColorConversionHue(int hue)
     {
         if (hue == m_hue)
@@ -56,10 +57,10 @@ public:
     }
 
     // Re-renders the buffer when it is marked for update; unless forced,
-    // a hidden widget waits until it is shown.
+    // a widget that is not visible waits until it is shown or painted.
     void flushErasePixmap(bool force)
     {
-        if (!force && this->testAttribute(Qt::WA_WState_Hidden))
+        if (!force && !this->isVisible())
             return;
         if (!doubleBufferUpdate())
             return;

@@ -23,42 +23,76 @@
 #include "widgets/CTwinSlider.h"
 #include "widgets/CVPopup.h"
 
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
-// Each kind is tested on its own and in this order, so an object of two
-// kinds gets the hue once for each. Kinds join as the widget set grows.
-template <typename Kind> void hueIf(QObject* object, int hue)
+using HueSetter = void (*)(QObject*, int);
+
+template <typename Kind> void setHue(QObject* object, int hue)
 {
-    if (auto* target = dynamic_cast<Kind*>(object))
-        target->setColorConversionHue(hue);
+    dynamic_cast<Kind*>(object)->setColorConversionHue(hue);
+}
+
+template <typename Kind> void addIfKind(QObject* object, std::vector<HueSetter>& setters)
+{
+    if (dynamic_cast<Kind*>(object) != nullptr)
+        setters.push_back(&setHue<Kind>);
+}
+
+// The hue operations an object's class takes: each kind is tested on its
+// own and in this order, so an object of two kinds gets the hue once for
+// each. Kinds join as the widget set grows.
+std::vector<HueSetter> settersFor(QObject* object)
+{
+    std::vector<HueSetter> setters;
+    addIfKind<COnOffButton>(object, setters);
+    addIfKind<CRadioButton>(object, setters);
+    addIfKind<CPluralButtons>(object, setters);
+    addIfKind<CSpinButton>(object, setters);
+    addIfKind<CFader>(object, setters);
+    addIfKind<CPluralSliders>(object, setters);
+    addIfKind<CTwinSlider>(object, setters);
+    addIfKind<CScrollBar>(object, setters);
+    addIfKind<CGraphEdit>(object, setters);
+    addIfKind<CEqCurve>(object, setters);
+    addIfKind<CFollow>(object, setters);
+    addIfKind<CDepth>(object, setters);
+    addIfKind<CVelocitySense>(object, setters);
+    addIfKind<CDial>(object, setters);
+    addIfKind<CVPopup>(object, setters);
+    addIfKind<CTextSlider>(object, setters);
+    addIfKind<CPixmapSlider>(object, setters);
+    addIfKind<CLabelDisplay>(object, setters);
+    addIfKind<CBgFrame>(object, setters);
+    addIfKind<CExpress>(object, setters);
+    addIfKind<CKeyboard>(object, setters);
+    addIfKind<CNameEditor>(object, setters);
+    addIfKind<CLibraryList>(object, setters);
+    addIfKind<CEventFilter>(object, setters);
+    return setters;
+}
+
+// The kinds of a class, found once: a window holds hundreds of objects of a
+// few dozen classes. Keyed by the class's name, which outlives a library
+// that goes (an effect editor's). GUI thread only.
+const std::vector<HueSetter>& settersOf(QObject* object)
+{
+    static std::unordered_map<std::string, std::vector<HueSetter>> byClass;
+    const std::string key = typeid(*object).name();
+    auto found = byClass.find(key);
+    if (found == byClass.end())
+        found = byClass.emplace(key, settersFor(object)).first;
+    return found->second;
 }
 
 void applyNormalised(QObject* object, int hue)
 {
-    hueIf<COnOffButton>(object, hue);
-    hueIf<CRadioButton>(object, hue);
-    hueIf<CPluralButtons>(object, hue);
-    hueIf<CSpinButton>(object, hue);
-    hueIf<CFader>(object, hue);
-    hueIf<CPluralSliders>(object, hue);
-    hueIf<CTwinSlider>(object, hue);
-    hueIf<CScrollBar>(object, hue);
-    hueIf<CGraphEdit>(object, hue);
-    hueIf<CEqCurve>(object, hue);
-    hueIf<CFollow>(object, hue);
-    hueIf<CDepth>(object, hue);
-    hueIf<CVelocitySense>(object, hue);
-    hueIf<CDial>(object, hue);
-    hueIf<CVPopup>(object, hue);
-    hueIf<CTextSlider>(object, hue);
-    hueIf<CPixmapSlider>(object, hue);
-    hueIf<CLabelDisplay>(object, hue);
-    hueIf<CBgFrame>(object, hue);
-    hueIf<CExpress>(object, hue);
-    hueIf<CKeyboard>(object, hue);
-    hueIf<CNameEditor>(object, hue);
-    hueIf<CLibraryList>(object, hue);
-    hueIf<CEventFilter>(object, hue);
+    for (HueSetter set : settersOf(object))
+        set(object, hue);
     // A copy: a hue operation may add or remove children.
     const QObjectList children = object->children();
     for (QObject* child : children)

@@ -178,19 +178,28 @@ bool MainEditorIEditorExtensions::canVoiceInitialize() const
     return !m_libraryShown && partSelectedOnPartTab();
 }
 
+bool MainEditorIEditorExtensions::hostEditRunsExtension(int position) const
+{
+    // The host marks each entry that runs an extension with its add-on and
+    // extension number; a placeholder carries nothing.
+    QMenu* edit = hostEditMenu();
+    QAction* action = edit != nullptr ? edit->actions().value(position) : nullptr;
+    return action != nullptr && action->data().toList().size() == 2;
+}
+
 bool MainEditorIEditorExtensions::canGlobalStore() const
 {
-    return !m_libraryShown && noCompare() && isOnline();
+    return !m_libraryShown && noCompare() && isOnline() && hostEditRunsExtension(kGlobalStoreEntry);
 }
 
 bool MainEditorIEditorExtensions::canMultiStore() const
 {
-    return !m_libraryShown && noCompare() && !m_voiceMode && isOnline();
+    return !m_libraryShown && noCompare() && !m_voiceMode && isOnline() && hostEditRunsExtension(kMultiStoreEntry);
 }
 
 bool MainEditorIEditorExtensions::canVoiceStore() const
 {
-    return !m_libraryShown && noCompare() && partSelectedOnPartTab();
+    return !m_libraryShown && noCompare() && partSelectedOnPartTab() && hostEditRunsExtension(kVoiceStoreEntry);
 }
 
 bool MainEditorIEditorExtensions::canEditMode() const

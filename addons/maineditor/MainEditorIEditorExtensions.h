@@ -383,6 +383,8 @@ private:
     void finishLibraryClose();
     void grabSnapshot(QLabel* snapshot, QWidget* source, const QRect& geometry);
     QMenu* hostEditMenu() const;
+    // The host's Edit entry at position runs an add-on's extension.
+    bool hostEditRunsExtension(int position) const;
     enum class VeilKind { Plain, Bulk, BulkWithToken };
     QPixmap veil(const QSize& size, const QColor& colour, const char* image) const;
     // The synchronisation veil of the window's size and hue, made once and

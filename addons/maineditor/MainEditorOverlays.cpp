@@ -12,6 +12,7 @@
 #include "core/midi/SyncManager.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IEditorHost.h"
+#include "platform/utilities/JGuid.h"
 #include "platform/utilities/Pictures.h"
 #include "platform/utilities/WidgetHelpers.h"
 
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
@@ -45,7 +47,10 @@ const char* const kLocked = ":/img/common/hurv_txt_paralocked.png";
 const char* const kJob = ":/img/common/hurv_txt_job.png";
 
 // Host Edit menu positions and their predicates, File's online entry.
-constexpr int kFileOnlineEntry = 8;
+// The sync add-on's Hardware Utility (its extension 4): its dialog works
+// only with the instrument online.
+const QUuid kSyncAddOnId = J_GUID(0xE3D8C25A, 0xD22E, 0x4F31, 0xBC, 0x92, 0xEB, 0x36, 0x64, 0x5B, 0x1D, 0x80);
+constexpr int kHardwareUtilityExtension = 4;
 
 QFont barFont()
 {
@@ -67,6 +72,19 @@ void setAllEnabled(QMenu* menu, bool enabled)
         action->setEnabled(enabled);
         if (QMenu* sub = action->menu())
             setAllEnabled(sub, enabled);
+    }
+}
+
+// The entries of a menu (and its submenus) that run the add-on's extension.
+void setExtensionEnabled(QMenu* menu, const QUuid& addOn, int extension, bool enabled)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* action : actions) {
+        if (QMenu* sub = action->menu())
+            setExtensionEnabled(sub, addOn, extension, enabled);
+        const QVariantList runs = action->data().toList();
+        if (runs.size() == 2 && runs.at(0).toUuid() == addOn && runs.at(1).toInt() == extension)
+            action->setEnabled(enabled);
     }
 }
 
@@ -475,7 +493,7 @@ void MainEditorIEditorExtensions::updateMenuEnable(bool now)
     const bool free = !m_libraryShown;
     if (QMenu* file = menu("&File")) {
         setAllEnabled(file, free);
-        setItem(file, kFileOnlineEntry, isOnline());
+        setExtensionEnabled(file, kSyncAddOnId, kHardwareUtilityExtension, free && isOnline());
     }
     if (QMenu* edit = menu("&Edit")) {
         setAllEnabled(edit, free);

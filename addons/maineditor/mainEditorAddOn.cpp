@@ -2,6 +2,7 @@
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IEditorHost.h"
 #include "platform/memapi/IMemAPI.h"
 #include "platform/utilities/JGuid.h"
@@ -51,6 +52,14 @@ constexpr Row kRows[] = {
 };
 static_assert(std::size(kRows) == mainEditorAddOn::kExtensionCount);
 
+// The Help menu's Manual.
+constexpr std::uint32_t kManualExtension = 9;
+
+QString manualId()
+{
+    return QStringLiteral("VST_") + QStringLiteral("TIRN6_TIRN8");
+}
+
 QString translate(const char* text)
 {
     return QCoreApplication::translate("mainEditorAddOn", text);
@@ -98,6 +107,13 @@ QString mainEditorAddOn::caption(int hostKind)
     return text;
 }
 
+bool mainEditorAddOn::manualOffered() const
+{
+    // A host that tells it has no manual gets no Manual entry.
+    auto* services = dynamic_cast<IClientServices*>(m_host);
+    return services == nullptr || services->hasManual(manualId());
+}
+
 ExtensionDescriptor* mainEditorAddOn::getExtensionDescriptor(std::uint32_t id, std::int32_t* result)
 {
     if (id < 1 || id > kExtensionCount) {
@@ -111,7 +127,7 @@ ExtensionDescriptor* mainEditorAddOn::getExtensionDescriptor(std::uint32_t id, s
         return nullptr;
     }
     const Row& row = kRows[id - 1];
-    if (!row.standAloneOnly || kind == kStandAloneHost) {
+    if ((!row.standAloneOnly || kind == kStandAloneHost) && (id != kManualExtension || manualOffered())) {
         if (row.shortcut != nullptr)
             descriptor->shortcut = new QKeySequence(QString::fromLatin1(row.shortcut));
         if (row.title != nullptr)
@@ -149,8 +165,8 @@ QWidget* mainEditorAddOn::executeExtension(std::uint32_t id, std::int32_t* resul
     case 3:
         AddOns::report(result, m_memory->MAPI_undoRedo(id == 2));
         return nullptr;
-    case 9:
-        AddOns::report(result, m_host->showManual(QStringLiteral("VST_") + QStringLiteral("TIRN6_TIRN8")));
+    case kManualExtension:
+        AddOns::report(result, m_host->showManual(manualId()));
         return nullptr;
     default:
         break;

@@ -40,6 +40,8 @@ public:
 private:
     ~mainEditorAddOn() override;
     int hostKind() const;
+    // The Manual entry is offered unless the host tells it has no manual.
+    bool manualOffered() const;
 
     IEditorHost* m_host = nullptr;
     IMemAPI* m_memory = nullptr;

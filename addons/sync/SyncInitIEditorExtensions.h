@@ -3,11 +3,12 @@
 // The extension-window wrapper every dialog of the sync add-on is made in:
 // it gives the dialog T its IEditorExtensions face, binds it to the
 // document on attach, and makes it modal in effect over the editor while
-// it is shown: the other extension windows lose their keys and actions,
+// it is shown: nothing of the editor's window behind it takes a click,
+// drag or wheel, the other extension windows lose their keys and actions,
 // the menu bar is locked, the note monitor is suspended and a running
 // compare or library operation is cancelled. Every hiding undoes that,
-// runs T's hook and closes the dialog, which then deletes itself. GUI
-// thread.
+// runs T's hook and closes the dialog, which then deletes itself; a dialog
+// deleted while shown does the same. GUI thread.
 
 #include "addons/common/AddOnEntry.h"
 #include "addons/sync/ColorHue.h"
@@ -97,9 +98,14 @@ public:
             this->releaseHeldKey();
         // Deleted while still shown (its parent went, or it was deleted
         // outright): the editor must not stay locked.
+        // The hide hook runs too, so a run the dialog started (a host that
+        // closes the view mid-run) is aborted as when it hides.
         if (m_shown) {
             m_shown = false;
             leaveModalState();
+            if constexpr (!SyncWindows::HasReleaseHeldKey<T>)
+                if (memoryAlive())
+                    runHideHook();
         }
         if (m_owner != nullptr)
             m_owner->keepSelection(this);
@@ -137,10 +143,28 @@ public:
 
     N4VIMemAPI* memAPI() const override { return m_memory; }
 
-    // Consumes the keys of the editor windows it filters while shown.
-    bool eventFilter(QObject*, QEvent* event) override
+    // While shown: consumes the keys of the editor windows it filters, and
+    // every click, drag and wheel turn meant for a widget of the editor's
+    // window behind the dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            for (const QPointer<QWidget>& window : std::as_const(m_filtered))
+                if (window.data() == watched)
+                    return true;
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return m_shown && behindDialog(watched);
+        default:
+            return false;
+        }
     }
 
     void forgetOwner() override { m_owner = nullptr; }
@@ -179,6 +203,9 @@ protected:
                 m_memory->lockMenuBar(true);
                 m_menuLocked = true;
             }
+            m_blockedWindow = hostWidget->window();
+            qApp->installEventFilter(this);
+            m_pointerBlocked = true;
         }
         if (memoryAlive()) {
             m_memory->emitCancelCompare();
@@ -233,8 +260,22 @@ private:
     // Gives back exactly what showing took, whatever is still there: the
     // filters, the actions this dialog disabled, the menu lock and the
     // note monitor.
+    // A widget of the editor's window that is not this dialog or inside it.
+    bool behindDialog(QObject* watched) const
+    {
+        if (watched == nullptr || !watched->isWidgetType() || m_blockedWindow.isNull())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget != this && !this->isAncestorOf(widget) && widget->window() == m_blockedWindow.data();
+    }
+
     void leaveModalState()
     {
+        if (m_pointerBlocked) {
+            m_pointerBlocked = false;
+            qApp->removeEventFilter(this);
+        }
+        m_blockedWindow.clear();
         for (const QPointer<QWidget>& window : std::as_const(m_filtered)) {
             if (!window.isNull())
                 window->removeEventFilter(this);
@@ -287,6 +328,9 @@ private:
     bool m_shown = false;
     bool m_menuLocked = false;
     bool m_noteForwardingSuspended = false;
+    bool m_pointerBlocked = false;
+    // The window whose widgets take no pointer input while this is shown.
+    QPointer<QWidget> m_blockedWindow;
     QList<QPointer<QWidget>> m_filtered;
     QList<QPointer<QAction>> m_disabledActions;
 };

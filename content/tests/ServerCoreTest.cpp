@@ -2,6 +2,7 @@
 #include "content/File.h"
 #include "content/Server.h"
 #include "content/tests/ContentTestSupport.h"
+#include "platform/cvljstd/JDebug.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,32 @@ TEST_F(ServerCore, MissingCataloguesReenterTheirDataFiles)
     ASSERT_EQ(catalogue.size(), 1u);
     EXPECT_EQ(catalogue[0].number, 2u);
     EXPECT_TRUE(File::exists((roots.work + "song/002-Song.smt").c_str()));
+}
+
+// A catalogue that was never written is an empty list, silently, at
+// construction and at every reload; one that is there and will not read
+// still says so.
+TEST_F(ServerCore, OnlyCataloguesThatAreThereAndWillNotReadAreReported)
+{
+    const std::string failure = "can't read data from configuration file";
+    {
+        JSTD::JDebug::Capture capture;
+        TestServer server(&manager, SmallCapacities, roots.preset, roots.user, true);
+        server.reloadAllConfiguration();
+        EXPECT_EQ(capture.text().find(failure), std::string::npos) << capture.text();
+        EXPECT_EQ(server.getModelRoot()->presetVoices.getElementSum(), 0);
+    }
+    putFile(roots.presetContents + "voice.cfg", std::string("PChd\0\0", 6));
+    putFile(roots.work + "arpeggio.cfg", std::string("PChd\0\0", 6));
+    JSTD::JDebug::Capture capture;
+    TestServer server(&manager, SmallCapacities, roots.preset, roots.user, true);
+    const std::string construction = capture.take();
+    EXPECT_NE(construction.find(failure + "[" + roots.presetContents + "voice.cfg]"), std::string::npos)
+        << construction;
+    server.reloadAllConfiguration();
+    const std::string reload = capture.take();
+    EXPECT_NE(reload.find(failure + "[" + roots.work + "arpeggio.cfg]"), std::string::npos) << reload;
+    EXPECT_EQ(reload.find("voice.cfg"), std::string::npos) << "the other kinds' catalogues are missing: " << reload;
 }
 
 TEST_F(ServerCore, FavouriteFileTurnsOnPresetVoices)

@@ -461,6 +461,18 @@ std::uint32_t CEditorProjectFile::checkDocument()
                 return ContRes_BadFileFormat;
         }
     }
+    // A document holds the edit of one mode at least, its multi, arpeggio
+    // and voices whole: without one there is nothing a load could use.
+    const auto wholeMode = [this](std::uint32_t first) {
+        for (std::uint32_t type = first; type < first + 3; ++type) {
+            const auto found = m_directory.find(type);
+            if (found == m_directory.end() || found->second.entries.size() != modelKind(type)->count)
+                return false;
+        }
+        return true;
+    };
+    if (!wholeMode(25) && !wholeMode(31))
+        return ContRes_BadFileFormat;
     return voices.empty() ? ContRes_Success : checkLoadData(voices);
 }
 

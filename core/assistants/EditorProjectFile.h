@@ -61,6 +61,8 @@ public:
     // Checks a bundle read for loading before anything changes: only the
     // kinds a document holds, each model entry once with a known number
     // and the size of its model, editor data of one byte naming a mode,
+    // the multi, arpeggio and voice kinds of one mode at least with every
+    // entry,
     // every data record where its entry says, and the user voices'
     // records. ContRes_BadFileFormat for the first fault.
     std::uint32_t checkDocument();

@@ -1,6 +1,7 @@
 #include "core/memory/DocumentFiles.h"
 
 #include "content/ContentTypes.h"
+#include "content/ProjectFile.h"
 #include "content/Utility.h"
 
 #include <QDataStream>
@@ -8,6 +9,16 @@
 #include <QRegularExpression>
 
 namespace N4VMemory {
+
+std::int32_t documentRefusal(const QByteArray& bytes, std::uint64_t size)
+{
+    if (size > kLargestDocument)
+        return kDocumentTooLarge;
+    // Every bundle starts with the format's name, up to its terminating zero.
+    const char* head = reinterpret_cast<const char*>(ContSrv::ProjectFile::default_file_header);
+    const QByteArray name(head, static_cast<qsizetype>(qstrlen(head) + 1));
+    return bytes.startsWith(name) ? kDamagedDocument : kNotADocument;
+}
 
 bool readDocumentFile(const QString& path, QByteArray& bytes)
 {

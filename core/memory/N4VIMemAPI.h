@@ -101,6 +101,8 @@ public:
                                                int value, int extra, std::int16_t block, std::int16_t param) override;
     std::int32_t MAPI_saveDataStream(QDataStream& out) override;
     std::int32_t MAPI_loadDataStream(QDataStream* in) override;
+    // The document errors (DocumentFiles.h) have texts of their own.
+    std::int32_t MAPI_translateErrorCode(std::int32_t code, QString* text) override;
     std::int32_t MAPI_receiveMIDI(int port, const std::uint8_t* bytes, int length, bool prependF0,
                                   bool fromHost) override;
     std::int32_t MAPI_applyMidiPorts() override;

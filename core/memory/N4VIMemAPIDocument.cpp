@@ -5,7 +5,10 @@
 
 #include "content/Data.h"
 #include "core/assistants/N4VAssistant.h"
+#include "core/memory/DocumentFiles.h"
 #include "core/memory/InsideValues.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -32,6 +35,25 @@ ContSrv::Data dataOf(const QByteArray& bytes)
 }
 
 } // namespace
+
+std::int32_t N4VIMemAPI::MAPI_translateErrorCode(std::int32_t code, QString* text)
+{
+    if (text == nullptr)
+        return E_POINTER;
+    switch (code) {
+    case N4VMemory::kNotADocument:
+        *text = QCoreApplication::translate("N4VIMemAPI", "The file is not a TIRN6/TIRN8 Editor document.");
+        return 0;
+    case N4VMemory::kDamagedDocument:
+        *text = QCoreApplication::translate("N4VIMemAPI", "The document is damaged or incomplete.");
+        return 0;
+    case N4VMemory::kDocumentTooLarge:
+        *text = QCoreApplication::translate("N4VIMemAPI", "The file is too large to be a TIRN6/TIRN8 Editor document.");
+        return 0;
+    default:
+        return ModelServiceIMemAPI::MAPI_translateErrorCode(code, text);
+    }
+}
 
 bool N4VIMemAPI::getDocumentData(QByteArray& out)
 {

@@ -5,12 +5,15 @@
 #include "core/memory/N4VIMemAPI.h"
 
 #include "core/memory/FacadeCall.h"
+#include "core/memory/InsideValues.h"
 #include "platform/memapi/TMemProxy.h"
 #include "platform/memapi/TParamInfo.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,5 +177,23 @@ QBuffer* N4VIMemAPI::takeUndoSnapshot(TMemProxy* widget)
         widget->copyParameters(stream, 0);
     }
     buffer->close();
+    // The editor's own state (mode, hue, panels, preferences) is no edit of
+    // the instrument: undo leaves it as it is.
+    const QList<TParamInfo> values = readRecord(buffer->data());
+    const auto editorState = [](const TParamInfo& value) {
+        return value.block == N4VMemory::Inside::kEditorStateBlock;
+    };
+    if (std::any_of(values.begin(), values.end(), editorState)) {
+        buffer->setData(QByteArray());
+        buffer->open(QIODevice::WriteOnly);
+        {
+            QDataStream stream(buffer);
+            stream.setVersion(QDataStream::Qt_6_4);
+            for (const TParamInfo& value : values)
+                if (!editorState(value))
+                    TParamInfoWriter(value, &stream);
+        }
+        buffer->close();
+    }
     return buffer;
 }

@@ -152,10 +152,17 @@ std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
 
 std::int32_t N4VQObject::DSL_checkLoad(QIODevice& file, int ext)
 {
-    const QByteArray bytes = readDocumentBytes(file);
-    const bool sound = ext == kDocumentExtension && !bytes.isEmpty() && m_memory->checkDocumentData(bytes);
+    // A file larger than any document is refused unread.
+    if (!file.isSequential() && static_cast<std::uint64_t>(file.size()) > N4VMemory::kLargestDocument)
+        return N4VMemory::kDocumentTooLarge;
+    const QByteArray bytes = file.read(static_cast<qint64>(N4VMemory::kLargestDocument) + 1);
     file.seek(0);
-    return sound ? 0 : E_FAIL;
+    const auto size = static_cast<std::uint64_t>(bytes.size());
+    if (ext != kDocumentExtension)
+        return N4VMemory::kNotADocument;
+    if (size > 0 && size <= N4VMemory::kLargestDocument && m_memory->checkDocumentData(bytes))
+        return 0;
+    return N4VMemory::documentRefusal(bytes, size);
 }
 
 void N4VQObject::DSL_eraseCurrentDocument(int ext)
@@ -206,7 +213,7 @@ std::int32_t N4VQObject::loadEditorFileFromPath(QString& path)
     removeStaleSaveTemporaries(path);
     std::int32_t result = E_FAIL;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && DSL_checkLoad(file, ext) == 0) {
+    if (file.open(QIODevice::ReadOnly) && (result = DSL_checkLoad(file, ext)) == 0) {
         DSL_eraseCurrentDocument(ext);
         QDataStream stream(&file);
         result = DSL_loadViaStream(stream, ext);

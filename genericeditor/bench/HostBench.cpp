@@ -1,5 +1,5 @@
-// Connecting a component (add-ons loaded and described, menus built, the
-// main window placed and the page shown, offscreen) and the persist
+// Connecting a component (the product's add-ons loaded and described, menus
+// built, the main window placed and the page shown, offscreen) and the persist
 // stream's Save then Load of the document.
 
 #include "genericeditor/ClientIStream.h"
@@ -29,11 +29,15 @@ QApplication& application()
     return *app;
 }
 
+// The product's three add-ons: the main window, synchronisation and files.
+constexpr int kAddOns = 3;
+
 std::unique_ptr<CompIMPInitialise> makeComponent(benchmark::State& state)
 {
     application();
-    CompIMPInitialise::setAddOnModules(
-        {QStringLiteral("genericeditor_test_editor_addon"), QStringLiteral("genericeditor_test_setup_addon")});
+    CompIMPInitialise::setAddOnModules({QStringLiteral("vst_tirn6_tirn8_mainEditor_addon"),
+                                        QStringLiteral("vst_tirn6_tirn8_sync_addon"),
+                                        QStringLiteral("vst_tirn6_tirn8_saveload_addon")});
     auto component = std::make_unique<CompIMPInitialise>();
     if (component->createMemAPI() != 0) {
         state.SkipWithError("no memory: the editor core is not beside the component");
@@ -51,7 +55,7 @@ void BM_ConnectAndShow(benchmark::State& state)
     for (auto _ : state) {
         auto* page = new CompIPropertyPage();
         page->VST_SetObjects(component.get());
-        if (component->VST_MPConnect() != 0 || page->Activate(0, &rect) != 0 || component->addOnCount() != 2) {
+        if (component->VST_MPConnect() != 0 || page->Activate(0, &rect) != 0 || component->addOnCount() != kAddOns) {
             state.SkipWithError("the component did not connect and show");
             page->Release();
             break;

@@ -135,6 +135,8 @@ TEST_F(Persist, ADamagedStreamIsRefusedAndChangesNothing)
         {"a byte after the document", good + QByteArray(1, '\0')},
         {"state that is not four values", frame(good.mid(12, 5), good.mid(documentAt + 4))},
         {"state with bytes after its values", frame(good.mid(12, stateLength) + "x", good.mid(documentAt + 4))},
+        {"zeros after byte 200", good.left(200) + QByteArray(good.size() - 200, '\0')},
+        {"a document of zeros", frame(good.mid(12, stateLength), QByteArray(documentLength, '\0'))},
     };
     for (const Case& each : cases) {
         EXPECT_EQ(load(target, each.bytes), E_FAIL) << each.name;

@@ -7,6 +7,11 @@ IEditorHost::~IEditorHost() = default;
 IClientServices::~IClientServices() = default;
 ITotalRecallCallback::~ITotalRecallCallback() = default;
 
+bool IClientServices::hasManual(const QString&)
+{
+    return true;
+}
+
 std::int32_t IEditorHost::reserved2()
 {
     return E_NOTIMPL;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QPoint;
+class QString;
 class QUuid;
 class QWidget;
 
@@ -28,4 +29,7 @@ public:
     virtual std::int32_t embedWidget(QWidget* widget, QWidget* parent, const QPoint* pos, bool show) = 0;
     // Called before a port refresh; 0.
     virtual std::int32_t preparePortRefresh() = 0;
+    // Whether showManual(id) has a manual to open. A host that cannot tell
+    // answers true.
+    virtual bool hasManual(const QString& id);
 };

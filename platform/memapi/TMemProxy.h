@@ -103,7 +103,9 @@ protected:
     QList<IMemAPI::TSingleAddress> m_variants;
     quint8 m_silent = 0;
     QString m_namedAddress;
-    bool m_undoEnable = false;
+    // On unless a form turns it off: every edit of a bound widget is an
+    // undo step.
+    bool m_undoEnable = true;
     int m_numDefaultKind = 1;
     bool m_disabledUI = false;
     bool m_filterInstalled = false;

@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -47,7 +48,8 @@ inline void turnRgb(int& r, int& g, int& b, float turn)
     const float within = position - static_cast<float>(sector) * c;
     // The middle channel rises through the even sectors and falls through
     // the odd ones.
-    const int mid = mn + static_cast<int>(std::lround((sector % 2 == 0) ? within : c - within));
+    // Rounded half away from zero; the value is never negative.
+    const int mid = mn + static_cast<int>(((sector % 2 == 0) ? within : c - within) + 0.5f);
     switch (sector) {
     case 0:
         r = mx, g = mid, b = mn;
@@ -136,15 +138,41 @@ void turnImageHue(QImage& image, int hue)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     }
     const float turn = static_cast<float>(h) / 60.0f;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    // Pictures are drawn in few colours, most in runs: the last pixel
+    // turned and a small table of colours met before spare the arithmetic.
+    constexpr std::size_t kSlots = 1024;
+    struct Slot {
+        QRgb in;
+        QRgb out;
+    };
+    std::array<Slot, kSlots> seen;
+    // Pixel 0 (transparent black) turns into itself: an empty slot is right.
+    seen.fill(Slot{0, 0});
+    QRgb lastIn = 0;
+    QRgb lastOut = 0;
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = line[x];
-            int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-            if (r == g && g == b)
+            if (pixel == lastIn) {
+                line[x] = lastOut;
                 continue;
-            turnRgb(r, g, b, turn);
-            line[x] = qRgba(r, g, b, qAlpha(pixel));
+            }
+            Slot& slot = seen[(static_cast<std::uint32_t>(pixel) * 2654435761u) >> 22];
+            if (slot.in != pixel) {
+                int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+                QRgb turned = pixel;
+                if (r != g || g != b) {
+                    turnRgb(r, g, b, turn);
+                    turned = qRgba(r, g, b, qAlpha(pixel));
+                }
+                slot = Slot{pixel, turned};
+            }
+            line[x] = slot.out;
+            lastIn = pixel;
+            lastOut = slot.out;
         }
     }
 }

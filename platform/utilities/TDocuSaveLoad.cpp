@@ -2,6 +2,7 @@
 
 #include "platform/com/Com.h"
 #include "platform/utilities/DialogSeam.h"
+#include "platform/utilities/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -86,6 +87,8 @@ public:
         return true;
     }
 
+    // A step failed: a write, the sync or the rename.
+    bool failed() const { return !m_error.isEmpty() || m_file.error() != QFileDevice::NoError; }
     // Why the last step failed, as the system tells it.
     QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
@@ -153,6 +156,15 @@ QString chooseSaveFile(QWidget* parent, const QString& directory, const QString&
                                         filter);
 }
 
+// The one report of a save that failed, whichever command or question asked
+// for it.
+void warnSaveFailed(QWidget* parent, const QString& path, const QString& reason)
+{
+    warningMessage(parent, QString(),
+                   QCoreApplication::translate("TDocuSaveLoad", "The document could not be saved as \"%1\".\n\n%2")
+                       .arg(QDir::toNativeSeparators(path), reason));
+}
+
 } // namespace
 
 TDocuSaveLoad::TDocuSaveLoad() = default;
@@ -174,7 +186,7 @@ std::int32_t TDocuSaveLoad::DSL_save(QWidget* parent, int ext)
 {
     if (m_file.isEmpty())
         return DSL_saveAs(parent, ext);
-    return saveTo(m_file, ext);
+    return saveTo(parent, m_file, ext);
 }
 
 std::int32_t TDocuSaveLoad::DSL_okToLoad(QWidget*, int, const QString&)
@@ -184,11 +196,9 @@ std::int32_t TDocuSaveLoad::DSL_okToLoad(QWidget*, int, const QString&)
 
 std::int32_t TDocuSaveLoad::DSL_load(QWidget* parent, int ext)
 {
-    const std::int32_t discarded = DSL_discardCurrentDocument(parent, ext);
-    if (discarded == kKept)
+    // A save that failed in the question has told why itself.
+    if (DSL_discardCurrentDocument(parent, ext) != 0)
         return E_ABORT;
-    if (discarded < 0)
-        return discarded;
 
     const QString path = chooseOpenFile(parent, m_workingDirectory, filterFor(ext));
     if (path.isEmpty())
@@ -231,25 +241,36 @@ std::int32_t TDocuSaveLoad::DSL_saveAs(QWidget* parent, int ext)
     const QString suffix = suffixFor(ext);
     if (!suffix.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;
-    return saveTo(path, ext);
+    return saveTo(parent, path, ext);
 }
 
-std::int32_t TDocuSaveLoad::saveTo(const QString& path, int ext)
+std::int32_t TDocuSaveLoad::saveTo(QWidget* parent, const QString& path, int ext)
 {
     // The target is replaced only when the whole document was written.
     removeStaleSaveTemporaries(path);
     SaveTemporary file(path);
-    if (!file.open())
+    if (!file.open()) {
+        warnSaveFailed(parent, path, file.errorString());
         return E_FAIL;
+    }
     QDataStream out(file.device());
     out.setVersion(QDataStream::Qt_6_4);
-    const std::int32_t result = DSL_saveViaStream(out, ext);
+    std::int32_t result = DSL_saveViaStream(out, ext);
     if (result == 0 && out.status() != QDataStream::Ok)
+        result = E_FAIL;
+    if (result != 0) {
+        // The temporary file goes, the target stays as it was.
+        const QString reason = file.failed()
+                                   ? file.errorString()
+                                   : QCoreApplication::translate("TDocuSaveLoad", "The document could not be written.");
+        file.discard();
+        warnSaveFailed(parent, path, reason);
+        return result < 0 ? result : E_FAIL;
+    }
+    if (!file.commit()) {
+        warnSaveFailed(parent, path, file.errorString());
         return E_FAIL;
-    if (result != 0)
-        return result < 0 ? result : E_FAIL; // the temporary file goes, the target stays as it was
-    if (!file.commit())
-        return E_FAIL;
+    }
     QString saved = path;
     DSL_updateDocumentStatus(saved);
     m_workingDirectory = QFileInfo(path).absolutePath();

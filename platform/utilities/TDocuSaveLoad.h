@@ -21,7 +21,7 @@ namespace NS_Utilities {
 //
 // Saves go through a temporary file that replaces the target only when
 // the whole document was written; a failed or cancelled save leaves the
-// previous file as it was; what a killed save left beside the file goes at
+// previous file as it was and is told the user in a warning; what a killed save left beside the file goes at
 // the next save or open. A load opens and checks the file before the
 // current document is erased. GUI thread.
 class UTILITIES_API TDocuSaveLoad {
@@ -38,7 +38,7 @@ public:
     // 0: the file may be loaded.
     virtual std::int32_t DSL_okToLoad(QWidget* parent, int ext, const QString& file);
     // Open: 0 loaded, 1 cancelled, E_ABORT when "save changes?" was
-    // cancelled, else the error: a file that cannot be opened or that
+    // cancelled or its save failed (and told so), else the error: a file that cannot be opened or that
     // DSL_checkLoad refuses leaves the document as it was; after a failed
     // load the document is dirty, not saved.
     virtual std::int32_t DSL_load(QWidget* parent, int ext);
@@ -100,7 +100,8 @@ private:
     };
     QString filterFor(int ext) const;
     QString suffixFor(int ext) const;
-    std::int32_t saveTo(const QString& path, int ext);
+    // A failure is told the user in one warning naming the file and why.
+    std::int32_t saveTo(QWidget* parent, const QString& path, int ext);
 
     QList<Extension> m_extensions;
     QString m_file;

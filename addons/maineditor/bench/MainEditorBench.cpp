@@ -1,5 +1,6 @@
 // The main editor window: made, attached to a factory-made memory and
-// shown offscreen; the hue pass over the attached window; selecting the
+// shown offscreen; the hue pass over the attached window as a hue written
+// to the editor state starts it; selecting the
 // part below the current one; the host's menus brought in line with what
 // can be done, in a stand-alone editor with its add-ons loaded; one
 // repaint of the synchronisation bar.
@@ -12,6 +13,7 @@
 #include "genericeditor/CompIPropertyPage.h"
 #include "tests/support/FakeHostConnection.h"
 #include "tests/support/SettingsSandbox.h"
+#include "widgets/CExpress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,22 +81,51 @@ void BM_ConstructAttachShow(benchmark::State& state)
 }
 BENCHMARK(BM_ConstructAttachShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The hue as the keyboard panel commits it: "00kEditorState/kColorHue"
+// written with a notice, until the window's pass over its widgets has run,
+// with a part's page shown.
 void BM_HuePassOverTheWindow(benchmark::State& state)
 {
     std::unique_ptr<CompIMPInitialise> component = makeComponent(state);
     if (component == nullptr)
         return;
+    IMemAPI* memory = component->memAPI();
     std::unique_ptr<MainEditorIEditorExtensions> window = makeWindow();
-    if (window->attach(component->memAPI()) != 0) {
+    if (window->attach(memory) != 0) {
         state.SkipWithError("the window did not attach");
         return;
     }
     window->show();
+    window->screenShift(true, MainEditorIEditorExtensions::PageArea);
     QCoreApplication::processEvents();
+    if (window->currentPage() == nullptr) {
+        state.SkipWithError("no part page is shown");
+        return;
+    }
+    IMemAPI::TCompleteAddress address;
+    const QString name = QStringLiteral("00kEditorState/kColorHue");
+    if (memory->MAPI_parse(address, &name) != 0 || address.variants.isEmpty()) {
+        state.SkipWithError("the hue has no address");
+        return;
+    }
+    const IMemAPI::TSingleAddress hueAt = address.variants.first();
+    // A picture of the shown page that only the pass turns.
+    auto* probe = window->currentPage()->findChild<CExpress*>();
+    if (probe == nullptr) {
+        state.SkipWithError("the page has no picture to watch");
+        return;
+    }
     int hue = 0;
     for (auto _ : state) {
         hue = (hue + 37) % 360;
-        applyColorConversionHue(window.get(), hue);
+        memory->MAPI_setIndParam(hueAt.block, hueAt.param, 0, hue, memory->MAPI_dirtyAllFlags(nullptr),
+                                 IMemAPI::ePostNotify);
+        for (int turn = 0; probe->colorConversionHue() != hue && turn < 1000; ++turn)
+            QCoreApplication::processEvents();
+        if (probe->colorConversionHue() != hue) {
+            state.SkipWithError("the pass did not reach the page");
+            break;
+        }
     }
 }
 BENCHMARK(BM_HuePassOverTheWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 #include <tuple>
 
@@ -187,6 +188,11 @@ TEST_F(Commands, ElementSwitchesActOnlyOnANormalVoiceOfAPart)
 
 TEST_F(Commands, PredicatesFollowOnlineStateModeAndCompare)
 {
+    // The host's Edit menu, each entry running an add-on's extension.
+    QMenu edit;
+    for (int k = 0; k < 15; ++k)
+        edit.addAction(QStringLiteral("entry %1").arg(k))->setData(QVariantList{QUuid::createUuid(), k + 1});
+    host.editMenu = &edit;
     window->selectMultiPart(1, true, false);
     put(memory, 201, 1, 0, 1);
     put(memory, 201, 4, 1, 1);
@@ -218,6 +224,16 @@ TEST_F(Commands, PredicatesFollowOnlineStateModeAndCompare)
         if (window->isMixingCompare())
             window->doMultiCompare();
     }
+    // Store entries that run nothing are never offered.
+    put(memory, 202, 3, 0, 2);
+    for (int k : {9, 10, 11})
+        edit.actions().at(k)->setData(QVariant());
+    EXPECT_FALSE(window->canGlobalStore());
+    EXPECT_FALSE(window->canMultiStore());
+    EXPECT_FALSE(window->canVoiceStore());
+    host.editMenu = nullptr;
+    EXPECT_FALSE(window->canVoiceStore()) << "no host menu";
+    put(memory, 202, 3, 0, 0);
     // Undo while a compare runs is refused.
     window->muteAll();
     EXPECT_TRUE(window->canUndo());

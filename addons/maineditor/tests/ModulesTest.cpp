@@ -4,23 +4,31 @@
 
 #include "addons/saveload/SaveLoadAddOn.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/memory/N4VQObject.h"
 #include "genericeditor/CForeignWindowWrapper.h"
 #include "genericeditor/CompIMPInitialise.h"
 #include "genericeditor/CompIPropertyPage.h"
+#include "platform/cvljstd/JDebug.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/utilities/DialogSeam.h"
 #include "platform/utilities/TDocuSaveLoad.h"
 #include "tests/support/FakeHostConnection.h"
 #include "tests/support/SettingsSandbox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -37,7 +45,11 @@ const auto* const s_application = ::testing::AddGlobalTestEnvironment(new Applic
 // Answers the document dialogs from the test.
 class Seam final : public NS_Utilities::DialogSeam {
 public:
-    Answer askSaveChanges(QWidget*, const QString&) override { return Discard; }
+    Answer askSaveChanges(QWidget*, const QString&) override
+    {
+        ++questions;
+        return saveChanges;
+    }
     QString openFileName(QWidget*, const QString&, const QString&) override
     {
         ++opens;
@@ -50,8 +62,10 @@ public:
     }
     void warning(const QWidget*, const QString&, const QString& text) override { warnings << text; }
 
+    Answer saveChanges = Discard;
     QString openAnswer;
     QString saveAnswer;
+    int questions = 0;
     int opens = 0;
     int saves = 0;
     QStringList warnings;
@@ -152,6 +166,45 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return pendingCommand() == nullptr; }, 60000));
     }
 
+    // Runs a File entry of the host's menu bar by its text.
+    void runEntry(const QString& text)
+    {
+        QAction* entry = nullptr;
+        for (QAction* menu : static_cast<QMainWindow*>(wrapper)->menuBar()->actions())
+            if (menu->menu() != nullptr)
+                for (QAction* action : menu->menu()->actions())
+                    if (action->text() == text)
+                        entry = action;
+        ASSERT_NE(entry, nullptr) << text.toStdString();
+        entry->trigger();
+        ASSERT_NE(pendingCommand(), nullptr) << "the entry started a command";
+        ASSERT_TRUE(QTest::qWaitFor([] { return pendingCommand() == nullptr; }, 60000));
+    }
+    // An edit on the instrument's part 1, as a widget writes it.
+    void edit()
+    {
+        IMemAPI::TCompleteAddress address;
+        const QString name = QStringLiteral("00kMultiPartParam8/kDetune");
+        ASSERT_EQ(memory->MAPI_parse(address, &name), 0);
+        ASSERT_FALSE(address.variants.isEmpty());
+        const IMemAPI::TSingleAddress& a = address.variants.first();
+        const int now = memory->MAPI_getIndParam(a.block, a.param, a.channel);
+        memory->MAPI_setIndParam(a.block, a.param, a.channel, now == 64 ? 65 : 64, memory->MAPI_dirtyAllFlags(nullptr),
+                                 IMemAPI::ePostNotify);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document()->isDocumentDirty(); }, 10000));
+    }
+    // The one warning of a failed save: it names the file and gives a reason.
+    void expectOneSaveWarning(const QString& path)
+    {
+        ASSERT_EQ(seam.warnings.size(), 1) << seam.warnings.join(QLatin1Char('|')).toStdString();
+        const QString& text = seam.warnings.first();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
+        const qsizetype gap = text.indexOf(QStringLiteral("\n\n"));
+        ASSERT_GE(gap, 0) << text.toStdString();
+        EXPECT_FALSE(text.mid(gap + 2).trimmed().isEmpty()) << "the reason is given: " << text.toStdString();
+        seam.warnings.clear();
+    }
+
     // Closes the document's component as the host would on quitting.
     void stop()
     {
@@ -237,8 +290,8 @@ TEST_F(Modules, ACorruptFileIsReportedWithItsError)
     seam.openAnswer = bad;
     run(Qt::CTRL | Qt::Key_O);
     ASSERT_EQ(seam.warnings.size(), 1);
-    EXPECT_TRUE(seam.warnings[0].startsWith(QStringLiteral("Load operation not complete due to an error.\n\n")));
-    EXPECT_GT(seam.warnings[0].size(), 48) << "the error is named";
+    EXPECT_EQ(seam.warnings[0], QStringLiteral("Load operation not complete due to an error.\n\n"
+                                               "The file is not a TIRN6/TIRN8 Editor document."));
     EXPECT_TRUE(QFileInfo(good).size() > 0) << "the saved file stays";
 }
 
@@ -303,4 +356,137 @@ TEST_F(Modules, TheWorkingFolderSurvivesARestart)
     seam.openAnswer.clear();
     run(Qt::CTRL | Qt::Key_O);
     EXPECT_EQ(document()->DSL_getWorkingDirectry(), working);
+}
+
+// Save, Save As and the questions of New, Open and closing all report a
+// save that failed, once, with the file and the reason; the document stays
+// unsaved and open. A folder that is a plain file fails for root too.
+TEST_F(Modules, AFailedSaveIsReportedOnceOnEveryRoad)
+{
+    start();
+    const QString sub = folder.filePath(QStringLiteral("songs"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString path = sub + QStringLiteral("/song.Q0E");
+    seam.saveAnswer = path;
+    run(Qt::CTRL | Qt::Key_S);
+    ASSERT_EQ(document()->documentFile(), path);
+    ASSERT_TRUE(seam.warnings.isEmpty());
+    // The document's folder becomes a plain file.
+    ASSERT_TRUE(QDir(sub).removeRecursively());
+    {
+        QFile plain(sub);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write("not a folder");
+    }
+
+    edit();
+    run(Qt::CTRL | Qt::Key_S);
+    SCOPED_TRACE("Save");
+    expectOneSaveWarning(path);
+    EXPECT_TRUE(document()->isDocumentDirty());
+
+    const QString elsewhere = sub + QStringLiteral("/other.Q0E");
+    seam.saveAnswer = elsewhere;
+    runEntry(QStringLiteral("Save &As..."));
+    SCOPED_TRACE("Save As");
+    expectOneSaveWarning(elsewhere);
+    EXPECT_EQ(document()->documentFile(), path);
+
+    // Asked to save the changes first, each command keeps the document.
+    seam.saveChanges = NS_Utilities::DialogSeam::Save;
+    run(Qt::CTRL | Qt::Key_N);
+    SCOPED_TRACE("New");
+    expectOneSaveWarning(path);
+    EXPECT_EQ(document()->documentFile(), path);
+    EXPECT_TRUE(document()->isDocumentDirty());
+
+    const int opens = seam.opens;
+    run(Qt::CTRL | Qt::Key_O);
+    SCOPED_TRACE("Open");
+    expectOneSaveWarning(path);
+    EXPECT_EQ(seam.opens, opens) << "no file is chosen after the failed save";
+    EXPECT_EQ(document()->documentFile(), path);
+
+    auto* facade = dynamic_cast<N4VQObject*>(memory->MAPI_qself());
+    ASSERT_NE(facade, nullptr);
+    const int questions = seam.questions;
+    EXPECT_NE(facade->closeConfirm(), 0) << "the editor stays open";
+    EXPECT_EQ(seam.questions, questions + 1);
+    SCOPED_TRACE("closing");
+    expectOneSaveWarning(path);
+}
+
+// Each kind of file that will not open is named for what it is.
+TEST_F(Modules, EachRefusedFileIsToldWhatIsWrongWithIt)
+{
+    start();
+    const QString good = folder.filePath(QStringLiteral("good.Q0E"));
+    seam.saveAnswer = good;
+    run(Qt::CTRL | Qt::Key_S);
+    const QByteArray saved = contentsOf(good);
+    ASSERT_FALSE(saved.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::function<void(QFile&)> fill;
+        QString reason;
+    };
+    const QString notOurs = QStringLiteral("The file is not a TIRN6/TIRN8 Editor document.");
+    const QString damaged = QStringLiteral("The document is damaged or incomplete.");
+    const Case cases[] = {
+        {"text.Q0E", [](QFile& f) { f.write("not a document"); }, notOurs},
+        {"empty.Q0E", [](QFile&) {}, notOurs},
+        {"half.Q0E", [&](QFile& f) { f.write(saved.left(saved.size() / 2)); }, damaged},
+        {"header.Q0E", [&](QFile& f) { f.write(saved.left(64)); }, damaged},
+        {"large.Q0E", [](QFile& f) { f.resize(64LL * 1024 * 1024 + 1); },
+         QStringLiteral("The file is too large to be a TIRN6/TIRN8 Editor document.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            c.fill(file);
+        }
+        seam.warnings.clear();
+        seam.openAnswer = path;
+        run(Qt::CTRL | Qt::Key_O);
+        ASSERT_EQ(seam.warnings.size(), 1);
+        EXPECT_EQ(seam.warnings[0], QStringLiteral("Load operation not complete due to an error.\n\n") + c.reason);
+        EXPECT_EQ(document()->documentFile(), good) << "the open document stays";
+        QFile::remove(path);
+    }
+}
+
+// Catalogues the built-in content does not have are empty lists: making the
+// memory, New and Open print no read error for them.
+TEST_F(Modules, MissingCataloguesAreNoReadErrors)
+{
+    JSTD::JDebug::Capture capture;
+    start();
+    const QString path = folder.filePath(QStringLiteral("song.Q0E"));
+    seam.saveAnswer = path;
+    run(Qt::CTRL | Qt::Key_S);
+    run(Qt::CTRL | Qt::Key_N);
+    seam.openAnswer = path;
+    run(Qt::CTRL | Qt::Key_O);
+    ASSERT_EQ(document()->documentFile(), path);
+    EXPECT_EQ(capture.text().find("can't read data from configuration file"), std::string::npos) << capture.text();
+}
+
+// A document opened well may be synchronised again: the offer is no longer
+// held back.
+TEST_F(Modules, AGoodOpenLiftsTheHoldOnTheSyncOffer)
+{
+    start();
+    const QString path = folder.filePath(QStringLiteral("song.Q0E"));
+    seam.saveAnswer = path;
+    run(Qt::CTRL | Qt::Key_S);
+    memory->setPreventSyncDialog(true);
+    ASSERT_EQ(memory->offerSync(false, false, false), 1) << "held back";
+    seam.openAnswer = path;
+    run(Qt::CTRL | Qt::Key_O);
+    ASSERT_EQ(document()->documentFile(), path);
+    EXPECT_EQ(memory->offerSync(false, false, false), 0);
 }

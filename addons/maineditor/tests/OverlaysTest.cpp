@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QUuid>
 
 #include <functional>
 
@@ -203,9 +204,14 @@ TEST_F(Overlays, TheInitialErrorComesWithoutAudioPortsAndGoesOnAnEmptyMessage)
 
 TEST_F(Overlays, MenuUpdatesOfOneTurnComeAsOneAndFollowThePredicates)
 {
+    // Entries that run an extension, as the host marks them; the Store
+    // Global entry is a placeholder.
     QMenu edit;
-    for (int k = 0; k < 15; ++k)
-        edit.addAction(QStringLiteral("entry %1").arg(k));
+    for (int k = 0; k < 15; ++k) {
+        QAction* entry = edit.addAction(QStringLiteral("entry %1").arg(k));
+        if (k != 9)
+            entry->setData(QVariantList{QUuid::createUuid(), k + 1});
+    }
     host.editMenu = &edit;
     setHostKind(2);
     make();
@@ -224,6 +230,11 @@ TEST_F(Overlays, MenuUpdatesOfOneTurnComeAsOneAndFollowThePredicates)
     window->muteAll();
     window->updateMenuEnable(true);
     EXPECT_TRUE(edit.actions().at(0)->isEnabled());
+    memory->MAPI_setIndParam(202, 3, 0, 2, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
+    QCoreApplication::processEvents();
+    window->updateMenuEnable(true);
+    EXPECT_TRUE(edit.actions().at(10)->isEnabled()) << "Store Mixing online";
+    EXPECT_FALSE(edit.actions().at(9)->isEnabled()) << "a placeholder runs nothing, online too";
 }
 
 TEST_F(Overlays, WithTheArpeggioLibrarySlidInEveryFileEditAndBulkItemIsOff)

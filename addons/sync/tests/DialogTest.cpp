@@ -344,6 +344,21 @@ TEST_F(Dialogs, SyncCaptionsFollowTheFeatureAndTheEditorMode)
     EXPECT_EQ(dialog->syncBar()->lblText->text(), QStringLiteral("Synchronizing"));
 }
 
+// Progress reports count only while a synchronisation runs: a late
+// report after a stop, or one before a start, leaves the bar alone.
+TEST_F(Dialogs, ProgressOutsideARunLeavesTheBar)
+{
+    SyncDialog* dialog = open<SyncDialog>(SyncInitAddOn::kSync);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->state(), SyncDialog::kReady);
+    dialog->setProgress(40);
+    EXPECT_EQ(dialog->syncBar()->percent(), 0) << "ready";
+    dialog->abortSync();
+    ASSERT_EQ(dialog->state(), SyncDialog::kStopped);
+    dialog->setProgress(60);
+    EXPECT_EQ(dialog->syncBar()->percent(), 0) << "stopped";
+}
+
 TEST_F(Dialogs, WithoutAnEditorPortStartIsHiddenAndReturnDoesNothing)
 {
     SyncDialog* dialog = open<SyncDialog>(SyncInitAddOn::kSync);

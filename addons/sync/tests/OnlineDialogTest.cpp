@@ -213,6 +213,24 @@ TEST_F(OnlineDialogs, HidingDuringARunAbortsStoresAndHoldsOffTheCoreForTwoSecond
     EXPECT_GE(sinceGone.elapsed(), 1800);
 }
 
+// A host closing the view deletes the dialog without hiding it first: the
+// run is aborted all the same.
+TEST_F(OnlineDialogs, DeletingTheDialogDuringARunAbortsIt)
+{
+    ASSERT_TRUE(start());
+    memory->setPreventSyncDialog(false);
+    SyncDialog* dialog = openSync();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_EQ(dialog->state(), SyncDialog::kRunning);
+    ASSERT_TRUE(syncRunning());
+    delete dialog;
+    EXPECT_FALSE(syncRunning()) << "the run was aborted";
+    EXPECT_EQ(memory->offerSync(false, false, false), 1) << "the core may not reopen the dialog at once";
+    // The transfer's threads wind down with the dialog gone.
+    ASSERT_TRUE(pumpUntil([&] { return memory->isBulkIdle(); })) << describe();
+}
+
 TEST_F(OnlineDialogs, ReceivingTheFirstNormalUserBankFillsTheEditorsBank)
 {
     ASSERT_TRUE(start());
@@ -234,6 +252,11 @@ TEST_F(OnlineDialogs, ReceivingTheFirstNormalUserBankFillsTheEditorsBank)
     ASSERT_FALSE(dialog->btnStart->isHidden());
     QTest::keyClick(dialog, Qt::Key_Return);
     ASSERT_EQ(dialog->state(), BulkDialog::kTransferring) << describe();
+    // Closing while the transfer runs is refused: the dialog stays.
+    EXPECT_FALSE(dialog->close());
+    EXPECT_FALSE(gone(window));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(dialog->state(), BulkDialog::kTransferring);
     ASSERT_TRUE(pumpUntil([&] { return gone(window); }, std::chrono::seconds(60))) << describe();
     QString shown;
     ASSERT_EQ(memory->voiceName(9, 0, &shown), 0);

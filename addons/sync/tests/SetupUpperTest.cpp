@@ -308,6 +308,18 @@ TEST_F(Panel, AnIncompleteConnectionIsMissingOnTheUsbPage)
     EXPECT_EQ(prefs().value(SetupUpper::kUsbName).toString(), before) << "a missing connection is not stored";
 }
 
+// Only the mark in front names a missing connection: a name holding "! "
+// further on is an instrument like any other.
+TEST_F(Panel, OnlyTheMarkInFrontMeansMissing)
+{
+    ASSERT_TRUE(bringUp());
+    SetupUpper& form = make();
+    const QString odd = QStringLiteral("Stage ! Rig");
+    form.lstUSBPort->setLabels(labelsOf(form.lstUSBPort).join(QLatin1Char(';')) + QLatin1Char(';') + odd);
+    choose(form.lstUSBPort, odd);
+    EXPECT_TRUE(form.lblMessage1->isHidden()) << "not marked missing";
+}
+
 TEST_F(Panel, WithoutPortsThePanelShowsNotAssigned)
 {
     // No instrument plugged in, no machine ports: the lists hold only

@@ -725,12 +725,14 @@ TEST_F(DocumentFacade, AFailedOpenShowsTheErrorAndLeavesTheDocumentAsItWas)
     const auto images = modelImages(*memory);
     const auto voices = userVoices(*memory);
 
+    // Each refusal names what is wrong.
     const struct {
         const char* name;
         QByteArray bytes;
-    } cases[] = {{"half.Q0E", document.left(document.size() / 2)},
-                 {"short.Q0E", document.left(document.size() - 100)},
-                 {"empty.Q0E", QByteArray()}};
+        std::int32_t error;
+    } cases[] = {{"half.Q0E", document.left(document.size() / 2), N4VMemory::kDamagedDocument},
+                 {"short.Q0E", document.left(document.size() - 100), N4VMemory::kDamagedDocument},
+                 {"empty.Q0E", QByteArray(), N4VMemory::kNotADocument}};
     for (const auto& c : cases) {
         QString path = folder.filePath(c.name);
         QFile file(path);
@@ -741,9 +743,9 @@ TEST_F(DocumentFacade, AFailedOpenShowsTheErrorAndLeavesTheDocumentAsItWas)
             seam.warnings.clear();
             if (dialog) {
                 seam.openName = path;
-                EXPECT_EQ(facade->DSL_load(nullptr, 0), E_FAIL) << c.name;
+                EXPECT_EQ(facade->DSL_load(nullptr, 0), c.error) << c.name;
             } else {
-                EXPECT_EQ(facade->loadEditorFileFromPath(path), E_FAIL) << c.name;
+                EXPECT_EQ(facade->loadEditorFileFromPath(path), c.error) << c.name;
                 ASSERT_EQ(seam.warnings.size(), 1u) << c.name;
                 EXPECT_TRUE(seam.warnings.front().startsWith("Load operation not complete due to an error."));
             }
