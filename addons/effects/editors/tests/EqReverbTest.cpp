@@ -211,6 +211,19 @@ TEST_F(EqReverb, TheGraphAtEachInitialProgramFollowsTheEnvelopeArithmetic)
         for (int i = 0; i < 60; ++i)
             EXPECT_NEAR(columns[i], expected[i], 1e-9) << type << " column " << i;
     }
+    // Room sizes off the reference: 3.5 % per step longer or shorter.
+    for (int type : {0, 1}) {
+        for (int roomSize : {0, 12, 25, 31}) {
+            JKILN_ReverbModel model(type == 0 ? JKILN_ReverbModel::kHallInitial : JKILN_ReverbModel::kRoomInitial);
+            model.setRoomSize(roomSize);
+            const Reference reference(type);
+            const auto& r = model.record();
+            const auto expected = reference.columns(r.reverbTime, roomSize, r.decay, r.initialDelay);
+            const auto columns = model.columns();
+            for (int i = 0; i < 60; ++i)
+                EXPECT_NEAR(columns[i], expected[i], 1e-9) << type << " room " << roomSize << " column " << i;
+        }
+    }
     // A larger room lengthens the hall's decay; less Decay moves the knee earlier.
     JKILN_ReverbModel hall(JKILN_ReverbModel::kHallInitial);
     const double knee = hall.knee();
