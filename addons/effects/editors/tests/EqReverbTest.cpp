@@ -70,12 +70,17 @@ TEST_F(EqReverb, EqTextsAtTheirEdgesAndAsTheEngineNamesThem)
         int table;
         int min;
         int max;
-    } tables[] = {{0, 78, 12, 84}, {3, 25, 20, 124}, {11, 83, 60, 120}, {1, 10, 60, 300}, {4, 11, 0, 360}};
+    } tables[] = {{0, 78, 12, 84}, {3, 25, 20, 124}, {11, 83, 60, 124}, {1, 10, 60, 300}, {4, 11, 0, 360}};
     for (const auto& t : tables) {
         for (int v = t.min; v <= t.max; ++v)
             EXPECT_EQ(trimmed(displayOf(eq, t.index, static_cast<float>(v))), engineName(t.table, v))
                 << t.index << " " << v;
     }
+    // EQ5 F spans what the instrument's memory holds, 60..124: the knob's
+    // ends reach both.
+    EXPECT_FLOAT_EQ(eq.storage()->toPlain(11, 0.0f), 60.0f);
+    EXPECT_FLOAT_EQ(eq.storage()->toPlain(11, 1.0f), 124.0f);
+    EXPECT_FLOAT_EQ(eq.storage()->toNormalised(11, 124.0f), 1.0f);
     for (int k = 0; k <= 60; ++k)
         EXPECT_EQ(trimmed(kEqQTexts[k]), engineName(19, k)) << k;
     EXPECT_EQ(kEqQTexts[61], nullptr);
