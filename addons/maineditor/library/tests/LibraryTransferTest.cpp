@@ -189,6 +189,41 @@ TEST_F(LibraryTransferTest, AWholeBankCopyHoldsOneRecordPerVoiceOfTheBank)
         EXPECT_EQ(record.bank, 9);
 }
 
+TEST_F(LibraryTransferTest, AWholeBankIsPastedOntoABankFromItsStartAndNeverOntoAVoice)
+{
+    ASSERT_TRUE(bringUpOffline());
+    LibraryVoice* library = openBankView();
+    ASSERT_NE(library, nullptr);
+    const int first = index(*library, 9, 0);
+    ASSERT_GE(first, 0);
+    QStringList bank9;
+    for (int item : library->bankList()->folderItemsOf(first))
+        bank9 << name(library->bankRows()[item].bank, library->bankRows()[item].number);
+    library->bankList()->selectFolderOf(first);
+    library->doCopy();
+
+    // A voice inside bank 10 is current: no place for a whole bank.
+    const int inside = index(*library, 10, 3);
+    ASSERT_GE(inside, 0);
+    library->bankList()->showItem(inside);
+    ASSERT_EQ(library->bankList()->currentItem(), inside);
+    EXPECT_FALSE(library->canPaste());
+    const QString before = name(10, 3);
+    library->doPaste();
+    EXPECT_EQ(name(10, 3), before);
+
+    // Bank 10 itself is current: the bank is filled from its first voice.
+    library->bankList()->selectFolderOf(inside);
+    ASSERT_TRUE(library->canPaste());
+    library->doPaste();
+    const QList<int> bank10 = library->bankList()->folderItemsOf(inside);
+    ASSERT_EQ(bank10.size(), bank9.size());
+    for (qsizetype k = 0; k < bank10.size(); ++k) {
+        const auto ref = library->bankRows()[bank10[k]];
+        EXPECT_EQ(name(ref.bank, ref.number), bank9[k]) << k;
+    }
+}
+
 TEST_F(LibraryTransferTest, PastingThreeVoicesOntoTheSecondToLastVoiceWritesTwo)
 {
     ASSERT_TRUE(bringUpOffline());

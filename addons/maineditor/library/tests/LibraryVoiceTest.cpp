@@ -316,6 +316,12 @@ TEST_F(LibraryVoiceTest, CancelRestoresThePartsVoiceDataAndEditFlagByteForByte)
             library->programChange(index);
             ASSERT_TRUE(QTest::qWaitFor([&] { return partVoice(part) == std::make_pair(bank, number); }, 5000));
         }
+        // The part's settings moved meanwhile (as a voice with settings of
+        // its own moves them): Cancel puts them back as well.
+        if (!voiceMode) {
+            const QString shift = QStringLiteral("FEkMultiPartParam8/kNoteShift");
+            ASSERT_TRUE(write(shift, value(shift, part) == 64 ? 70 : 64, part));
+        }
         library->closeCancel->click();
         ASSERT_TRUE(gone(library));
         EXPECT_EQ(partVoice(part), before);
