@@ -11,6 +11,7 @@
 #include "parammodel/messaging/messages/EffectCatalogue.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTimerEvent>
 
@@ -312,6 +313,37 @@ TEST_F(EqReverb, InitialDelayAndTheFiltersMoveTheGraphOrLeaveIt)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(graph->rows()[i], 0) << i;
     EXPECT_NE(graph->rows(), rowsBefore);
+}
+
+// A jump of more than one row between two columns is bridged by LEDs in the
+// earlier column; above the jump that column shows the background.
+TEST_F(EqReverb, AJumpBetweenColumnsIsFilledInTheEarlierColumn)
+{
+    TestHall hall;
+    JKILN_ReverbGraph* graph = hall.reverb()->graph();
+    ASSERT_NE(graph, nullptr);
+    hall.set(2, 127); // 200 ms of delay: the line starts late, from row 0
+    const QImage picture = hall.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto& rows = graph->rows();
+    int jump = -1;
+    for (int j = 1; j < 60 && jump < 0; ++j)
+        if (std::abs(rows[j] - rows[j - 1]) > 1)
+            jump = j;
+    ASSERT_GT(jump, 0) << "a jump of two rows or more";
+    const QImage background = QImage(QStringLiteral(":/img/vrev_bak.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(background.isNull());
+    // The cell of column 0, row 0 is (40, 47, 43, 50); cells are 4 pixels apart.
+    const auto cell = [](int column, int row) { return QRect(40 + 4 * column, 47 - 4 * row, 4, 4); };
+    const auto showsBackground = [&](int column, int row) {
+        const QRect r = cell(column, row);
+        return picture.copy(r) == background.copy(r);
+    };
+    const int low = std::min(rows[jump - 1], rows[jump]);
+    const int high = std::max(rows[jump - 1], rows[jump]);
+    for (int r = low + 1; r < high; ++r)
+        EXPECT_FALSE(showsBackground(jump - 1, r)) << "row " << r << " of column " << jump - 1;
+    for (int r = high + 1; r <= 8; ++r)
+        EXPECT_TRUE(showsBackground(jump - 1, r)) << "row " << r << " of column " << jump - 1;
 }
 
 TEST_F(EqReverb, TouchingASliderNamesItForOneAndAHalfSeconds)
