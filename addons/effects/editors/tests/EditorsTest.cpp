@@ -114,6 +114,37 @@ TEST_F(EffectEditors, UnboundSpeedAndValueTextsComeFromTheTables)
     EXPECT_EQ(displayOf(flanger, 0, 400), "10.00Hz");
 }
 
+// The lever's positions (4 to 10, mono to 16) and the switch's (1, 2, mono
+// 1 to 3) are printed on the backgrounds beside where they are clicked:
+// left of the lever's arc (pivot at (80, 119)) and below the switch.
+TEST_F(EffectEditors, TheStageAndModePositionsArePrintedOnTheBackgrounds)
+{
+    const auto inked = [](const QImage& picture, const QRect& box) {
+        // The faceplate is dark; printed labels are light.
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qGray(picture.pixel(x, y)) > 110)
+                    return true;
+        return false;
+    };
+    const QList<QRect> stage = {{63, 137, 10, 12}, {53, 127, 10, 12}, {49, 113, 10, 12}, {50, 100, 14, 12}};
+    const struct {
+        const char* path;
+        QList<QRect> labels;
+    } rows[] = {
+        {":/img/phas_bak_st.png", stage + QList<QRect>{{121, 110, 9, 12}, {136, 110, 9, 12}}},
+        {":/img/phas_bak_mo.png",
+         stage +
+             QList<QRect>{{60, 88, 14, 12}, {74, 84, 14, 12}, {116, 110, 9, 12}, {128, 110, 9, 12}, {141, 110, 9, 12}}},
+    };
+    for (const auto& row : rows) {
+        const QImage picture = QImage(QString::fromLatin1(row.path)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << row.path;
+        for (const QRect& box : row.labels)
+            EXPECT_TRUE(inked(picture, box)) << row.path << " " << box.x() << "," << box.y();
+    }
+}
+
 TEST_F(EffectEditors, ANewEditorShowsTheInitialProgram)
 {
     KilnPhaserStereoEditor phaser(nullptr, nullptr, {}, 0);
