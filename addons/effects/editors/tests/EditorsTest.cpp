@@ -117,6 +117,33 @@ TEST_F(EffectEditors, UnboundSpeedAndValueTextsComeFromTheTables)
 // The lever's positions (4 to 10, mono to 16) and the switch's (1, 2, mono
 // 1 to 3) are printed on the backgrounds beside where they are clicked:
 // left of the lever's arc (pivot at (80, 119)) and below the switch.
+// The frame of a strip (frames stacked top to bottom) drawn at `at`: the
+// one whose every opaque pixel the picture shows there; -1 for none, -2
+// when more than one fits.
+int frameShown(const QImage& picture, const QString& strip, int frames, QPoint at)
+{
+    const QImage image = QImage(strip).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || frames <= 0)
+        return -1;
+    const int h = image.height() / frames;
+    int found = -1;
+    for (int k = 0; k < frames; ++k) {
+        bool fits = true;
+        int opaque = 0;
+        for (int y = 0; y < h && fits; ++y)
+            for (int x = 0; x < image.width() && fits; ++x) {
+                const QRgb source = image.pixel(x, k * h + y);
+                if (qAlpha(source) != 255 || (qRed(source) == 255 && qGreen(source) == 0 && qBlue(source) == 255))
+                    continue;
+                ++opaque;
+                fits = picture.pixel(at.x() + x, at.y() + y) == source;
+            }
+        if (fits && opaque > 0)
+            found = found == -1 ? k : -2;
+    }
+    return found;
+}
+
 TEST_F(EffectEditors, TheStageAndModePositionsArePrintedOnTheBackgrounds)
 {
     const auto inked = [](const QImage& picture, const QRect& box) {
@@ -157,22 +184,24 @@ TEST_F(EffectEditors, ANewEditorShowsTheInitialProgram)
     EXPECT_FLOAT_EQ(editor->colourKnob()->getValue(), phaser.storage()->getValue(6));
     // STAGE 4 in MODE 1: no colour.
     EXPECT_FALSE(editor->colourKnob()->isEnabled());
-    // Each strip's frame carries its index in its bottom-right pixel (red,
-    // with blue 0x5A): knobs at 126/252 and 63/127 show frame 15 of 31,
-    // the STAGE lever and the MODE switch their first frame.
-    const QImage picture = phaser.grab().toImage();
+    // The frame each strip shows, found by its opaque pixels in the
+    // picture: knobs at 126/252 and 63/127 show frame 15 of 31, the STAGE
+    // lever and the MODE switch their first frame.
+    const QImage picture = phaser.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(picture.size(), QSize(312, 166));
     const struct {
+        const char* strip;
+        int frames;
         int x;
         int y;
         int frame;
-    } markers[] = {{92, 56, 15},   {142, 56, 15}, {192, 56, 15}, {242, 56, 15},
-                   {192, 112, 15}, {104, 138, 0}, {145, 111, 0}};
-    for (const auto& m : markers) {
-        const QRgb pixel = picture.pixel(m.x, m.y);
-        EXPECT_EQ(qBlue(pixel), 0x5A) << m.x << "," << m.y;
-        EXPECT_EQ(qRed(pixel), m.frame) << m.x << "," << m.y;
-    }
+    } shown[] = {{":/img/comn_knb_1.png", 31, 69, 33, 15},  {":/img/comn_knb_1.png", 31, 119, 33, 15},
+                 {":/img/comn_knb_1.png", 31, 169, 33, 15}, {":/img/comn_knb_1.png", 31, 219, 33, 15},
+                 {":/img/comn_knb_1.png", 31, 169, 89, 15}, {":/img/comn_lsw_1.png", 6, 62, 99, 0},
+                 {":/img/phas_ssw_st.png", 2, 119, 99, 0}};
+    for (const auto& s : shown)
+        EXPECT_EQ(frameShown(picture, QString::fromLatin1(s.strip), s.frames, QPoint(s.x, s.y)), s.frame)
+            << s.x << "," << s.y;
 }
 
 TEST_F(EffectEditors, ColourAvailabilityFollowsStageAndModeInBothBuilds)
