@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,42 @@ TEST_F(EffectEditors, TheStageAndModePositionsArePrintedOnTheBackgrounds)
         ASSERT_FALSE(picture.isNull()) << row.path;
         for (const QRect& box : row.labels)
             EXPECT_TRUE(inked(picture, box)) << row.path << " " << box.x() << "," << box.y();
+    }
+}
+
+// SPEED's widest text stays inside its rectangle (57, 61, 106, 71), and the
+// background's value box spans that rectangle, in both phasers and the
+// flanger.
+TEST_F(EffectEditors, TheSpeedTextFitsItsRectangleOnItsValueBox)
+{
+    const QRect rect(57, 61, 49, 10);
+    KilnPhaserStereoEditor stereo(nullptr, nullptr, {}, 0);
+    KilnPhaserMonoEditor mono(nullptr, nullptr, {}, 0);
+    KilnFlangerEditor flanger(nullptr, nullptr, {}, 0);
+    const struct {
+        KilnEditor* editor;
+        int widest;
+        const char* background;
+    } rows[] = {{&stereo, 252, ":/img/phas_bak_st.png"},
+                {&mono, 252, ":/img/phas_bak_mo.png"},
+                {&flanger, 235, ":/img/flng_bak.png"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.background);
+        row.editor->parameterChanged(0, row.widest);
+        QTimerEvent tick(row.editor->idleTimerId());
+        QApplication::sendEvent(row.editor, &tick);
+        const QImage picture = row.editor->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QRect ink;
+        for (int y = rect.top() - 4; y <= rect.bottom() + 4; ++y)
+            for (int x = rect.left() - 10; x <= rect.right() + 10; ++x)
+                if (qGray(picture.pixel(x, y)) > 200)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(rect.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        const QImage background = QImage(QString::fromLatin1(row.background)).convertToFormat(QImage::Format_ARGB32);
+        const QRgb inside = background.pixel(rect.center());
+        for (int x : {rect.left() + 2, rect.right() - 2})
+            EXPECT_EQ(background.pixel(x, rect.center().y()), inside) << x;
     }
 }
 
