@@ -498,7 +498,9 @@ void LibraryVoice::decideClose()
 
 void LibraryVoice::cancelClose()
 {
-    if (m_changeBusy || m_requestPending) {
+    // A choice still waiting to be sent would only be undone again.
+    m_requestPending = false;
+    if (m_changeBusy) {
         QTimer::singleShot(RetryMs, this, &LibraryVoice::cancelClose);
         return;
     }

@@ -420,6 +420,12 @@ TEST_F(LibraryVoiceTest, OnlineADropOnAnotherPartsStripSelectsTheVoiceOnTheInstr
 // wait for the first has passed.
 TEST_F(LibraryVoiceTest, OnlineQuickChoicesToASilentInstrumentSendTheFirstAndTheLast)
 {
+    // A wait for the instrument's report long enough that the three clicks
+    // fall inside it on a loaded machine.
+    timingChange = [](CoreTiming& timing) {
+        timing.heartBeatMs = 5000;
+        timing.voiceChangeWaitMs = 800;
+    };
     ASSERT_TRUE(bringUpOnline()) << describe();
     ASSERT_FALSE(memory->isVoiceMode());
     QPointer<LibraryVoice> library = open();
@@ -471,8 +477,11 @@ TEST_F(LibraryVoiceTest, OnlineQuickChoicesToASilentInstrumentSendTheFirstAndThe
     instrument.setStepMode(true);
     library->programChange(bankIndex(*library, 1, 2));
     library->programChange(bankIndex(*library, 1, 3));
+    const std::size_t beforeCancel = programsSent();
     library->closeCancel->click();
-    ASSERT_TRUE(gone(library));
+    // The first choice's wait, then the restore's own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.isNull(); }, 20000));
+    EXPECT_EQ(programsSent(), beforeCancel + 1) << "the choice waiting was dropped; the restore was sent";
     instrument.setStepMode(false);
     instrument.flush();
     EXPECT_EQ(partVoice(part), std::make_pair(1, 4));
