@@ -228,7 +228,8 @@ TEST_F(OnlineEffectAddOn, TheEqsTopFrequencyAt124ShowsAndGoesBackUnchanged)
     editor->guiEditor()->valueChanged(11, knob->getValue());
     tick();
     EXPECT_EQ(held(), 124);
-    ASSERT_TRUE(pumpUntil([&] { return instrument.idle(); }));
+    bool idle = false;
+    ASSERT_TRUE(pumpUntil([&] { return idle = idle || instrument.idle(); }));
     std::vector<std::uint8_t> bytes;
     instrument.withMemory([&](vi::Memory& m) { bytes = m.read(address, change->parsed.data.size()); });
     EXPECT_EQ(bytes, vi::Codec::valueBytes(124, change->parsed.data.size())) << describe();

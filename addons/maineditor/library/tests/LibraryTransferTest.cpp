@@ -493,6 +493,16 @@ TEST_F(LibraryTransferTest, OnlineACopiedVoiceArrivesWholeInTheInstrumentsSlot)
     // Copies the source and pastes it on (or drops it onto) the target;
     // what the instrument then holds there.
     const auto copyOnto = [&](int source, int target, bool drop) -> std::optional<vi::VoiceImage> {
+        // The part's voice chosen by the last paste may still be arriving:
+        // a store waits only so long for a quiet moment to send in.
+        bool quiet = false;
+        EXPECT_TRUE(pumpUntil([&] {
+            if (!quiet && memory->beginBulk()) {
+                memory->endBulk();
+                quiet = instrument.idle();
+            }
+            return quiet;
+        })) << describe();
         library->bankList()->selectItems({source});
         library->doCopy();
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -510,7 +520,12 @@ TEST_F(LibraryTransferTest, OnlineACopiedVoiceArrivesWholeInTheInstrumentsSlot)
                 return std::nullopt;
             library->doPaste();
         }
-        EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > dumps && instrument.idle(); })) << describe();
+        // Latched: the instrument may start sending again right after.
+        bool arrived = false;
+        EXPECT_TRUE(pumpUntil([&] {
+            arrived = arrived || (received(vi::Kind::BulkDump) > dumps && instrument.idle());
+            return arrived;
+        })) << describe();
         const LibraryVoice::VoiceRef ref = library->bankRows()[target];
         return heldAt(ref.bank, ref.number);
     };

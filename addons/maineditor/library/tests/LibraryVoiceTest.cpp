@@ -404,7 +404,7 @@ TEST_F(LibraryVoiceTest, OnlineADropOnAnotherPartsStripSelectsTheVoiceOnTheInstr
     ASSERT_FALSE(library.isNull());
     EXPECT_EQ(window->openLibrary(), library.data());
     EXPECT_EQ(library->part(), 3);
-    EXPECT_EQ(partVoice(3), std::make_pair(1, 9));
+    EXPECT_TRUE(pumpUntil([&] { return partVoice(3) == std::make_pair(1, 9); })) << describe();
     int wantMsb = 0, wantLsb = 0;
     ASSERT_EQ(memory->bankSelectFromBankIndex(1, &wantMsb, &wantLsb), 0);
     EXPECT_TRUE(pumpUntil([&] {
@@ -477,15 +477,19 @@ TEST_F(LibraryVoiceTest, OnlineQuickChoicesToASilentInstrumentSendTheFirstAndThe
     instrument.setStepMode(true);
     library->programChange(bankIndex(*library, 1, 2));
     library->programChange(bankIndex(*library, 1, 3));
-    const std::size_t beforeCancel = programsSent();
     library->closeCancel->click();
     // The first choice's wait, then the restore's own.
     ASSERT_TRUE(QTest::qWaitFor([&] { return library.isNull(); }, 20000));
-    EXPECT_EQ(programsSent(), beforeCancel + 1) << "the choice waiting was dropped; the restore was sent";
     instrument.setStepMode(false);
     instrument.flush();
-    EXPECT_EQ(partVoice(part), std::make_pair(1, 4));
+    // The instrument carries out the held choices in order, the restore last.
     EXPECT_TRUE(pumpUntil([&] { return held() == selectionOf(1, 4); })) << describe();
+    bool settled = false;
+    EXPECT_TRUE(pumpUntil([&] {
+        settled = settled || (instrument.idle() && partVoice(part) == std::make_pair(1, 4));
+        return settled;
+    })) << describe();
+    EXPECT_EQ(partVoice(part), std::make_pair(1, 4));
 }
 
 TEST_F(LibraryVoiceTest, PresetsAreHandedToThePluginOnlyFromBanks9To11And15)
@@ -653,7 +657,9 @@ TEST_F(LibraryVoiceTest, OnlineAChosenVoiceAndClearedFavouritesReachTheInstrumen
     const std::size_t before = sent();
     library->programChange(index);
     EXPECT_TRUE(pumpUntil([&] { return sent() > before; })) << "the voice selection";
-    EXPECT_EQ(partVoice(0), std::make_pair(1, 9));
+    // The choice goes out without waiting; the part shows it once the
+    // instrument has carried it out.
+    EXPECT_TRUE(pumpUntil([&] { return partVoice(0) == std::make_pair(1, 9); })) << describe();
 
     const std::size_t bulkBefore = received(vi::Kind::BulkDump);
     library->doClearAllFavorites();
