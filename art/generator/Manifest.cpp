@@ -14,8 +14,7 @@ const QStringList kHeader{QStringLiteral("path"),   QStringLiteral("libraries"),
                           QStringLiteral("height"), QStringLiteral("rows"),      QStringLiteral("columns"),
                           QStringLiteral("kind"),   QStringLiteral("captions"),  QStringLiteral("use")};
 
-// Sizes a picture may have: a marker pixel stores the row and column index
-// in one byte each, and nothing the editor shows is larger than this.
+// Sizes a picture may have: nothing the editor shows is larger than this.
 constexpr int kMaxSide = 16384;
 constexpr int kMaxCells = 255;
 

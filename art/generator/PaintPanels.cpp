@@ -430,7 +430,10 @@ void effect(Cell& c)
             }
             controlLabel(p, label, false);
             if (label.valueBox) {
-                inset(p, QRectF(label.at.x() - 3, label.at.y() + 28, 30, 10), Colour::lcd(), 1.5);
+                // Under the knob, centred on it; as wide as its value text
+                // when the caption gives a size.
+                const qreal w = label.size.isValid() ? label.size.width() : 30;
+                inset(p, QRectF(label.at.x() + 12 - w / 2, label.at.y() + 28, w, 10), Colour::lcd(), 1.5);
             }
         }
     }

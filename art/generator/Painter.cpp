@@ -262,17 +262,6 @@ bool knownKind(const QString& kind)
     return painters().contains(kind);
 }
 
-void putMarkers(QImage& image, const ManifestRow& row)
-{
-    for (int r = 0; r < row.rows; ++r) {
-        for (int c = 0; c < row.columns; ++c) {
-            const int x = (c + 1) * row.cellWidth() - 1;
-            const int y = (r + 1) * row.cellHeight() - 1;
-            image.setPixel(x, y, qRgba(r, c, kMarkerBlue, 255));
-        }
-    }
-}
-
 QImage drawPicture(const ManifestRow& row, QString& error)
 {
     const auto it = painters().constFind(row.kind);
@@ -296,7 +285,6 @@ QImage drawPicture(const ManifestRow& row, QString& error)
             }
         }
     }
-    putMarkers(image, row);
     return image;
 }
 

@@ -13,16 +13,9 @@ namespace Art {
 // True when the drawing tool knows how to draw this kind.
 bool knownKind(const QString& kind);
 
-// A new ARGB32 picture of the row's size with every sub-image drawn and its
-// marker pixel set; a null image and a message naming the row when the kind
-// is unknown. Call it with a Qt GUI application and the font substitutes in
-// place, in the C locale.
+// A new ARGB32 picture of the row's size with every sub-image drawn; a null
+// image and a message naming the row when the kind is unknown. Call it with a Qt GUI application and the font
+// substitutes in place, in the C locale.
 QImage drawPicture(const ManifestRow& row, QString& error);
-
-// The marker pixel at the bottom-right corner of each sub-image: red = row
-// index, green = column index, blue = kMarkerBlue, alpha 255. Widget tests
-// read which frame a widget shows from it.
-inline constexpr int kMarkerBlue = 0x5A;
-void putMarkers(QImage& image, const ManifestRow& row);
 
 } // namespace Art

@@ -1,6 +1,6 @@
 // Every picture of the manifest, as its libraries embed it: present in
 // exactly the libraries that name it, at the manifest's size, cut evenly,
-// with a marker per sub-image; and the same bytes from run to run.
+// showing nothing but its drawing; and the same bytes from run to run.
 
 #include "ArtTestSupport.h"
 #include "art/ArtImages.h"
@@ -47,7 +47,7 @@ const Art::Manifest& manifest()
     return loaded;
 }
 
-QRgb markerOf(const QImage& image, const Art::ManifestRow& row, int r, int c)
+QRgb cornerOf(const QImage& image, const Art::ManifestRow& row, int r, int c)
 {
     return image.pixel((c + 1) * row.cellWidth() - 1, (r + 1) * row.cellHeight() - 1);
 }
@@ -58,9 +58,6 @@ bool cellsDiffer(const QImage& image, const Art::ManifestRow& row, int r1, int c
     const int h = row.cellHeight();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (x == w - 1 && y == h - 1) {
-                continue;
-            }
             if (image.pixel(c1 * w + x, r1 * h + y) != image.pixel(c2 * w + x, r2 * h + y)) {
                 return true;
             }
@@ -223,26 +220,24 @@ TEST(ArtResources, TheStatedGeometryHolds)
     }
 }
 
-TEST(ArtResources, TheMarkerOfEachSubImageReadsItsRowAndColumn)
+// Nothing but the drawing shows: no sub-image's corner carries an opaque
+// pixel that numbers it (its row and column in red and green), as one
+// would beside every knob, lever, switch and title.
+TEST(ArtResources, NoSubImageCarriesAPixelThatNumbersIt)
 {
-    for (const char* path : {":/img/common/hurv_knb_pop_up.png", ":/img/comn_knb_1.png", ":/img/vrev_fon.png",
-                             ":/img/common/hurv_nsw_incdec.png", ":/img/common/hurv_nsw_lib_check.png",
-                             ":/img/editor/hurv_bak_arp_tab.png", ":/img/common/hurv_sld_level_all.png",
-                             ":/img/lower/hurv_nsw_quickset_1.png", ":/img/center/hurv_psw_inf_slide.png"}) {
-        SCOPED_TRACE(path);
-        const Art::ManifestRow* row = manifest().find(QString::fromLatin1(path));
-        ASSERT_NE(row, nullptr);
-        const QImage image(row->path);
+    for (const Art::ManifestRow& row : manifest().rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        const QImage image(row.path);
         ASSERT_FALSE(image.isNull());
-        for (int r = 0; r < row->rows; ++r) {
-            for (int c = 0; c < row->columns; ++c) {
-                const QRgb marker = ArtTest::markerOf(image, *row, r, c);
-                EXPECT_EQ(qRed(marker), r);
-                EXPECT_EQ(qGreen(marker), c);
-                EXPECT_EQ(qBlue(marker), Art::kMarkerBlue);
-                EXPECT_EQ(qAlpha(marker), 255);
+        int numbered = 0;
+        for (int r = 0; r < row.rows; ++r) {
+            for (int c = 0; c < row.columns; ++c) {
+                const QRgb corner = ArtTest::cornerOf(image, row, r, c);
+                if (qAlpha(corner) == 255 && qRed(corner) == r && qGreen(corner) == c && qBlue(corner) == 0x5A)
+                    ++numbered;
             }
         }
+        EXPECT_EQ(numbered, 0);
     }
 }
 

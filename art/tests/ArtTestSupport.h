@@ -25,10 +25,10 @@ private:
 
 const Art::Manifest& manifest();
 
-// The pixel of the marker at the bottom-right corner of a sub-image.
-QRgb markerOf(const QImage& image, const Art::ManifestRow& row, int r, int c);
+// The pixel at the bottom-right corner of a sub-image.
+QRgb cornerOf(const QImage& image, const Art::ManifestRow& row, int r, int c);
 
-// True when two sub-images differ in a pixel other than their markers.
+// True when two sub-images differ in a pixel.
 bool cellsDiffer(const QImage& image, const Art::ManifestRow& row, int r1, int c1, int r2, int c2);
 
 } // namespace ArtTest

@@ -6,6 +6,7 @@
 #include "content/Work.h"
 #include "eventports/MemoryHolder.h"
 #include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/jobs/JobReceiver.h"
 #include "parammodel/jobs/JobResults.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,30 @@ bool CN4VJobAssistant::storeVoiceContent(const char* name, ContSrv::Data& in, in
         return false;
     m_work->setContentName(ContSrv::ContType_Voice, number, name != nullptr ? name : "", false);
     return true;
+}
+
+bool CN4VJobAssistant::isWholeVoiceContent(const ContSrv::Data& in, bool drum)
+{
+    if (!isUsable() || m_jobTools == nullptr)
+        return false;
+    std::unique_ptr<CMA::TemporaryCoreModel, void (*)(CMA::TemporaryCoreModel*)> model(
+        m_jobTools->createTemporaryModel(), &CMA::JobTools::destroyTemporaryModel);
+    if (model == nullptr || CMA::JobTools::initTemporaryVoiceModel(model.get(), 0, false) == nullptr)
+        return false;
+    // The largest voice written is a drum voice with every key.
+    ContSrv::Data largest;
+    if (m_jobTools->serializeVoiceDataFromTemporaryModel(model.get(), &largest, 0) != CMA::JOB::Result_Success)
+        return false;
+    const std::uint64_t size = in.getSize();
+    if (size == 0 || size > largest.getSize())
+        return false;
+    ContSrv::Data data(ContSrv::OpenMode_Read, size);
+    std::memcpy(data.getData(), in.getData(), size);
+    if (m_jobTools->deserializeVoiceDataToTemporaryModel(model.get(), &data, 0) != CMA::JOB::Result_Success ||
+        !data.isEnd())
+        return false;
+    CMA::VoiceParameterModel* voice = CMA::JobTools::getTemporaryVoiceModel(model.get(), 0);
+    return voice != nullptr && (voice->getVoiceType() != 0) == drum;
 }
 
 bool CN4VJobAssistant::setContentNameOfKind5(std::uint32_t number, const char* name)

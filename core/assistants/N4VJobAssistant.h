@@ -78,6 +78,10 @@ public:
     // Stores in's payload as the voice, named name; an empty payload removes
     // the voice.
     bool storeVoiceContent(const char* name, ContSrv::Data& in, int bankIndex, int program);
+    // Whether in's payload is a voice this core could have written: it reads
+    // whole into a temporary voice, is no longer than the largest voice the
+    // core writes, and is a drum voice exactly when drum is set.
+    bool isWholeVoiceContent(const ContSrv::Data& in, bool drum);
     bool setContentNameOfKind5(std::uint32_t number, const char* name);
     bool setContentNameOfKind6(std::uint32_t number, const char* name);
 

@@ -317,6 +317,13 @@ public:
 
     // Not operations of the table.
 
+    // Whether a voice's first data block, as readVoice gives it and a
+    // payload from elsewhere may carry anything instead, is a whole voice
+    // for a bank: it reads whole, is no longer than the largest voice the
+    // core writes, and is a drum voice exactly when the bank holds them.
+    // False without a bridge.
+    bool isWholeVoiceFor(const QByteArray& bytes, int bank);
+
     // The intervals and the clock of this memory.
     CoreTiming& timing() { return m_timing; }
     const CoreTiming& timing() const { return m_timing; }

@@ -322,6 +322,14 @@ std::int32_t N4VIMemAPI::storeVoice(const char* name, QByteArray* bytes, QByteAr
     return 0;
 }
 
+bool N4VIMemAPI::isWholeVoiceFor(const QByteArray& bytes, int bank)
+{
+    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    if (bridge == nullptr || bank < 0 || static_cast<std::uint32_t>(bank) > kLastBankIndex)
+        return false;
+    return bridge->isWholeVoiceContent(bytes, isDrumBank(bank));
+}
+
 std::int32_t N4VIMemAPI::listProjectEntries(QByteArray* projectFile, QStringList* entries)
 {
     if (projectFile == nullptr || entries == nullptr)

@@ -766,7 +766,12 @@ std::uint32_t JobTools::deserializeVoiceDataToTemporaryModel(TemporaryCoreModel*
     applyRecord(data, arpeggio.common, true);
     setReflect(arpeggio, 0);
     applyRecord(data, arpeggio.parts[partIndex], true);
-    applyRecord(data, voice->audition, true);
+    // Preset content has no audition record: voices that end before it
+    // get the initial audition of their type, as a recall gives them.
+    if (!data->hasReadError() && data->isEnd())
+        voice->audition.initialize(voice->getVoiceType(), false);
+    else
+        applyRecord(data, voice->audition, true);
     return data->hasReadError() ? JOB::Result_OpenContentsError : JOB::Result_Success;
 }
 

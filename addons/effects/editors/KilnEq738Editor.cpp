@@ -43,7 +43,7 @@ constexpr Kiln::ParameterRecord kParameters[] = {
     {1, 0.0f, 0.0f, 0.0f, "EQ4 Q", "", &Kiln::kListConverters, kEqQTexts, 0},
     {0, 20.0f, 124.0f, 0.0f, "EQ4 F", "Hz", &kFrequency, nullptr, 0},
     {0, 0.0f, 360.0f, 0.0f, "EQ4 G", "dB", &kGain, nullptr, 0},
-    {0, 60.0f, 120.0f, 0.0f, "EQ5 F", "Hz", &kFrequency, nullptr, 0},
+    {0, 60.0f, 124.0f, 0.0f, "EQ5 F", "Hz", &kFrequency, nullptr, 0},
     {0, 60.0f, 300.0f, 0.0f, "EQ5 G", "dB", &kGain, nullptr, 0},
     {0, 60.0f, 300.0f, 0.0f, "OUTPUT LEVEL", "dB", &kGain, nullptr, 0},
 };

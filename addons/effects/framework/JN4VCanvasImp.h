@@ -14,10 +14,12 @@
 // GUI thread.
 class JN4VCanvasImp : public JCanvasImp {
 public:
-    // The pen starts black, the font is "SARVO WUQ font 7 Mono" at 7 pixels
-    // (a substitute family registered at start-up stands in for it).
+    // The pen starts black, the font is "SARVO WUQ font 7 Mono" (a substitute
+    // family registered at start-up stands in for it) at 9 pixels: without
+    // smoothing, smaller digits lose their shapes ("8" and "3" read alike),
+    // and 9 pixels still fit the value texts' 10-pixel rectangles.
     static constexpr const char* kFontFamily = NS_Utilities::kFontMono;
-    static constexpr int kFontPixelSize = 7;
+    static constexpr int kFontPixelSize = 9;
 
     explicit JN4VCanvasImp(const JRect& rect);
     ~JN4VCanvasImp() override;

@@ -602,7 +602,7 @@ void KilnEditor::paintEvent(QPaintEvent*)
     if (m_guiEditor != nullptr) {
         JOnscreenCanvas canvas(m_canvas);
         m_guiEditor->idle(&scope.event, scope.point, m_buttons, m_modifiers, scope.time());
-        m_guiEditor->drawUpdate(&canvas, scope.time(), JRect{0, 0, width(), height()});
+        m_guiEditor->drawUpdate(&canvas, scope.time(), JRect{0, 0, 0, 0});
     }
     QPainter painter(this);
     const QRect whole(0, 0, width(), height());

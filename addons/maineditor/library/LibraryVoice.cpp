@@ -2,6 +2,7 @@
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "platform/memapi/CSimpleNotifier.h"
 #include "platform/utilities/FontSubstitutes.h"
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/CExpress.h"
@@ -424,14 +425,48 @@ void LibraryVoice::voiceChange(int bank, int number)
     if (mem->bankSelectFromBankIndex(static_cast<std::uint32_t>(bank), &msb, &lsb) != 0)
         return;
     m_changeBusy = true;
-    // The selection may wait for the instrument; the window may be gone
-    // when it returns.
+    // Sent without waiting: the window stays busy until the instrument
+    // reports the change or the core's wait passes, and choices made
+    // meanwhile come down to the newest, sent then.
     QPointer<LibraryVoice> self(this);
-    mem->selectPartVoice(m_part, msb, lsb, number, true, false);
+    const int part = m_part;
+    mem->selectPartVoice(part, msb, lsb, number, false, false);
     if (!self)
         return;
-    m_changeBusy = false;
     m_voiceChanged = true;
+    if (!mem->isVoiceChangePending(part)) {
+        m_changeBusy = false;
+        return;
+    }
+    m_changePart = part;
+    delete m_changeWatcher;
+    m_changeWatcher = CSimpleNotifier::Create(*mem, this, QStringLiteral("FEkEditorState/kVoiceChange"), part,
+                                              "1voiceChangeSettled()");
+    if (m_changeWatcher != nullptr)
+        m_changeWatcher->setAlwaysUpdate(true);
+    if (m_changeWait == nullptr) {
+        m_changeWait = new QTimer(this);
+        m_changeWait->setSingleShot(true);
+        connect(m_changeWait, &QTimer::timeout, this, &LibraryVoice::voiceChangeSettled);
+    }
+    // A little past the core's own wait, when it gives the change up.
+    m_changeWait->start(mem->timing().voiceChangeWaitMs + RetryMs);
+}
+
+void LibraryVoice::voiceChangeSettled()
+{
+    if (!m_changeBusy || m_changePart < 0)
+        return;
+    N4VIMemAPI* mem = core();
+    if (mem != nullptr && mem->isVoiceChangePending(m_changePart) && m_changeWait != nullptr &&
+        m_changeWait->isActive())
+        return;
+    if (m_changeWait != nullptr)
+        m_changeWait->stop();
+    delete m_changeWatcher;
+    m_changeWatcher = nullptr;
+    m_changePart = -1;
+    m_changeBusy = false;
 }
 
 // ---------------------------------------------------------------- closing
@@ -464,7 +499,9 @@ void LibraryVoice::decideClose()
 
 void LibraryVoice::cancelClose()
 {
-    if (m_changeBusy || m_requestPending) {
+    // A choice still waiting to be sent would only be undone again.
+    m_requestPending = false;
+    if (m_changeBusy) {
         QTimer::singleShot(RetryMs, this, &LibraryVoice::cancelClose);
         return;
     }
@@ -963,9 +1000,11 @@ void LibraryVoice::doItemDrop(int index, const QMimeData* data)
     pasteVoices(data, index, false);
 }
 
-void LibraryVoice::importInto(const QList<int>& targets, const QList<VoicePayload::VoicePayloadRecord>& records)
+int LibraryVoice::importInto(const QList<int>& targets, const QList<VoicePayload::VoicePayloadRecord>& records,
+                             bool foreign)
 {
     N4VIMemAPI* mem = core();
+    int stored = 0;
     for (qsizetype k = 0; k < targets.size() && k < records.size(); ++k) {
         const VoicePayload::VoicePayloadRecord& record = records[k];
         const int target = targets[k];
@@ -974,12 +1013,18 @@ void LibraryVoice::importInto(const QList<int>& targets, const QList<VoicePayloa
         // A record without content data would delete the target voice.
         if (record.blockA.isEmpty())
             continue;
+        // Another program's bytes are stored only when they are a voice the
+        // target's bank can hold.
+        if (foreign && !mem->isWholeVoiceFor(record.blockA, m_bankRows[target].bank))
+            continue;
         QByteArray a = record.blockA;
         QByteArray b = record.blockB;
         const QByteArray name = record.name;
-        mem->storeVoice(name.constData(), &a, &b, static_cast<std::uint32_t>(m_bankRows[target].bank),
-                        m_bankRows[target].number);
+        if (mem->storeVoice(name.constData(), &a, &b, static_cast<std::uint32_t>(m_bankRows[target].bank),
+                            m_bankRows[target].number) != E_FAIL)
+            ++stored;
     }
+    return stored;
 }
 
 QList<int> LibraryVoice::moveOrder(const QList<int>& numbers, const QList<int>& moved, int at, int* k)
@@ -1063,18 +1108,19 @@ void LibraryVoice::pasteVoices(const QMimeData* data, int index, bool copyOnly)
     overlay()->show();
     const bool own =
         payload->header.sourceWindow == ownId() && ownId() != 0 && m_drag != nullptr && m_drag->mimeData() == data;
+    const bool foreign = payload->header.sourceWindow != ownId() || ownId() == 0;
     if (payload->header.mode == 1) {
-        importInto(m_bankList->folderItemsOf(index), payload->records);
-        m_bankList->selectFolderOf(index);
+        if (importInto(m_bankList->folderItemsOf(index), payload->records, foreign) > 0)
+            m_bankList->selectFolderOf(index);
         mem->sendQueuedBulks();
     } else {
         if (!copyOnly && own && payload->header.severalBanks == 0 &&
             m_bankRows[index].bank == payload->records.first().bank)
             moveInsideBank(*payload, index);
         const QList<int> targets = m_bankList->folderItemsFrom(index);
-        importInto(targets, payload->records);
+        const int stored = importInto(targets, payload->records, foreign);
         mem->sendQueuedBulks();
-        if (self && !targets.isEmpty()) {
+        if (self && !targets.isEmpty() && stored > 0) {
             m_bankList->selectItems(targets.mid(0, payload->records.size()));
             const VoiceRef first = m_bankRows[targets.first()];
             int msb = 0, lsb = 0;

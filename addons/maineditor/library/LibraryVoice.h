@@ -24,6 +24,9 @@ class QImage;
 // OK keeps it and Cancel puts the part's former voice and data back.
 // Favourites, rename in place of user voices and saving user voices as
 // presets live here too. GUI thread.
+class CSimpleNotifier;
+class QTimer;
+
 class LibraryVoice : public LibraryProgram {
     Q_OBJECT
 public:
@@ -62,6 +65,8 @@ public:
     ~LibraryVoice() override;
 
     int part() const { return m_part; }
+    // A choice was sent and waits for the instrument's report.
+    bool isChangeBusy() const { return m_changeBusy || m_requestPending; }
     bool voiceChanged() const { return m_voiceChanged; }
     bool favoritesChanged() const { return m_favoritesChanged; }
     const QList<VoiceRef>& categoryRows() const { return m_categoryRows; }
@@ -116,6 +121,9 @@ public slots:
     void nameEditorAbort();
     void nameEditorAccept();
     void voiceChangeRequest();
+    // The instrument reported a part's voice change, or the core's wait
+    // for it passed: the window takes the next choice.
+    void voiceChangeSettled();
 
 protected:
     void buildCategoryList() override;
@@ -145,8 +153,10 @@ private:
     int pasteTarget(const QMimeData* data) const;
     // The search rule and the drum rule for a target bank.
     bool fits(const VoicePayload::Payload& payload, int targetBank) const;
-    // Imports records into targets in step; answers the targets used.
-    void importInto(const QList<int>& targets, const QList<VoicePayload::VoicePayloadRecord>& records);
+    // Stores the records into the target rows, in order; a record without
+    // data, or (foreign set) one whose data are no whole voice for the
+    // target's bank, is left out. Answers how many were stored.
+    int importInto(const QList<int>& targets, const QList<VoicePayload::VoicePayloadRecord>& records, bool foreign);
     bool moveInsideBank(const VoicePayload::Payload& payload, int& index);
 
     int m_part = -1;
@@ -155,6 +165,11 @@ private:
     QList<CategoryItem> m_categoryItems;
     int m_renameItem = -1;
     bool m_changeBusy = false;
+    // While a choice waits for its confirmation: the part it was sent for,
+    // the watcher of that part's voice change and the core's wait.
+    int m_changePart = -1;
+    CSimpleNotifier* m_changeWatcher = nullptr;
+    QTimer* m_changeWait = nullptr;
     bool m_requestPending = false;
     int m_pendingBank = 0;
     int m_pendingNumber = 0;

@@ -377,7 +377,14 @@ void TreePart::updateVoiceChange(bool force)
         applyLayout();
         updateSwitchOverlay();
         if (m_active) {
+            // The re-selection follows the part or its voice type: an open
+            // library stays open on the part it chose the voice for.
+            const bool keep = m_window != nullptr && m_window->keepLibraryOpen();
+            if (m_window != nullptr)
+                m_window->setKeepLibraryOpen(true);
             selected(true);
+            if (m_window != nullptr)
+                m_window->setKeepLibraryOpen(keep);
             if (changed)
                 if (auto* partPage = dynamic_cast<CPartEditor*>(m_currentPage.data()))
                     partPage->setVoiceMode(m_drumVoice);

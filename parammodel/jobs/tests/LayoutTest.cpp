@@ -221,6 +221,54 @@ TEST_F(LayoutTest, SearchHeads)
     EXPECT_EQ(Bytes(at, at + expected.size()), expected);
 }
 
+TEST_F(LayoutTest, AVoiceEndingBeforeItsAuditionReadsWholeWithTheInitialAudition)
+{
+    for (std::uint16_t part : {3, 5}) { // normal, drum
+        SCOPED_TRACE(part);
+        VoiceParameterModel* live = bench.set.getVoiceModel(part);
+        const std::uint32_t elements = read8(live->common.param8, 22);
+        ContSrv::Data whole;
+        composeVoice(whole, part, elements);
+
+        // The same voice without its audition record, as preset content is.
+        ContSrv::Data withoutAudition;
+        tools.serializeDataFromVoiceCommonNode(&withoutAudition, part);
+        tools.serializeDataFromVoiceInsertionNode(&withoutAudition, part);
+        tools.serializeDataFromMultiReverbNode(&withoutAudition);
+        tools.serializeDataFromMultiChorusNode(&withoutAudition);
+        withoutAudition.write(&elements, 1);
+        for (std::uint16_t e = 0; e < elements; ++e)
+            tools.serializeDataFromVoiceElementNode(&withoutAudition, part, e);
+        tools.serializeDataFromMultiPartEqNode(&withoutAudition, part);
+        tools.serializeDataFromArpeggioCommonNode(&withoutAudition);
+        tools.serializeDataFromArpeggioPartNode(&withoutAudition, part);
+        withoutAudition.rewind();
+        ASSERT_LT(withoutAudition.getSize(), whole.getSize());
+
+        // A set whose audition was moved off its initial values first.
+        SetPtr set = newSet();
+        VoiceParameterModel* voice = set->getVoiceModel(part);
+        voice->initialize(part == 5 ? 1 : 0, false);
+        ContSrv::Data initial;
+        tools.serializeDataFromOptionalNode(&initial, voice->audition);
+        write8(voice->audition.param8, 0, static_cast<std::uint8_t>(read8(voice->audition.param8, 0) + 1));
+
+        ASSERT_EQ(tools.deserializeVoiceDataToTemporaryModel(set.get(), &withoutAudition, part), JOB::Result_Success);
+        EXPECT_EQ(read8(voice->common.param8, 5), read8(live->common.param8, 5));
+        ContSrv::Data audition;
+        tools.serializeDataFromOptionalNode(&audition, voice->audition);
+        EXPECT_EQ(bytesOf(audition), bytesOf(initial));
+
+        // Written again, the voice is the whole voice with that audition.
+        ContSrv::Data written;
+        ASSERT_EQ(tools.serializeVoiceDataFromTemporaryModel(set.get(), &written, part), JOB::Result_Success);
+        const Bytes head = bytesOf(withoutAudition);
+        const Bytes out = bytesOf(written);
+        ASSERT_EQ(out.size(), whole.getSize());
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+    }
+}
+
 TEST_F(LayoutTest, CountsFromFilesAreBoundedByTheModel)
 {
     // A mixing whose part count says 40: 16 parts filled, the rest stepped

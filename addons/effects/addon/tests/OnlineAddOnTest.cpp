@@ -4,9 +4,13 @@
 #include "tests/support/online/OnlineRig.h"
 
 #include "addons/effects/addon/KilnEditorAddOn.h"
+#include "addons/effects/framework/JDial.h"
+#include "addons/effects/framework/JGuiEditor.h"
 #include "addons/effects/framework/JN4VParameterStorage.h"
+#include "addons/effects/framework/JTextEdit.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "genericeditor/CompIMPInitialise.h"
+#include "parammodel/messaging/messages/EffectCatalogue.h"
 
 #include <QApplication>
 #include <QLibrary>
@@ -134,6 +138,101 @@ TEST_F(OnlineEffectAddOn, AReverbSliderReachesTheInstrument)
         return change.has_value() && vi::Codec::valueOf(change->parsed.data) == static_cast<std::uint32_t>(moved);
     };
     ASSERT_TRUE(pumpUntil(arrived)) << describe();
+    window.reset();
+    addOn->Release();
+}
+
+// The EQ's top band spans 60..124 in the instrument's memory: 124 set on
+// the instrument's panel shows with its name from the engine's table and
+// the knob at its end, and the knob's own value goes back as 124.
+TEST_F(OnlineEffectAddOn, TheEqsTopFrequencyAt124ShowsAndGoesBackUnchanged)
+{
+    ASSERT_TRUE(bringUp());
+    ASSERT_TRUE(pumpUntil([&] { return online() == 1; }));
+    ASSERT_EQ(memory->offerSync(true, true, true), 0);
+    ASSERT_TRUE(pumpUntil([&] { return online() == 2; })) << describe();
+
+    // The A/D input's first insertion block holds the EQ.
+    const QString typeName = QStringLiteral("0000kMultiInsertionBlockParam16/kTypeIndex");
+    IMemAPI::TCompleteAddress type;
+    ASSERT_EQ(memory->MAPI_parse(type, &typeName), 0);
+    ASSERT_FALSE(type.variants.isEmpty());
+    const IMemAPI::TSingleAddress& t = type.variants.first();
+    ASSERT_EQ(memory->MAPI_setIndParam(t.block, t.param, static_cast<std::int16_t>(t.channel + t.firstChannel), 48,
+                                       memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify),
+              0);
+
+    QLibrary module(CompIMPInitialise::addOnFolder() + QStringLiteral("/vst_tirn6_tirn8_kilnEq738_addon"));
+    const auto factory = reinterpret_cast<Factory>(module.resolve("n4v_factory"));
+    ASSERT_NE(factory, nullptr) << module.errorString().toStdString();
+    IGenericEditorPluginInterface* addOn = factory();
+    ASSERT_NE(addOn, nullptr);
+    std::unique_ptr<QWidget> window(addOn->executeExtension(2, nullptr));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(addOn->queryEditorExtensions(window.get(), nullptr)->attach(memory), 0);
+    memory->bindWidgetTreeBlock(window.get(), 0);
+    auto* editor = dynamic_cast<KilnEditor*>(window.get());
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    const CSimpleNotifier& top = *editor->notifier(11);
+    ASSERT_TRUE(top.isAddressBound());
+    const auto held = [&] { return memory->MAPI_getIndParam(top.block, top.param, top.channel); };
+    const auto tick = [&] {
+        QTimerEvent event(editor->idleTimerId());
+        QApplication::sendEvent(editor, &event);
+    };
+    JDial* knob = nullptr;
+    JTextEdit* text = nullptr;
+    const auto& controls = editor->guiEditor()->controls();
+    for (std::int32_t i = 0; i < controls.count(); ++i) {
+        JControl* control = controls.atOrNull(i);
+        if (control == nullptr || control->getTag() != 11)
+            continue;
+        if (auto* dial = dynamic_cast<JDial*>(control))
+            knob = dial;
+        else if (auto* edit = dynamic_cast<JTextEdit*>(control))
+            text = edit;
+    }
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(text, nullptr);
+
+    // The block's address on the instrument: where a change of the knob goes.
+    instrument.clearJournal();
+    editor->guiEditor()->valueChanged(11, knob->stepValue(knob->getValue(), -1));
+    std::optional<vi::Entry> change;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const vi::Entry& entry : instrument.journal())
+            if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange)
+                change = entry;
+        return change.has_value() && vi::Codec::valueOf(change->parsed.data) == static_cast<std::uint32_t>(held());
+    })) << describe();
+    const vi::Address address = change->parsed.address;
+
+    ASSERT_TRUE(instrument.panelEdit(address, vi::Codec::valueBytes(124, change->parsed.data.size())));
+    ASSERT_TRUE(pumpUntil([&] {
+        tick();
+        return held() == 124;
+    })) << describe();
+    ASSERT_TRUE(pumpUntil([&] {
+        tick();
+        return knob->getValue() == 1.0f;
+    })) << "the knob at its end";
+    text->updateText();
+    char shown[256] = {};
+    text->getText(shown, 255);
+    EXPECT_EQ(QString::fromLatin1(shown).trimmed(),
+              QString::fromLatin1(CMA::effectValueNameTables[83 - 1].names[124]).trimmed());
+
+    // The knob's value written back is 124, here and on the instrument.
+    instrument.clearJournal();
+    editor->guiEditor()->valueChanged(11, knob->getValue());
+    tick();
+    EXPECT_EQ(held(), 124);
+    bool idle = false;
+    ASSERT_TRUE(pumpUntil([&] { return idle = idle || instrument.idle(); }));
+    std::vector<std::uint8_t> bytes;
+    instrument.withMemory([&](vi::Memory& m) { bytes = m.read(address, change->parsed.data.size()); });
+    EXPECT_EQ(bytes, vi::Codec::valueBytes(124, change->parsed.data.size())) << describe();
     window.reset();
     addOn->Release();
 }

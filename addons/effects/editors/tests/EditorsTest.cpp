@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,100 @@ TEST_F(EffectEditors, UnboundSpeedAndValueTextsComeFromTheTables)
     EXPECT_EQ(displayOf(flanger, 0, 400), "10.00Hz");
 }
 
+// The lever's positions (4 to 10, mono to 16) and the switch's (1, 2, mono
+// 1 to 3) are printed on the backgrounds beside where they are clicked:
+// left of the lever's arc (pivot at (80, 119)) and below the switch.
+// The frame of a strip (frames stacked top to bottom) drawn at `at`: the
+// one whose every opaque pixel the picture shows there; -1 for none, -2
+// when more than one fits.
+int frameShown(const QImage& picture, const QString& strip, int frames, QPoint at)
+{
+    const QImage image = QImage(strip).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || frames <= 0)
+        return -1;
+    const int h = image.height() / frames;
+    int found = -1;
+    for (int k = 0; k < frames; ++k) {
+        bool fits = true;
+        int opaque = 0;
+        for (int y = 0; y < h && fits; ++y)
+            for (int x = 0; x < image.width() && fits; ++x) {
+                const QRgb source = image.pixel(x, k * h + y);
+                if (qAlpha(source) != 255 || (qRed(source) == 255 && qGreen(source) == 0 && qBlue(source) == 255))
+                    continue;
+                ++opaque;
+                fits = picture.pixel(at.x() + x, at.y() + y) == source;
+            }
+        if (fits && opaque > 0)
+            found = found == -1 ? k : -2;
+    }
+    return found;
+}
+
+TEST_F(EffectEditors, TheStageAndModePositionsArePrintedOnTheBackgrounds)
+{
+    const auto inked = [](const QImage& picture, const QRect& box) {
+        // The faceplate is dark; printed labels are light.
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qGray(picture.pixel(x, y)) > 110)
+                    return true;
+        return false;
+    };
+    const QList<QRect> stage = {{63, 137, 10, 12}, {53, 127, 10, 12}, {49, 113, 10, 12}, {50, 100, 14, 12}};
+    const struct {
+        const char* path;
+        QList<QRect> labels;
+    } rows[] = {
+        {":/img/phas_bak_st.png", stage + QList<QRect>{{121, 110, 9, 12}, {136, 110, 9, 12}}},
+        {":/img/phas_bak_mo.png",
+         stage +
+             QList<QRect>{{60, 88, 14, 12}, {74, 84, 14, 12}, {116, 110, 9, 12}, {128, 110, 9, 12}, {141, 110, 9, 12}}},
+    };
+    for (const auto& row : rows) {
+        const QImage picture = QImage(QString::fromLatin1(row.path)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << row.path;
+        for (const QRect& box : row.labels)
+            EXPECT_TRUE(inked(picture, box)) << row.path << " " << box.x() << "," << box.y();
+    }
+}
+
+// SPEED's widest text stays inside its rectangle (57, 61, 106, 71), and the
+// background's value box spans that rectangle, in both phasers and the
+// flanger.
+TEST_F(EffectEditors, TheSpeedTextFitsItsRectangleOnItsValueBox)
+{
+    const QRect rect(57, 61, 49, 10);
+    KilnPhaserStereoEditor stereo(nullptr, nullptr, {}, 0);
+    KilnPhaserMonoEditor mono(nullptr, nullptr, {}, 0);
+    KilnFlangerEditor flanger(nullptr, nullptr, {}, 0);
+    const struct {
+        KilnEditor* editor;
+        int widest;
+        const char* background;
+    } rows[] = {{&stereo, 252, ":/img/phas_bak_st.png"},
+                {&mono, 252, ":/img/phas_bak_mo.png"},
+                {&flanger, 235, ":/img/flng_bak.png"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.background);
+        row.editor->parameterChanged(0, row.widest);
+        QTimerEvent tick(row.editor->idleTimerId());
+        QApplication::sendEvent(row.editor, &tick);
+        const QImage picture = row.editor->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QRect ink;
+        for (int y = rect.top() - 4; y <= rect.bottom() + 4; ++y)
+            for (int x = rect.left() - 10; x <= rect.right() + 10; ++x)
+                if (qGray(picture.pixel(x, y)) > 200)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(rect.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        const QImage background = QImage(QString::fromLatin1(row.background)).convertToFormat(QImage::Format_ARGB32);
+        const QRgb inside = background.pixel(rect.center());
+        for (int x : {rect.left() + 2, rect.right() - 2})
+            EXPECT_EQ(background.pixel(x, rect.center().y()), inside) << x;
+    }
+}
+
 TEST_F(EffectEditors, ANewEditorShowsTheInitialProgram)
 {
     KilnPhaserStereoEditor phaser(nullptr, nullptr, {}, 0);
@@ -126,22 +221,24 @@ TEST_F(EffectEditors, ANewEditorShowsTheInitialProgram)
     EXPECT_FLOAT_EQ(editor->colourKnob()->getValue(), phaser.storage()->getValue(6));
     // STAGE 4 in MODE 1: no colour.
     EXPECT_FALSE(editor->colourKnob()->isEnabled());
-    // Each strip's frame carries its index in its bottom-right pixel (red,
-    // with blue 0x5A): knobs at 126/252 and 63/127 show frame 15 of 31,
-    // the STAGE lever and the MODE switch their first frame.
-    const QImage picture = phaser.grab().toImage();
+    // The frame each strip shows, found by its opaque pixels in the
+    // picture: knobs at 126/252 and 63/127 show frame 15 of 31, the STAGE
+    // lever and the MODE switch their first frame.
+    const QImage picture = phaser.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(picture.size(), QSize(312, 166));
     const struct {
+        const char* strip;
+        int frames;
         int x;
         int y;
         int frame;
-    } markers[] = {{92, 56, 15},   {142, 56, 15}, {192, 56, 15}, {242, 56, 15},
-                   {192, 112, 15}, {104, 138, 0}, {145, 111, 0}};
-    for (const auto& m : markers) {
-        const QRgb pixel = picture.pixel(m.x, m.y);
-        EXPECT_EQ(qBlue(pixel), 0x5A) << m.x << "," << m.y;
-        EXPECT_EQ(qRed(pixel), m.frame) << m.x << "," << m.y;
-    }
+    } shown[] = {{":/img/comn_knb_1.png", 31, 69, 33, 15},  {":/img/comn_knb_1.png", 31, 119, 33, 15},
+                 {":/img/comn_knb_1.png", 31, 169, 33, 15}, {":/img/comn_knb_1.png", 31, 219, 33, 15},
+                 {":/img/comn_knb_1.png", 31, 169, 89, 15}, {":/img/comn_lsw_1.png", 6, 62, 99, 0},
+                 {":/img/phas_ssw_st.png", 2, 119, 99, 0}};
+    for (const auto& s : shown)
+        EXPECT_EQ(frameShown(picture, QString::fromLatin1(s.strip), s.frames, QPoint(s.x, s.y)), s.frame)
+            << s.x << "," << s.y;
 }
 
 TEST_F(EffectEditors, ColourAvailabilityFollowsStageAndModeInBothBuilds)

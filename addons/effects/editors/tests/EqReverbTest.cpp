@@ -11,6 +11,7 @@
 #include "parammodel/messaging/messages/EffectCatalogue.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTimerEvent>
 
@@ -70,12 +71,17 @@ TEST_F(EqReverb, EqTextsAtTheirEdgesAndAsTheEngineNamesThem)
         int table;
         int min;
         int max;
-    } tables[] = {{0, 78, 12, 84}, {3, 25, 20, 124}, {11, 83, 60, 120}, {1, 10, 60, 300}, {4, 11, 0, 360}};
+    } tables[] = {{0, 78, 12, 84}, {3, 25, 20, 124}, {11, 83, 60, 124}, {1, 10, 60, 300}, {4, 11, 0, 360}};
     for (const auto& t : tables) {
         for (int v = t.min; v <= t.max; ++v)
             EXPECT_EQ(trimmed(displayOf(eq, t.index, static_cast<float>(v))), engineName(t.table, v))
                 << t.index << " " << v;
     }
+    // EQ5 F spans what the instrument's memory holds, 60..124: the knob's
+    // ends reach both.
+    EXPECT_FLOAT_EQ(eq.storage()->toPlain(11, 0.0f), 60.0f);
+    EXPECT_FLOAT_EQ(eq.storage()->toPlain(11, 1.0f), 124.0f);
+    EXPECT_FLOAT_EQ(eq.storage()->toNormalised(11, 124.0f), 1.0f);
     for (int k = 0; k <= 60; ++k)
         EXPECT_EQ(trimmed(kEqQTexts[k]), engineName(19, k)) << k;
     EXPECT_EQ(kEqQTexts[61], nullptr);
@@ -211,6 +217,19 @@ TEST_F(EqReverb, TheGraphAtEachInitialProgramFollowsTheEnvelopeArithmetic)
         for (int i = 0; i < 60; ++i)
             EXPECT_NEAR(columns[i], expected[i], 1e-9) << type << " column " << i;
     }
+    // Room sizes off the reference: 3.5 % per step longer or shorter.
+    for (int type : {0, 1}) {
+        for (int roomSize : {0, 12, 25, 31}) {
+            JKILN_ReverbModel model(type == 0 ? JKILN_ReverbModel::kHallInitial : JKILN_ReverbModel::kRoomInitial);
+            model.setRoomSize(roomSize);
+            const Reference reference(type);
+            const auto& r = model.record();
+            const auto expected = reference.columns(r.reverbTime, roomSize, r.decay, r.initialDelay);
+            const auto columns = model.columns();
+            for (int i = 0; i < 60; ++i)
+                EXPECT_NEAR(columns[i], expected[i], 1e-9) << type << " room " << roomSize << " column " << i;
+        }
+    }
     // A larger room lengthens the hall's decay; less Decay moves the knee earlier.
     JKILN_ReverbModel hall(JKILN_ReverbModel::kHallInitial);
     const double knee = hall.knee();
@@ -294,6 +313,37 @@ TEST_F(EqReverb, InitialDelayAndTheFiltersMoveTheGraphOrLeaveIt)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(graph->rows()[i], 0) << i;
     EXPECT_NE(graph->rows(), rowsBefore);
+}
+
+// A jump of more than one row between two columns is bridged by LEDs in the
+// earlier column; above the jump that column shows the background.
+TEST_F(EqReverb, AJumpBetweenColumnsIsFilledInTheEarlierColumn)
+{
+    TestHall hall;
+    JKILN_ReverbGraph* graph = hall.reverb()->graph();
+    ASSERT_NE(graph, nullptr);
+    hall.set(2, 127); // 200 ms of delay: the line starts late, from row 0
+    const QImage picture = hall.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto& rows = graph->rows();
+    int jump = -1;
+    for (int j = 1; j < 60 && jump < 0; ++j)
+        if (std::abs(rows[j] - rows[j - 1]) > 1)
+            jump = j;
+    ASSERT_GT(jump, 0) << "a jump of two rows or more";
+    const QImage background = QImage(QStringLiteral(":/img/vrev_bak.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(background.isNull());
+    // The cell of column 0, row 0 is (40, 47, 43, 50); cells are 4 pixels apart.
+    const auto cell = [](int column, int row) { return QRect(40 + 4 * column, 47 - 4 * row, 4, 4); };
+    const auto showsBackground = [&](int column, int row) {
+        const QRect r = cell(column, row);
+        return picture.copy(r) == background.copy(r);
+    };
+    const int low = std::min(rows[jump - 1], rows[jump]);
+    const int high = std::max(rows[jump - 1], rows[jump]);
+    for (int r = low + 1; r < high; ++r)
+        EXPECT_FALSE(showsBackground(jump - 1, r)) << "row " << r << " of column " << jump - 1;
+    for (int r = high + 1; r <= 8; ++r)
+        EXPECT_TRUE(showsBackground(jump - 1, r)) << "row " << r << " of column " << jump - 1;
 }
 
 TEST_F(EqReverb, TouchingASliderNamesItForOneAndAHalfSeconds)

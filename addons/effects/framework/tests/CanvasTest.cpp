@@ -119,7 +119,7 @@ TEST_F(EffectCanvas, AScopeBeginsWithTheEditorsMonospacedFont)
     JCanvasStateSt state(&canvas);
     const QFont font = imp.font();
     EXPECT_EQ(font.family(), QStringLiteral("SARVO WUQ font 7 Mono"));
-    EXPECT_EQ(font.pixelSize(), 7);
+    EXPECT_EQ(font.pixelSize(), 9);
     EXPECT_EQ(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
     EXPECT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("DejaVu Sans Mono")));
 }

@@ -197,12 +197,30 @@ TEST_F(EffectControlDrawing, TheEditorsOwnKnobStripShowsTheFrameOfItsValue)
     const std::int32_t h = art->cellHeight();
     TestControl knob(nullptr, {10, 10, 10 + w, 10 + h}, -2);
     knob.setStrip(&strip, art->rows, h, {0, 0});
+    // The frame shown is the one whose every opaque pixel the drawing shows.
+    const QImage frames = QImage(QString::fromLatin1(art->path)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(frames.isNull());
+    const auto frameShown = [&](const QImage& image) {
+        int found = -1;
+        for (int k = 0; k < art->rows; ++k) {
+            bool fits = true;
+            int opaque = 0;
+            for (int y = 0; y < h && fits; ++y)
+                for (int x = 0; x < w && fits; ++x) {
+                    const QRgb source = frames.pixel(x, k * h + y);
+                    if (qAlpha(source) != 255)
+                        continue;
+                    ++opaque;
+                    fits = image.pixel(10 + x, 10 + y) == source;
+                }
+            if (fits && opaque > 0)
+                found = found == -1 ? k : -2;
+        }
+        return found;
+    };
     for (const auto& [value, frame] : {std::pair{0.0f, 0}, {0.5f, 15}, {1.0f, 30}}) {
         knob.setValue(value);
-        const QImage image = drawn(knob);
-        const QRgb marker = image.pixel(10 + w - 1, 10 + h - 1);
-        EXPECT_EQ(qRed(marker), frame) << value;
-        EXPECT_EQ(qBlue(marker), 0x5A) << value;
+        EXPECT_EQ(frameShown(drawn(knob)), frame) << value;
     }
 }
 

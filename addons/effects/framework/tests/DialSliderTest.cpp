@@ -252,6 +252,34 @@ TEST_F(EffectDialsAndSliders, ALinearDragStepsByPixelsWithTheCursorHiddenAndReve
     }
 }
 
+TEST_F(EffectDialsAndSliders, TheDragScaleFollowsThePlainRange)
+{
+    // Steps per pixel: up to 8 an eighth, up to 16 a quarter, up to 32 a
+    // half, above that one.
+    const struct {
+        float range;
+        float scale;
+    } cases[] = {{8.0f, 0.125f}, {9.0f, 0.25f}, {12.0f, 0.25f}, {16.0f, 0.25f},
+                 {17.0f, 0.5f},  {32.0f, 0.5f}, {33.0f, 1.0f},  {127.0f, 1.0f}};
+    for (const auto& c : cases) {
+        editor.linear->setMinimum(0.0f);
+        editor.linear->setMaximum(c.range);
+        EXPECT_FLOAT_EQ(editor.linear->getDragScale(), c.scale) << c.range;
+    }
+
+    // A linear drag of 16 pixels over a range of 12 takes four of the
+    // parameter's steps (1/127 each).
+    editor.linear->setMaximum(12.0f);
+    editor.setDialMode(JDial::Linear);
+    editor.linear->valueChanged(1, 0.0f);
+    wrapper.changes.clear();
+    ASSERT_TRUE(press({220, 20}));
+    move({220, 4});
+    release();
+    ASSERT_FALSE(reported(1).empty());
+    EXPECT_NEAR(reported(1).back(), 4.0f / 127.0f, 1e-6f);
+}
+
 TEST_F(EffectDialsAndSliders, ARotarySwitchSnapsClicksPositionsAndRefusesPressesOutsideItsArc)
 {
     // Angles 30..120 around (350, 50).

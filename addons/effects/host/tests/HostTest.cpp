@@ -393,4 +393,77 @@ TEST_F(EffectHost, TheWidgetPaintsTheEditorsPicture)
     EXPECT_EQ(picture.size(), QSize(312, 166));
 }
 
+// Two dials that count how often they draw themselves.
+class CountingDial : public JDial {
+public:
+    using JDial::JDial;
+    void drawNormal(JCanvas* canvas, std::uint32_t flags) override
+    {
+        ++draws;
+        JDial::drawNormal(canvas, flags);
+    }
+    int draws = 0;
+};
+
+class CountingGui : public JGuiEditor {
+public:
+    using JGuiEditor::JGuiEditor;
+    void buildGui() override
+    {
+        first = new CountingDial(this, {10, 10, 60, 60}, kDialParameter);
+        second = new CountingDial(this, {150, 10, 200, 60}, kSliderParameter);
+        addControlToRoot(first);
+        addControlToRoot(second);
+    }
+    CountingDial* first = nullptr;
+    CountingDial* second = nullptr;
+};
+
+class CountingKilnEditor : public KilnEditor {
+public:
+    CountingKilnEditor()
+        : KilnEditor(nullptr, "CountingKilnEditor")
+    {
+        auto* effect = new JOldEffect(&wrapper());
+        auto* storage = new JN4VParameterStorage;
+        gui = new CountingGui(&wrapper());
+        storage->setBindingTable(kBindings);
+        wrapper().setEffect(effect);
+        wrapper().setStorage(storage);
+        wrapper().setEditor(gui);
+        effect->attachStorage(storage, kParameters, kPrograms, 1, 3);
+        effect->createVuBuffer(0);
+        effect->createMidiEvent();
+        gui->open({0, 0});
+        m_effect = effect;
+        m_storage = storage;
+        m_guiEditor = gui;
+        setEditorSize(312, 166);
+    }
+    ~CountingKilnEditor() override { releaseCanvas(); }
+    CountingGui* gui = nullptr;
+};
+
+TEST_F(EffectHost, ARepaintDrawsOnlyTheChangedPaneAndGivesTheWholePicture)
+{
+    CountingKilnEditor counting;
+    (void)counting.grab();
+    ASSERT_GT(counting.gui->first->draws, 0);
+    ASSERT_GT(counting.gui->second->draws, 0);
+
+    counting.gui->first->draws = 0;
+    counting.gui->second->draws = 0;
+    counting.gui->setValueByTag(kDialParameter, 0.9f);
+    ASSERT_TRUE(counting.gui->needsRedraw());
+    const QImage partial = counting.grab().toImage();
+    EXPECT_EQ(counting.gui->first->draws, 1);
+    EXPECT_EQ(counting.gui->second->draws, 0) << "the unchanged dial is not drawn again";
+
+    // Everything drawn afresh gives the same picture.
+    counting.gui->invalidate(true);
+    const QImage full = counting.grab().toImage();
+    EXPECT_GT(counting.gui->second->draws, 0);
+    EXPECT_EQ(partial, full);
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // The routing diagram: knob frames by value, the starting pans, outputs and
 // switches by kind, the insertion wiring by kind, switch, connection and
 // part, which slots draw in which kind, and the drum-key name's box. Each
-// knob is read through its marker pixel (red = frame index).
+// knob is read by the frame of its strip whose pixels show where it stands.
 
 #include "tests/support/PageHarness.h"
 
@@ -14,21 +14,40 @@ namespace {
 
 using PageTesting::PageHarness;
 
-// The art manifest marks each sub-image's bottom-right pixel: red = row,
-// blue this constant.
-constexpr int kMarkerBlue = 0x5A;
-
 class Diagram : public PageHarness {
 protected:
     static QImage canvas(const EffectConnection& d) { return d.canvas().toImage(); }
 
-    // The frame a knob drawn at `at` shows, or -1 without a marker there.
-    static int knobAt(const EffectConnection& d, QPoint at)
+    // The frame a knob drawn at `at` shows: the one of its strip (21 frames
+    // stacked top to bottom) whose every opaque pixel the canvas shows
+    // there; -1 when none does, -2 when more than one does. The pan knobs
+    // use the centre strip, the others the left one.
+    static int knobAt(const EffectConnection& d, QPoint at, bool centre = false)
     {
-        const QRgb marker = canvas(d).pixel(at + QPoint(10, 10));
-        if (qBlue(marker) != kMarkerBlue || qAlpha(marker) != 255)
+        const QImage strip =
+            QImage(QStringLiteral(":/img/editor/") +
+                   (centre ? QStringLiteral("hurv_efc_knb_center.png") : QStringLiteral("hurv_efc_knb_left.png")))
+                .convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = canvas(d).convertToFormat(QImage::Format_ARGB32);
+        if (strip.isNull())
             return -1;
-        return qRed(marker);
+        const int h = strip.height() / 21;
+        int found = -1;
+        for (int k = 0; k < 21; ++k) {
+            bool fits = true;
+            int opaque = 0;
+            for (int y = 0; y < h && fits; ++y)
+                for (int x = 0; x < strip.width() && fits; ++x) {
+                    const QRgb source = strip.pixel(x, k * h + y);
+                    if (qAlpha(source) != 255)
+                        continue;
+                    ++opaque;
+                    fits = shown.pixel(at.x() + x, at.y() + y) == source;
+                }
+            if (fits && opaque > 0)
+                found = found == -1 ? k : -2;
+        }
+        return found;
     }
 
     // The region at `at` is the base picture with `image` drawn over it.
@@ -115,8 +134,8 @@ TEST_F(Diagram, NothingIsDrawnBeforeAKindAndBothPansStartAtTheCentreFrame)
     EXPECT_TRUE(d->canvas().isNull());
 
     d->setDisplayType(EffectConnection::KindMulti);
-    EXPECT_EQ(knobAt(*d, {387, 34}), 10);
-    EXPECT_EQ(knobAt(*d, {387, 74}), 10);
+    EXPECT_EQ(knobAt(*d, {387, 34}, true), 10);
+    EXPECT_EQ(knobAt(*d, {387, 74}, true), 10);
     EXPECT_EQ(EffectConnection::knobFrame(63), EffectConnection::knobFrame(64));
     // The value stored before the kind is drawn with it.
     EXPECT_EQ(knobAt(*d, {363, 34}), EffectConnection::knobFrame(90));
@@ -260,7 +279,7 @@ TEST_F(Diagram, PansDrawInEveryKindAndTheSendsOnlyWhereTheyShow)
         d = std::make_unique<EffectConnection>();
         d->setDisplayType(kind);
         d->setChorusPan(127);
-        EXPECT_EQ(knobAt(*d, {387, 34}), 20) << kind;
+        EXPECT_EQ(knobAt(*d, {387, 34}, true), 20) << kind;
         d->setReverbReturn(64);
         EXPECT_EQ(knobAt(*d, {363, 74}), 10) << kind;
         d->setChorusToReverb(127);

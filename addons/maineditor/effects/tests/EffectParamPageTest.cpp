@@ -87,6 +87,53 @@ QString parameterAddress(const QString& prefix, int k)
     return prefix + QStringLiteral("/kParameter") + QString::number(k);
 }
 
+// The effect editor registry as the instrument's add-ons publish it: the
+// page, the block's type number, the add-on's GUID and library, the
+// extension that makes the window and the editor class it holds.
+struct RegistryRow {
+    EffectEditorRow::Page page;
+    int type;
+    const char* guid;
+    const char* library;
+    int extension;
+    const char* editorClass;
+};
+
+constexpr RegistryRow kRegistry[] = {
+    {EffectEditorRow::PartInsertion, 17, "{0642D776-AA2E-4A3A-95D3-9F619A81186E}", "vst_tirn6_tirn8_kilnFlanger_addon",
+     1, "KilnFlangerEditor"},
+    {EffectEditorRow::PartInsertion, 21, "{0B6364F7-5001-444B-A9DD-8CC020E12A3B}",
+     "vst_tirn6_tirn8_kilnPhaserMono_addon", 1, "KilnPhaserMonoEditor"},
+    {EffectEditorRow::PartInsertion, 22, "{D577377B-3003-49BB-B0EC-5C01694FBDA7}",
+     "vst_tirn6_tirn8_kilnPhaserStereo_addon", 1, "KilnPhaserStereoEditor"},
+    {EffectEditorRow::PartInsertion, 48, "{6CF6426E-4B07-453C-AF0D-F36444049E2F}", "vst_tirn6_tirn8_kilnEq738_addon", 1,
+     "KilnEq738Editor"},
+    {EffectEditorRow::ADInsertion, 17, "{0642D776-AA2E-4A3A-95D3-9F619A81186E}", "vst_tirn6_tirn8_kilnFlanger_addon", 3,
+     "KilnFlangerEditor"},
+    {EffectEditorRow::ADInsertion, 21, "{0B6364F7-5001-444B-A9DD-8CC020E12A3B}", "vst_tirn6_tirn8_kilnPhaserMono_addon",
+     3, "KilnPhaserMonoEditor"},
+    {EffectEditorRow::ADInsertion, 22, "{D577377B-3003-49BB-B0EC-5C01694FBDA7}",
+     "vst_tirn6_tirn8_kilnPhaserStereo_addon", 3, "KilnPhaserStereoEditor"},
+    {EffectEditorRow::ADInsertion, 48, "{6CF6426E-4B07-453C-AF0D-F36444049E2F}", "vst_tirn6_tirn8_kilnEq738_addon", 2,
+     "KilnEq738Editor"},
+    {EffectEditorRow::Chorus, 16, "{0642D776-AA2E-4A3A-95D3-9F619A81186E}", "vst_tirn6_tirn8_kilnFlanger_addon", 2,
+     "KilnFlangerEditor"},
+    {EffectEditorRow::Chorus, 19, "{0B6364F7-5001-444B-A9DD-8CC020E12A3B}", "vst_tirn6_tirn8_kilnPhaserMono_addon", 2,
+     "KilnPhaserMonoEditor"},
+    {EffectEditorRow::Chorus, 20, "{D577377B-3003-49BB-B0EC-5C01694FBDA7}", "vst_tirn6_tirn8_kilnPhaserStereo_addon", 2,
+     "KilnPhaserStereoEditor"},
+    {EffectEditorRow::Reverb, 1, "{B0C4803F-A6D3-4503-B7ED-5EA18B21EA4A}", "vst_tirn6_tirn8_kilnReverbHall_addon", 1,
+     "KilnReverbHallEditor"},
+    {EffectEditorRow::Reverb, 4, "{FE6DE772-986C-4181-AEC5-9773AA39EA08}", "vst_tirn6_tirn8_kilnReverbRoom_addon", 1,
+     "KilnReverbRoomEditor"},
+};
+
+QUuid uuidOf(const GUID& g)
+{
+    return QUuid(g.Data1, g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
+                 g.Data4[6], g.Data4[7]);
+}
+
 class EffectParamPage : public PageHarness {
 protected:
     void TearDown() override
@@ -232,19 +279,18 @@ TEST_F(EffectParamPage, EachKindHasItsBlockPicturesAndRegistryRows)
         {"chorus", [] { return new EffectParamChorus; }, "00kMultiChorusParam16", EffectEditorRow::Chorus, true},
         {"reverb", [] { return new EffectParamReverb; }, "00kMultiReverbParam16", EffectEditorRow::Reverb, true},
     };
-    EXPECT_EQ(EffectParamSuperClass::editorRows().size(), 13u);
     for (const Variant& v : variants) {
         std::unique_ptr<EffectParamSuperClass> p(v.make());
         EXPECT_EQ(p->effectType->namedAddress(), QString::fromLatin1(v.prefix) + "/kTypeIndex") << v.name;
         std::size_t rows = 0;
-        for (const EffectEditorRow& row : EffectParamSuperClass::editorRows()) {
+        for (const RegistryRow& row : kRegistry) {
             if (row.page != v.page)
                 continue;
             ++rows;
             const auto found = p->registry().find(row.type);
             ASSERT_NE(found, p->registry().end()) << v.name << " type " << row.type;
-            EXPECT_EQ(found->second.addOn, row.addOn);
-            EXPECT_EQ(found->second.extension, row.extension);
+            EXPECT_EQ(uuidOf(found->second.addOn), QUuid(QString::fromLatin1(row.guid))) << v.name << " " << row.type;
+            EXPECT_EQ(found->second.extension, row.extension) << v.name << " " << row.type;
         }
         EXPECT_EQ(p->registry().size(), rows) << v.name;
         EXPECT_FALSE(p->effectTitleLabel->backgroundPixmap().isNull()) << v.name;
@@ -255,14 +301,6 @@ TEST_F(EffectParamPage, EachKindHasItsBlockPicturesAndRegistryRows)
     EXPECT_TRUE(master.backgroundPixmap().isNull());
     EXPECT_TRUE(master.effectTitleLabel->backgroundPixmap().isNull());
     EXPECT_EQ(master.effectAddOnBackground->backgroundPixmap().size(), QSize(375, 180));
-
-    // Row values: the reverb's room editor and the A/D EQ's extension.
-    EffectParamReverb reverb;
-    EXPECT_EQ(reverb.registry().at(4).addOn.Data4[1], 0xC7);
-    EXPECT_EQ(reverb.registry().at(4).addOn.Data1, 0xFE6DE772u);
-    EffectParamADInsertion ad;
-    EXPECT_EQ(ad.registry().at(48).extension, 2);
-    EXPECT_EQ(ad.registry().at(48).addOn.Data1, 0x6CF6426Eu);
 }
 
 // Exposes the protected registry entry point.
@@ -295,7 +333,7 @@ TEST_F(EffectParamPage, EveryRegisteredTypeAsksForItsEditorAndTheMasterNever)
         {EffectEditorRow::Reverb, "00kMultiReverbParam16/kTypeIndex"},
     };
     for (const auto& b : blocks) {
-        for (const EffectEditorRow& row : EffectParamSuperClass::editorRows()) {
+        for (const RegistryRow& row : kRegistry) {
             if (row.page != b.page)
                 continue;
             ASSERT_TRUE(write(QString::fromLatin1(b.typeAddress), row.type)) << row.type;
@@ -323,7 +361,8 @@ TEST_F(EffectParamPage, EveryRegisteredTypeAsksForItsEditorAndTheMasterNever)
             }
             ASSERT_EQ(p->effectType->value(), row.type);
             ASSERT_FALSE(services.asked.isEmpty()) << b.typeAddress << " " << row.type;
-            EXPECT_EQ(services.asked.last().addOn, row.addOn) << b.typeAddress << " " << row.type;
+            EXPECT_EQ(uuidOf(services.asked.last().addOn), QUuid(QString::fromLatin1(row.guid)))
+                << b.typeAddress << " " << row.type;
             EXPECT_EQ(services.asked.last().extension, row.extension) << b.typeAddress << " " << row.type;
             EXPECT_EQ(p->stackParamAddOn->currentIndex(), 1);
             ASSERT_NE(p->addOnEditor(), nullptr);
@@ -646,34 +685,72 @@ TEST_F(EffectParamPage, AKnobReachesTheInstrumentAndATypeChangedThereRenamesTheT
 
 } // namespace
 
-// The page through the real generic editor: its client services load the
-// stereo phaser's add-on module, execute its editor extension, and the page
-// embeds the window it made.
-TEST_F(EffectParamPage, TheGenericEditorMakesTheStereoPhasersWindowForThePartInsertion)
+// The page through the real generic editor with the six effect add-on
+// modules: for every registered type its client services load the add-on,
+// execute the extension, and the page embeds the editor window it made.
+TEST_F(EffectParamPage, TheGenericEditorMakesEveryRegisteredTypesEditorWindow)
 {
     const QStringList modules = CompIMPInitialise::addOnModules();
     struct RestoreModules {
         QStringList names;
         ~RestoreModules() { CompIMPInitialise::setAddOnModules(names); }
     } restore{modules};
-    CompIMPInitialise::setAddOnModules({QStringLiteral("vst_tirn6_tirn8_kilnPhaserStereo_addon")});
+    CompIMPInitialise::setAddOnModules(
+        {QStringLiteral("vst_tirn6_tirn8_kilnPhaserStereo_addon"),
+         QStringLiteral("vst_tirn6_tirn8_kilnPhaserMono_addon"), QStringLiteral("vst_tirn6_tirn8_kilnFlanger_addon"),
+         QStringLiteral("vst_tirn6_tirn8_kilnEq738_addon"), QStringLiteral("vst_tirn6_tirn8_kilnReverbHall_addon"),
+         QStringLiteral("vst_tirn6_tirn8_kilnReverbRoom_addon")});
 
     ASSERT_TRUE(bringUpOffline());
     ASSERT_EQ(component->VST_MPConnect(), 0);
+    for (const RegistryRow& row : kRegistry) {
+        SCOPED_TRACE(std::string(row.library) + " extension " + std::to_string(row.extension) + " type " +
+                     std::to_string(row.type));
+        EffectParamSuperClass* p = nullptr;
+        switch (row.page) {
+        case EffectEditorRow::PartInsertion: {
+            ASSERT_TRUE(write(QStringLiteral("FCkVoiceInsertionBlockParam16/kTypeIndex"), row.type, 2, 1));
+            auto* page = showPage<EffectParamPartInsertion>();
+            page->setPartInsertion(2, 1);
+            p = page;
+            break;
+        }
+        case EffectEditorRow::ADInsertion: {
+            ASSERT_TRUE(write(QStringLiteral("0001kMultiInsertionBlockParam16/kTypeIndex"), row.type));
+            auto* page = showPage<EffectParamADInsertion>();
+            page->setInsertion(1);
+            p = page;
+            break;
+        }
+        case EffectEditorRow::Chorus:
+            ASSERT_TRUE(write(QStringLiteral("00kMultiChorusParam16/kTypeIndex"), row.type));
+            p = showPage<EffectParamChorus>();
+            break;
+        case EffectEditorRow::Reverb:
+            ASSERT_TRUE(write(QStringLiteral("00kMultiReverbParam16/kTypeIndex"), row.type));
+            p = showPage<EffectParamReverb>();
+            break;
+        }
+        settle();
+        ASSERT_EQ(p->effectType->value(), row.type);
+        QPointer<QWidget> editor = p->addOnEditor();
+        ASSERT_FALSE(editor.isNull()) << "no editor window: the generic knobs show";
+        EXPECT_TRUE(editor->inherits("KilnEditor")) << editor->metaObject()->className();
+        EXPECT_STREQ(editor->metaObject()->className(), row.editorClass);
+        EXPECT_EQ(editor->parentWidget(), p->effectAddOnBackground);
+        EXPECT_EQ(p->stackParamAddOn->currentIndex(), 1);
+        EXPECT_TRUE(editor->isVisible());
+        // Centred in the 375 x 180 area.
+        EXPECT_EQ(editor->pos(), QPoint((375 - editor->width()) / 2, (180 - editor->height()) / 2));
+    }
+
+    // A type without an editor: the window goes, the knobs come.
     ASSERT_TRUE(write(QStringLiteral("FCkVoiceInsertionBlockParam16/kTypeIndex"), 22, 2, 1));
     auto* p = showPage<EffectParamPartInsertion>();
     p->setPartInsertion(2, 1);
     settle();
     QPointer<QWidget> editor = p->addOnEditor();
-    ASSERT_FALSE(editor.isNull()) << "the stereo phaser's window";
-    EXPECT_TRUE(editor->inherits("KilnEditor")) << editor->metaObject()->className();
-    EXPECT_EQ(editor->parentWidget(), p->effectAddOnBackground);
-    EXPECT_EQ(p->stackParamAddOn->currentIndex(), 1);
-    EXPECT_TRUE(editor->isVisible());
-    // Centred in the 375 x 180 area.
-    EXPECT_EQ(editor->pos(), QPoint((375 - editor->width()) / 2, (180 - editor->height()) / 2));
-
-    // Another type without an editor: the window goes, the knobs come.
+    ASSERT_FALSE(editor.isNull());
     ASSERT_TRUE(write(QStringLiteral("FCkVoiceInsertionBlockParam16/kTypeIndex"), 0, 2, 1));
     p->rebuild();
     settle();

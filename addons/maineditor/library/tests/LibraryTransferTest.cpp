@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
+#include <optional>
+
 namespace {
 
 using PageTesting::PageHarness;
@@ -68,6 +71,102 @@ protected:
         }
         return VoicePayload::write(header, records);
     }
+    std::pair<int, int> voiceOfPart(int part)
+    {
+        int bank = -1;
+        memory->bankIndexFromBankSelect(
+            memory->MAPI_getIndParam(PartVoice, 1, static_cast<std::int16_t>(part)),
+            static_cast<std::uint32_t>(memory->MAPI_getIndParam(PartVoice, 2, static_cast<std::int16_t>(part))), &bank);
+        return {bank, memory->MAPI_getIndParam(PartVoice, 3, static_cast<std::int16_t>(part))};
+    }
+
+    // Pastes well-framed records of another program whose voice data are
+    // no voice the target can hold: none is stored, nothing is selected,
+    // nothing reaches the instrument; a whole foreign voice is stored and
+    // chosen, and Cancel puts the part's voice back.
+    void foreignRecordsAreRefused(bool online)
+    {
+        QPointer<LibraryVoice> library = openBankView();
+        ASSERT_NE(library, nullptr);
+        const int part = library->part();
+        const std::pair<int, int> partBefore = voiceOfPart(part);
+        QByteArray normalA, normalB, drumA, drumB;
+        ASSERT_EQ(memory->readVoice(&normalA, &normalB, 0, 5), 0);
+        for (const auto& [bank, number] : {std::pair{13, 0}, {14, 0}, {15, 0}})
+            if (drumA.isEmpty() && memory->readVoice(&drumA, &drumB, bank, number) != 0)
+                drumA.clear();
+        ASSERT_FALSE(normalA.isEmpty());
+        ASSERT_FALSE(drumA.isEmpty());
+        QByteArray noise(300, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = static_cast<char>((i * 151 + 7) & 0xFF);
+        const struct {
+            const char* name;
+            QByteArray blockA;
+        } cases[] = {
+            {"random bytes", noise},
+            {"one byte", QByteArray(1, '\x01')},
+            {"half a voice", normalA.left(normalA.size() / 2)},
+            {"a voice and bytes behind it", normalA + QByteArray(16, '\0')},
+            {"64 MiB", QByteArray(64 * 1024 * 1024, '\x7f')},
+            {"a drum voice for a normal bank", drumA},
+        };
+        const int target = index(*library, 10, 3);
+        ASSERT_GE(target, 0);
+        const QString targetName = name(10, 3);
+        QByteArray targetA, targetB;
+        ASSERT_EQ(memory->readVoice(&targetA, &targetB, 10, 3), 0);
+        VoicePayload::VoicePayloadHeader header;
+        header.sourceWindow = window->voiceSourceId() + 7;
+        header.mode = 0;
+        header.drum = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            VoicePayload::VoicePayloadRecord record;
+            record.bank = 0;
+            record.number = 5;
+            record.name = "Foreign";
+            record.blockA = c.blockA;
+            record.blockB = normalB;
+            QGuiApplication::clipboard()->setMimeData(mime(VoicePayload::write(header, {record})).release());
+            library->bankList()->showItem(target);
+            const QList<int> selected = library->bankList()->selectedItems();
+            ASSERT_TRUE(library->canPaste());
+            const std::size_t dumps = received(vi::Kind::BulkDump);
+            library->doPaste();
+            settle();
+            ASSERT_FALSE(library.isNull());
+            EXPECT_EQ(name(10, 3), targetName);
+            QByteArray a, b;
+            ASSERT_EQ(memory->readVoice(&a, &b, 10, 3), 0);
+            EXPECT_EQ(a, targetA);
+            EXPECT_EQ(voiceOfPart(part), partBefore) << "nothing chosen";
+            EXPECT_EQ(library->bankList()->selectedItems(), selected) << "nothing selected";
+            if (online)
+                EXPECT_EQ(received(vi::Kind::BulkDump), dumps) << describe();
+        }
+
+        // A whole voice from elsewhere is stored and chosen.
+        VoicePayload::VoicePayloadRecord whole;
+        whole.bank = 0;
+        whole.number = 5;
+        whole.name = "Foreign";
+        whole.blockA = normalA;
+        whole.blockB = normalB;
+        QGuiApplication::clipboard()->setMimeData(mime(VoicePayload::write(header, {whole})).release());
+        library->bankList()->showItem(target);
+        ASSERT_TRUE(library->canPaste());
+        const std::size_t dumps = received(vi::Kind::BulkDump);
+        library->doPaste();
+        if (online)
+            EXPECT_TRUE(pumpUntil([&] { return received(vi::Kind::BulkDump) > dumps; })) << describe();
+        EXPECT_EQ(LibraryVoice::displayName(name(10, 3)), LibraryVoice::displayName(QStringLiteral("Foreign")));
+        EXPECT_EQ(voiceOfPart(part), std::make_pair(10, 3));
+
+        library->closeCancel->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return library.isNull(); }, 5000));
+        EXPECT_EQ(voiceOfPart(part), partBefore);
+    }
 };
 
 TEST_F(LibraryTransferTest, AWholeBankCopyHoldsOneRecordPerVoiceOfTheBank)
@@ -88,6 +187,41 @@ TEST_F(LibraryTransferTest, AWholeBankCopyHoldsOneRecordPerVoiceOfTheBank)
     EXPECT_EQ(parsed->records.size(), library->bankList()->folderItemsOf(first).size());
     for (const auto& record : parsed->records)
         EXPECT_EQ(record.bank, 9);
+}
+
+TEST_F(LibraryTransferTest, AWholeBankIsPastedOntoABankFromItsStartAndNeverOntoAVoice)
+{
+    ASSERT_TRUE(bringUpOffline());
+    LibraryVoice* library = openBankView();
+    ASSERT_NE(library, nullptr);
+    const int first = index(*library, 9, 0);
+    ASSERT_GE(first, 0);
+    QStringList bank9;
+    for (int item : library->bankList()->folderItemsOf(first))
+        bank9 << name(library->bankRows()[item].bank, library->bankRows()[item].number);
+    library->bankList()->selectFolderOf(first);
+    library->doCopy();
+
+    // A voice inside bank 10 is current: no place for a whole bank.
+    const int inside = index(*library, 10, 3);
+    ASSERT_GE(inside, 0);
+    library->bankList()->showItem(inside);
+    ASSERT_EQ(library->bankList()->currentItem(), inside);
+    EXPECT_FALSE(library->canPaste());
+    const QString before = name(10, 3);
+    library->doPaste();
+    EXPECT_EQ(name(10, 3), before);
+
+    // Bank 10 itself is current: the bank is filled from its first voice.
+    library->bankList()->selectFolderOf(inside);
+    ASSERT_TRUE(library->canPaste());
+    library->doPaste();
+    const QList<int> bank10 = library->bankList()->folderItemsOf(inside);
+    ASSERT_EQ(bank10.size(), bank9.size());
+    for (qsizetype k = 0; k < bank10.size(); ++k) {
+        const auto ref = library->bankRows()[bank10[k]];
+        EXPECT_EQ(name(ref.bank, ref.number), bank9[k]) << k;
+    }
 }
 
 TEST_F(LibraryTransferTest, PastingThreeVoicesOntoTheSecondToLastVoiceWritesTwo)
@@ -167,6 +301,18 @@ TEST_F(LibraryTransferTest, ARecordWithoutContentFromAnotherWindowLeavesTheTarge
     const QString before = name(10, 2);
     library->pasteVoices(data.get(), index(*library, 10, 2), false);
     EXPECT_EQ(name(10, 2), before);
+}
+
+TEST_F(LibraryTransferTest, ForeignRecordsThatAreNoWholeVoiceOfTheBankAreRefused)
+{
+    ASSERT_TRUE(bringUpOffline());
+    foreignRecordsAreRefused(false);
+}
+
+TEST_F(LibraryTransferTest, OnlineForeignRecordsThatAreNoWholeVoiceOfTheBankAreRefused)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    foreignRecordsAreRefused(true);
 }
 
 TEST(LibraryVoiceMove, MovedVoicesLandAtTheDropPointAndTheOthersClose)
@@ -321,6 +467,97 @@ TEST_F(LibraryTransferTest, OnlineAPastedVoiceReachesTheInstrument)
     EXPECT_TRUE(arrivedWhileUp) << "the voice reached the instrument while the overlay was up";
     EXPECT_EQ(LibraryVoice::displayName(name(9, 6)), LibraryVoice::displayName(name(0, 5)));
     EXPECT_FALSE(library->overlay()->isVisible()) << "the overlay goes when the paste is done";
+}
+
+// The instrument's slot receives the source voice whole: the name the
+// editor lists for it, and the same blocks by a paste and by a drop, for
+// preset, GM, user and drum sources.
+TEST_F(LibraryTransferTest, OnlineACopiedVoiceArrivesWholeInTheInstrumentsSlot)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    LibraryVoice* library = openBankView();
+    ASSERT_NE(library, nullptr);
+    const auto heldAt = [&](int bank, int number) {
+        int msb = 0, lsb = 0;
+        std::optional<vi::VoiceImage> image;
+        if (memory->bankSelectFromBankIndex(static_cast<std::uint32_t>(bank), &msb, &lsb) == 0)
+            instrument.withMemory([&](vi::Memory& m) {
+                image = m.voice(static_cast<std::uint8_t>(msb), static_cast<std::uint8_t>(lsb),
+                                static_cast<std::uint8_t>(number));
+            });
+        return image;
+    };
+    const auto trimmed = [](const std::string& text) {
+        return QString::fromLatin1(text.c_str(), static_cast<qsizetype>(std::strlen(text.c_str()))).trimmed();
+    };
+    // Copies the source and pastes it on (or drops it onto) the target;
+    // what the instrument then holds there.
+    const auto copyOnto = [&](int source, int target, bool drop) -> std::optional<vi::VoiceImage> {
+        // The part's voice chosen by the last paste may still be arriving:
+        // a store waits only so long for a quiet moment to send in.
+        bool quiet = false;
+        EXPECT_TRUE(pumpUntil([&] {
+            if (!quiet && memory->beginBulk()) {
+                memory->endBulk();
+                quiet = instrument.idle();
+            }
+            return quiet;
+        })) << describe();
+        library->bankList()->selectItems({source});
+        library->doCopy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data == nullptr)
+            return std::nullopt;
+        const std::size_t dumps = received(vi::Kind::BulkDump);
+        if (drop) {
+            int action = 0;
+            if (!library->canDropOnItem(target, data, &action))
+                return std::nullopt;
+            library->doItemDrop(target, data);
+        } else {
+            library->bankList()->showItem(target);
+            if (!library->canPaste())
+                return std::nullopt;
+            library->doPaste();
+        }
+        // Latched: the instrument may start sending again right after.
+        bool arrived = false;
+        EXPECT_TRUE(pumpUntil([&] {
+            arrived = arrived || (received(vi::Kind::BulkDump) > dumps && instrument.idle());
+            return arrived;
+        })) << describe();
+        const LibraryVoice::VoiceRef ref = library->bankRows()[target];
+        return heldAt(ref.bank, ref.number);
+    };
+    int drumBank = -1;
+    for (int bank : {13, 14})
+        if (drumBank < 0 && index(*library, bank, 0) >= 0)
+            drumBank = bank;
+    ASSERT_GE(drumBank, 0);
+    const struct {
+        const char* name;
+        int bank, number;
+        int targetBank, pasted, dropped;
+    } cases[] = {
+        {"preset", 0, 5, 9, 6, 9},
+        {"GM", 12, 3, 10, 7, 11},
+        {"user", 9, 2, 11, 4, 12},
+        {"drum", drumBank, 0, 15, 2, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int source = index(*library, c.bank, c.number);
+        ASSERT_GE(source, 0);
+        const QString listed = LibraryVoice::displayName(name(c.bank, c.number));
+        const std::optional<vi::VoiceImage> pasted = copyOnto(source, index(*library, c.targetBank, c.pasted), false);
+        const std::optional<vi::VoiceImage> dropped = copyOnto(source, index(*library, c.targetBank, c.dropped), true);
+        ASSERT_TRUE(pasted.has_value());
+        ASSERT_TRUE(dropped.has_value());
+        EXPECT_EQ(LibraryVoice::displayName(trimmed(pasted->name())), listed);
+        EXPECT_EQ(LibraryVoice::displayName(trimmed(dropped->name())), listed);
+        EXPECT_TRUE(*pasted == *dropped) << "one voice by both ways";
+        EXPECT_NE(pasted->blocks, vi::VoiceImage::blank(pasted->type).blocks);
+    }
 }
 
 } // namespace

@@ -6,11 +6,17 @@
 #include "tests/support/PageHarness.h"
 
 #include "addons/maineditor/library/LibraryVoice.h"
+#include "addons/maineditor/library/VoicePayload.h"
+#include "addons/maineditor/mixer/CMixerPartSelect.h"
+#include "addons/maineditor/mixer/MixerPartBar.h"
+#include "addons/maineditor/mixer/MixerPartPanel.h"
 #include "tests/support/FormTree.h"
 #include "widgets/CExpress.h"
 #include "widgets/CNameEditor.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +67,45 @@ protected:
         QByteArray data;
         memory->getPartVoiceData(&data, part);
         memory->setPartVoiceData(data, part);
+    }
+
+    // The part mixer the window shows.
+    MixerPartPanel* shownPartMixer() const
+    {
+        for (MixerPartPanel* panel :
+             {static_cast<MixerPartPanel*>(window->mixerPartS()), static_cast<MixerPartPanel*>(window->mixerPartL())})
+            if (panel != nullptr && !panel->isHidden())
+                return panel;
+        return nullptr;
+    }
+
+    // Drops one voice of this window's library on the window's own strip
+    // of a part, as a drag from the library ends there; whether the strip
+    // took it.
+    bool dropOnStrip(int part, int bank, int number)
+    {
+        MixerPartPanel* panel = shownPartMixer();
+        MixerPartBar* strip = panel != nullptr ? panel->strip(part) : nullptr;
+        if (strip == nullptr)
+            return false;
+        VoicePayload::VoicePayloadHeader header;
+        header.sourceWindow = window->voiceSourceId();
+        header.mode = 0;
+        VoicePayload::VoicePayloadRecord record;
+        record.bank = bank;
+        record.number = number;
+        QString text;
+        memory->voiceName(static_cast<std::uint32_t>(bank), number, &text);
+        record.name = text.toLatin1();
+        memory->readVoice(&record.blockA, &record.blockB, bank, number);
+        QMimeData data;
+        data.setData(QString::fromLatin1(VoicePayload::MimeType), VoicePayload::write(header, {record}));
+        const QPoint at = strip->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &drop);
+        return drop.isAccepted();
     }
 
     // The insertion index of bank/number in the bank rows, -1 when absent.
@@ -271,6 +316,12 @@ TEST_F(LibraryVoiceTest, CancelRestoresThePartsVoiceDataAndEditFlagByteForByte)
             library->programChange(index);
             ASSERT_TRUE(QTest::qWaitFor([&] { return partVoice(part) == std::make_pair(bank, number); }, 5000));
         }
+        // The part's settings moved meanwhile (as a voice with settings of
+        // its own moves them): Cancel puts them back as well.
+        if (!voiceMode) {
+            const QString shift = QStringLiteral("FEkMultiPartParam8/kNoteShift");
+            ASSERT_TRUE(write(shift, value(shift, part) == 64 ? 70 : 64, part));
+        }
         library->closeCancel->click();
         ASSERT_TRUE(gone(library));
         EXPECT_EQ(partVoice(part), before);
@@ -285,6 +336,160 @@ TEST_F(LibraryVoiceTest, CancelRestoresThePartsVoiceDataAndEditFlagByteForByte)
         memory->getVoiceCompareBaseline(part, &now);
         EXPECT_EQ(now, compare);
     }
+}
+
+// The library stays open on the part a voice was chosen for, whether the
+// voice comes by a drop on another part's strip or the part by its select
+// button.
+TEST_F(LibraryVoiceTest, ADropOnAnotherPartsStripChoosesTheVoiceThereAndTheLibraryStays)
+{
+    ASSERT_TRUE(bringUpOffline());
+    ASSERT_FALSE(memory->isVoiceMode());
+    window->selectMultiPart(0, true, false);
+    settle();
+    QPointer<LibraryVoice> library = open();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->part(), 0);
+    library->doBank();
+
+    ASSERT_TRUE(dropOnStrip(3, 9, 4));
+    settle();
+    ASSERT_FALSE(library.isNull());
+    EXPECT_EQ(window->openLibrary(), library.data());
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_EQ(library->part(), 3);
+    EXPECT_EQ(window->currentPart(), 3);
+    EXPECT_EQ(partVoice(3), std::make_pair(9, 4));
+    EXPECT_EQ(library->bankList()->currentItem(), bankIndex(*library, 9, 4)) << "the library shows the voice";
+
+    // A drum voice on another part: the part's voice type changes too.
+    ASSERT_TRUE(dropOnStrip(6, 13, 2));
+    settle();
+    ASSERT_FALSE(library.isNull());
+    EXPECT_EQ(window->openLibrary(), library.data());
+    EXPECT_EQ(library->part(), 6);
+    EXPECT_EQ(partVoice(6), std::make_pair(13, 2));
+
+    // Another part's select button.
+    MixerPartPanel* panel = shownPartMixer();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->partButton(5), Qt::LeftButton, Qt::NoModifier, panel->partButton(5)->rect().center());
+    settle();
+    ASSERT_FALSE(library.isNull());
+    EXPECT_EQ(window->openLibrary(), library.data());
+    EXPECT_EQ(library->part(), 5);
+    EXPECT_EQ(window->currentPart(), 5);
+
+    library->closeOK->click();
+    EXPECT_TRUE(gone(library));
+    EXPECT_EQ(partVoice(3), std::make_pair(9, 4));
+}
+
+TEST_F(LibraryVoiceTest, OnlineADropOnAnotherPartsStripSelectsTheVoiceOnTheInstrument)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    ASSERT_FALSE(memory->isVoiceMode());
+    window->selectMultiPart(0, true, false);
+    settle();
+    QPointer<LibraryVoice> library = open();
+    ASSERT_NE(library, nullptr);
+    const auto sentTo = [&](std::uint8_t lo) {
+        const vi::Address address{0x37, 0x03, lo};
+        return received(vi::Kind::ParameterChange, address) + received(vi::Kind::ChangeRequest, address);
+    };
+    const std::size_t msb = sentTo(1), lsb = sentTo(2), program = sentTo(3);
+    ASSERT_TRUE(dropOnStrip(3, 1, 9));
+    EXPECT_TRUE(pumpUntil([&] { return sentTo(1) > msb && sentTo(2) > lsb && sentTo(3) > program; })) << describe();
+    settle();
+    ASSERT_FALSE(library.isNull());
+    EXPECT_EQ(window->openLibrary(), library.data());
+    EXPECT_EQ(library->part(), 3);
+    EXPECT_TRUE(pumpUntil([&] { return partVoice(3) == std::make_pair(1, 9); })) << describe();
+    int wantMsb = 0, wantLsb = 0;
+    ASSERT_EQ(memory->bankSelectFromBankIndex(1, &wantMsb, &wantLsb), 0);
+    EXPECT_TRUE(pumpUntil([&] {
+        std::vector<std::uint8_t> held;
+        instrument.withMemory([&](vi::Memory& m) { held = m.read({0x37, 0x03, 0x01}, 3); });
+        return held ==
+               std::vector<std::uint8_t>{static_cast<std::uint8_t>(wantMsb), static_cast<std::uint8_t>(wantLsb), 9};
+    })) << describe();
+}
+
+// The instrument answers nothing while its outgoing messages are held: the
+// choices made meanwhile come down to the newest, sent once the core's
+// wait for the first has passed.
+TEST_F(LibraryVoiceTest, OnlineQuickChoicesToASilentInstrumentSendTheFirstAndTheLast)
+{
+    // A wait for the instrument's report long enough that the three clicks
+    // fall inside it on a loaded machine.
+    timingChange = [](CoreTiming& timing) {
+        timing.heartBeatMs = 5000;
+        timing.voiceChangeWaitMs = 800;
+    };
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    ASSERT_FALSE(memory->isVoiceMode());
+    QPointer<LibraryVoice> library = open();
+    ASSERT_NE(library, nullptr);
+    library->doBank();
+    const int part = library->part();
+    ASSERT_GE(part, 0);
+    const vi::Address programAddress{0x37, static_cast<std::uint8_t>(part), 0x03};
+    const auto programsSent = [&] {
+        return received(vi::Kind::ParameterChange, programAddress) + received(vi::Kind::ChangeRequest, programAddress);
+    };
+    const auto held = [&] {
+        std::vector<std::uint8_t> bytes;
+        instrument.withMemory([&](vi::Memory& m) { bytes = m.read({0x37, static_cast<std::uint8_t>(part), 0x01}, 3); });
+        return bytes;
+    };
+    const auto selectionOf = [&](int bank, int number) {
+        int msb = 0, lsb = 0;
+        memory->bankSelectFromBankIndex(static_cast<std::uint32_t>(bank), &msb, &lsb);
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(msb), static_cast<std::uint8_t>(lsb),
+                                         static_cast<std::uint8_t>(number)};
+    };
+    for (const auto& [bank, number] : {std::pair{1, 2}, {1, 3}, {1, 4}})
+        ASSERT_GE(bankIndex(*library, bank, number), 0);
+
+    instrument.setStepMode(true);
+    const std::size_t before = programsSent();
+    for (const auto& [bank, number] : {std::pair{1, 2}, {1, 3}, {1, 4}}) {
+        library->programChange(bankIndex(*library, bank, number));
+        EXPECT_TRUE(memory->isVoiceChangePending(part)) << "the click returned before any confirmation";
+    }
+    EXPECT_TRUE(pumpUntil([&] { return programsSent() >= before + 2; })) << describe();
+    EXPECT_TRUE(pumpUntil([&] { return !library->isChangeBusy(); })) << describe();
+    settle();
+    EXPECT_EQ(programsSent(), before + 2) << "the middle choice was never sent";
+    EXPECT_EQ(held(), selectionOf(1, 4));
+    instrument.setStepMode(false);
+    instrument.flush();
+    EXPECT_TRUE(pumpUntil([&] { return partVoice(part) == std::make_pair(1, 4); })) << describe();
+
+    library->closeOK->click();
+    ASSERT_TRUE(gone(library));
+    EXPECT_EQ(partVoice(part), std::make_pair(1, 4));
+
+    // Cancel after two quick choices puts the voice back, here and there.
+    library = open();
+    ASSERT_NE(library, nullptr);
+    library->doBank();
+    instrument.setStepMode(true);
+    library->programChange(bankIndex(*library, 1, 2));
+    library->programChange(bankIndex(*library, 1, 3));
+    library->closeCancel->click();
+    // The first choice's wait, then the restore's own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.isNull(); }, 20000));
+    instrument.setStepMode(false);
+    instrument.flush();
+    // The instrument carries out the held choices in order, the restore last.
+    EXPECT_TRUE(pumpUntil([&] { return held() == selectionOf(1, 4); })) << describe();
+    bool settled = false;
+    EXPECT_TRUE(pumpUntil([&] {
+        settled = settled || (instrument.idle() && partVoice(part) == std::make_pair(1, 4));
+        return settled;
+    })) << describe();
+    EXPECT_EQ(partVoice(part), std::make_pair(1, 4));
 }
 
 TEST_F(LibraryVoiceTest, PresetsAreHandedToThePluginOnlyFromBanks9To11And15)
@@ -452,7 +657,9 @@ TEST_F(LibraryVoiceTest, OnlineAChosenVoiceAndClearedFavouritesReachTheInstrumen
     const std::size_t before = sent();
     library->programChange(index);
     EXPECT_TRUE(pumpUntil([&] { return sent() > before; })) << "the voice selection";
-    EXPECT_EQ(partVoice(0), std::make_pair(1, 9));
+    // The choice goes out without waiting; the part shows it once the
+    // instrument has carried it out.
+    EXPECT_TRUE(pumpUntil([&] { return partVoice(0) == std::make_pair(1, 9); })) << describe();
 
     const std::size_t bulkBefore = received(vi::Kind::BulkDump);
     library->doClearAllFavorites();
