@@ -140,8 +140,15 @@ void CNameEditor::connectMemAPI()
 void CNameEditor::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
 {
     (void)extra;
-    if (!isAddressBound() || memAPI() == nullptr || !NS_Utilities::mainThreadRunning())
+    if (!isAddressBound() || memAPI() == nullptr)
         return;
+    // The instrument's changes and dumps of a name arrive on the receive
+    // thread: the field shows them once the GUI thread gets the report.
+    if (!NS_Utilities::mainThreadRunning()) {
+        if (operation == 0)
+            MAPI_postObserverEvent(memAPI(), this);
+        return;
+    }
     QString text;
     if (!storedName(text))
         return;

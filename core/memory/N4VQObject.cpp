@@ -22,6 +22,9 @@ constexpr std::int16_t kInsertionSwitchParam = 55;
 constexpr std::int16_t kArpeggioSwitchBlock = 43;
 constexpr std::int16_t kArpeggioSwitchParam = 1;
 constexpr int kParts = 16;
+// kEditorState/kModeOnHardwareSide: the mode the instrument last reported.
+constexpr std::int16_t kModeOnHardwareSideParam = 2;
+constexpr int kVoiceMode = 0;
 
 N4VQObject* facadeOf(QObject* target)
 {
@@ -312,13 +315,31 @@ void N4VQObject::heartBeatTimeOut()
 
 void N4VQObject::changingMode(int mode)
 {
-    const bool online = m_memory->MAPI_getIndParam(kEditorStateBlock, kOnlineParam, 0) == kOnlineSynchronised;
+    const int onlineState = m_memory->MAPI_getIndParam(kEditorStateBlock, kOnlineParam, 0);
+    const bool online = onlineState == kOnlineSynchronised;
+    // The receiver writes the instrument's own mode before it writes kMode:
+    // a mode the instrument reported is followed, never answered, and the
+    // switch must not reach the instrument either (its voice stays until a
+    // sync or an edit), so the editor stops counting as synchronised first.
+    const bool reported = m_memory->MAPI_getIndParam(kEditorStateBlock, kModeOnHardwareSideParam, 0) == mode;
     if (online)
         m_memory->leaveCompareAndAudition();
-    m_memory->setEditorMode(mode);
+    if (online && reported)
+        m_memory->MAPI_setIndParam(kEditorStateBlock, kOnlineParam, 0, kOnlineResync,
+                                   m_memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
+    // Whoever wrote kMode (a button, the instrument, a document) has already
+    // written it, so the memory is switched here and not through
+    // setEditorMode, which leaves an unchanged kMode alone.
+    if (m_memory->isVoiceMode() != (mode == kVoiceMode))
+        m_memory->switchEditorMode(mode);
+    if (reported || onlineState == kOffline)
+        return;
+    // A connected instrument is told the editor's mode even while a sync is
+    // still due (a document load asks for one): the sync takes the
+    // instrument's mode, which must then be this one.
+    const std::int32_t sent = m_memory->sendEditorMode();
     if (!online)
         return;
-    const std::int32_t sent = m_memory->sendEditorMode();
     m_memory->MAPI_setIndParam(kEditorStateBlock, kOnlineParam, 0, kOnlineResync, m_memory->MAPI_dirtyAllFlags(nullptr),
                                IMemAPI::ePostNotify);
     if (sent >= 0) {

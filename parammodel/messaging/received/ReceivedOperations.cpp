@@ -213,7 +213,14 @@ std::uint32_t ReceivePartSetControl::receivedParameterChange(Assistant* assistan
         return JOB::Result_Success;
     // The tool keeps its limit: a part it has not got stores nothing.
     assistant->getReceivedControlTool()->setReceivedCurrentPart(data[0]);
-    return receivedRequest(assistant, address, 4);
+    // The instrument tells its part before every voice edit of its panel:
+    // echoing it would answer each edit. Only a part the editor does not
+    // then hold (voice state, a part beyond the limit) is answered, with
+    // the editor's own.
+    const std::uint16_t held = assistant->isStateVoice() ? 0 : assistant->receivedCurrentPart();
+    if (held != data[0])
+        assistant->getSendMessageTools()->sendSysExPartSetControl(static_cast<std::uint8_t>(held));
+    return JOB::Result_Success;
 }
 
 std::uint32_t ReceivePartSetControl::receivedRequest(Assistant* assistant, const std::uint8_t* address,

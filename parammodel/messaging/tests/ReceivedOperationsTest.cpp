@@ -222,13 +222,15 @@ TEST_F(ReceivedOperations, CurrentPart)
         std::uint32_t state;
         std::uint8_t part;
         unsigned stored;
-        std::uint8_t answer;
+        int answer; // -1: nothing goes back
     };
     const Case cases[] = {
-        {"multi", StateTyp_GeneralMulti, 3, 3, 3},
+        {"multi holds the part reported: no echo", StateTyp_GeneralMulti, 3, 3, -1},
         {"voice stores but answers 0", StateTyp_GeneralVoice, 3, 3, 0},
-        {"a part the tool has not got", StateTyp_GeneralMulti, 16, 0, 0},
-        {"the last part", StateTyp_GeneralMulti, 15, 15, 15},
+        {"voice holds part 0 already", StateTyp_GeneralVoice, 0, 0, -1},
+        {"a part the tool has not got gets the editor's back", StateTyp_GeneralMulti, 16, 0, 0},
+        {"a part far beyond the limit", StateTyp_GeneralMulti, 0x20, 0, 0},
+        {"the last part", StateTyp_GeneralMulti, 15, 15, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,8 +238,16 @@ TEST_F(ReceivedOperations, CurrentPart)
         a.getReceivedControlTool()->setReceivedCurrentPart(0);
         EXPECT_EQ(change({0x0D, 0x00, 0x00, c.part, 0xF7}), JOB::Result_Success);
         EXPECT_EQ(a.receivedCurrentPart(), c.stored);
-        EXPECT_EQ(sentTails(), (std::vector<Bytes>{{0x0D, 0x00, 0x00, c.answer}}));
+        if (c.answer < 0)
+            EXPECT_TRUE(sentTails().empty());
+        else
+            EXPECT_EQ(sentTails(), (std::vector<Bytes>{{0x0D, 0x00, 0x00, static_cast<std::uint8_t>(c.answer)}}));
     }
+    // A request is answered with the part the editor holds.
+    enter(StateTyp_GeneralMulti);
+    a.getReceivedControlTool()->setReceivedCurrentPart(5);
+    EXPECT_EQ(request({0x0D, 0x00, 0x00, 0xF7}), JOB::Result_Success);
+    EXPECT_EQ(sentTails(), (std::vector<Bytes>{{0x0D, 0x00, 0x00, 0x05}}));
     enter(StateTyp_GeneralMulti);
     EXPECT_EQ(change({0x0D, 0x00, 0x01, 2, 0xF7}), JOB::Result_Success);
     EXPECT_TRUE(engine.sent().empty());

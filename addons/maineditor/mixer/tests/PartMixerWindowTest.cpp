@@ -5,6 +5,8 @@
 // master volume.
 #include "tests/support/PageHarness.h"
 
+#include "tests/support/AddressOracle.h"
+
 #include "addons/maineditor/keyboard/Keyboard.h"
 #include "addons/maineditor/mixer/CMixerPartSelect.h"
 #include "addons/maineditor/mixer/MixerPartBar.h"
@@ -315,6 +317,52 @@ TEST_F(PartMixerWindow, AClickOnAPartButtonSelectsItOnPressAndTheInstrumentFollo
     // The selection reaches the instrument as the multi's selected part
     // (64 03 00); its part set control (0D 00 00) only leads voice edits.
     ASSERT_TRUE(pumpUntil([&] { return instrument.selectedPart() == 4; })) << describe();
+}
+
+TEST_F(PartMixerWindow, TheInstrumentsCurrentPartIsAnsweredOnlyWhereTheEditorHoldsAnother)
+{
+    ASSERT_TRUE(startOnline()) << describe();
+    ASSERT_TRUE(ensureOnline()) << describe();
+    // The data of the part set controls (0D 00 00) the editor sent after
+    // the journal's entry `mark`.
+    const auto partControls = [&](std::size_t mark) {
+        std::vector<int> parts;
+        const std::vector<vi::Entry> journal = instrument.journal();
+        for (std::size_t i = mark; i < journal.size(); ++i) {
+            const vi::Entry& entry = journal[i];
+            if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange &&
+                entry.parsed.address == vi::Address{0x0D, 0x00, 0x00} && entry.parsed.data.size() == 1)
+                parts.push_back(entry.parsed.data[0]);
+        }
+        return parts;
+    };
+
+    // A panel edit of part 5's voice comes after the instrument's part.
+    TestSupport::OracleContext part5;
+    part5.mode = TestSupport::OracleMode::Multi;
+    part5.part = 4;
+    part5.device = kDevice;
+    const TestSupport::OracleAddress level = TestSupport::AddressOracle().lookup("FEkVoiceCommonParam8/kVolume", part5);
+    ASSERT_TRUE(level.addressed && level.partSelect);
+    const QString named = QStringLiteral("FEkVoiceCommonParam8/kVolume");
+    const int edited = value(named, 4) == 90 ? 91 : 90;
+    instrument.setCurrentPartSilently(4);
+    std::size_t mark = instrument.journal().size();
+    ASSERT_TRUE(instrument.panelEdit(vi::Address{level.hi, level.mid, level.lo},
+                                     level.dataBytes(static_cast<std::uint32_t>(edited))));
+    ASSERT_TRUE(pumpUntil([&] { return value(named, 4) == edited; })) << describe();
+    // A request behind it is answered: once that answer is in, an echo of
+    // the edit's part would be too.
+    instrument.requestParameter(vi::Address{0x0D, 0x00, 0x00});
+    ASSERT_TRUE(pumpUntil([&] { return !partControls(mark).empty(); })) << describe();
+    EXPECT_EQ(partControls(mark), std::vector<int>{4}) << describe();
+
+    // A part beyond the instrument's parts gets the editor's part back.
+    mark = instrument.journal().size();
+    const std::uint8_t beyond[] = {0xF0, 0x43, 0x10, 0x7F, 0x1C, 0x00, 0x0D, 0x00, 0x00, 0x20, 0xF7};
+    instrument.sendRaw(beyond);
+    ASSERT_TRUE(pumpUntil([&] { return !partControls(mark).empty(); })) << describe();
+    EXPECT_EQ(partControls(mark), std::vector<int>{4}) << describe();
 }
 
 TEST_F(PartMixerWindow, NotesLightTheirPartsLampsAndTheMasterFaderReachesTheInstrument)

@@ -5,6 +5,10 @@
 // two compare displays.
 #include "tests/support/PageHarness.h"
 
+#include "addons/maineditor/ModeSync.h"
+#include "addons/maineditor/keyboard/Keyboard.h"
+#include "tests/support/AddressOracle.h"
+
 #include "addons/maineditor/library/VoicePayload.h"
 #include "addons/maineditor/mixer/CMixerPartSelect.h"
 #include "addons/maineditor/mixer/MixerVoicePanel.h"
@@ -12,10 +16,13 @@
 #include "platform/memapi/StdIMemAPI.h"
 #include "widgets/CLabelDisplay.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +31,8 @@
 namespace {
 
 using PageTesting::PageHarness;
+using TestSupport::Bytes;
+using TestSupport::OracleAddress;
 
 class VoiceMixer : public PageHarness {
 protected:
@@ -31,6 +40,81 @@ protected:
     {
         write(QStringLiteral("00kEditorState/kMode"), 0);
         return pumpUntil([&] { return window->isVoiceMode(); });
+    }
+    // The mode buttons of the window's mode strip, as a musician clicks
+    // them.
+    bool clickMode(bool voice)
+    {
+        QTest::mouseClick(voice ? window->modeSync()->btnVoice : window->modeSync()->btnSong, Qt::LeftButton);
+        return pumpUntil([&] { return window->isVoiceMode() == voice && memory->isVoiceMode() == voice; });
+    }
+    // What the instrument must take for a named address while it edits
+    // its one voice (a normal voice, as its start image has).
+    static OracleAddress inVoiceMode(const char* named)
+    {
+        static const TestSupport::AddressOracle oracle;
+        TestSupport::OracleContext context;
+        context.mode = TestSupport::OracleMode::Voice;
+        context.device = kDevice;
+        return oracle.lookup(named, context);
+    }
+    // The instrument applied exactly these bytes after its journal's entry
+    // `mark`.
+    bool applied(const Bytes& bytes, std::size_t mark) const
+    {
+        const std::vector<vi::Entry> journal = instrument.journal();
+        for (std::size_t i = mark; i < journal.size(); ++i)
+            if (journal[i].dir == vi::Direction::In && journal[i].bytes == bytes &&
+                journal[i].outcome == vi::Outcome::Applied)
+                return true;
+        return false;
+    }
+    // Changes and change requests the editor sent to these addresses after
+    // `mark`.
+    std::size_t changesTo(std::initializer_list<vi::Address> addresses, std::size_t mark) const
+    {
+        const std::vector<vi::Entry> journal = instrument.journal();
+        std::size_t count = 0;
+        for (std::size_t i = mark; i < journal.size(); ++i)
+            for (const vi::Address& address : addresses)
+                count += journal[i].dir == vi::Direction::In &&
+                         (journal[i].parsed.kind == vi::Kind::ParameterChange ||
+                          journal[i].parsed.kind == vi::Kind::ChangeRequest) &&
+                         journal[i].parsed.address == address;
+        return count;
+    }
+    // The value the instrument's voice-mode voice holds there.
+    int instrumentValue(const OracleAddress& at)
+    {
+        std::vector<std::uint8_t> bytes;
+        instrument.withMemory([&](vi::Memory& memory) {
+            bytes = memory.read(vi::Address{at.hi, at.mid, at.lo}, static_cast<std::size_t>(at.width));
+        });
+        return bytes.empty() ? -1 : static_cast<int>(vi::Codec::valueOf(bytes));
+    }
+    static void wheel(QWidget* widget, int notches)
+    {
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    // Turns a control one notch (down from the top of its range) and
+    // checks the instrument took the oracle's bytes for its value.
+    void turnAndExpectVoiceBytes(QWidget* control, const char* named)
+    {
+        SCOPED_TRACE(named);
+        const QString name = QString::fromLatin1(named);
+        const OracleAddress expected = inVoiceMode(named);
+        ASSERT_TRUE(expected.addressed);
+        const int before = value(name);
+        const std::size_t mark = instrument.journal().size();
+        wheel(control, before >= 64 ? -1 : 1);
+        ASSERT_TRUE(pumpUntil([&] { return value(name) != before; }));
+        const int now = value(name);
+        EXPECT_TRUE(pumpUntil([&] { return applied(expected.change(static_cast<std::uint32_t>(now)), mark); }))
+            << describe();
+        EXPECT_EQ(instrumentValue(expected), now);
     }
     static void click(QWidget* widget)
     {
@@ -229,16 +313,17 @@ TEST_F(VoiceMixer, TheNameBoxSelectsTheVoiceBeforeTheLibraryOpensAndOpensOnlyOne
 TEST_F(VoiceMixer, TheLevelFaderReachesTheInstrumentAndItsChangesComeBack)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
-    ASSERT_TRUE(enterVoiceMode());
+    ASSERT_TRUE(clickMode(true));
     // The mode change synchronises the editor again; the fader moves once
     // it is online.
     ASSERT_TRUE(ensureOnline()) << describe();
+    ASSERT_TRUE(memory->isVoiceMode());
     MixerVoiceL* stretched = window->mixerVoiceL();
     CFader* fader = stretched->sliderVoiceLevel;
     const QString volume = QStringLiteral("00kMultiPartParam8/kVolume");
     ASSERT_TRUE(pumpUntil([&] { return fader->value() == value(volume); }));
     const int before = fader->value();
-    const std::size_t changes = received(vi::Kind::ParameterChange);
+    const std::size_t mark = instrument.journal().size();
     const QPoint from(fader->width() / 2, 7);
     const QPoint to(before > 64 ? 4 : fader->width() - 3, 7);
     const auto send = [&](QEvent::Type type, QPoint local) {
@@ -252,22 +337,100 @@ TEST_F(VoiceMixer, TheLevelFaderReachesTheInstrumentAndItsChangesComeBack)
     send(QEvent::MouseButtonRelease, to);
     ASSERT_TRUE(pumpUntil([&] { return value(volume) != before; }));
     EXPECT_EQ(value(volume), fader->value());
-    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    vi::Address address{};
-    for (const vi::Entry& entry : instrument.journal())
-        if (entry.dir == vi::Direction::In && entry.parsed.kind == vi::Kind::ParameterChange)
-            address = entry.parsed.address;
-    EXPECT_EQ(address, (vi::Address{0x37, 0x00, 0x0E})) << describe();
+    // In voice mode the level is the voice's own: the instrument takes it
+    // at the voice-mode address and holds it there.
+    const OracleAddress level = inVoiceMode("FEkMultiPartParam8/kVolume");
+    ASSERT_TRUE(level.addressed);
+    const int moved = value(volume);
+    EXPECT_TRUE(pumpUntil([&] { return applied(level.change(static_cast<std::uint32_t>(moved)), mark); }))
+        << describe();
+    EXPECT_EQ(instrumentValue(level), moved);
 
-    // In voice mode the multi part area is closed on both sides: the
-    // instrument edits nothing there and the editor's receiver takes no 37
-    // message. A new value in the memory (as any report writes it) moves
-    // both faders and the text.
-    ASSERT_TRUE(write(QStringLiteral("FEkMultiPartParam8/kVolume"), 33, 0));
+    // A change made on the instrument moves both faders and the text.
+    const int edited = moved == 33 ? 34 : 33;
+    ASSERT_TRUE(instrument.panelEdit(vi::Address{level.hi, level.mid, level.lo},
+                                     level.dataBytes(static_cast<std::uint32_t>(edited))));
     ASSERT_TRUE(pumpUntil([&] {
-        return fader->value() == 33 && stretched->textVoiceLevel->value() == 33 &&
-               window->mixerVoiceS()->sliderVoiceLevel->value() == 33;
+        return fader->value() == edited && stretched->textVoiceLevel->value() == edited &&
+               window->mixerVoiceS()->sliderVoiceLevel->value() == edited;
     })) << describe();
+}
+
+TEST_F(VoiceMixer, InVoiceModeThePanSendsAndCutoffReachTheVoice)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    ASSERT_TRUE(clickMode(true));
+    ASSERT_TRUE(ensureOnline()) << describe();
+    MixerVoiceL* stretched = window->mixerVoiceL();
+    ASSERT_NE(window->keyboard(), nullptr);
+    turnAndExpectVoiceBytes(stretched->dialPan, "FEkMultiPartParam8/kPan");
+    turnAndExpectVoiceBytes(stretched->dialReverbSend, "FEkMultiPartParam8/kReverbSend");
+    turnAndExpectVoiceBytes(window->keyboard()->dialCutoff, "FEkMultiPartParam8/kFilterCutoffFrequency");
+}
+
+TEST_F(VoiceMixer, TheInstrumentsVoiceModeIsFollowedAndNotAnswered)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    const std::size_t mark = instrument.journal().size();
+    instrument.reportMode(0);
+    ASSERT_TRUE(pumpUntil([&] { return window->isVoiceMode() && memory->isVoiceMode(); })) << describe();
+    settle();
+    // Neither the mode nor a voice goes back: the instrument's voice stays
+    // until a sync or an edit.
+    EXPECT_EQ(changesTo({vi::Address{0x0A, 0x00, 0x01}}, mark), 0u) << describe();
+    EXPECT_EQ(
+        changesTo({vi::Address{0x65, 0x00, 0x00}, vi::Address{0x65, 0x00, 0x01}, vi::Address{0x65, 0x00, 0x02}}, mark),
+        0u)
+        << describe();
+    EXPECT_EQ(instrument.mode(), 0);
+
+    ASSERT_TRUE(ensureOnline()) << describe();
+    turnAndExpectVoiceBytes(window->mixerVoiceL()->dialPan, "FEkMultiPartParam8/kPan");
+}
+
+TEST_F(VoiceMixer, AVoiceModeDocumentSwitchesTheEditorWhenLoaded)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    ASSERT_TRUE(clickMode(true));
+    ASSERT_TRUE(ensureOnline()) << describe();
+    auto* facade = qobject_cast<N4VQObject*>(memory->MAPI_qself());
+    ASSERT_NE(facade, nullptr);
+    QByteArray document;
+    {
+        QBuffer buffer(&document);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QDataStream stream(&buffer);
+        ASSERT_EQ(facade->DSL_saveViaStream(stream, 0), 0);
+    }
+    ASSERT_TRUE(clickMode(false));
+    ASSERT_TRUE(ensureOnline()) << describe();
+    {
+        QBuffer buffer(&document);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        QDataStream stream(&buffer);
+        ASSERT_EQ(facade->DSL_loadViaStream(stream, 0), 0);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return window->isVoiceMode() && memory->isVoiceMode(); }));
+    ASSERT_TRUE(ensureOnline()) << describe();
+    turnAndExpectVoiceBytes(window->mixerVoiceL()->dialReverbSend, "FEkMultiPartParam8/kReverbSend");
+}
+
+TEST_F(VoiceMixer, VoiceThenMultiThenVoiceBringsBackEachModesEdits)
+{
+    ASSERT_TRUE(bringUpOffline());
+    const QString volume = QStringLiteral("FEkMultiPartParam8/kVolume");
+    ASSERT_TRUE(write(volume, 11, 3));
+    ASSERT_TRUE(clickMode(true));
+    ASSERT_TRUE(write(volume, 22, 0));
+    EXPECT_EQ(value(QStringLiteral("FEkVoiceCommonParam8/kVolume")), 22) << "the voice's own level";
+    ASSERT_TRUE(clickMode(false));
+    EXPECT_EQ(value(volume, 3), 11);
+    ASSERT_TRUE(write(volume, 12, 3));
+    ASSERT_TRUE(clickMode(true));
+    EXPECT_EQ(value(volume, 0), 22);
+    EXPECT_EQ(window->mixerVoiceL()->sliderVoiceLevel->value(), 22);
+    ASSERT_TRUE(clickMode(false));
+    EXPECT_EQ(value(volume, 3), 12);
 }
 
 TEST_F(VoiceMixer, NotesOnAnyChannelLightTheVoiceLampAndDropsAreRefused)

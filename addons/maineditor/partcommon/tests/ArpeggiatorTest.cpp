@@ -246,6 +246,7 @@ TEST_F(Arpeggiator, VoiceModeInfoTextAndTheLibraryClick)
 {
     ASSERT_TRUE(bringUpOffline());
     ASSERT_TRUE(write(kMode, 0));
+    ASSERT_TRUE(pumpUntil([&] { return memory->isVoiceMode(); }));
     ASSERT_TRUE(write(kIndex, 2));
     auto* p = show(new PartCommonArpeggiator(window.get()), 0);
     settle();

@@ -128,6 +128,9 @@ TEST_F(ControlSet, WhatIsShownFollowsModeVoiceControlChangeAndDestination)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.voiceMode << c.drum << c.controlChangeOn << " " << c.destination);
         ASSERT_TRUE(write(mode, c.voiceMode ? 0 : 1));
+        // The memory switches modes when the mode's report arrives: edits
+        // made before would belong to the mode left.
+        ASSERT_TRUE(pumpUntil([&] { return memory->isVoiceMode() == c.voiceMode; }));
         ASSERT_TRUE(write(controlChange, c.controlChangeOn, 2));
         ASSERT_TRUE(write(destination, c.destination, 2));
         auto* p = show(new PartCommonControlSet(window.get()), 2, 0, c.drum);
