@@ -7,6 +7,7 @@
 
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -732,6 +733,13 @@ void CKeyboard::hideEvent(QHideEvent* event)
 {
     releaseMouseNote();
     TDoubleBuffered<QWidget>::hideEvent(event);
+}
+
+void CKeyboard::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        releaseMouseNote();
+    TDoubleBuffered<QWidget>::focusOutEvent(event);
 }
 
 void CKeyboard::changeEvent(QEvent* event)

@@ -198,6 +198,8 @@ protected:
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A popup opened over the strip takes its focus, and the mouse with it.
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override { (void)event; }
 
     QPoint m_dragPoint{0, 0};

@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QSettings>
 #include <QTimer>
 
@@ -258,8 +259,10 @@ TEST_F(KeyboardPlay, ANoteHeldWithTheMouseEndsOnceWhenTheStripLosesIt)
     ASSERT_TRUE(write(QStringLiteral("00kEditorState/kSelectPart"), 0));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    // The window's own: it goes with the window.
+    // The window's own: they go with the window.
     auto* dialog = new QDialog(window.get());
+    auto* menu = new QMenu(window.get());
+    menu->addAction(QStringLiteral("Initialize"));
     const struct {
         const char* what;
         std::function<void()> take;
@@ -287,6 +290,12 @@ TEST_F(KeyboardPlay, ANoteHeldWithTheMouseEndsOnceWhenTheStripLosesIt)
              k->setPart(0);
          }},
         {"a compare starts", [&] { k->compareMode(true); }, [&] { k->compareMode(false); }},
+        {"a menu takes the mouse",
+         [&] {
+             menu->popup(strip->mapToGlobal(kDLow));
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+         },
+         [&] { menu->close(); }},
     };
     for (const auto& road : roads) {
         ASSERT_TRUE(write(receive, 12, 0));
