@@ -44,9 +44,12 @@ void application()
     NS_Utilities::registerFontSubstitutes();
 }
 
-// Sees the paints of one widget's tree.
+// Sees the paints of the page the tree shows at the time of the paint (the
+// window paints a new page as it puts it up, inside the click), or of one
+// given widget's tree.
 class PaintWatch : public QObject {
 public:
+    TreePart* tree = nullptr;
     // Pages a switch replaces are deleted.
     QPointer<QWidget> root;
     bool painted = false;
@@ -54,11 +57,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !root.isNull()) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && (widget == root.data() || root->isAncestorOf(widget)))
-                painted = true;
-        }
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* shown = !root.isNull() ? root.data() : (tree != nullptr ? tree->currentPage() : nullptr);
+        if (widget != nullptr && shown != nullptr && (widget == shown || shown->isAncestorOf(widget)))
+            painted = true;
         return false;
     }
 };
@@ -95,6 +99,7 @@ Road* road(benchmark::State& state)
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         r->tree = r->window->treeAndInfo() != nullptr ? r->window->treeAndInfo()->partTree() : nullptr;
+        r->paints.tree = r->tree;
         qApp->installEventFilter(&r->paints);
         return r;
     }();
@@ -115,7 +120,6 @@ bool clickUntilPainted(Road& r, QAbstractButton* button)
     CEditor* page = r.tree->currentPage();
     if (page == nullptr)
         return false;
-    r.paints.root = page;
     for (int i = 0; i < 50 && !(r.paints.painted && page->isVisible()); ++i)
         QCoreApplication::processEvents();
     return r.paints.painted && page->isVisible() && r.tree->currentPage() == page;
