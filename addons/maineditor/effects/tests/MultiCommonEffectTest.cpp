@@ -20,7 +20,6 @@
 #include "widgets/CTextSlider.h"
 #include "widgets/CVPopup.h"
 #include "widgets/WidgetImages.h"
-#include "widgets/WidgetImages.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
