@@ -8,6 +8,7 @@
 
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,8 @@ CKeyboard::CKeyboard(QWidget* parent, const char* name)
 
 CKeyboard::~CKeyboard()
 {
+    // A note held with the mouse must not hang on the instrument.
+    releaseMouseNote();
     unregisterEverywhere();
     m_selectTimer->stop();
     disconnect(m_selectTimer.get(), nullptr, this, nullptr);
@@ -419,10 +422,27 @@ void CKeyboard::setMouseElement(int key)
     reDraw();
 }
 
+void CKeyboard::releaseMouseNote()
+{
+    if (!checkNoteRange(m_mouseNote))
+        return;
+    m_pressEnded = true;
+    setMouseNote(-1, m_mousePoint, false);
+}
+
 void CKeyboard::setDrumMode(bool on)
 {
+    if (on != m_drumMode)
+        releaseMouseNote();
     m_drumMode = on;
     reDraw();
+}
+
+void CKeyboard::setCompareMode(bool on)
+{
+    if (on != m_compareMode)
+        releaseMouseNote();
+    m_compareMode = on;
 }
 
 void CKeyboard::reDraw()
@@ -619,6 +639,7 @@ void CKeyboard::mousePressEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     const int note = getKeyFromPos(p);
     m_mousePoint = p;
+    m_pressEnded = false;
     if (!checkNoteRange(note))
         return;
     m_shiftDrag = (event->modifiers() & Qt::ShiftModifier) && m_drumMode && !m_compareMode;
@@ -654,6 +675,8 @@ void CKeyboard::mouseMoveEvent(QMouseEvent* event)
             setElementOnOffStateValue(column, m_dragValue);
         return;
     }
+    if (m_pressEnded)
+        return;
     const int note = getKeyFromPos(p);
     if (!checkNoteRange(note)) {
         setMouseNote(-1, p, false);
@@ -706,9 +729,39 @@ void CKeyboard::enterEvent(QEnterEvent* event)
 
 void CKeyboard::leaveEvent(QEvent* event)
 {
+    // While the button is held the pointer's leave waits for the release;
+    // a leave that comes first means another widget took the mouse.
+    releaseMouseNote();
     if (m_drumMode)
         hideInformation();
     QWidget::leaveEvent(event);
+}
+
+bool CKeyboard::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::UngrabMouse)
+        releaseMouseNote();
+    return TDoubleBuffered<QWidget>::event(event);
+}
+
+void CKeyboard::hideEvent(QHideEvent* event)
+{
+    releaseMouseNote();
+    TDoubleBuffered<QWidget>::hideEvent(event);
+}
+
+void CKeyboard::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        releaseMouseNote();
+    TDoubleBuffered<QWidget>::focusOutEvent(event);
+}
+
+void CKeyboard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        releaseMouseNote();
+    TDoubleBuffered<QWidget>::changeEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -739,6 +792,7 @@ void CDrumKeyboard::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint p = event->position().toPoint();
     const int key = getKeyFromPosCalcWidthArea(p);
+    m_pressEnded = false;
     m_dragPoint = p;
     m_dragValue = getElementOnOffStateValue(limitElement(key)) == 0 ? ElementOn : ElementOff;
     setElementOnOffStateValue(key, m_dragValue);
@@ -755,6 +809,8 @@ void CDrumKeyboard::mouseMoveEvent(QMouseEvent* event)
     m_dragPoint = p;
     if (checkNoteRange(key))
         setElementOnOffStateValue(key, m_dragValue);
+    if (m_pressEnded)
+        return;
     const int note = getKeyFromPos(p);
     setMouseNote(checkNoteRange(note) ? note : -1, p, false);
 }

@@ -80,13 +80,18 @@ public:
     int getKeyFromPosCalcWidthArea(const QPoint& point) const;
     int calculationVelocity(const QPoint& point) const;
     void setMouseNote(int note, const QPoint& point, bool force);
+    // Ends the note the mouse holds (one keyOff, velocity of the last mouse
+    // point) and the press that played it: until the next press, moves and
+    // the release play nothing. Nothing when no mouse note sounds.
+    void releaseMouseNote();
     void interpolation(const QPoint& from, const QPoint& to);
     void drawKey(int note, const QColor& color, QPainter& painter) const;
 
     // State.
+    // A change of either mode ends the mouse note.
     void setDrumMode(bool on);
     bool isDrumMode() const { return m_drumMode; }
-    void setCompareMode(bool on) { m_compareMode = on; }
+    void setCompareMode(bool on);
     bool isCompareMode() const { return m_compareMode; }
     void setPart(int part);
     void setSelectElementValue(int key);
@@ -188,11 +193,21 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // Hidden, disabled or its window deactivated, the strip gets no release
+    // for its mouse note: it ends the note itself.
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // A popup opened over the strip takes its focus, and the mouse with it.
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override { (void)event; }
 
     QPoint m_dragPoint{0, 0};
     int m_dragValue = ElementOff;
     QList<bool> m_localElements;
+    // The press's note was ended for it (releaseMouseNote): the press plays
+    // no more notes.
+    bool m_pressEnded = false;
 
 private:
     int m_noteNumMin = 0;

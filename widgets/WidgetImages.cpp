@@ -1,6 +1,9 @@
 #include "widgets/WidgetImages.h"
 
+#include <QImage>
 #include <QPixmapCache>
+
+#include <utility>
 
 namespace NS_Widgets {
 
@@ -12,8 +15,13 @@ QPixmap widgetImage(const QString& path)
     QPixmap image;
     if (QPixmapCache::find(key, &image))
         return image;
-    if (!image.load(path))
+    // Read straight from the resource: QPixmap::load would first ask the
+    // file's modification time (a time-zone lookup) for a cache key of its
+    // own.
+    QImage read(path);
+    if (read.isNull())
         return QPixmap();
+    image = QPixmap::fromImage(std::move(read));
     QPixmapCache::insert(key, image);
     return image;
 }

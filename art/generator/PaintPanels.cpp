@@ -294,10 +294,32 @@ void mixer(Cell& c)
             }
         }
     }
-    const QRectF ad(2, 507, c.w - 4, 15);
-    panelFill(p, ad, Colour::face(), Colour::raised());
-    text(p, ad.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A/D PART"), Colour::dim(),
-         small);
+    // The tab bar at the foot: "PART" over the part tab (x 0 to 147, the
+    // input mixers' `selectPart`), "A/D PART" over the input-part tab (x 147
+    // to the edge, `selectADpNET`); the tab shown is lit.
+    const bool inputShown = c.caption(0).contains(QStringLiteral("A/D"));
+    constexpr qreal split = 147;
+    const struct {
+        QRectF r;
+        const char* name;
+        bool current;
+    } tabs[] = {
+        {QRectF(2, 507, split - 2, 15), "PART", !inputShown},
+        {QRectF(split, 507, c.w - 2 - split, 15), "A/D PART", inputShown},
+    };
+    for (const auto& tab : tabs) {
+        if (tab.r.width() <= 0) {
+            continue;
+        }
+        panelFill(p, tab.r, tab.current ? Colour::face() : Colour::panel(),
+                  tab.current ? Colour::raised() : Colour::deep());
+        if (tab.current) {
+            p.fillRect(QRectF(tab.r.left(), tab.r.top(), tab.r.width(), 2), Colour::accent());
+        }
+        text(p, tab.r, Qt::AlignCenter, QString::fromLatin1(tab.name), tab.current ? Colour::text() : Colour::faint(),
+             small);
+    }
+    p.fillRect(QRectF(split, 507, 1, 15), Colour::edge());
     frame(p, c.rect());
 }
 

@@ -112,6 +112,42 @@ TEST(Drawing, TransparencyComesFromAlphaNotAKeyColour)
     }
 }
 
+// Every mixer's tab bar (y 507, 15 high) holds the part tab at x 0 to 147
+// and the input-part tab from x 147; the tab the mixer belongs to is lit
+// with the accent, and each tab carries a caption of its own.
+TEST(Drawing, TheMixersTabBarCaptionsEachTabAndLightsTheShownOne)
+{
+    const auto accentIn = [](const QImage& image, int left, int right) {
+        int count = 0;
+        for (int x = left; x < right; ++x)
+            count += QColor(image.pixel(x, 507)) == QColor(0xff, 0x66, 0x66) ? 1 : 0;
+        return count;
+    };
+    const auto captionIn = [](const QImage& image, int left, int right) {
+        int count = 0;
+        for (int y = 510; y < 521; ++y)
+            for (int x = left + 2; x < right - 2; ++x)
+                count += QColor(image.pixel(x, y)).value() > 80 ? 1 : 0;
+        return count;
+    };
+    int mixers = 0;
+    for (const Art::ManifestRow& row : manifest().rows) {
+        if (row.kind != QLatin1String("mixer"))
+            continue;
+        ++mixers;
+        SCOPED_TRACE(row.path.toStdString());
+        const QImage image = QImage(row.path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.height(), 522);
+        const bool input = row.path.contains(QLatin1String("adpnet"));
+        const int right = image.width() - 2;
+        EXPECT_EQ(accentIn(image, 2, 147) > 0, !input) << "the part tab";
+        EXPECT_EQ(accentIn(image, 148, right) > 0, input) << "the input-part tab";
+        EXPECT_GT(captionIn(image, 2, 147), 0) << "the part tab's caption";
+        EXPECT_GT(captionIn(image, 148, right), 0) << "the input-part tab's caption";
+    }
+    EXPECT_EQ(mixers, 16) << "part, voice and their input mixers in four sizes";
+}
+
 TEST(Drawing, TheGlyphFontHoldsRealGlyphs)
 {
     const Art::ManifestRow* row = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/utilities/Pictures.h"
 #include "widgets/CExpress.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -155,7 +156,7 @@ CExpress* CEditor::editFlagLed(EditFlagLed which)
     if (led == nullptr) {
         led = new CExpress(this);
         led->setGeometry(kLeds[which].x, 2, 9, 9);
-        led->setBackgroundPixmap(QPixmap(QString::fromLatin1(kLeds[which].image)));
+        led->setBackgroundPixmap(NS_Widgets::widgetImage(QString::fromLatin1(kLeds[which].image)));
         led->hide();
     }
     return led;

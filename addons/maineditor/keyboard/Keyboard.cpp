@@ -94,7 +94,11 @@ Keyboard::Keyboard(QWidget* parent, MainEditorIEditorExtensions* mainWindow)
 
 Keyboard::~Keyboard()
 {
-    // The sounding note must not hang on the instrument.
+    // The sounding note must not hang on the instrument: the strip ends a
+    // note held with the mouse while the panel can still send it, and
+    // tells the panel nothing once the panel is gone.
+    keyboardInstrument->releaseMouseNote();
+    disconnect(keyboardInstrument, nullptr, this, nullptr);
     if (m_keyHeld)
         keyboardOff(m_heldKey, 0);
     delete m_keyboardFilter;

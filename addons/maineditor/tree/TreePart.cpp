@@ -894,6 +894,7 @@ void TreePart::bindPartPage(QObject* object, bool force)
         return;
     connect(page, SIGNAL(destroyed(QObject*)), this, SLOT(assignRelease(QObject*)), Qt::UniqueConnection);
     page->setPart(m_part);
+    ++m_pageBinds;
     m_partMap.insert(page, m_part);
 }
 
@@ -908,6 +909,7 @@ void TreePart::bindElementPage(QObject* object, bool force)
         return;
     connect(page, SIGNAL(destroyed(QObject*)), this, SLOT(assignRelease(QObject*)), Qt::UniqueConnection);
     page->setPartElement(m_part, element);
+    ++m_pageBinds;
     m_partMap.insert(page, m_part);
     m_elementMap.insert(page, element);
 }

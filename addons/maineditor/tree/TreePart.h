@@ -18,11 +18,13 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CEditEventFilter;
 class CEditor;
@@ -37,6 +39,7 @@ class IMemAPI;
 class MainEditorIEditorExtensions;
 class QLabel;
 class QMimeData;
+struct PagePayload;
 
 // The first CNameEditor below widget, depth first (a child's descendants
 // before the child, children in order), else widget itself when it is
@@ -113,13 +116,18 @@ public:
     void copyPage();
     void pastePage();
     bool canPaste();
-    bool payloadFitsVoice(const QMimeData* data, const char* type) const;
+    bool payloadFitsVoice(const QMimeData* data, const char* type);
     void collectValues(QObject* object, ValueTable& table, const QList<QString>& exclusions);
     void applyValues(QObject* object, const ValueTable& table, const QList<QString>& exclusions);
     // Null when the table holds no int or string value.
     QMimeData* makePageMimeData(const ValueTable& table, const char* type);
     // Empty when the data holds no payload of the type or a damaged one.
     ValueTable readPageMimeData(const QMimeData* data, const char* type, bool& differ);
+    // Page payloads are a few kilobytes: a larger one is refused unparsed.
+    static constexpr qsizetype kMaxPayloadBytes = 256 * 1024;
+    // How many payloads were parsed: the clipboard's is parsed once per
+    // change of the clipboard, however often Paste is asked about.
+    int payloadParses() const { return m_payloadParses; }
     bool copyPartCommonGeneral(CEditor* page, ValueTable& table);
     bool copyPartCommonArpeggiator(CEditor* page, ValueTable& table);
     bool copyPartCommonControlSet(CEditor* page, ValueTable& table);
@@ -174,6 +182,9 @@ public:
     CEditEventFilter* pageFilter() const { return m_pageFilter; }
     CTreeOtherEventFilter* treeFilter() const { return m_treeFilter; }
     CTreeRadioEventFilter* itemFilter() const { return m_itemFilter; }
+    // How often a page was bound to a part (and element) since the tree
+    // was made.
+    int pageBinds() const { return m_pageBinds; }
 
 public slots:
     void setPart(int part);
@@ -218,6 +229,11 @@ private:
     // Runs work on the page of kind, or on a temporary one bound like it
     // (never registered or shown); false when neither can be had.
     template <class Work> bool onBoundPage(PageKind kind, CEditor* page, Work work);
+    // The payload of type in data, parsed once per clipboard change when
+    // data is the clipboard's; null when there is none or it is damaged.
+    const PagePayload* payloadOf(const QMimeData* data, const char* type);
+    // Whether a key of table names a widget of a page of kind.
+    bool fitsPage(PageKind kind, const ValueTable& table);
     bool copyKind(PageKind kind, CEditor* page, ValueTable& table);
     bool pasteKind(PageKind kind, CEditor* page, const ValueTable& table, bool differ);
     // Holds the current page suspended (at most one page at a time).
@@ -275,4 +291,20 @@ private:
     CEditEventFilter* m_pageFilter = nullptr;
     CTreeOtherEventFilter* m_treeFilter = nullptr;
     CTreeRadioEventFilter* m_itemFilter = nullptr;
+    // The last payload parsed, with what it was parsed from.
+    struct PayloadCache {
+        const QMimeData* data = nullptr;
+        quint64 clipboardChange = 0;
+        QString type;
+        std::shared_ptr<PagePayload> payload;
+    };
+    PayloadCache m_payloadCache;
+    bool m_watchingClipboard = false;
+    quint64 m_clipboardChanges = 0;
+    int m_payloadParses = 0;
+    // The named addresses of the widgets of each page kind not built yet.
+    QHash<int, QSet<QString>> m_pageAddresses;
+    // Values the running paste wrote.
+    int m_valuesWritten = 0;
+    int m_pageBinds = 0;
 };

@@ -252,9 +252,12 @@ void TreePart::applyValues(QObject* object, const ValueTable& table, const QList
                     value = std::clamp(value, low, high);
                 m_memory->MAPI_setIndParam(proxy->block, proxy->param, proxy->channel, value,
                                            m_memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
+                ++m_valuesWritten;
             } else if (type == QMetaType::QString) {
-                if (auto* core = dynamic_cast<N4VIMemAPI*>(m_memory))
+                if (auto* core = dynamic_cast<N4VIMemAPI*>(m_memory)) {
                     core->MAPI_setStringParam(proxy->block, proxy->param, proxy->channel, found->toString());
+                    ++m_valuesWritten;
+                }
             }
         }
     }
@@ -281,30 +284,80 @@ QMimeData* TreePart::makePageMimeData(const ValueTable& table, const char* type)
     return data;
 }
 
+const PagePayload* TreePart::payloadOf(const QMimeData* data, const char* type)
+{
+    if (data == nullptr || type == nullptr)
+        return nullptr;
+    if (!m_watchingClipboard) {
+        connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ++m_clipboardChanges; });
+        m_watchingClipboard = true;
+    }
+    const QString format = QString::fromLatin1(type);
+    // Only the clipboard says when its data changed; other data is parsed
+    // every time.
+    const bool clipboard = data == QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (clipboard && m_payloadCache.data == data && m_payloadCache.clipboardChange == m_clipboardChanges &&
+        m_payloadCache.type == format)
+        return m_payloadCache.payload.get();
+    std::shared_ptr<PagePayload> parsed;
+    if (data->hasFormat(format)) {
+        const QByteArray bytes = data->data(format);
+        if (bytes.size() <= kMaxPayloadBytes) {
+            ++m_payloadParses;
+            if (std::optional<PagePayload> payload = PagePayload::parse(bytes))
+                parsed = std::make_shared<PagePayload>(std::move(*payload));
+        }
+    }
+    m_payloadCache = PayloadCache{clipboard ? data : nullptr, m_clipboardChanges, format, parsed};
+    return parsed.get();
+}
+
 TreePart::ValueTable TreePart::readPageMimeData(const QMimeData* data, const char* type, bool& differ)
 {
     differ = false;
-    if (data == nullptr || type == nullptr)
-        return {};
-    const QString format = QString::fromLatin1(type);
-    if (!data->hasFormat(format))
-        return {};
-    std::optional<PagePayload> payload = PagePayload::parse(data->data(format));
-    if (!payload)
+    const PagePayload* payload = payloadOf(data, type);
+    if (payload == nullptr)
         return {};
     differ = payload->voiceMode != (m_window != nullptr && m_window->isVoiceMode());
-    return std::move(payload->values);
+    return payload->values;
 }
 
-bool TreePart::payloadFitsVoice(const QMimeData* data, const char* type) const
+bool TreePart::payloadFitsVoice(const QMimeData* data, const char* type)
 {
-    if (data == nullptr || type == nullptr)
-        return false;
-    const QString format = QString::fromLatin1(type);
-    if (!data->hasFormat(format))
-        return false;
-    const std::optional<PagePayload> payload = PagePayload::parse(data->data(format));
-    return payload.has_value() && payload->drumVoice() == m_drumVoice;
+    const PagePayload* payload = payloadOf(data, type);
+    return payload != nullptr && payload->drumVoice() == m_drumVoice;
+}
+
+bool TreePart::fitsPage(PageKind kind, const ValueTable& table)
+{
+    const auto addressesBelow = [](QObject* root) {
+        QSet<QString> addresses;
+        const QList<QObject*> objects = root->findChildren<QObject*>();
+        for (QObject* object : objects)
+            if (auto* proxy = dynamic_cast<TMemProxy*>(object); proxy != nullptr && !proxy->namedAddress().isEmpty())
+                addresses.insert(proxy->namedAddress());
+        return addresses;
+    };
+    QSet<QString> addresses;
+    if (CEditor* shown = page(kind)) {
+        addresses = addressesBelow(shown);
+    } else if (const auto known = m_pageAddresses.constFind(static_cast<int>(kind)); known != m_pageAddresses.cend()) {
+        addresses = *known;
+    } else {
+        // Without a page to look at the paste decides (and warns).
+        if (m_window == nullptr || !m_window->hasGuiResources())
+            return true;
+        CEditor* temporary = makePage(kind, m_window);
+        if (temporary == nullptr)
+            return true;
+        addresses = addressesBelow(temporary);
+        delete temporary;
+        m_pageAddresses.insert(static_cast<int>(kind), addresses);
+    }
+    for (auto it = table.keyBegin(); it != table.keyEnd(); ++it)
+        if (addresses.contains(*it))
+            return true;
+    return false;
 }
 
 bool TreePart::canPaste()
@@ -312,7 +365,11 @@ bool TreePart::canPaste()
     const char* type = copyMimeType();
     if (type == nullptr)
         return false;
-    return payloadFitsVoice(QApplication::clipboard()->mimeData(QClipboard::Clipboard), type);
+    const PagePayload* payload = payloadOf(QApplication::clipboard()->mimeData(QClipboard::Clipboard), type);
+    if (payload == nullptr || payload->drumVoice() != m_drumVoice)
+        return false;
+    const QList<PageKind> kinds = concernedPages();
+    return std::any_of(kinds.cbegin(), kinds.cend(), [&](PageKind kind) { return fitsPage(kind, payload->values); });
 }
 
 // --- one page kind ---------------------------------------------------------------------------
@@ -430,10 +487,21 @@ void TreePart::pastePage()
     if (element && core != nullptr)
         core->setElementCorrectType(m_part, correctionIndex, 0);
     bool any = false;
+    m_valuesWritten = 0;
     for (PageKind kind : kinds)
         any = pasteKind(kind, page(kind), table, differ) || any;
     if (element && core != nullptr)
         core->setElementCorrectType(m_part, correctionIndex, 1);
+    if (m_valuesWritten == 0) {
+        // Nothing changed: nothing to send, and the undo history stands.
+        guard.cancelRequest();
+        if (!any)
+            warnNoPage();
+        else if (m_window != nullptr)
+            m_window->showInfoMessage(
+                QCoreApplication::translate("mainEditorAddOn", "Nothing on the clipboard fits this page."));
+        return;
+    }
     m_memory->MAPI_clearUndoRedo();
     if (m_window != nullptr)
         m_window->updateMenuEnable(false);

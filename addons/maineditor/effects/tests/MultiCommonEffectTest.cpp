@@ -20,6 +20,7 @@
 #include "widgets/CPopupDial.h"
 #include "widgets/CTextSlider.h"
 #include "widgets/CVPopup.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -156,8 +157,9 @@ TEST_F(EffectPages, TheFrameFormIsTheTableOfFiftyThreeMembers)
     EXPECT_FALSE(p->textChorusPan->useTableId());
     EXPECT_EQ(int(p->textChorusReturn->alignment()), 132);
     EXPECT_EQ(int(p->chorusCategory->alignment()), 129);
+    // The form's pictures are the widgets' one decoded copy of each.
     EXPECT_EQ(p->dialReverbPan->combinedImage().cacheKey(),
-              QPixmap(QStringLiteral(":/img/common/hurv_knb_s_center.png")).cacheKey());
+              NS_Widgets::widgetImage(QStringLiteral(":/img/common/hurv_knb_s_center.png")).cacheKey());
     EXPECT_EQ(p->selectReverb->nImageCategories(), 2);
     EXPECT_EQ(p->selectReverb->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(p->liftedWidgets().size(), 2);

@@ -15,7 +15,9 @@
 #include "widgets/COnOffButton.h"
 #include "widgets/CTextSlider.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QSettings>
 #include <QTimer>
 
@@ -201,6 +203,132 @@ TEST_F(KeyboardPlay, KeysPlayOnTheChannelTheRuleGivesWithOneHeldNote)
     EXPECT_EQ(awaitPlayed(1), (std::vector<Bytes>{{0x97, 0x48, 0x5A}}));
     window.reset();
     EXPECT_EQ(awaitPlayed(1), (std::vector<Bytes>{{0x87, 0x48, 0x00}}));
+}
+
+// Points on the panel's strip (notes 21 to 108, octave width 91, white keys
+// 13 x 55, black keys 10 x 32): the lowest octave starts five white keys
+// left of the strip, so middle C's octave starts at x (5 - 1) * 91 - 5 * 13
+// = 299. Velocity is 127 / 31 * y, full from y 31 down.
+constexpr QPoint kMiddleCLow{305, 40};
+constexpr QPoint kMiddleCTop{302, 0};
+constexpr QPoint kCSharpMiddle{311, 15};
+constexpr QPoint kDLow{318, 40};
+constexpr QPoint kLowestA{10, 40};
+constexpr QPoint kLowestASharp{10, 10};
+
+TEST_F(KeyboardPlay, RealClicksOnTheStripPutTheirNotesOnTheWire)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    Keyboard* k = panel();
+    CKeyboard* strip = k->keyboardInstrument;
+    k->voiceMode(false);
+    ASSERT_TRUE(write(QStringLiteral("00kEditorState/kSelectPart"), 0));
+    ASSERT_TRUE(write(QStringLiteral("FEkMultiPartParam8/kReceiveChannel"), 12, 0));
+    const struct {
+        const char* what;
+        std::vector<QPoint> path;
+        std::vector<Bytes> expected;
+    } cases[] = {
+        {"middle C low on its key, at full velocity", {kMiddleCLow}, {{0x9C, 0x3C, 0x7F}, {0x8C, 0x3C, 0x7F}}},
+        {"C sharp halfway down", {kCSharpMiddle}, {{0x9C, 0x3D, 0x3D}, {0x8C, 0x3D, 0x3D}}},
+        {"the top edge still sounds, released at 0", {kMiddleCTop}, {{0x9C, 0x3C, 0x01}, {0x8C, 0x3C, 0x00}}},
+        {"the lowest key", {kLowestA}, {{0x9C, 0x15, 0x7F}, {0x8C, 0x15, 0x7F}}},
+        {"the black key above it, a third down", {kLowestASharp}, {{0x9C, 0x16, 0x28}, {0x8C, 0x16, 0x28}}},
+        {"a glissando from C to D",
+         {kMiddleCLow, kDLow},
+         {{0x9C, 0x3C, 0x7F}, {0x8C, 0x3C, 0x7F}, {0x9C, 0x3E, 0x7F}, {0x8C, 0x3E, 0x7F}}},
+    };
+    for (const auto& c : cases) {
+        settle();
+        skipPlayed();
+        QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, c.path.front());
+        for (std::size_t i = 1; i < c.path.size(); ++i)
+            QTest::mouseMove(strip, c.path[i]);
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, c.path.back());
+        EXPECT_EQ(awaitPlayed(c.expected.size()), c.expected) << c.what;
+        EXPECT_FALSE(k->isKeyHeld()) << c.what;
+    }
+}
+
+TEST_F(KeyboardPlay, ANoteHeldWithTheMouseEndsOnceWhenTheStripLosesIt)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    Keyboard* k = panel();
+    CKeyboard* strip = k->keyboardInstrument;
+    const QString receive = QStringLiteral("FEkMultiPartParam8/kReceiveChannel");
+    k->voiceMode(false);
+    ASSERT_TRUE(write(QStringLiteral("00kEditorState/kSelectPart"), 0));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The window's own: they go with the window.
+    auto* dialog = new QDialog(window.get());
+    auto* menu = new QMenu(window.get());
+    menu->addAction(QStringLiteral("Initialize"));
+    const struct {
+        const char* what;
+        std::function<void()> take;
+        std::function<void()> giveBack;
+    } roads[] = {
+        {"the panel hidden", [&] { k->hide(); }, [&] { k->show(); }},
+        {"a dialog takes the window's focus",
+         [&] {
+             dialog->show();
+             dialog->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+         },
+         [&] {
+             dialog->hide();
+             window->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+         }},
+        {"the part turns into a drum voice",
+         [&] {
+             setVoiceType(0, 1);
+             k->setPart(0);
+         },
+         [&] {
+             setVoiceType(0, 0);
+             k->setPart(0);
+         }},
+        {"a compare starts", [&] { k->compareMode(true); }, [&] { k->compareMode(false); }},
+        {"a menu takes the mouse",
+         [&] {
+             menu->popup(strip->mapToGlobal(kDLow));
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+         },
+         [&] { menu->close(); }},
+    };
+    for (const auto& road : roads) {
+        ASSERT_TRUE(write(receive, 12, 0));
+        settle();
+        skipPlayed();
+        QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, kMiddleCLow);
+        EXPECT_EQ(awaitPlayed(1), (std::vector<Bytes>{{0x9C, 0x3C, 0x7F}})) << road.what;
+        // The note ends on its own channel, whatever the part's is now.
+        ASSERT_TRUE(write(receive, 3, 0));
+        road.take();
+        settle();
+        EXPECT_EQ(awaitPlayed(1), (std::vector<Bytes>{{0x8C, 0x3C, 0x7F}})) << road.what;
+        EXPECT_EQ(strip->getMouseNoteState(), -1) << road.what;
+        // The press is over: a move and the release play nothing.
+        QTest::mouseMove(strip, kDLow);
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, kDLow);
+        settle();
+        EXPECT_TRUE(played().empty()) << road.what;
+        road.giveBack();
+        settle();
+    }
+
+    // The window closed with the mouse on a key.
+    ASSERT_TRUE(write(receive, 12, 0));
+    settle();
+    skipPlayed();
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, kCSharpMiddle);
+    EXPECT_EQ(awaitPlayed(1), (std::vector<Bytes>{{0x9C, 0x3D, 0x3D}}));
+    window.reset();
+    EXPECT_EQ(awaitPlayed(1), (std::vector<Bytes>{{0x8C, 0x3D, 0x3D}}));
+    settle();
+    EXPECT_TRUE(played().empty()) << "one note-off only";
 }
 
 TEST_F(KeyboardPlay, TheMonitorLightsTheInstrumentsNotesWhileItIsOn)

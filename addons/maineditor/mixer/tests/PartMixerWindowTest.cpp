@@ -296,6 +296,40 @@ TEST_F(PartMixerWindow, TheComparesLeaveOnlyWhatTheyMayLeave)
     EXPECT_FALSE(window->isVoiceCompare());
 }
 
+// In Mixing Compare the twins stand over the select buttons: a part's
+// notes light its twin, and the select buttons alone keep their keys.
+TEST_F(PartMixerWindow, InMixingCompareTheTwinsLightAndTheSelectButtonsKeepTheirKeys)
+{
+    ASSERT_TRUE(startOffline());
+    MixerPartL* panel = stretched();
+    window->selectMultiPart(2, false, false);
+    write(QStringLiteral("00kEditFlag/kAll"), 1);
+    window->doMultiCompare();
+    ASSERT_TRUE(window->isMixingCompare());
+    ASSERT_FALSE(panel->partTwin(5)->isHidden());
+
+    const QString receive = QStringLiteral("FEkMultiPartParam8/kReceiveChannel");
+    for (int part = 0; part < kParts; ++part)
+        ASSERT_TRUE(write(receive, part == 5 ? 9 : 0, part));
+    window->setNoteMonitor(true);
+    window->noteOnReceive(9, 60, 100);
+    ASSERT_TRUE(pumpUntil([&] { return panel->partTwin(5)->isLampOn(); })) << "the shown twin lights";
+    EXPECT_FALSE(panel->partTwin(4)->isLampOn());
+    window->noteOffReceive(9, 60, 0);
+
+    // The arrow keys walk the checked twin to the next part; on the master
+    // fader they do nothing.
+    const int level = panel->sliderLevel->value();
+    panel->partTwin(2)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(panel->partTwin(2), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(window->currentPart(), 3);
+    QTest::keyClick(panel->sliderLevel, Qt::Key_Up);
+    EXPECT_EQ(panel->sliderLevel->value(), level);
+    window->doMultiCompare();
+    ASSERT_FALSE(window->isMixingCompare());
+}
+
 // --- online ---------------------------------------------------------------------------------
 
 TEST_F(PartMixerWindow, AClickOnAPartButtonSelectsItOnPressAndTheInstrumentFollows)

@@ -503,6 +503,8 @@ TEST_F(PageCopy, AnElementPageGoesToAnotherWindowWithTheCorrectionHeldOffWhileIt
     settle();
     ASSERT_EQ(u.copyTarget(), TreePart::CopyElementPage);
     ASSERT_TRUE(u.canPaste());
+    target.muteAll();
+    ASSERT_TRUE(target.canUndo()) << "an undo step before the paste";
     u.pastePage();
 
     EXPECT_EQ(read(kCoarseTune), 70);
@@ -606,12 +608,129 @@ TEST_F(PageCopy, OnlineThePasteReachesTheInstrumentInOneBulkOnceTheGuardCloses)
     t.selectElementOscillatorPitch->click();
     settle();
     ASSERT_TRUE(ensureOnline()) << describe();
+    window->muteAll();
+    ASSERT_TRUE(window->canUndo()) << "an undo step before the paste";
     ASSERT_TRUE(pumpUntil([&] { return memory->isBulkIdle(); }));
     const std::size_t dumps = received(vi::Kind::BulkDump);
     t.pastePage();
     EXPECT_EQ(value(kCoarseTune, 4, 1), tune);
     ASSERT_TRUE(pumpUntil([&] { return memory->isBulkIdle() && received(vi::Kind::BulkDump) > dumps; })) << describe();
     EXPECT_FALSE(window->canUndo());
+}
+
+// The tree of a real window with its real pages.
+class RealPageCopy : public PageHarness {
+protected:
+    void SetUp() override
+    {
+        PageHarness::SetUp();
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        QApplication::clipboard()->clear();
+        PageHarness::TearDown();
+    }
+    TreePart& generalPage()
+    {
+        settle();
+        TreePart& t = *window->treeAndInfo()->partTree();
+        window->selectMultiPart(0);
+        settle();
+        t.selectNormalPartCommon->click();
+        t.selectPartCommonGeneral->click();
+        settle();
+        EXPECT_STREQ(t.copyMimeType(), kGeneralType);
+        return t;
+    }
+    static void putOnClipboard(const QByteArray& bytes)
+    {
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(kGeneralType), bytes);
+        QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    }
+    // Each payload under the General page's type: Paste is not offered,
+    // and forced it writes nothing, keeps the undo history and, online,
+    // sends nothing.
+    void refuseEach(bool online)
+    {
+        TreePart& t = generalPage();
+        const QString lfoSpeed = QStringLiteral("FEkVoiceCommonParam8/kLfoSpeed");
+        const int speed = value(lfoSpeed);
+        const QString fitsNothing =
+            QCoreApplication::translate("mainEditorAddOn", "Nothing on the clipboard fits this page.");
+        const struct {
+            const char* what;
+            QByteArray bytes;
+            QString info;
+        } cases[] = {
+            {"the LFO page's payload", header(0, 0, 1) + intEntry(lfoSpeed.toLatin1(), speed == 5 ? 6 : 5),
+             fitsNothing},
+            {"one unknown key", header(0, 0, 1) + intEntry("FEkMultiPartParam8/kNoSuchParameter", 5), fitsNothing},
+            {"a damaged payload", header(0, 0, 3) + intEntry("FEkMultiPartParam8/kDetune", 70), QString()},
+        };
+        for (const auto& c : cases) {
+            window->muteAll();
+            ASSERT_TRUE(window->canUndo()) << c.what;
+            if (online) {
+                ASSERT_TRUE(pumpUntil([&] { return memory->isBulkIdle(); })) << c.what;
+            }
+            const std::size_t dumps = received(vi::Kind::BulkDump);
+            const std::size_t changes = received(vi::Kind::ChangeRequest);
+            window->hideInfo();
+            putOnClipboard(c.bytes);
+            EXPECT_FALSE(t.canPaste()) << c.what;
+            t.pastePage();
+            settle();
+            EXPECT_EQ(value(lfoSpeed), speed) << c.what;
+            EXPECT_TRUE(window->canUndo()) << c.what << ": the history stands";
+            EXPECT_EQ(window->infoMessage(), c.info) << c.what;
+            if (online) {
+                // What a guard left armed sends goes out at once.
+                EXPECT_TRUE(memory->isBulkIdle()) << c.what;
+                settle();
+                EXPECT_EQ(received(vi::Kind::BulkDump), dumps) << c.what << ": nothing is sent";
+                EXPECT_EQ(received(vi::Kind::ChangeRequest), changes) << c.what;
+            }
+        }
+    }
+};
+
+TEST_F(RealPageCopy, APayloadThatFitsNoWidgetOfThePageIsRefusedWhole)
+{
+    ASSERT_TRUE(bringUpOffline());
+    refuseEach(false);
+}
+
+TEST_F(RealPageCopy, OnlineARefusedPayloadSendsNothing)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    refuseEach(true);
+}
+
+TEST_F(RealPageCopy, TheClipboardIsParsedOncePerChangeAndALargePayloadNever)
+{
+    ASSERT_TRUE(bringUpOffline());
+    TreePart& t = generalPage();
+    const QByteArray detune = header(0, 0, 1) + intEntry("FEkMultiPartParam8/kDetune", 70);
+    putOnClipboard(detune);
+    const int before = t.payloadParses();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(t.canPaste());
+        window->updateMenuEnable(true);
+    }
+    EXPECT_EQ(t.payloadParses(), before + 1);
+    putOnClipboard(detune);
+    EXPECT_TRUE(t.canPaste());
+    EXPECT_EQ(t.payloadParses(), before + 2) << "a new clipboard is parsed again";
+
+    // A name of 300 KiB would fit the page, but no page payload is that big.
+    putOnClipboard(header(0, 0, 1) + textEntry("FEkVoiceCommon/kName", QByteArray(300 * 1024, 'a')));
+    EXPECT_FALSE(t.canPaste());
+    window->muteAll();
+    t.pastePage();
+    EXPECT_EQ(t.payloadParses(), before + 2) << "refused unread";
+    EXPECT_TRUE(window->canUndo());
 }
 
 } // namespace

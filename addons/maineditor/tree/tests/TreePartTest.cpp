@@ -475,4 +475,46 @@ TEST_F(PartTree, ATestPageEditsTheShownPartOnTheInstrument)
     EXPECT_EQ(value(detune, 0), others);
 }
 
+// The window's tree with its real pages.
+class RealPartTree : public PageHarness {};
+
+TEST_F(RealPartTree, ARealElementPageIsBoundOnlyWhenItsPartOrElementChanged)
+{
+    ASSERT_TRUE(bringUpOffline());
+    settle();
+    TreePart& t = *window->treeAndInfo()->partTree();
+    window->selectMultiPart(2);
+    settle();
+    t.selectNormalElement->click();
+    t.selectElement3->click();
+    t.selectElementOscillatorPitch->click();
+    settle();
+    CEditor* shown = t.currentPage();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(t.elementMap().value(shown), 2);
+    const struct {
+        const char* what;
+        QAbstractButton* click;
+        int part;
+        int binds;
+    } steps[] = {
+        {"the shown element again", t.selectElement3, 2, 0},
+        {"the shown page's entry again", t.selectElementOscillatorPitch, 2, 0},
+        {"element 5", t.selectElement5, 2, 1},
+        {"element 5 again", t.selectElement5, 2, 0},
+        {"another part", nullptr, 4, 1},
+        {"the same part again", nullptr, 4, 0},
+    };
+    for (const auto& step : steps) {
+        const int before = t.pageBinds();
+        if (step.click != nullptr)
+            step.click->click();
+        else
+            window->selectMultiPart(step.part);
+        settle();
+        EXPECT_EQ(t.pageBinds() - before, step.binds) << step.what;
+        EXPECT_EQ(t.partMap().value(t.currentPage()), step.part) << step.what;
+    }
+}
+
 } // namespace
