@@ -9,11 +9,13 @@
 // editor document may reach the steps that replace the document: the
 // document is compared whole before and after it. Every other input is
 // refused before the document is touched; a comparison after every
-// kCheckPeriod such inputs proves that they touch nothing either. The
-// document as it was is read again only after a state loaded.
+// kCheckPeriod such inputs, and before each input that may replace the
+// document, proves that they touch nothing either. The document as it was
+// is read again only after a state loaded.
 
 #include "bridge/CVSTEditorConnect.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "genericeditor/CompIMPInitialise.h"
 #include "platform/memapi/PrefsQuery.h"
 #include "tests/support/FuzzRequire.h"
 
@@ -22,6 +24,7 @@
 #include <QDataStream>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <cstddef>
 #include <cstdint>
@@ -53,8 +56,8 @@ CVSTEditorConnect* fuzzConnection()
 
 // Whether the bytes hold, in a host state's frame (a tag and a version, the
 // window state, then the preferences followed by the document), a document
-// the memory accepts. Errs on the side of yes: the frame's tag, version and
-// window state are not looked at.
+// the memory accepts. Errs on the side of yes: the frame's tag and version
+// are not looked at.
 bool mayReachDocument(N4VIMemAPI* memory, const std::uint8_t* data, std::size_t size)
 {
     if (size < 8)
@@ -66,7 +69,10 @@ bool mayReachDocument(N4VIMemAPI* memory, const std::uint8_t* data, std::size_t 
     QByteArray state;
     QByteArray document;
     in >> state >> document;
-    if (in.status() != QDataStream::Ok)
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    QVariant values[CompUIServer::kStateValues];
+    if (!CompUIServer::parseState(state, values))
         return false;
     QBuffer buffer(&document);
     buffer.open(QIODevice::ReadOnly);
@@ -109,6 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reference.read) {
         readDocument(memory, reference.document);
         reference.read = true;
+        reference.unchecked = 0;
+    }
+    if (reaches && reference.unchecked > 0) {
+        // The refused inputs since the last comparison, before this one may
+        // replace the document.
+        QByteArray now;
+        readDocument(memory, now);
+        require(now == reference.document, "a state refused before its document leaves the document as it was");
         reference.unchecked = 0;
     }
     connection->setState(data, static_cast<std::int32_t>(size));
