@@ -59,7 +59,9 @@ bool isClosingBulkDump(std::uint32_t length, const std::uint8_t* bytes)
     const int size = static_cast<int>(length);
     if (!Dialect::startsWithKind(size, bytes, Dialect::kKindBulkDump))
         return false;
-    static const N4VEditorMidi::CBulkDump layout;
+    // Never destroyed (as below): the timer threads send through here and
+    // may still run while the process's statics are destroyed at exit.
+    static const N4VEditorMidi::CBulkDump& layout = *new N4VEditorMidi::CBulkDump;
     return layout.getAddress(size, bytes) == kClosingBulkAddress;
 }
 
@@ -67,9 +69,9 @@ bool isClosingBulkDump(std::uint32_t length, const std::uint8_t* bytes)
 // address switches the mode.
 bool isModeChange(int length, const std::uint8_t* bytes)
 {
-    static const N4VEditorMidi::CParameterChange change;
-    static const N4VEditorMidi::CParameterRequest request;
-    static const N4VEditorMidi::CParameterChangeRequest changeRequest;
+    static const N4VEditorMidi::CParameterChange& change = *new N4VEditorMidi::CParameterChange;
+    static const N4VEditorMidi::CParameterRequest& request = *new N4VEditorMidi::CParameterRequest;
+    static const N4VEditorMidi::CParameterChangeRequest& changeRequest = *new N4VEditorMidi::CParameterChangeRequest;
     for (const N4VEditorMidi::MessageSuperClass* layout :
          {static_cast<const N4VEditorMidi::MessageSuperClass*>(&change),
           static_cast<const N4VEditorMidi::MessageSuperClass*>(&request),

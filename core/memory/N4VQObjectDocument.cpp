@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 using namespace N4VMemory::Inside;
@@ -99,7 +101,12 @@ namespace {
 // none or more.
 QByteArray readDocumentBytes(QIODevice& device)
 {
-    QByteArray bytes = device.read(static_cast<qint64>(N4VMemory::kLargestDocument) + 1);
+    // A device that knows its size gets a buffer of that size, not one of
+    // the largest document's.
+    qint64 wanted = static_cast<qint64>(N4VMemory::kLargestDocument) + 1;
+    if (!device.isSequential())
+        wanted = std::min(wanted, std::max<qint64>(device.bytesAvailable(), 0));
+    QByteArray bytes = device.read(wanted);
     if (static_cast<std::uint64_t>(bytes.size()) > N4VMemory::kLargestDocument)
         bytes.clear();
     return bytes;
