@@ -519,7 +519,8 @@ bool VstN4vController::isHostIntegrationStarted()
 
 bool VstN4vController::applyHostParameter(ParamID id, double normalized, std::int32_t* result)
 {
-    // The host's audio thread.
+    // The connection's host-inbox worker, with what the host's audio thread
+    // handed over.
     if (result != nullptr)
         *result = 0;
     EditorParameter* parameter = editorParameter(id);
