@@ -180,9 +180,10 @@ void EditorParameter::refresh()
     if (connection_ == nullptr)
         return;
     double normalized = 0;
+    const std::int32_t value = connection_->getParamValue(info_.id);
     {
         FGuard guard(lock_);
-        plain_ = connection_->getParamValue(info_.id);
+        plain_ = value;
         normalized = normalizedOf(plain_);
         info_.defaultNormalizedValue = normalized;
     }

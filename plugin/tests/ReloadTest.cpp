@@ -36,7 +36,7 @@ struct Instance {
     {
         // A host that names itself in 8-bit text: edits wait for the
         // controller's idle step.
-        context = new TestContext();
+        context = new TestContext({u"Some Host", u"1.0.0", false});
         controller = static_cast<VstN4vController*>(static_cast<vst3::IEditController*>(VstN4vController::create()));
         initialized = controller->initialize(static_cast<vst3::IHostApplication*>(context)) == vst3::kResultOk;
         handler = new RecordingHandler();
@@ -106,44 +106,45 @@ double normalized(VstIEditorConnect* connection, vst3::ParamID id, std::int32_t 
 
 TEST_F(HostReload, TheHostReadsTheRestoredValuesAndGivesNoneBack)
 {
-    // A project whose 224 part parameters all differ from a new document's.
+    // A project whose 224 part parameters all differ from a new document's,
+    // saved; then the editor holds a new document's values again, as a
+    // host's new instance would before it restores the project.
+    Instance one;
+    ASSERT_TRUE(one.connected);
+    VstIEditorConnect* connection = one.controller->connection();
     std::map<vst3::ParamID, std::int32_t> saved;
+    std::map<vst3::ParamID, std::int32_t> fresh;
+    int k = 0;
+    for (vst3::ParamID id : one.partParameters()) {
+        const std::int32_t minimum = connection->getParamMin(id);
+        const std::int32_t maximum = connection->getParamMax(id);
+        ASSERT_LT(minimum, maximum) << id;
+        fresh[id] = connection->getParamValue(id);
+        std::int32_t value = minimum + (k++ * 7 + 3) % (maximum - minimum + 1);
+        if (value == fresh[id])
+            value = value == maximum ? minimum : value + 1;
+        one.memory()->setHostParameter(id, value);
+        ASSERT_EQ(connection->getParamValue(id), value) << id;
+        saved[id] = value;
+    }
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(kPartParameters));
     std::vector<char> state;
     {
-        Instance first;
-        ASSERT_TRUE(first.connected);
-        VstIEditorConnect* connection = first.controller->connection();
-        int k = 0;
-        for (vst3::ParamID id : first.partParameters()) {
-            const std::int32_t minimum = connection->getParamMin(id);
-            const std::int32_t maximum = connection->getParamMax(id);
-            ASSERT_LT(minimum, maximum) << id;
-            const std::int32_t now = connection->getParamValue(id);
-            std::int32_t value = minimum + (k++ * 7 + 3) % (maximum - minimum + 1);
-            if (value == now)
-                value = value == maximum ? minimum : value + 1;
-            first.memory()->setHostParameter(id, value);
-            ASSERT_EQ(connection->getParamValue(id), value) << id;
-            saved[id] = value;
-        }
-        ASSERT_EQ(saved.size(), static_cast<std::size_t>(kPartParameters));
         auto* stream = new vst3::MemoryStream();
-        ASSERT_EQ(first.processor->getState(stream), vst3::kResultOk);
+        ASSERT_EQ(one.processor->getState(stream), vst3::kResultOk);
         state = stream->bytes();
         stream->release();
     }
-
-    Instance second;
-    ASSERT_TRUE(second.connected);
-    VstIEditorConnect* connection = second.controller->connection();
+    for (const auto& [id, value] : fresh)
+        one.memory()->setHostParameter(id, value);
     for (const auto& [id, value] : saved)
-        ASSERT_NE(connection->getParamValue(id), value) << id << ": a new document differs";
-    const std::size_t performsBefore = second.performs();
+        ASSERT_NE(connection->getParamValue(id), value) << id << ": a new document's value";
+    const std::size_t performsBefore = one.performs();
 
     auto* stream = new vst3::MemoryStream(state.data(), static_cast<vst3::int64>(state.size()));
-    ASSERT_EQ(second.processor->setState(stream), vst3::kResultOk);
+    ASSERT_EQ(one.processor->setState(stream), vst3::kResultOk);
     stream->seek(0, vst3::IBStream::kIBSeekSet, nullptr);
-    ASSERT_EQ(second.controller->setComponentState(stream), vst3::kResultOk);
+    ASSERT_EQ(one.controller->setComponentState(stream), vst3::kResultOk);
     stream->release();
 
     // Without the event loop running, the host reads the project's values.
@@ -151,15 +152,15 @@ TEST_F(HostReload, TheHostReadsTheRestoredValuesAndGivesNoneBack)
     for (const auto& [id, value] : saved) {
         ASSERT_EQ(connection->getParamValue(id), value) << id << ": the editor's document";
         const double expected = normalized(connection, id, value);
-        differing += second.controller->getParamNormalized(id) != expected;
-        EXPECT_DOUBLE_EQ(second.controller->getParamNormalized(id), expected) << id;
+        differing += one.controller->getParamNormalized(id) != expected;
+        EXPECT_DOUBLE_EQ(one.controller->getParamNormalized(id), expected) << id;
     }
     EXPECT_EQ(differing, 0);
 
     // The host hands those values back in its next block: nothing changes.
     auto* changes = new ParameterChanges();
     for (const auto& [id, value] : saved)
-        changes->queues.push_back(new ParamQueue(id, {second.controller->getParamNormalized(id)}));
+        changes->queues.push_back(new ParamQueue(id, {one.controller->getParamNormalized(id)}));
     vst3::ProcessData block{};
     block.numSamples = 64;
     block.inputParameterChanges = changes;
@@ -174,8 +175,8 @@ TEST_F(HostReload, TheHostReadsTheRestoredValuesAndGivesNoneBack)
     next.numSamples = 64;
     next.inputParameterChanges = after;
     std::thread audio([&] {
-        second.processor->process(block);
-        second.processor->process(next);
+        one.processor->process(block);
+        one.processor->process(next);
     });
     audio.join();
     changes->release();
@@ -183,12 +184,12 @@ TEST_F(HostReload, TheHostReadsTheRestoredValuesAndGivesNoneBack)
     EXPECT_TRUE(waitFor([&] { return connection->getParamValue(last) == lastValue; }));
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
-        second.controller->idleStep();
+        one.controller->idleStep();
     }
     for (const auto& [id, value] : saved)
         if (id != last)
             EXPECT_EQ(connection->getParamValue(id), value) << id;
-    EXPECT_EQ(second.performs(), performsBefore) << "no edit reaches the host";
+    EXPECT_EQ(one.performs(), performsBefore) << "no edit reaches the host";
 }
 
 TEST_F(HostReload, SavingAfterARealConnectClearsTheHostsModifiedFlag)
