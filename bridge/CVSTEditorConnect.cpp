@@ -3,6 +3,7 @@
 #include "bridge/CObserverManager.h"
 #include "bridge/CUserVoiceSendBulk.h"
 #include "bridge/CVSTObserver.h"
+#include "bridge/HostInbox.h"
 #include "bridge/KeyForwarding.h"
 #include "bridge/KeyTable.h"
 #include "core/memory/N4VIMemAPI.h"
@@ -71,14 +72,27 @@ CVSTEditorConnect::CVSTEditorConnect()
             m_memory->setHostConnection(this);
             m_observerManager = new CVSTObserverManager(m_memory);
             m_userVoiceSender = new CUserVoiceSendBulk(m_memory);
+            N4VIMemAPI* memory = m_memory;
+            m_hostInbox = std::make_unique<HostInbox>(
+                [memory](const std::uint8_t* bytes) { memory->MAPI_receiveMIDI(0, bytes, 3, false, true); },
+                [this](ParamID id, double normalized) { applyHostValue(id, normalized); });
         }
     }
 }
 
 CVSTEditorConnect::~CVSTEditorConnect() = default;
 
+bool CVSTEditorConnect::flushHostInput()
+{
+    return m_hostInbox == nullptr || m_hostInbox->flush();
+}
+
 void CVSTEditorConnect::destroy()
 {
+    // No processor is inside any more: the host's last notes and values go
+    // with the memory.
+    if (m_hostInbox != nullptr)
+        m_hostInbox->stop();
     {
         QMutexLocker lock(&m_lock);
         if (m_memory != nullptr) {
@@ -228,9 +242,13 @@ std::int32_t CVSTEditorConnect::showPage()
 
 void CVSTEditorConnect::sendMidiFromHost(const std::uint8_t* bytes, std::int32_t length)
 {
-    // Audio thread: no lock of the connection; the memory queues what it takes.
-    if (m_memory != nullptr && bytes != nullptr && length > 0)
-        m_memory->MAPI_receiveMIDI(0, bytes, length, false, true);
+    // Audio thread: only the notes the memory takes from a host, into the
+    // inbox.
+    if (m_hostInbox == nullptr || bytes == nullptr || length < 3)
+        return;
+    const std::uint8_t status = bytes[0] & 0xF0;
+    if (status == 0x80 || status == 0x90)
+        m_hostInbox->postNote(bytes);
 }
 
 void CVSTEditorConnect::setEditorPortsOpen(bool open)
@@ -267,6 +285,9 @@ void CVSTEditorConnect::setEffect(VstIEffectInterface* effect)
 void CVSTEditorConnect::setController(VstIControllerInterface* controller)
 {
     m_controller = controller;
+    // A host value being handed on may still hold the controller it had.
+    if (m_hostInbox != nullptr)
+        m_hostInbox->quiesce();
 }
 
 void CVSTEditorConnect::setPagePosition(std::int32_t x, std::int32_t y)

@@ -7,8 +7,9 @@
 // it as VstIEditorConnect, the memory as VstIVstConnect.
 //
 // Threads: the host's audio thread enters only through sendMidiFromHost
-// (and the host-parameter edits), which take no lock of the connection;
-// everything else runs on the host's UI thread, the Qt GUI thread.
+// and setParamFromHost, which only hand the note or value to the host inbox
+// (no lock, no allocation); its worker thread passes them to the memory.
+// Everything else runs on the host's UI thread, the Qt GUI thread.
 
 #include "bridge/VstBridgeApi.h"
 #include "bridge/vstserver_export.h"
@@ -18,12 +19,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class CObserverManager;
 class CUserVoiceSendBulk;
 class CVSTObserverManager;
 class CompIMPInitialise;
 class CompIPropertyPage;
+class HostInbox;
 class N4VIMemAPI;
 class QWidget;
 
@@ -102,6 +105,9 @@ public:
     bool isActive() const { return m_active; }
     bool isFresh() const { return m_fresh; }
     CVSTObserverManager* observerManager() const { return m_observerManager; }
+    // Waits until the notes and values the host's audio thread handed over
+    // so far have reached the memory. True when they did.
+    bool flushHostInput();
 
 private:
     ~CVSTEditorConnect();
@@ -113,6 +119,8 @@ private:
     // A mixing or voice compare, or the instrument's compare, audition or
     // job runs.
     bool memoryComparing() const;
+    // The host inbox's worker: a host value as the audio thread gave it.
+    void applyHostValue(ParamID id, double normalized);
     // kEditFlag/kVST set to 0 in the editor and in the controller's copy,
     // without a change reaching the host.
     void clearModifiedFlag();
@@ -146,6 +154,8 @@ private:
     std::atomic<bool> m_active{true};
     bool m_fresh = true;
     std::atomic<std::int32_t> m_hostMode{2};
+    // Null when the memory could not be made.
+    std::unique_ptr<HostInbox> m_hostInbox;
 };
 
 // The module's exports (looked up by name by the plug-in).

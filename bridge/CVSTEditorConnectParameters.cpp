@@ -4,6 +4,7 @@
 #include "bridge/CObserverManager.h"
 #include "bridge/CVSTEditorConnect.h"
 #include "bridge/CVSTObserver.h"
+#include "bridge/HostInbox.h"
 #include "bridge/TextCut.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "genericeditor/CompIMPInitialise.h"
@@ -39,8 +40,11 @@ bool CVSTEditorConnect::memoryComparing() const
 void CVSTEditorConnect::addObserver(VstIObserver* observer)
 {
     if (m_observerManager != nullptr)
-        if (CVSTObserver* face = observerFace(observer))
+        if (CVSTObserver* face = observerFace(observer)) {
             m_observerManager->registerObserver(face);
+            if (m_hostInbox != nullptr)
+                m_hostInbox->reserve(face->getId());
+        }
 }
 
 void CVSTEditorConnect::removeObserver(VstIObserver* observer)
@@ -99,7 +103,14 @@ void CVSTEditorConnect::getParamValueText(ParamID id, std::int32_t value, QByteA
 
 void CVSTEditorConnect::setParamFromHost(ParamID id, double normalized)
 {
-    // Host's audio thread. The cheap refusals come first; each one alone
+    // Host's audio thread: the value waits in the inbox for its worker.
+    if (m_hostInbox != nullptr)
+        m_hostInbox->postValue(id, normalized);
+}
+
+void CVSTEditorConnect::applyHostValue(ParamID id, double normalized)
+{
+    // The inbox's worker. The cheap refusals come first; each one alone
     // drops the value.
     N4VIMemAPI* const memory = m_memory;
     VstIControllerInterface* const controller = m_controller.load();

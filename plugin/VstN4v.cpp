@@ -100,19 +100,20 @@ tresult VstN4v::process(ProcessData& data)
     }
     inside_.fetch_sub(1);
 
-    if (IEventList* out = data.outputEvents) {
-        for (;;) {
-            Event e;
-            {
-                FGuard guard(midiOutNoteFlag_);
-                if (queueCount_ == 0)
-                    break;
-                e = queue_[queueHead_];
-                queueHead_ = (queueHead_ + 1) % kOutputQueueSize;
-                --queueCount_;
-            }
-            out->addEvent(e);
+    // The editor's thread appends under the same lock: a block that finds it
+    // taken leaves the notes to the next block instead of waiting for it.
+    IEventList* out = data.outputEvents;
+    if (out != nullptr && midiOutNoteFlag_.trylock()) {
+        Event taken[kOutputQueueSize];
+        std::size_t count = 0;
+        while (queueCount_ > 0) {
+            taken[count++] = queue_[queueHead_];
+            queueHead_ = (queueHead_ + 1) % kOutputQueueSize;
+            --queueCount_;
         }
+        midiOutNoteFlag_.unlock();
+        for (std::size_t k = 0; k < count; ++k)
+            out->addEvent(taken[k]);
     }
     return kResultOk;
 }

@@ -276,6 +276,14 @@ tresult VstN4vController::notify(IMessage*)
 
 tresult VstN4vController::setComponentState(IBStream*)
 {
+    // The host calls this after it gave the processor the project's state,
+    // and reads the parameters next. The restore's changes still wait in the
+    // edit queue: the host copies take the editor's values now, and the
+    // queued values, which would hand the host what it is being given, are
+    // dropped. Gestures stay, so each begin keeps its end.
+    refreshParameters();
+    FGuard guard(guiEventLocker_);
+    std::erase_if(edits_, [](const Edit& edit) { return edit.kind == kPerformEdit; });
     return kResultOk;
 }
 
@@ -511,7 +519,8 @@ bool VstN4vController::isHostIntegrationStarted()
 
 bool VstN4vController::applyHostParameter(ParamID id, double normalized, std::int32_t* result)
 {
-    // The host's audio thread.
+    // The connection's host-inbox worker, with what the host's audio thread
+    // handed over.
     if (result != nullptr)
         *result = 0;
     EditorParameter* parameter = editorParameter(id);

@@ -98,9 +98,13 @@ void MainEditorIEditorExtensions::showInfoText(const QString& text)
 
 void MainEditorIEditorExtensions::clearInfoWatchers()
 {
-    qDeleteAll(m_infoWatchers);
+    // A leave event of a widget clears them while Qt may be walking the
+    // window's children: they stop at once and are deleted later.
+    for (CSimpleNotifier* watcher : std::as_const(m_infoWatchers))
+        watcher->retire();
     m_infoWatchers.clear();
-    qDeleteAll(m_controllerSetWatchers);
+    for (CSimpleNotifier* watcher : std::as_const(m_controllerSetWatchers))
+        watcher->retire();
     m_controllerSetWatchers.clear();
 }
 

@@ -144,6 +144,7 @@ TEST_F(Observers, AHostChangeReachesTheEditorAndItsConfirmationDoesNotComeBack)
     setModified(0);
     log.take();
     connection->setParamFromHost(kVolume1, normalized(100));
+    ASSERT_TRUE(connection->flushHostInput()) << "the inbox's worker hands the value on";
     EXPECT_EQ(volume(), 100);
     // The editor reports the same value (its widgets, the instrument): the
     // host has it already.
@@ -154,6 +155,7 @@ TEST_F(Observers, AHostChangeReachesTheEditorAndItsConfirmationDoesNotComeBack)
     write(37, 12, 20);
     log.take();
     connection->setParamFromHost(kVolume1, normalized(100));
+    ASSERT_TRUE(connection->flushHostInput()) << "the inbox's worker hands the value on";
     EXPECT_EQ(volume(), 20);
 }
 
@@ -161,18 +163,22 @@ TEST_F(Observers, HostValuesAreDroppedWithoutAControllerOrAnObserverOrWhileCompa
 {
     write(37, 12, 30);
     connection->setParamFromHost(kVolume1, normalized(60));
+    ASSERT_TRUE(connection->flushHostInput()) << "the inbox's worker hands the value on";
     EXPECT_EQ(volume(), 30) << "no observer";
     observe(kVolume1, 37, 12, 0);
     connection->setController(nullptr);
     connection->setParamFromHost(kVolume1, normalized(61));
+    ASSERT_TRUE(connection->flushHostInput()) << "the inbox's worker hands the value on";
     EXPECT_EQ(volume(), 30) << "no controller";
     connection->setController(&controller);
     ASSERT_EQ(memory->multiCompare(true), 0);
     ASSERT_TRUE(memory->isComparing());
     connection->setParamFromHost(kVolume1, normalized(62));
+    ASSERT_TRUE(connection->flushHostInput()) << "the inbox's worker hands the value on";
     ASSERT_EQ(memory->multiCompare(false), 0);
     EXPECT_EQ(volume(), 30) << "comparing";
     connection->setParamFromHost(kVolume1, normalized(63));
+    ASSERT_TRUE(connection->flushHostInput()) << "the inbox's worker hands the value on";
     EXPECT_EQ(volume(), 63);
 }
 
@@ -249,6 +255,7 @@ TEST_F(Observers, AnObserverListensOnlyInItsEditorMode)
     observe(kVolume1, 37, 12, 0, CVSTObserver::kInVoiceMode);
     write(37, 12, 33);
     connection->setParamFromHost(kVolume1, normalized(99));
+    ASSERT_TRUE(connection->flushHostInput()) << "the inbox's worker hands the value on";
     EXPECT_EQ(volume(), 33);
     log.take();
     write(37, 12, 34);

@@ -3,7 +3,8 @@
 # into a temporary prefix gives the program, the desktop entry, the document
 # type and the icons; the entry is valid (when desktop-file-validate is
 # there) and names the installed program; the program resolves no library
-# in the build tree.
+# in the build tree. Then scripts/install and its --remove in a home of
+# their own.
 #   install-check.sh <build dir>
 set -euo pipefail
 build="$1"
@@ -24,7 +25,10 @@ for size in 16 32 48 64 128 256; do
 done
 grep -qx "Exec=\"$program\" %f" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec= "$entry")"
 grep -qx "MimeType=application/x-tirn6-tirn8-editor-document;" "$entry" || fail "the entry names no document type"
-grep -q 'pattern="\*.Q0E"' "$prefix/share/mime/packages/tirn6-tirn8-editor.xml" || fail "the type has no .Q0E pattern"
+# The program opens only upper-case .Q0E paths: the type claims no other.
+patterns="$(grep -o 'pattern="[^"]*"' "$prefix/share/mime/packages/tirn6-tirn8-editor.xml")"
+[ "$patterns" = 'pattern="*.Q0E"' ] || fail "the type's patterns are not *.Q0E alone: $patterns"
+grep -q 'case-sensitive="true"' "$prefix/share/mime/packages/tirn6-tirn8-editor.xml" || fail "the type's pattern ignores case"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
 fi
@@ -34,4 +38,26 @@ fi
 if ldd "$program" | grep -q "not found"; then
   fail "the installed program misses libraries"
 fi
+
+# scripts/install from this build tree, then --remove, in a home of its own:
+# everything lands where it belongs, and the removal leaves the home as it
+# was, a file of the user's own in ~/.vst3 kept.
+source_root="$(cd "$(dirname "$0")/../.." && pwd)"
+home="$(dirname "$prefix")/home with space"
+mkdir -p "$home/.vst3" "$home/.local/share"
+echo mine >"$home/.vst3/my own notes.txt"
+listing() { (cd "$home" && find . | LC_ALL=C sort); }
+before="$(listing)"
+HOME="$home" bash "$source_root/scripts/install" --from "$build" >/dev/null || fail "scripts/install --from failed"
+for path in "bin/TIRN6_TIRN8 Editor" share/applications/tirn6-tirn8-editor.desktop \
+  share/mime/packages/tirn6-tirn8-editor.xml share/icons/hicolor/256x256/apps/tirn6-tirn8-editor.png; do
+  [ -e "$home/.local/$path" ] || fail "scripts/install wrote no ~/.local/$path"
+done
+[ -f "$home/.vst3/TIRN6_TIRN8.vst3/Contents/x86_64-linux/TIRN6_TIRN8.so" ] || fail "scripts/install wrote no plug-in bundle"
+[ -d "$home/.vst3/corvel_vst_tirn6_tirn8_u.vst3" ] || fail "scripts/install wrote no service bundle"
+HOME="$home" bash "$source_root/scripts/install" --remove >/dev/null || fail "scripts/install --remove failed"
+after="$(listing)"
+[ "$before" = "$after" ] || fail "the home differs after --remove: $(diff <(echo "$before") <(echo "$after") || true)"
+[ "$(cat "$home/.vst3/my own notes.txt")" = mine ] || fail "--remove changed the user's own file"
+
 echo "install-check: clean"

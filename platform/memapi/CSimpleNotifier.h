@@ -42,6 +42,10 @@ public:
     // Writes the watched parameter (post action 1).
     void setValue(int value);
 
+    // Stops reporting at once and deletes itself later: safe while Qt walks
+    // the receiver's children (an event delivered to a widget among them).
+    void retire();
+
     void process(const Q_UINT8* data, int op, Q_UINT32 extra) override;
     void applyConnection(int channel) override;
 
@@ -57,7 +61,6 @@ private:
                                    const QString& namedAddress, int index, const char* slot, CSimpleNotifier* previous,
                                    void* context);
     static QEvent::Type deliveryType();
-    void retire();
     void deliver();
 
     std::atomic<bool> m_pending{false};

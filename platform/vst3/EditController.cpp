@@ -16,7 +16,10 @@ Parameter::Parameter(const ParameterInfo& info)
 
 bool Parameter::setNormalized(ParamValue value)
 {
-    value = std::clamp(value, 0.0, 1.0);
+    // Held to 0..1; a value that is not a number is the minimum.
+    if (!(value >= 0.0))
+        value = 0.0;
+    value = std::min(value, 1.0);
     if (value == value_)
         return false;
     value_ = value;

@@ -17,6 +17,39 @@ namespace {
 QApplication* createdApplication = nullptr;
 int createdApplicationUsers = 0;
 bool pumping = false;
+// The message handler that was in place when the application was created
+// here, while Qt's own messages are kept off the host's terminal.
+QtMessageHandler handlerBefore = nullptr;
+bool quietening = false;
+
+void discardQtOutput(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
+
+// A QApplication made here is the plug-in's own: like the stand-alone
+// program, it keeps Qt's warnings off stderr. A handler the host installed
+// stays in place.
+void quietenQt()
+{
+    const QtMessageHandler current = qInstallMessageHandler(nullptr);
+    // With none installed, Qt answers its default handler.
+    const QtMessageHandler builtIn = qInstallMessageHandler(current);
+    if (current != builtIn)
+        return;
+    handlerBefore = qInstallMessageHandler(discardQtOutput);
+    quietening = true;
+}
+
+void restoreQt()
+{
+    if (!quietening)
+        return;
+    quietening = false;
+    const QtMessageHandler current = qInstallMessageHandler(handlerBefore);
+    if (current != discardQtOutput) // someone else's since: theirs stays
+        qInstallMessageHandler(current);
+    handlerBefore = nullptr;
+}
 
 // Whether an X server answers, asked through libxcb (which the xcb platform
 // loads anyway) without linking it, so the module loads on machines without X.
@@ -103,6 +136,7 @@ bool QtEditorPump::attach(IRunLoop* runLoop)
         platform.copy(arg2, sizeof arg2 - 1);
         arg2[std::min(platform.size(), sizeof arg2 - 1)] = 0;
         argc = 3;
+        quietenQt();
         createdApplication = new QApplication(argc, argv);
         createdApplicationUsers = 1;
     }
@@ -137,6 +171,7 @@ void QtEditorPump::detach()
     if (createdApplication != nullptr && qApp == createdApplication && --createdApplicationUsers == 0) {
         delete createdApplication;
         createdApplication = nullptr;
+        restoreQt();
     }
 }
 

@@ -8,7 +8,9 @@
 // - a host that owns a QApplication already: it is used, never deleted;
 // - no QApplication: one is created lazily on the UI thread, with static
 //   arguments, shared by every editor of the module and deleted after the
-//   last editor that used it is gone;
+//   last editor that used it is gone; while it lives, Qt's own warnings
+//   stay off the host's stderr, unless the host installed a message
+//   handler of its own, which stays;
 // - no display: attach() answers false before Qt is touched, so the view
 //   refuses instead of Qt aborting the host;
 // - a QApplication that lives on another thread: refused the same way;

@@ -1,6 +1,6 @@
 // The plug-in's figures: an instance made ready as a host makes it (first
-// and later), process() with no editor open, and the document's save and
-// restore through the processor.
+// and later), process() with no editor open and with the real editor
+// connection, and the document's save and restore through the processor.
 
 #include "platform/vst3/MemoryStream.h"
 #include "plugin/ConnectionRegistry.h"
@@ -17,18 +17,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 
 using namespace plugintest;
 
 // Every allocation of this program counts here, the processor's compiled-in
-// code among it.
+// code among it; each thread also counts its own.
 static std::atomic<long> allocations{0};
+static thread_local long threadAllocations = 0;
 
 void* operator new(std::size_t size)
 {
     ++allocations;
+    ++threadAllocations;
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -215,6 +219,151 @@ void BM_ProcessForwarding(benchmark::State& state)
     changes->release();
 }
 BENCHMARK(BM_ProcessForwarding);
+
+// process() of the real bundle with its editor connection (host mode 2),
+// on an audio thread of its own while the GUI thread runs Qt's loop, as in
+// a host. Each iteration is one block, timed on the audio thread. Kinds:
+// an empty block; 16 notes and the 14 queues of part 1 unchanged; one
+// changed value; 14 changed values. The audio thread's allocations per
+// block are counted and must be 0.
+enum class Block { Empty, NotesAndUnchangedQueues, OneChangedValue, FourteenChangedValues };
+
+template <Block Kind> void BM_ProcessWithEditor(benchmark::State& state)
+{
+    ensureApplication();
+    SettingsSandbox sandbox;
+    vst3::IPluginFactory* factory = bundleFactory();
+    Instance instance;
+    if (factory == nullptr || !instance.start(factory)) {
+        state.SkipWithError("an instance did not start");
+        return;
+    }
+    auto* processor = face<vst3::IAudioProcessor>(instance.component);
+    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 256, 48000};
+    processor->setupProcessing(setup);
+    instance.component->setActive(true);
+    processor->setProcessing(true);
+
+    // Part 1's 14 parameters, in the controller's order.
+    std::vector<vst3::ParamID> ids;
+    for (int index = 0; index < 14; ++index) {
+        vst3::ParameterInfo info{};
+        instance.controller->getParameterInfo(index, info);
+        ids.push_back(info.id);
+    }
+    auto* events = new EventList();
+    auto* out = new EventList();
+    out->events.reserve(4096);
+    if (Kind == Block::NotesAndUnchangedQueues)
+        for (int i = 0; i < 16; ++i)
+            events->events.push_back(i % 2 ? noteOff(i, 60 + i) : noteOn(i, 60 + i, 0.8f));
+    const std::size_t changed = Kind == Block::OneChangedValue ? 1 : Kind == Block::FourteenChangedValues ? 14 : 0;
+    const std::size_t queues = Kind == Block::NotesAndUnchangedQueues ? 14 : changed;
+    // Two sets of values a step apart: changed values take turns.
+    std::vector<ParameterChanges*> changes(2);
+    for (std::size_t turn = 0; turn < 2; ++turn) {
+        changes[turn] = new ParameterChanges();
+        for (std::size_t k = 0; k < queues; ++k) {
+            const double now = instance.controller->getParamNormalized(ids[k]);
+            const double step = 1.0 / 127;
+            const double value = changed == 0 ? now : turn == 0 ? (now > 0.5 ? now - step : now + step) : now;
+            changes[turn]->queues.push_back(new ParamQueue(ids[k], {value}));
+        }
+    }
+
+    struct Shared {
+        std::atomic<int> go{0};
+        std::atomic<bool> done{false};
+        double seconds = 0;
+        long allocations = 0;
+        int turn = 0;
+    } shared;
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        int seen = 0;
+        while (!stop.load()) {
+            const int go = shared.go.load(std::memory_order_acquire);
+            if (go == seen) {
+                std::this_thread::yield();
+                continue;
+            }
+            seen = go;
+            vst3::ProcessData data{};
+            data.numSamples = 256;
+            data.inputEvents = Kind == Block::NotesAndUnchangedQueues ? events : nullptr;
+            data.inputParameterChanges = queues > 0 ? changes[static_cast<std::size_t>(shared.turn)] : nullptr;
+            data.outputEvents = out;
+            const long before = threadAllocations;
+            const auto t0 = std::chrono::steady_clock::now();
+            processor->process(data);
+            const auto t1 = std::chrono::steady_clock::now();
+            shared.allocations += threadAllocations - before;
+            shared.seconds = std::chrono::duration<double>(t1 - t0).count();
+            shared.done.store(true, std::memory_order_release);
+        }
+    });
+    long blocks = 0;
+    for (auto _ : state) {
+        shared.turn = static_cast<int>(blocks % 2);
+        out->events.clear();
+        shared.done.store(false);
+        shared.go.fetch_add(1, std::memory_order_release);
+        while (!shared.done.load(std::memory_order_acquire))
+            QCoreApplication::processEvents();
+        state.SetIterationTime(shared.seconds);
+        ++blocks;
+        // The editor's side keeps up: a block every few host periods.
+        QCoreApplication::processEvents();
+    }
+    stop = true;
+    audio.join();
+    state.counters["audio_allocations_per_block"] =
+        blocks > 0 ? static_cast<double>(shared.allocations) / static_cast<double>(blocks) : -1;
+    if (shared.allocations != 0)
+        state.SkipWithError("the audio thread allocated");
+    if (changed > 0) {
+        // The last block's values reached the editor.
+        VstIEditorConnect* connection = static_cast<tirnplugin::VstN4vController*>(instance.controller)->connection();
+        const vst3::ParamID id = ids[0];
+        ParamValue last = 0;
+        int32 offset = 0;
+        changes[static_cast<std::size_t>((blocks - 1) % 2)]->queues[0]->getPoint(0, offset, last);
+        const int minimum = connection->getParamMin(id);
+        const int maximum = connection->getParamMax(id);
+        const int expected = static_cast<int>(last * (maximum - minimum) + 0.5) + minimum;
+        bool arrived = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!arrived && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            arrived = connection->getParamValue(id) == expected;
+        }
+        if (!arrived)
+            state.SkipWithError("the changed values did not reach the editor");
+    }
+    processor->setProcessing(false);
+    instance.component->setActive(false);
+    processor->release();
+    events->release();
+    out->release();
+    for (ParameterChanges* c : changes)
+        c->release();
+}
+BENCHMARK(BM_ProcessWithEditor<Block::Empty>)
+    ->Name("BM_ProcessWithEditorEmptyBlock")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessWithEditor<Block::NotesAndUnchangedQueues>)
+    ->Name("BM_ProcessWithEditor16NotesAnd14UnchangedQueues")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessWithEditor<Block::OneChangedValue>)
+    ->Name("BM_ProcessWithEditorOneChangedValue")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessWithEditor<Block::FourteenChangedValues>)
+    ->Name("BM_ProcessWithEditor14ChangedValues")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The default document through getState and setState of a real instance.
 void BM_DocumentState(benchmark::State& state)

@@ -2,17 +2,23 @@
 // exports, the editor bridge beside it.
 
 #include "platform/vst3/MemoryStream.h"
+#include "platform/vst3/Vst3View.h"
 #include "plugin/PluginIds.h"
 #include "plugin/tests/PluginTestSupport.h"
 #include "tests/support/SettingsSandbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -258,6 +264,57 @@ TEST_F(BundleTest, WithoutTheBridgeInitializeFailsWithOneLineAndTheHostCarriesOn
     controller->release();
     context->release();
     factory->release();
+}
+
+// The plug-in in a process of its own where no Qt runs yet: the editor
+// makes the application (offscreen without a display), a view is offered
+// and refused, a preset selects a voice. Nothing of Qt's reaches the host's
+// terminal.
+void offscreenEditorAndPresetLoad()
+{
+    ::unsetenv("DISPLAY");
+    SettingsSandbox sandbox;
+    Module module(PLUGIN_SO);
+    if (module.handle == nullptr)
+        std::_Exit(2);
+    vst3::IPluginFactory* factory = module.getFactory();
+    auto* context = new TestContext();
+    auto* host = static_cast<vst3::IHostApplication*>(context);
+    auto* component = make<vst3::IComponent>(factory, tirnplugin::kProcessorUid);
+    auto* controller = make<vst3::IEditController>(factory, tirnplugin::kControllerUid);
+    if (component == nullptr || controller == nullptr || component->initialize(host) != vst3::kResultOk ||
+        controller->initialize(host) != vst3::kResultOk)
+        std::_Exit(3);
+    auto* componentPoint = face<vst3::IConnectionPoint>(component);
+    auto* controllerPoint = face<vst3::IConnectionPoint>(controller);
+    controllerPoint->connect(componentPoint);
+    componentPoint->connect(controllerPoint);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    if (vst3::IPlugView* view = controller->createView("editor")) {
+        view->attached(reinterpret_cast<void*>(0x1234), "X11EmbedWindowID");
+        view->removed();
+        view->release();
+    }
+    // A voice preset's controller chunk: kind 1, bank 0, voice 0.
+    const std::int32_t chunk[3] = {1, 0, 0};
+    auto* preset = new vst3::MemoryStream(chunk, sizeof chunk);
+    controller->setState(preset);
+    preset->release();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+TEST(BundleAlone, AnOffscreenEditorAndAPresetLoadPrintNoQtWarning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // What Qt says starts with the warning itself or a class name; the
+    // editor's own diagnostics may stand.
+    EXPECT_EXIT(
+        offscreenEditorAndPresetLoad(), ::testing::ExitedWithCode(0),
+        ::testing::Not(::testing::ContainsRegex("does not support|QStandardPaths|QWidget|QWindow|QObject|qt\\.")));
 }
 
 } // namespace

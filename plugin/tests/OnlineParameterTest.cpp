@@ -176,8 +176,8 @@ TEST_F(OnlineHostParameters, AnAutomatedValueReachesTheInstrument)
     std::thread audio([&] { processor->process(block); });
     audio.join();
     changes->release();
+    EXPECT_TRUE(pumpUntil([&] { return memory->MAPI_getIndParam(37, 12, 0) == target; })) << "the editor's document";
     EXPECT_EQ(volume->plain(), target);
-    EXPECT_EQ(memory->MAPI_getIndParam(37, 12, 0), target) << "the editor's document";
     EXPECT_TRUE(pumpUntil([&] { return instrumentByte(kVolume1Address) == target; })) << describe();
     EXPECT_GT(received(vi::Kind::ParameterChange, kVolume1Address), volumeChanges) << describe();
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -359,6 +360,25 @@ TEST_F(HostParameters, HostValuesApplyOnlyWhenTheyChangeAKnownParameter)
     EXPECT_TRUE(handler->calls().empty()) << "the host is told nothing";
 }
 
+TEST_F(HostParameters, AHostsValueOutsideTheRangeIsHeldToIt)
+{
+    // As process() takes a value that is not a number: the minimum.
+    const struct {
+        double given;
+        double held;
+    } values[] = {{std::nan(""), 0.0},
+                  {std::numeric_limits<double>::infinity(), 1.0},
+                  {-std::numeric_limits<double>::infinity(), 0.0},
+                  {1.5, 1.0},
+                  {-0.25, 0.0},
+                  {0.25, 0.25}};
+    for (const auto& v : values) {
+        controller->setParamNormalized(37012000, 0.5);
+        EXPECT_EQ(controller->setParamNormalized(37012000, v.given), vst3::kResultOk) << v.given;
+        EXPECT_EQ(controller->getParamNormalized(37012000), v.held) << v.given;
+    }
+}
+
 TEST_F(HostParameters, AVolumeInTheProcessQueueReachesTheEditorMemory)
 {
     auto* processor = static_cast<VstN4v*>(static_cast<vst3::IComponent*>(VstN4v::create()));
@@ -376,8 +396,8 @@ TEST_F(HostParameters, AVolumeInTheProcessQueueReachesTheEditorMemory)
     d.inputParameterChanges = changes;
     std::thread audio([&] { processor->process(d); });
     audio.join();
+    EXPECT_TRUE(waitFor([&] { return controller->connection()->getParamValue(37012000) == target; }));
     EXPECT_EQ(volume->plain(), target);
-    EXPECT_EQ(controller->connection()->getParamValue(37012000), target);
     changes->release();
 
     controller->disconnect(peer);

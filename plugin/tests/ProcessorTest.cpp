@@ -239,6 +239,7 @@ struct SetStateCase {
     std::vector<char> stream;
     vst3::tresult expected;
     bool loads;
+    vst3::int64 readTo; // the stream's position afterwards, -1 when any
 };
 
 TEST_F(ProcessorTest, SetStateReadsOnlyWhatTheStreamHolds)
@@ -247,15 +248,16 @@ TEST_F(ProcessorTest, SetStateReadsOnlyWhatTheStreamHolds)
     const std::string doc = "document";
     std::vector<char> truncated = blob(0, 100, doc);
     const SetStateCase cases[] = {
-        {"a whole blob", blob(0, 8, doc), vst3::kResultOk, true},
-        {"format word 5 is ignored", blob(5, 8, doc), vst3::kResultOk, false},
-        {"n = 0", blob(0, 0, ""), vst3::kResultFalse, false},
-        {"negative n", blob(0, -4, doc), vst3::kResultFalse, false},
-        {"n beyond the stream", truncated, vst3::kResultFalse, false},
-        {"n of 2 GiB", blob(0, 0x7FFFFFFF, doc), vst3::kResultFalse, false},
-        {"an empty preset chunk", {}, vst3::kResultOk, false},
-        {"two bytes", {0, 0}, vst3::kResultOk, false},
-        {"format word without n", {0, 0, 0, 0}, vst3::kResultFalse, false},
+        {"a whole blob", blob(0, 8, doc), vst3::kResultOk, true, 16},
+        {"format word 5 is ignored", blob(5, 8, doc), vst3::kResultOk, false, -1},
+        {"n = 0", blob(0, 0, ""), vst3::kResultFalse, false, -1},
+        {"negative n", blob(0, -4, doc), vst3::kResultFalse, false, -1},
+        // Refused from its count alone: not one document byte is read.
+        {"n beyond the stream", truncated, vst3::kResultFalse, false, 8},
+        {"n of 2 GiB", blob(0, 0x7FFFFFFF, doc), vst3::kResultFalse, false, 8},
+        {"an empty preset chunk", {}, vst3::kResultOk, false, -1},
+        {"two bytes", {0, 0}, vst3::kResultOk, false, -1},
+        {"format word without n", {0, 0, 0, 0}, vst3::kResultFalse, false, -1},
     };
     for (const SetStateCase& c : cases) {
         connection.setStateCalls = 0;
@@ -264,6 +266,11 @@ TEST_F(ProcessorTest, SetStateReadsOnlyWhatTheStreamHolds)
         EXPECT_EQ(connection.setStateCalls, c.loads ? 1 : 0) << c.what;
         if (c.loads) {
             EXPECT_EQ(connection.stateSet, doc) << c.what;
+        }
+        if (c.readTo >= 0) {
+            vst3::int64 at = -1;
+            stream->tell(&at);
+            EXPECT_EQ(at, c.readTo) << c.what;
         }
         stream->release();
     }

@@ -6,12 +6,15 @@
 // was started before the suite (all suites in one process), and in the
 // thread checker's build.
 
+#include "platform/memapi/TMemProxy.h"
+#include "plugin/VstN4v.h"
 #include "plugin/VstN4vController.h"
 #include "plugin/VstN4vEditorView.h"
 #include "plugin/tests/PluginTestSupport.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <sys/types.h>
@@ -193,6 +197,104 @@ TEST_F(EditorViewX11, ThePageEmbedsIntoTheHostWindowAndLeavesItWhenRemoved)
     xcb_disconnect(x);
     frame->release();
     loop->release();
+    controller->terminate();
+    controller->release();
+    context->release();
+}
+
+// A published knob of the page, on top where its centre is: the widget and
+// that point in the page's top window.
+struct Knob {
+    QWidget* widget = nullptr;
+    QPoint at;
+};
+
+Knob publishedKnob(VstN4vController* controller)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const auto* proxy = static_cast<const TMemProxy*>(widget->qt_metacast("TMemProxy"));
+        if (proxy == nullptr || !widget->isVisible() || proxy->block < 0 || proxy->param < 0 || proxy->channel < 0)
+            continue;
+        // The host parameter of an address: block, parameter and channel
+        // as decimal digits.
+        const vst3::ParamID id = static_cast<vst3::ParamID>(proxy->block) * 1000000u +
+                                 static_cast<vst3::ParamID>(proxy->param % 1000) * 1000u +
+                                 static_cast<vst3::ParamID>(proxy->channel % 1000);
+        if (controller->editorParameter(id) == nullptr)
+            continue;
+        QWidget* top = widget->window();
+        const QPoint at = widget->mapTo(top, widget->rect().center());
+        if (top->childAt(at) == widget)
+            return {widget, at};
+    }
+    return {};
+}
+
+TEST_F(EditorViewX11, InAQWidgetHostWindowTheViewFindsAKnobAndClosesWithThePointerOnIt)
+{
+    // The stand-alone program's case: the host window is a widget of the
+    // same process, and the plug-in is connected as a host connects it.
+    auto* context = new TestContext();
+    auto* controller = static_cast<VstN4vController*>(static_cast<vst3::IEditController*>(VstN4vController::create()));
+    ASSERT_EQ(controller->initialize(static_cast<vst3::IHostApplication*>(context)), vst3::kResultOk);
+    auto* processor = static_cast<VstN4v*>(static_cast<vst3::IComponent*>(VstN4v::create()));
+    ASSERT_EQ(processor->initialize(static_cast<vst3::IHostApplication*>(context)), vst3::kResultOk);
+    auto* peer = new RecordingPeer(processor);
+    ASSERT_EQ(controller->connect(peer), vst3::kResultOk);
+
+    auto host = std::make_unique<QWidget>();
+    host->resize(1100, 760);
+    host->show();
+    QCoreApplication::processEvents();
+    auto* loop = new FakeRunLoop();
+    auto* frame = new FakeFrame(loop);
+    vst3::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(host->winId()), "X11EmbedWindowID"), vst3::kResultOk);
+    for (int i = 0; i < 5; ++i)
+        loop->timer->onTimer();
+
+    // The host gives the view its focus: an arrow key reaches the editor.
+    EXPECT_EQ(view->onFocus(1), vst3::kResultOk);
+    for (int i = 0; i < 5; ++i)
+        loop->timer->onTimer();
+    constexpr vst3::int16 kKeyLeft = 11;
+    EXPECT_EQ(view->onKeyDown(0, kKeyLeft, 0), vst3::kResultOk) << "the focused editor handles the key";
+    view->onKeyUp(0, kKeyLeft, 0);
+
+    // The host asks for the parameter under the mouse.
+    const Knob knob = publishedKnob(controller);
+    ASSERT_NE(knob.widget, nullptr) << "no published knob on the page";
+    vst3::IParameterFinder* finder = nullptr;
+    ASSERT_EQ(view->queryInterface(vst3::IParameterFinder::iid.data(), reinterpret_cast<void**>(&finder)),
+              vst3::kResultOk);
+    vst3::ParamID found = 0;
+    EXPECT_EQ(finder->findParameter(knob.at.x(), knob.at.y(), found), vst3::kResultOk);
+    const auto* proxy = static_cast<const TMemProxy*>(knob.widget->qt_metacast("TMemProxy"));
+    EXPECT_EQ(found, static_cast<vst3::ParamID>(proxy->block) * 1000000u +
+                         static_cast<vst3::ParamID>(proxy->param % 1000) * 1000u +
+                         static_cast<vst3::ParamID>(proxy->channel % 1000));
+    finder->release();
+
+    // The pointer rests on the knob; closing the view hides the page under
+    // it, and the leave event that follows must not pull widgets from under
+    // Qt.
+    QCursor::setPos(knob.widget->mapToGlobal(knob.widget->rect().center()));
+    for (int i = 0; i < 10; ++i)
+        loop->timer->onTimer();
+    EXPECT_EQ(view->removed(), vst3::kResultOk);
+    QCoreApplication::processEvents();
+    view->release();
+    host.reset();
+    QCoreApplication::processEvents();
+
+    frame->release();
+    loop->release();
+    controller->disconnect(peer);
+    peer->release();
+    processor->terminate();
+    processor->release();
     controller->terminate();
     controller->release();
     context->release();

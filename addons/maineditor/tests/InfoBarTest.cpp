@@ -2,9 +2,12 @@
 // targets of an assignable knob, messages and the popup value labels.
 #include "tests/support/PageHarness.h"
 
+#include "platform/memapi/CSimpleNotifier.h"
 #include "tests/support/TestIMemAPI.h"
 #include "widgets/CFader.h"
 #include "widgets/CVPopup.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,38 @@ TEST_F(InfoBar, AFixedTextReplacesTheParameterInfoAndItsRemovalShowsTheHideMessa
     window->setInfoText(fader, QStringLiteral("gone soon"));
     delete fader;
     EXPECT_TRUE(window->infoText(fader).isEmpty());
+}
+
+TEST_F(InfoBar, ALeaveEventDeletesNoWatcherBeforeItReturns)
+{
+    ASSERT_TRUE(bringUpOffline());
+    window->setInfoHideMessage(QStringLiteral("nothing here"));
+    CFader* fader = boundFader("FEkMultiPartParam8/kVolume");
+    const QList<CSimpleNotifier*> before = window->findChildren<CSimpleNotifier*>();
+    window->showInfoParam(fader);
+    // The panel's watchers: those showing the fader's info made.
+    QList<QPointer<CSimpleNotifier>> watchers;
+    for (CSimpleNotifier* watcher : window->findChildren<CSimpleNotifier*>())
+        if (!before.contains(watcher))
+            watchers.append(watcher);
+    ASSERT_FALSE(watchers.isEmpty());
+
+    // Qt may be walking the window's children when the pointer leaves a
+    // widget: the watchers stay until the loop deletes them.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(fader, &leave);
+    window->hideInfo();
+    EXPECT_EQ(window->infoShown(), QStringLiteral("nothing here"));
+    for (const QPointer<CSimpleNotifier>& watcher : watchers)
+        EXPECT_FALSE(watcher.isNull());
+
+    // They report nothing more, and then go.
+    write(QStringLiteral("FEkMultiPartParam8/kVolume"), 57);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_EQ(window->infoShown(), QStringLiteral("nothing here"));
+    for (const QPointer<CSimpleNotifier>& watcher : watchers)
+        EXPECT_TRUE(watcher.isNull());
 }
 
 TEST_F(InfoBar, TwoAddressesOfOnePathNameThePathOnce)

@@ -3,7 +3,8 @@
 // view a frame with a run loop, attaches it to an X11 window of its own,
 // runs the loop for a while, then removes the view and unloads. With a size
 // it also checks, with `xwininfo -tree`, that the editor is a child window
-// of exactly that size, and sends the view a key and a wheel turn. Prints
+// of exactly that size, gives the view the focus and requires a key to be
+// handled, and sends a wheel turn. Prints
 // one line per step and exits non-zero on the first failure. Needs an X
 // server (DISPLAY); the X library is loaded at run time, so the program
 // builds without its headers.
@@ -208,16 +209,26 @@ int main(int argc, char** argv)
             return fail("xwininfo -tree lists a child of the view's size");
         }
         std::printf("ok   xwininfo -tree lists a %dx%d child\n", width, height);
-        // A key and a wheel turn; whether the editor takes them depends on
-        // its focus, so only their safe arrival is checked.
-        const tresult down = view->onKeyDown(u'a', 0, 0);
-        const tresult up = view->onKeyUp(u'a', 0, 0);
+        // The host gives the view the focus, then a key: an arrow key
+        // (KEY_LEFT) reaching the focused editor counts as handled. The
+        // wheel turn only has to arrive safely: whether the editor takes it
+        // depends on what lies under the pointer.
+        view->onFocus(1);
+        for (int i = 0; i < 5; ++i) {
+            frame->fire();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        constexpr int16 kKeyLeft = 11;
+        const tresult down = view->onKeyDown(0, kKeyLeft, 0);
+        const tresult up = view->onKeyUp(0, kKeyLeft, 0);
         const tresult wheel = view->onWheel(1.0f);
         for (int i = 0; i < 10; ++i) {
             frame->fire();
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
-        std::printf("ok   key sent (down %d, up %d), wheel sent (%d)\n", down, up, wheel);
+        if (down != kResultOk)
+            return fail("the focused editor handles a key");
+        std::printf("ok   key handled (down %d, up %d), wheel sent (%d)\n", down, up, wheel);
     }
 
     if (view->removed() != kResultOk)
