@@ -381,15 +381,17 @@ TEST(EnterGlow, TwentyStepsOfAHundredMilliseconds)
     EnterGlow glow;
     ASSERT_FALSE(glow.image().isNull());
     const QImage full = glow.image().toImage().convertToFormat(QImage::Format_ARGB32);
-    // A pixel of the picture with some opacity.
+    // The most opaque pixel of the picture: each fade multiplies its
+    // opacity by the fade's grey.
     QPoint at(-1, -1);
-    for (int y = 0; y < full.height() && at.x() < 0; ++y)
+    int opacity = 0;
+    for (int y = 0; y < full.height(); ++y)
         for (int x = 0; x < full.width(); ++x)
-            if (qAlpha(full.pixel(x, y)) == 255) {
+            if (qAlpha(full.pixel(x, y)) > opacity) {
+                opacity = qAlpha(full.pixel(x, y));
                 at = QPoint(x, y);
-                break;
             }
-    ASSERT_GE(at.x(), 0);
+    ASSERT_GE(opacity, 128) << "a picture that shows";
     const auto alphaAt = [&](const QPixmap& picture) {
         return picture.isNull() ? 0 : qAlpha(picture.toImage().convertToFormat(QImage::Format_ARGB32).pixel(at));
     };
@@ -400,12 +402,13 @@ TEST(EnterGlow, TwentyStepsOfAHundredMilliseconds)
     // Steps 1 .. 19 then 0: strongest fade down to the weakest, nothing,
     // weakest up to the strongest, the full picture.
     std::vector<int> expected;
+    const auto scaled = [&](int g) { return (opacity * g + 127) / 255; };
     for (int i = 8; i >= 0; --i)
-        expected.push_back(grey[i]);
+        expected.push_back(scaled(grey[i]));
     expected.push_back(0);
     for (int i = 0; i <= 8; ++i)
-        expected.push_back(grey[i]);
-    expected.push_back(255);
+        expected.push_back(scaled(grey[i]));
+    expected.push_back(opacity);
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i)
         EXPECT_NEAR(seen[i], expected[i], 1) << "step " << i + 1;
