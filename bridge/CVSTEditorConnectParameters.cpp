@@ -52,6 +52,10 @@ void CVSTEditorConnect::removeObserver(VstIObserver* observer)
     if (m_observerManager != nullptr)
         if (CVSTObserver* face = observerFace(observer))
             m_observerManager->unregisterObserver(face);
+    // The host may destroy the observer once this returns: the inbox's
+    // worker may have found it just before, so it must be out of its call.
+    if (m_hostInbox != nullptr)
+        m_hostInbox->quiesce();
 }
 
 void CVSTEditorConnect::refreshObservers()

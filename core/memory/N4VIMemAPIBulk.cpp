@@ -425,15 +425,22 @@ QWidget* N4VIMemAPI::openSyncWindow()
 
 std::int32_t N4VIMemAPI::offerSync(bool automatic, bool skipChecks, bool force)
 {
+    if (!NS_Utilities::mainThreadRunning()) {
+        // The windows are the GUI thread's: the posted offer looks for the
+        // sync window there.
+        {
+            QMutexLocker lock(&memoryMutex());
+            if (!force && m_preventSyncDialog)
+                return 1;
+        }
+        postSyncOffer(automatic);
+        return 0;
+    }
     QWidget* window = syncWindow();
     {
         QMutexLocker lock(&memoryMutex());
         if ((window != nullptr && !m_bulkIdle.load()) || (!force && m_preventSyncDialog))
             return 1;
-    }
-    if (!NS_Utilities::mainThreadRunning()) {
-        postSyncOffer(automatic);
-        return 0;
     }
     {
         QMutexLocker lock(&memoryMutex());
