@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace PageTesting {
@@ -60,8 +61,8 @@ inline std::vector<TestSupport::Bytes> changesSince(const PageHarness& rig, std:
 // oracle's address is exactly the oracle's message for the wire value, and,
 // where the oracle asks for one, the last part selection before it selects
 // the oracle's part.
-inline ::testing::AssertionResult sentExactly(const PageHarness& rig, std::size_t before, const QString& name,
-                                              const TestSupport::OracleContext& context, std::uint32_t wireValue)
+inline ::testing::AssertionResult sentExactlyNow(const PageHarness& rig, std::size_t before, const QString& name,
+                                                 const TestSupport::OracleContext& context, std::uint32_t wireValue)
 {
     const TestSupport::OracleAddress expected = oracleAddress(name, context);
     if (!expected.addressed)
@@ -96,6 +97,26 @@ inline ::testing::AssertionResult sentExactly(const PageHarness& rig, std::size_
         seen += "\n  " + TestSupport::hex(message);
     return ::testing::AssertionFailure() << name.toStdString() << ": nothing sent to "
                                          << TestSupport::hex(expected.addressBytes()) << "; sent:" << seen;
+}
+
+// As sentExactlyNow, once a change to the oracle's address has arrived
+// after the first `before` (or the rig's wait has passed): a change goes out
+// after the part selection before it, and both may still be on their way.
+inline ::testing::AssertionResult sentExactly(const PageHarness& rig, std::size_t before, const QString& name,
+                                              const TestSupport::OracleContext& context, std::uint32_t wireValue)
+{
+    const TestSupport::OracleAddress expected = oracleAddress(name, context);
+    if (expected.addressed) {
+        const TestSupport::Bytes change = expected.change(wireValue);
+        const TestSupport::Bytes prefix(change.begin(), change.begin() + 9);
+        PageHarness::pumpUntil([&] {
+            for (const TestSupport::Bytes& message : changesSince(rig, before))
+                if (message.size() >= 9 && std::equal(prefix.begin(), prefix.end(), message.begin()))
+                    return true;
+            return false;
+        });
+    }
+    return sentExactlyNow(rig, before, name, context, wireValue);
 }
 
 } // namespace PageTesting
