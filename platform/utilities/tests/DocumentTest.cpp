@@ -282,6 +282,8 @@ TEST_F(Document, WhatAKilledSaveLeftGoesAtTheNextSaveOrOpenAndAMusiciansFilesSta
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
         f.write(bytes);
+        // Written out first: the close would otherwise stamp the file anew.
+        ASSERT_TRUE(f.flush());
         ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     };
     const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
