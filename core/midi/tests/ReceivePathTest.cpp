@@ -708,7 +708,9 @@ TEST_F(ReceiveThreads, WaitUntilIdleWaitsForAnEmptyQueueAndAQuietInstrument)
     const qint64 lastMessage = clock.elapsed();
     add(change({0x37, 0x01, 0x0E}, {3}));
     waiter.join();
-    EXPECT_GE(returnedAt.load(), lastMessage + 500);
+    // The editor dates the message's arrival on its own millisecond clock:
+    // one millisecond of rounding between the two clocks.
+    EXPECT_GE(returnedAt.load(), lastMessage + 500 - 1);
     EXPECT_TRUE(mainThread()->isQueueEmpty());
     EXPECT_EQ(memory->modelMessages().size(), 3u);
 
