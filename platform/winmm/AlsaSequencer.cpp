@@ -61,6 +61,7 @@ struct LinkState {
     int ourPort = -1;
     int client = 0;
     int port = 0;
+    bool input = false;        // subscribed from the device to our port
     InputSink* sink = nullptr; // inputs only; read and cleared under the delivery lock
     std::atomic<bool> alive{true};
     std::mutex lock;
@@ -177,6 +178,7 @@ public:
         link->ourPort = port;
         link->client = device.client;
         link->port = device.port;
+        link->input = input;
         link->sink = sink;
         m_links[port] = link;
         return link;
@@ -367,8 +369,12 @@ private:
         case SND_SEQ_EVENT_CLIENT_EXIT:
         case SND_SEQ_EVENT_PORT_EXIT: {
             const bool wholeClient = event.type == SND_SEQ_EVENT_CLIENT_EXIT;
+            // An exit is read some time after it happened: a device unplugged
+            // and plugged in again at the same address may have a new link by
+            // now, whose subscription the old port's exit did not take.
             for (auto& [port, link] : m_links)
-                if (link->client == event.data.addr.client && (wholeClient || link->port == event.data.addr.port))
+                if (link->client == event.data.addr.client && (wholeClient || link->port == event.data.addr.port) &&
+                    !m_driver->connected(link->ourPort, link->client, link->port, link->input))
                     link->markDead();
             return event.data.addr.client != m_client;
         }

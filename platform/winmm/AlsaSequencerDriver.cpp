@@ -97,6 +97,23 @@ public:
         return m_seq != nullptr ? snd_seq_connect_to(m_seq, ourPort, client, port) : -ENODEV;
     }
 
+    bool connected(int ourPort, int client, int port, bool fromOther) override
+    {
+        if (m_seq == nullptr)
+            return false;
+        snd_seq_port_subscribe_t* subscription = nullptr;
+        if (snd_seq_port_subscribe_malloc(&subscription) < 0)
+            return false;
+        const snd_seq_addr_t ours{static_cast<unsigned char>(snd_seq_client_id(m_seq)),
+                                  static_cast<unsigned char>(ourPort)};
+        const snd_seq_addr_t other{static_cast<unsigned char>(client), static_cast<unsigned char>(port)};
+        snd_seq_port_subscribe_set_sender(subscription, fromOther ? &other : &ours);
+        snd_seq_port_subscribe_set_dest(subscription, fromOther ? &ours : &other);
+        const bool found = snd_seq_get_port_subscription(m_seq, subscription) == 0;
+        snd_seq_port_subscribe_free(subscription);
+        return found;
+    }
+
     int output(snd_seq_event_t& event) override
     {
         if (m_seq == nullptr)

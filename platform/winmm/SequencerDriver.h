@@ -45,6 +45,10 @@ public:
     // Subscriptions from another port to ours, and from ours to another.
     virtual int connectFrom(int ourPort, int client, int port) = 0;
     virtual int connectTo(int ourPort, int client, int port) = 0;
+    // Whether that subscription still stands (a port's exit takes its
+    // subscriptions with it): from the other port to ours (fromOther), or
+    // from ours to the other.
+    virtual bool connected(int ourPort, int client, int port, bool fromOther) = 0;
     // Sends the event at once to the destination it names: 0, or a negative
     // errno (-ENOENT: no such client or port; -EAGAIN: no room, try again).
     virtual int output(snd_seq_event_t& event) = 0;

@@ -58,6 +58,7 @@ public:
     int deletePort(int) override { return 0; }
     int connectFrom(int, int, int) override { return 0; }
     int connectTo(int, int, int) override { return 0; }
+    bool connected(int, int, int, bool) override { return false; }
     int output(snd_seq_event_t&) override { return 0; }
     std::vector<pollfd> pollDescriptors() override { return {pollfd{m_eventFd, POLLIN, 0}}; }
     unsigned short pollEvents(std::vector<pollfd>& fds) override { return fds.empty() ? 0 : fds[0].revents; }

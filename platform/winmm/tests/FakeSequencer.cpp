@@ -132,6 +132,12 @@ void FakeSequencer::removeClient(int client, bool announceIt)
         announce(SND_SEQ_EVENT_CLIENT_EXIT, client, 0);
 }
 
+void FakeSequencer::announceExit(int client, int port)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    announce(SND_SEQ_EVENT_PORT_EXIT, client, port);
+}
+
 void FakeSequencer::breakDown()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -301,6 +307,17 @@ int FakeSequencer::connectTo(int ourPort, int client, int port)
         return -ENOENT;
     m_to.insert({ourPort, {client, port}});
     return 0;
+}
+
+bool FakeSequencer::connected(int ourPort, int client, int port, bool fromOther)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const Address other{client, port};
+    if (fromOther)
+        return std::any_of(m_from.begin(), m_from.end(),
+                           [&](const auto& s) { return s.first == other && s.second == ourPort; });
+    return std::any_of(m_to.begin(), m_to.end(),
+                       [&](const auto& s) { return s.first == ourPort && s.second == other; });
 }
 
 std::vector<std::uint8_t> FakeSequencer::bytesOf(const snd_seq_event_t& event)

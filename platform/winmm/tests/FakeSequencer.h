@@ -59,6 +59,9 @@ public:
     // Unplugs a port or a whole client; announce false leaves the announcement out.
     void removePort(int client, int port, bool announce = true);
     void removeClient(int client, bool announce = true);
+    // The exit of a port announced now: with removePort(..., false) before,
+    // an exit the kernel queued that the program reads only later.
+    void announceExit(int client, int port);
     // The sequencer stops answering: the poll reports an error.
     void breakDown();
 
@@ -97,6 +100,7 @@ public:
     int deletePort(int port) override;
     int connectFrom(int ourPort, int client, int port) override;
     int connectTo(int ourPort, int client, int port) override;
+    bool connected(int ourPort, int client, int port, bool fromOther) override;
     int output(snd_seq_event_t& event) override;
     std::vector<pollfd> pollDescriptors() override;
     unsigned short pollEvents(std::vector<pollfd>& fds) override;

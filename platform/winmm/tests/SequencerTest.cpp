@@ -470,6 +470,32 @@ TEST_F(Sequencer, PlugAndUnplugRaiseNoticesAndGoneInputsFail)
     EXPECT_EQ(counter.calls, after);
 }
 
+TEST_F(Sequencer, AnExitReadAfterTheDeviceCameBackEndsOnlyTheLinksOfTheOldPort)
+{
+    // Unplugged and plugged in again at the same address before the layer
+    // read the exit: the links opened since are to the new port and stay;
+    // a link to the old port lost its subscription with it and ends.
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    HMIDIOUT old = openOutput(0);
+    fake->removePort(20, 0, false);
+    fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
+    HMIDIOUT fresh = openOutput(0);
+    InputNotices input;
+    ASSERT_TRUE(input.open(0));
+    const std::uint32_t changes = midiDeviceChangeCount();
+    fake->announceExit(20, 0);
+    ASSERT_TRUE(eventually([&] { return midiDeviceChangeCount() > changes; }));
+
+    EXPECT_EQ(midiOutShortMsg(old, 0x7F4090), MMSYSERR_NODRIVER);
+    EXPECT_EQ(midiOutShortMsg(fresh, 0x7F4090), MMSYSERR_NOERROR);
+    EXPECT_EQ(fake->wire(20), (Bytes{0x90, 0x40, 0x7F}));
+    fake->sendFromDevice(20, 0, {0x90, 0x3C, 0x64});
+    ASSERT_TRUE(eventually([&] { return input.size() >= 1; }));
+    EXPECT_EQ(input.notices[0], (std::pair<std::uint32_t, Bytes>{MIM_DATA, {0x90, 0x3C, 0x64}}));
+    EXPECT_EQ(midiOutClose(old), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(fresh), MMSYSERR_NOERROR);
+}
+
 TEST_F(Sequencer, InputFromTheDeviceArrivesAsShortMessagesAndFragments)
 {
     fake->addHardwarePort(20, "Keys", "Keys MIDI 1");
