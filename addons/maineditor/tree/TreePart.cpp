@@ -926,13 +926,19 @@ void TreePart::rebindCurrentPage()
         bindPartPage(page, false);
 }
 
-void TreePart::handToWindow()
+void TreePart::handToWindow(bool again)
 {
     if (m_window == nullptr)
         return;
     updateEditFlag();
-    if (auto* partPage = qobject_cast<CPartEditor*>(m_currentPage.data()))
-        partPage->setVoiceMode(m_drumVoice);
+    if (auto* partPage = qobject_cast<CPartEditor*>(m_currentPage.data())) {
+        // The page chosen again (the release of the click that chose it)
+        // while the window shows it for this voice kind: setting the kind
+        // once more would only paint the whole page again.
+        const bool asShown = again && m_window->currentPage() == partPage && partPage->isDrumVoice() == m_drumVoice;
+        if (!asShown)
+            partPage->setVoiceMode(m_drumVoice);
+    }
     m_window->edit(m_currentPage.data());
 }
 
@@ -940,7 +946,9 @@ void TreePart::showPartCommonPage(int kind)
 {
     if (!m_active)
         return;
+    bool again = true;
     if (m_currentPage == nullptr || m_shownTab != TabPartCommon || m_partCommonPage != kind) {
+        again = false;
         m_shownTab = TabPartCommon;
         m_partCommonPage = kind;
         static constexpr PageKind kinds[] = {PageKind::PartCommonGeneral, PageKind::PartCommonArpeggiator,
@@ -954,7 +962,7 @@ void TreePart::showPartCommonPage(int kind)
         m_currentPage = known ? createPage(kinds[kind]) : nullptr;
         rebindCurrentPage();
     }
-    handToWindow();
+    handToWindow(again);
 }
 
 void TreePart::showElementPage(int group)
@@ -963,8 +971,10 @@ void TreePart::showElementPage(int group)
         return;
     QWidget* entry = nullptr;
     m_currentElement = currentElement(&entry);
+    bool again = true;
     if (m_currentPage == nullptr || entry != m_currentElementButton || m_shownTab != TabElement ||
         m_elementGroup != group) {
+        again = false;
         m_currentElementButton = entry;
         m_shownTab = TabElement;
         m_elementGroup = group;
@@ -975,7 +985,7 @@ void TreePart::showElementPage(int group)
             known ? createPage(group == 0 ? PageKind::ElementOscillatorPitch : PageKind::ElementLFOEQ) : nullptr;
         rebindCurrentPage();
     }
-    handToWindow();
+    handToWindow(again);
 }
 
 void TreePart::showFilterPage(int kind)
@@ -984,8 +994,10 @@ void TreePart::showFilterPage(int kind)
         return;
     QWidget* entry = nullptr;
     m_currentElement = currentElement(&entry);
+    bool again = true;
     if (m_currentPage == nullptr || entry != m_currentElementButton || m_shownTab != TabElement ||
         m_elementGroup != 1 || m_filterPage != kind) {
+        again = false;
         m_currentElementButton = entry;
         m_shownTab = TabElement;
         m_elementGroup = 1;
@@ -996,7 +1008,7 @@ void TreePart::showFilterPage(int kind)
             known ? createPage(kind == 0 ? PageKind::ElementFilterTypeFEG : PageKind::ElementFilterScale) : nullptr;
         rebindCurrentPage();
     }
-    handToWindow();
+    handToWindow(again);
 }
 
 void TreePart::showAmplitudePage(int kind)
@@ -1005,8 +1017,10 @@ void TreePart::showAmplitudePage(int kind)
         return;
     QWidget* entry = nullptr;
     m_currentElement = currentElement(&entry);
+    bool again = true;
     if (m_currentPage == nullptr || entry != m_currentElementButton || m_shownTab != TabElement ||
         m_elementGroup != 2 || m_amplitudePage != kind) {
+        again = false;
         m_currentElementButton = entry;
         m_shownTab = TabElement;
         m_elementGroup = 2;
@@ -1018,20 +1032,22 @@ void TreePart::showAmplitudePage(int kind)
                   : nullptr;
         rebindCurrentPage();
     }
-    handToWindow();
+    handToWindow(again);
 }
 
 void TreePart::showElementAllPage(int tab)
 {
     if (!m_active)
         return;
+    bool again = true;
     if (m_currentPage == nullptr || m_shownTab != tab) {
+        again = false;
         m_shownTab = tab;
         drawConnectLine(nullptr, nullptr);
         m_currentPage = tab == TabAll ? createPage(PageKind::ElementAll) : nullptr;
         rebindCurrentPage();
     }
-    handToWindow();
+    handToWindow(again);
 }
 
 int TreePart::currentElement(QWidget** button) const

@@ -247,7 +247,8 @@ private:
     static CRadioButton* firstChecked(std::initializer_list<CRadioButton*> buttons);
     void applyLayout();
     // Shows the chosen page: edit flags, voice kind, then the window.
-    void handToWindow();
+    // again: the shown page was chosen once more, with nothing to build or bind.
+    void handToWindow(bool again = false);
 
     MainEditorIEditorExtensions* m_window;
     IMemAPI* m_memory = nullptr;

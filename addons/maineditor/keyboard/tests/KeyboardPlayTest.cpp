@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <vector>
@@ -297,11 +298,27 @@ TEST_F(KeyboardPlay, ANoteHeldWithTheMouseEndsOnceWhenTheStripLosesIt)
              EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
          },
          [&] { menu->close(); }},
+        {"the strip disabled", [&] { strip->setEnabled(false); }, [&] { strip->setEnabled(true); }},
+        // The pointer leaves the window before the release (another
+        // window took it): the window system tells the window, and Qt
+        // passes the leave to the widget that had the mouse.
+        {"the pointer leaves the window",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(window->windowHandle(), &leave);
+         },
+         [] {}},
     };
     for (const auto& road : roads) {
         ASSERT_TRUE(write(receive, 12, 0));
         settle();
         skipPlayed();
+        // The pointer comes from the window's corner over the key through
+        // the window, as Qt learns which widget has the mouse, then
+        // presses it.
+        QTest::mouseMove(window->windowHandle(), QPoint(2, 2));
+        QTest::mouseMove(window->windowHandle(), strip->mapTo(window.get(), kMiddleCLow));
+        EXPECT_TRUE(strip->underMouse()) << road.what;
         QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, kMiddleCLow);
         EXPECT_EQ(awaitPlayed(1), (std::vector<Bytes>{{0x9C, 0x3C, 0x7F}})) << road.what;
         // The note ends on its own channel, whatever the part's is now.

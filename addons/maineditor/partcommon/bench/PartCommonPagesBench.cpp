@@ -1,6 +1,9 @@
 // What showing a part common page costs as the part tree does it: build
 // the page with its form, attach it to a factory-made memory, bind it to
-// a part and show it in the main window's page area.
+// a part and show it in the main window's page area. Its pictures come
+// from the widgets' picture store, decoded once per process; beside it the
+// same page with the store emptied before each build, every picture
+// decoded again, shows what the store saves.
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/partcommon/PartCommonGeneral.h"
@@ -10,6 +13,7 @@
 #include "platform/utilities/WidgetHelpers.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +39,7 @@ void application()
     (void)fonts;
 }
 
-template <class Page> void showPage(benchmark::State& state, bool (*check)(Page&))
+template <class Page> void showPage(benchmark::State& state, bool (*check)(Page&), bool decodeEveryPicture)
 {
     application();
     CompIMPInitialise component(nullptr);
@@ -57,6 +61,8 @@ template <class Page> void showPage(benchmark::State& state, bool (*check)(Page&
         window.show();
         QCoreApplication::processEvents();
         bool shown = true;
+        if (decodeEveryPicture)
+            QPixmapCache::clear();
         for (auto _ : state) {
             auto* page = new Page(&window);
             NS_Utilities::adjustFont(page);
@@ -70,6 +76,8 @@ template <class Page> void showPage(benchmark::State& state, bool (*check)(Page&
             state.PauseTiming();
             delete page;
             QCoreApplication::processEvents();
+            if (decodeEveryPicture)
+                QPixmapCache::clear();
             state.ResumeTiming();
         }
         if (!shown)
@@ -85,8 +93,17 @@ bool generalBound(PartCommonGeneral& page)
 
 void BM_ShowTheGeneralPage(benchmark::State& state)
 {
-    showPage<PartCommonGeneral>(state, &generalBound);
+    showPage<PartCommonGeneral>(state, &generalBound, false);
 }
 BENCHMARK(BM_ShowTheGeneralPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ShowTheGeneralPageDecodingEveryPicture(benchmark::State& state)
+{
+    showPage<PartCommonGeneral>(state, &generalBound, true);
+}
+BENCHMARK(BM_ShowTheGeneralPageDecodingEveryPicture)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

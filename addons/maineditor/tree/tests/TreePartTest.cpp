@@ -1,6 +1,6 @@
-// The part tree on an attached window: pages made through the page table
-// (small test pages of each base), kept or rebuilt, bound to part and
-// element or drum key and re-bound only on a change; the drum layout, the
+// The part tree on an attached window with its real pages, counted as the
+// page table makes them: kept or rebuilt, bound to part and element or
+// drum key and re-bound only on a change; the drum layout, the
 // voice-change hold, compare, the item mark and the saved state.
 
 #include "tests/support/PageHarness.h"
@@ -21,63 +21,33 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
 #include <map>
 
 namespace {
 
 using PageTesting::PageHarness;
 
-// How many pages of each kind were made, and how often each was bound.
+// How many real pages of each kind the page table made, and how many of
+// them are alive.
 struct Counts {
     std::map<PageKind, int> made;
     std::map<PageKind, int> alive;
-    int binds = 0;
 };
 Counts counts;
+// The table's own constructors, which the counting ones call.
+std::array<PageMaker, kPageKinds> realMakers{};
 
-template <PageKind Kind, class Base> class TestPage : public Base {
-public:
-    explicit TestPage(MainEditorIEditorExtensions* window, bool keep)
-        : Base(window)
-    {
-        this->resize(515, 540);
-        this->setKeep(keep);
+template <PageKind Kind> CEditor* countingMaker(MainEditorIEditorExtensions* window)
+{
+    const PageMaker real = realMakers[static_cast<std::size_t>(Kind)];
+    CEditor* made = real != nullptr ? real(window) : nullptr;
+    if (made != nullptr) {
         ++counts.made[Kind];
         ++counts.alive[Kind];
-        field = new CTextSlider(this);
-        field->setObjectName(QStringLiteral("field"));
-        field->setGeometry(10, 30, 40, 12);
-        field->setNamedAddress(std::is_base_of_v<CElementEditor, Base> ? QStringLiteral("FCkVoiceElementParam8/kPan")
-                                                                       : QStringLiteral("FEkMultiPartParam8/kDetune"));
+        QObject::connect(made, &QObject::destroyed, [] { --counts.alive[Kind]; });
     }
-    ~TestPage() override { --counts.alive[Kind]; }
-    void setPart(int part) override
-    {
-        ++counts.binds;
-        Base::setPart(part);
-    }
-    CTextSlider* field;
-};
-
-template <PageKind Kind> class ElementPage : public TestPage<Kind, CElementEditor> {
-public:
-    using TestPage<Kind, CElementEditor>::TestPage;
-    void setPartElement(int part, int element) override
-    {
-        ++counts.binds;
-        CElementEditor::setPartElement(part, element);
-    }
-    // setPart goes through setPartElement.
-    void setPart(int part) override { CElementEditor::setPart(part); }
-};
-
-template <PageKind Kind, bool Keep> CEditor* makePart(MainEditorIEditorExtensions* window)
-{
-    return new TestPage<Kind, CPartEditor>(window, Keep);
-}
-template <PageKind Kind, bool Keep> CEditor* makeElement(MainEditorIEditorExtensions* window)
-{
-    return new ElementPage<Kind>(window, Keep);
+    return made;
 }
 
 class WarningSeam final : public NS_Utilities::DialogSeam {
@@ -89,7 +59,7 @@ public:
     QStringList warnings;
 };
 
-class PartTree : public PageHarness {
+class RealPartTree : public PageHarness {
 protected:
     void SetUp() override
     {
@@ -97,28 +67,29 @@ protected:
         attachWindow = false;
         counts = {};
         using K = PageKind;
-        saved = {
-            setPageMaker(K::PartCommonGeneral, &makePart<K::PartCommonGeneral, true>),
-            setPageMaker(K::PartCommonArpeggiator, &makePart<K::PartCommonArpeggiator, true>),
-            setPageMaker(K::PartCommonControlSet, &makePart<K::PartCommonControlSet, false>),
-            setPageMaker(K::PartCommonLFO, nullptr),
-            setPageMaker(K::PartCommonEffect, &makePart<K::PartCommonEffect, true>),
-            setPageMaker(K::ElementOscillatorPitch, &makeElement<K::ElementOscillatorPitch, true>),
-            setPageMaker(K::ElementFilterTypeFEG, &makeElement<K::ElementFilterTypeFEG, false>),
-            setPageMaker(K::ElementFilterScale, &makeElement<K::ElementFilterScale, false>),
-            setPageMaker(K::ElementAmplitudeLevelPanAEG, &makeElement<K::ElementAmplitudeLevelPanAEG, false>),
-            setPageMaker(K::ElementAmplitudeScale, &makeElement<K::ElementAmplitudeScale, false>),
-            setPageMaker(K::ElementLFOEQ, &makeElement<K::ElementLFOEQ, false>),
-            setPageMaker(K::ElementAll, &makePart<K::ElementAll, false>),
+        const auto count = [](PageKind kind, PageMaker counting) {
+            realMakers[static_cast<std::size_t>(kind)] = setPageMaker(kind, counting);
         };
+        count(K::PartCommonGeneral, &countingMaker<K::PartCommonGeneral>);
+        count(K::PartCommonArpeggiator, &countingMaker<K::PartCommonArpeggiator>);
+        count(K::PartCommonControlSet, &countingMaker<K::PartCommonControlSet>);
+        count(K::PartCommonLFO, &countingMaker<K::PartCommonLFO>);
+        count(K::PartCommonEffect, &countingMaker<K::PartCommonEffect>);
+        count(K::ElementOscillatorPitch, &countingMaker<K::ElementOscillatorPitch>);
+        count(K::ElementFilterTypeFEG, &countingMaker<K::ElementFilterTypeFEG>);
+        count(K::ElementFilterScale, &countingMaker<K::ElementFilterScale>);
+        count(K::ElementAmplitudeLevelPanAEG, &countingMaker<K::ElementAmplitudeLevelPanAEG>);
+        count(K::ElementAmplitudeScale, &countingMaker<K::ElementAmplitudeScale>);
+        count(K::ElementLFOEQ, &countingMaker<K::ElementLFOEQ>);
+        count(K::ElementAll, &countingMaker<K::ElementAll>);
     }
     void TearDown() override
     {
         page = nullptr;
         // The window's own tree goes with the window.
         tree = nullptr;
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            setPageMaker(static_cast<PageKind>(i + static_cast<std::size_t>(PageKind::PartCommonGeneral)), saved[i]);
+        for (int i = static_cast<int>(PageKind::PartCommonGeneral); i <= static_cast<int>(PageKind::ElementAll); ++i)
+            setPageMaker(static_cast<PageKind>(i), realMakers[static_cast<std::size_t>(i)]);
         NS_Utilities::overrideGuiResources(std::nullopt, std::nullopt);
         NS_Utilities::setDialogSeam(nullptr);
         PageHarness::TearDown();
@@ -156,18 +127,25 @@ protected:
         }
     }
 
-    std::vector<PageMaker> saved;
     TreePart* tree = nullptr;
 };
 
-TEST_F(PartTree, AnUnkeptPageIsBuiltAgainAndAKeptOneOnce)
+TEST_F(RealPartTree, AnUnkeptPageIsBuiltAgainAndAKeptOneOnce)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree();
     EXPECT_EQ(counts.made[PageKind::PartCommonGeneral], 1); // shown at the first setPart
+    // The effect page, the one page kept, was made with the tree.
+    CEditor* effect = t.page(PageKind::PartCommonEffect);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->keep());
+    const int effects = counts.made[PageKind::PartCommonEffect];
     click(t.selectPartCommonControlSet);
     EXPECT_EQ(counts.made[PageKind::PartCommonControlSet], 1);
+    EXPECT_EQ(counts.alive[PageKind::PartCommonGeneral], 0);
     CEditor* firstControlSet = t.currentPage();
+    ASSERT_NE(firstControlSet, nullptr);
+    EXPECT_FALSE(firstControlSet->keep());
     EXPECT_TRUE(t.partMap().contains(firstControlSet));
     click(t.selectPartCommonGeneral);
     EXPECT_EQ(counts.alive[PageKind::PartCommonControlSet], 0);
@@ -175,11 +153,21 @@ TEST_F(PartTree, AnUnkeptPageIsBuiltAgainAndAKeptOneOnce)
     EXPECT_EQ(t.partMap().size(), 1); // the deleted page left the map
     click(t.selectPartCommonControlSet);
     EXPECT_EQ(counts.made[PageKind::PartCommonControlSet], 2);
-    EXPECT_EQ(counts.made[PageKind::PartCommonGeneral], 1);
+    EXPECT_EQ(counts.made[PageKind::PartCommonGeneral], 2);
     EXPECT_EQ(t.copyTarget(), TreePart::CopyPartCommonPage);
+
+    // The kept page is shown as it was made, and stays when left.
+    click(t.selectPartCommonEffect);
+    EXPECT_EQ(t.currentPage(), effect);
+    click(t.selectPartCommonGeneral);
+    EXPECT_EQ(t.page(PageKind::PartCommonEffect), effect);
+    click(t.selectPartCommonEffect);
+    EXPECT_EQ(t.currentPage(), effect);
+    EXPECT_EQ(counts.made[PageKind::PartCommonEffect], effects);
+    EXPECT_EQ(counts.alive[PageKind::PartCommonEffect], effects);
 }
 
-TEST_F(PartTree, AnElementPageIsReboundOnlyWhenItsElementChanged)
+TEST_F(RealPartTree, AnElementPageIsReboundOnlyWhenItsElementChanged)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree(2);
@@ -190,19 +178,19 @@ TEST_F(PartTree, AnElementPageIsReboundOnlyWhenItsElementChanged)
     ASSERT_NE(lfo, nullptr);
     EXPECT_EQ(t.elementMap().value(lfo), 2);
     EXPECT_EQ(t.partMap().value(lfo), 2);
-    const int binds = counts.binds;
+    const int binds = t.pageBinds();
     t.selectElement5->click();
     EXPECT_EQ(t.currentPage(), lfo);
     EXPECT_EQ(t.elementMap().value(lfo), 4);
-    EXPECT_EQ(counts.binds, binds + 1);
+    EXPECT_EQ(t.pageBinds(), binds + 1);
     EXPECT_EQ(t.lineStart(), t.selectElement5->mapTo(&t, QPoint(17, 6)));
     t.selectElement5->click();
     t.selectElementLFOEQ->click();
-    EXPECT_EQ(counts.binds, binds + 1);
+    EXPECT_EQ(t.pageBinds(), binds + 1);
     EXPECT_EQ(counts.made[PageKind::ElementLFOEQ], 1);
 }
 
-TEST_F(PartTree, BeforeAttachOnlyTheEffectPageIsBuilt)
+TEST_F(RealPartTree, BeforeAttachOnlyTheEffectPageIsBuilt)
 {
     ASSERT_TRUE(bringUpOffline());
     MainEditorIEditorExtensions loose(false, nullptr, nullptr, nullptr, nullptr, Qt::WindowFlags());
@@ -222,7 +210,7 @@ TEST_F(PartTree, BeforeAttachOnlyTheEffectPageIsBuilt)
     EXPECT_EQ(counts.alive[PageKind::PartCommonEffect], alive);
 }
 
-TEST_F(PartTree, AnUnknownOrUnbuildablePageLeavesTheAreaEmptyAndTheEntryChecked)
+TEST_F(RealPartTree, AnUnknownOrUnbuildablePageLeavesTheAreaEmptyAndTheEntryChecked)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree();
@@ -232,7 +220,8 @@ TEST_F(PartTree, AnUnknownOrUnbuildablePageLeavesTheAreaEmptyAndTheEntryChecked)
     EXPECT_EQ(t.lineStart(), QPoint());
     EXPECT_EQ(t.lineEnd(), QPoint());
 
-    // The LFO row has no constructor.
+    // A row without a constructor.
+    setPageMaker(PageKind::PartCommonLFO, nullptr);
     t.selectPartCommonLFO->click();
     EXPECT_EQ(t.currentPage(), nullptr);
     EXPECT_TRUE(t.selectPartCommonLFO->isChecked());
@@ -249,7 +238,7 @@ TEST_F(PartTree, AnUnknownOrUnbuildablePageLeavesTheAreaEmptyAndTheEntryChecked)
     EXPECT_EQ(counts.made[PageKind::PartCommonArpeggiator], 0);
 }
 
-TEST_F(PartTree, FilterScaleFromOscillatorChecksFilterAndDrawsTheLine)
+TEST_F(RealPartTree, FilterScaleFromOscillatorChecksFilterAndDrawsTheLine)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree();
@@ -272,7 +261,7 @@ TEST_F(PartTree, FilterScaleFromOscillatorChecksFilterAndDrawsTheLine)
     EXPECT_EQ(line.pixelColor(t.lineEnd()), QColor(255, 0, 30));
 }
 
-TEST_F(PartTree, ADrumVoiceSwitchesTheLayoutAndTheDrumKeyRebindsTheShownPage)
+TEST_F(RealPartTree, ADrumVoiceSwitchesTheLayoutAndTheDrumKeyRebindsTheShownPage)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree(1);
@@ -293,10 +282,10 @@ TEST_F(PartTree, ADrumVoiceSwitchesTheLayoutAndTheDrumKeyRebindsTheShownPage)
     EXPECT_TRUE(t.selectElementFilterTypeFEG->isChecked());
     ASSERT_EQ(t.currentPage(), t.page(PageKind::ElementFilterTypeFEG));
 
-    const int binds = counts.binds;
+    const int binds = t.pageBinds();
     ASSERT_TRUE(write(QStringLiteral("00kEditorState/kSelectElement"), 13));
     ASSERT_TRUE(PageHarness::pumpUntil([&] { return t.elementMap().value(t.currentPage()) == 13; }));
-    EXPECT_EQ(counts.binds, binds + 1);
+    EXPECT_EQ(t.pageBinds(), binds + 1);
     EXPECT_FALSE(t.labelDrumKey->text().isEmpty());
     EXPECT_FALSE(t.labelDrumKey->text().contains(QLatin1Char(' ')));
 
@@ -308,7 +297,7 @@ TEST_F(PartTree, ADrumVoiceSwitchesTheLayoutAndTheDrumKeyRebindsTheShownPage)
     EXPECT_TRUE(t.selectNormal->isVisibleTo(&t));
 }
 
-TEST_F(PartTree, AVoiceChangeHoldsTheTreeAndThePageUntilItEnds)
+TEST_F(RealPartTree, AVoiceChangeHoldsTheTreeAndThePageUntilItEnds)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree(3);
@@ -324,7 +313,7 @@ TEST_F(PartTree, AVoiceChangeHoldsTheTreeAndThePageUntilItEnds)
     EXPECT_EQ(shown->updateLockCount(), 0);
 }
 
-TEST_F(PartTree, CompareActsOnceAndCoversOnlyTheDrumSwitchForADrumVoice)
+TEST_F(RealPartTree, CompareActsOnceAndCoversOnlyTheDrumSwitchForADrumVoice)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree();
@@ -348,7 +337,7 @@ TEST_F(PartTree, CompareActsOnceAndCoversOnlyTheDrumSwitchForADrumVoice)
     EXPECT_FALSE(t.normalSwitchOverlay()->isVisibleTo(&t));
 }
 
-TEST_F(PartTree, ASecondItemMarkRestartsItsTime)
+TEST_F(RealPartTree, ASecondItemMarkRestartsItsTime)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree();
@@ -382,7 +371,7 @@ TEST_F(PartTree, ASecondItemMarkRestartsItsTime)
     (void)first;
 }
 
-TEST_F(PartTree, RestoredStateOutsideItsRangeChecksNothingAndKeysMoveTheCopyTarget)
+TEST_F(RealPartTree, RestoredStateOutsideItsRangeChecksNothingAndKeysMoveTheCopyTarget)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree();
@@ -406,7 +395,7 @@ TEST_F(PartTree, RestoredStateOutsideItsRangeChecksNothingAndKeysMoveTheCopyTarg
     EXPECT_EQ(QApplication::focusWidget(), focus);
 }
 
-TEST_F(PartTree, TheSavedStateComesBackAndTheNameEditorIsFoundDepthFirst)
+TEST_F(RealPartTree, TheSavedStateComesBackAndTheNameEditorIsFoundDepthFirst)
 {
     ASSERT_TRUE(bringUpOffline());
     TreePart& t = makeTree();
@@ -441,14 +430,20 @@ TEST_F(PartTree, TheSavedStateComesBackAndTheNameEditorIsFoundDepthFirst)
     EXPECT_EQ(findNameEditor(nullptr), nullptr);
 }
 
-TEST_F(PartTree, ATestPageEditsTheShownPartOnTheInstrument)
+TEST_F(RealPartTree, TheShownPageEditsTheShownPartOnTheInstrument)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
     TreePart& t = makeTree(3);
-    auto* shown = dynamic_cast<TestPage<PageKind::PartCommonGeneral, CPartEditor>*>(t.currentPage());
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(ensureOnline()) << describe();
+    CEditor* general = t.currentPage();
+    ASSERT_NE(general, nullptr);
+    ASSERT_EQ(general, t.page(PageKind::PartCommonGeneral));
     const QString detune = QStringLiteral("FEkMultiPartParam8/kDetune");
+    CTextSlider* field = nullptr;
+    for (CTextSlider* slider : general->findChildren<CTextSlider*>())
+        if (slider->namedAddress() == detune)
+            field = slider;
+    ASSERT_NE(field, nullptr) << "the General page shows the detune";
+    ASSERT_TRUE(ensureOnline()) << describe();
     // Two bytes on the instrument, one nibble each.
     constexpr vi::Address kPart4Detune{0x37, 0x03, 0x10};
     const auto nibbles = [](int v) {
@@ -459,12 +454,12 @@ TEST_F(PartTree, ATestPageEditsTheShownPartOnTheInstrument)
     // The instrument's panel moves the widget of the shown part.
     const int panel = value(detune, 3) == 60 ? 61 : 60;
     ASSERT_TRUE(instrument.panelEdit(kPart4Detune, nibbles(panel)));
-    ASSERT_TRUE(PageHarness::pumpUntil([&] { return shown->field->value() == panel; })) << describe();
+    ASSERT_TRUE(PageHarness::pumpUntil([&] { return field->value() == panel; })) << describe();
 
     // The widget writes part 4's detune, which the instrument receives.
     const std::size_t changes = received(vi::Kind::ParameterChange, kPart4Detune);
     const int others = value(detune, 0);
-    shown->field->setValue(panel + 5);
+    field->setValue(panel + 5);
     ASSERT_TRUE(PageHarness::pumpUntil([&] { return value(detune, 3) == panel + 5; }));
     ASSERT_TRUE(PageHarness::pumpUntil([&] {
         return received(vi::Kind::ParameterChange, kPart4Detune) == changes + 1;
@@ -475,16 +470,10 @@ TEST_F(PartTree, ATestPageEditsTheShownPartOnTheInstrument)
     EXPECT_EQ(value(detune, 0), others);
 }
 
-// The window's tree with its real pages.
-class RealPartTree : public PageHarness {};
-
 TEST_F(RealPartTree, ARealElementPageIsBoundOnlyWhenItsPartOrElementChanged)
 {
     ASSERT_TRUE(bringUpOffline());
-    settle();
-    TreePart& t = *window->treeAndInfo()->partTree();
-    window->selectMultiPart(2);
-    settle();
+    TreePart& t = makeTree(2);
     t.selectNormalElement->click();
     t.selectElement3->click();
     t.selectElementOscillatorPitch->click();
