@@ -360,12 +360,7 @@ TEST_F(OscillatorPitch, ADrumKeyOfADrumVoiceSendsToTheKeysOwnAddress)
     const QString coarse = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
     memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
     memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
-    // The voice type of part 1's voice (voice common block, parameter 2).
-    ASSERT_EQ(memory->MAPI_setIndParam(48, 2, 0, 1, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify), 0);
-    // Its keys from the drum voice's initial values (sent to the instrument
-    // as a bulk).
-    const std::string keys(73, '\1');
-    ASSERT_EQ(memory->initializeDrumVoice(0, 1, 1, 1, keys.c_str()), 0);
+    ASSERT_TRUE(putDrumVoice(0));
     ASSERT_TRUE(ensureOnline()) << describe();
     auto* p = show(new ElementOscillatorPitch(window.get()), 0, 72, true);
     ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == value(coarse, 0, 72); }))
