@@ -203,6 +203,7 @@ TEST_F(OscillatorPitch, ADrumKeyShowsItsOwnControlsAndTempoSyncSwapsKeyOnDelay)
     EXPECT_TRUE(p->tempoPopup->isVisibleTo(p));
     EXPECT_TRUE(p->pixmapTempo->isVisibleTo(p));
 
+    ASSERT_TRUE(putDrumVoice(0));
     p->setVoiceMode(true);
     for (QWidget* w :
          {static_cast<QWidget*>(p->PEGFrame), static_cast<QWidget*>(p->noteLimit), static_cast<QWidget*>(p->keyOnDelay),
@@ -263,6 +264,7 @@ TEST_F(OscillatorPitch, HoveringADecay2TextHighlightsPointThreeAndTheWaveTextGoe
 TEST_F(OscillatorPitch, TheSendsOfADrumKeyFollowElementOutInsertionAndTheAudioRoute)
 {
     ASSERT_TRUE(bringUpOffline());
+    ASSERT_TRUE(putDrumVoice(0));
     auto* p = show(new ElementOscillatorPitch(window.get()), 0, 0, true);
     const QString insertion = QStringLiteral("FEkMultiPartParam8/kInsertionSwitch");
     const QString elementOut = QStringLiteral("FCkVoiceElementParam8/kInsertionEffectSwitch");
@@ -326,6 +328,7 @@ TEST_F(OscillatorPitch, OnlineWithTheAudioConnectionADrumKeysSendsNeedOutputOne)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
     ASSERT_NE(value(QStringLiteral("00kEditorState/kMode")), 0) << "the rig starts in multi mode";
+    ASSERT_TRUE(putDrumVoice(0));
     auto* p = show(new ElementOscillatorPitch(window.get()), 0, 0, true);
     ASSERT_TRUE(ensureOnline()) << describe();
     const QString route = QStringLiteral("00kSystemParam8/kAudioConnectionMode");
