@@ -186,6 +186,25 @@ QRect placed(const Row& row, const QRect& control)
     return caption.translated(row.rect.x(), row.rect.y());
 }
 
+// The control of this name under the page (not the page itself), or null.
+QWidget* controlNamed(QWidget* page, const char* name)
+{
+    const QString wanted = QString::fromLatin1(name);
+    return page->objectName() == wanted ? nullptr : page->findChild<QWidget*>(wanted);
+}
+
+// A picture item on the parent, under the parent's other items, that shows
+// and hides with the control.
+void makeDrawnItem(QWidget* parent, QWidget* control, const QRect& rect, const QPixmap& picture, Kind kind)
+{
+    auto* item = new CExpress(parent);
+    item->setGeometry(rect);
+    item->setBackgroundPixmap(picture);
+    item->lower();
+    item->setVisible(!control->isHidden());
+    new Follower(item, control, kind);
+}
+
 } // namespace
 
 void make(QWidget* page, std::span<const Row> rows)
@@ -193,8 +212,7 @@ void make(QWidget* page, std::span<const Row> rows)
     if (page == nullptr)
         return;
     for (const Row& row : rows) {
-        const QString name = QString::fromLatin1(row.control);
-        QWidget* control = page->objectName() == name ? nullptr : page->findChild<QWidget*>(name);
+        QWidget* control = controlNamed(page, row.control);
         if (control == nullptr || control->parentWidget() == nullptr)
             continue;
         // A caption that would leave its control's frame (a column heading
@@ -234,18 +252,11 @@ void makeFields(QWidget* page, std::span<const Field> fields)
     if (page == nullptr)
         return;
     for (const Field& row : fields) {
-        const QString name = QString::fromLatin1(row.control);
-        QWidget* control = page->objectName() == name ? nullptr : page->findChild<QWidget*>(name);
+        QWidget* control = controlNamed(page, row.control);
         if (control == nullptr || control->parentWidget() == nullptr)
             continue;
         const QRect rect = control->geometry().adjusted(-row.margin, -row.margin, row.margin, row.margin);
-        auto* field = new CExpress(control->parentWidget());
-        field->setGeometry(rect);
-        field->setBackgroundPixmap(fieldPicture(rect.size()));
-        // Drawn before the captions: nothing but its control stands on it.
-        field->lower();
-        field->setVisible(!control->isHidden());
-        new Follower(field, control, Kind::Field);
+        makeDrawnItem(control->parentWidget(), control, rect, fieldPicture(rect.size()), Kind::Field);
     }
 }
 
@@ -259,16 +270,9 @@ void makePanels(QWidget* page, std::span<const Panel> panels)
     if (page == nullptr)
         return;
     for (const Panel& row : panels) {
-        const QString name = QString::fromLatin1(row.control);
-        QWidget* control = page->findChild<QWidget*>(name);
-        if (control == nullptr)
-            continue;
-        auto* panel = new CExpress(page);
-        panel->setGeometry(row.rect);
-        panel->setBackgroundPixmap(panelPicture(row.rect.size(), QString::fromUtf8(row.heading), row.look));
-        panel->lower();
-        panel->setVisible(!control->isHidden());
-        new Follower(panel, control, Kind::Panel);
+        if (QWidget* control = controlNamed(page, row.control))
+            makeDrawnItem(page, control, row.rect,
+                          panelPicture(row.rect.size(), QString::fromUtf8(row.heading), row.look), Kind::Panel);
     }
 }
 

@@ -371,16 +371,7 @@ TEST_F(OscillatorPitch, ADrumKeyOfADrumVoiceSendsToTheKeysOwnAddress)
         << " " << p->coarseTune->param << " " << p->coarseTune->channel;
     const int before = p->coarseTune->value();
     const std::size_t changes = received(vi::Kind::ParameterChange);
-    const auto send = [&](QEvent::Type type, QPoint local) {
-        QMouseEvent event(type, local, p->coarseTune->mapToGlobal(local),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(p->coarseTune, &event);
-    };
-    send(QEvent::MouseButtonPress, QPoint(15, 3));
-    const QPoint to = before > 64 ? QPoint(2, 15) : QPoint(28, 15);
-    send(QEvent::MouseMove, to);
-    send(QEvent::MouseButtonRelease, to);
+    turnKnob(p->coarseTune, before > 64);
     ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 72) != before; }));
     ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
     const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 72, 1);

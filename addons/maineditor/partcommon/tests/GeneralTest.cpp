@@ -263,6 +263,19 @@ TEST_F(General, WhatIsShownOfflineFollowsModeVoiceAndOutput)
     EXPECT_EQ(p->backgroundPixmap().toImage(), QPixmap(QStringLiteral(":/img/editor/hurv_bak_general.png")).toImage());
 }
 
+// The page in part and voice mode, for a normal and a drum voice, with the
+// background of the mode.
+constexpr struct {
+    int mode;
+    bool drum;
+    const char* picture;
+} kVoiceStates[] = {
+    {1, false, ":/img/editor/hurv_bak_general.png"},
+    {1, true, ":/img/editor/hurv_bak_general.png"},
+    {0, false, ":/img/editor/hurv_bak_voi_general.png"},
+    {0, true, ":/img/editor/hurv_bak_voi_general.png"},
+};
+
 // A drum voice hides the portamento controls, the mono/poly, key assign and
 // micro tuning selectors and the envelope knobs it lacks, and voice mode the
 // filter sustain: their captions go with them, and no text the background
@@ -271,17 +284,7 @@ TEST_F(General, CaptionsOfControlsThatHideGoWithThem)
 {
     ASSERT_TRUE(bringUpOffline());
     const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
-    const struct {
-        int mode;
-        bool drum;
-        const char* picture;
-    } cases[] = {
-        {1, false, ":/img/editor/hurv_bak_general.png"},
-        {1, true, ":/img/editor/hurv_bak_general.png"},
-        {0, false, ":/img/editor/hurv_bak_voi_general.png"},
-        {0, true, ":/img/editor/hurv_bak_voi_general.png"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kVoiceStates) {
         ASSERT_TRUE(write(kMode, c.mode));
         ASSERT_TRUE(putVoiceType(0, c.drum));
         auto* p = show(new PartCommonGeneral(window.get()), 0, 0, c.drum);
@@ -310,24 +313,13 @@ TEST_F(General, CaptionsOfControlsThatHideGoWithThem)
 
 // A drum voice in memory leaves no empty field or panel: the fields and
 // panels of the controls that can hide are drawn with them, and every value
-// the page shows still stands in its field. Also in voice mode, with a
-// scale that has no root, and with the audio connection that hides the
-// output select.
+// the page shows still stands in its field. Also in voice mode, and with a
+// scale that has no root.
 TEST_F(General, NoFieldOrPanelShowsWithoutItsControls)
 {
     ASSERT_TRUE(bringUpOffline());
     const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
-    const struct {
-        int mode;
-        bool drum;
-        const char* picture;
-    } cases[] = {
-        {1, false, ":/img/editor/hurv_bak_general.png"},
-        {1, true, ":/img/editor/hurv_bak_general.png"},
-        {0, false, ":/img/editor/hurv_bak_voi_general.png"},
-        {0, true, ":/img/editor/hurv_bak_voi_general.png"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kVoiceStates) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.drum ? " drum" : " normal"));
         ASSERT_TRUE(write(kMode, c.mode));
         // The equal-tempered scale takes no root: its selector hides.
