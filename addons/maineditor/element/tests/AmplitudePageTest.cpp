@@ -433,6 +433,11 @@ TEST_F(AmplitudePage, ADrumKeysAttackGoesToTheKeysOwnAddress)
     for (const int mode : {1, 0}) {
         SCOPED_TRACE(mode == 0 ? "voice mode" : "multi mode");
         ASSERT_TRUE(write(QStringLiteral("00kEditorState/kMode"), mode));
+        // The memory switches modes when the mode's report arrives, and the
+        // instrument synchronises again: the new voice belongs to the mode
+        // reached.
+        ASSERT_TRUE(pumpUntil([&] { return memory->isVoiceMode() == (mode == 0); }));
+        ASSERT_TRUE(ensureOnline()) << describe();
         ASSERT_TRUE(putDrumVoice(0));
         ASSERT_TRUE(ensureOnline()) << describe();
         auto* p = show(new ElementAmplitudeLevelPanAEG(window.get()), 0, 72, true);
