@@ -441,24 +441,15 @@ TEST_F(AmplitudePage, ADrumKeysAttackGoesToTheKeysOwnAddress)
         ASSERT_TRUE(putDrumVoice(0));
         ASSERT_TRUE(ensureOnline()) << describe();
         auto* p = show(new ElementAmplitudeLevelPanAEG(window.get()), 0, 72, true);
-        ASSERT_TRUE(pumpUntil([&] { return p->aegAttackTime->value() == value(attack, 0, 72); }));
-        const int before = p->aegAttackTime->value();
-        const std::size_t changes = received(vi::Kind::ParameterChange);
-        turnKnob(p->aegAttackTime, before > 64);
-        ASSERT_TRUE(pumpUntil([&] { return value(attack, 0, 72) != before; }));
-        EXPECT_EQ(value(attack, 0, 72), p->aegAttackTime->value());
-        ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-        const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 72, 1);
-        const TestSupport::OracleAddress expected = PageTesting::oracleAddress(attack, context);
+        EXPECT_TRUE(PageTesting::turnReachesExactly(*this, p->aegAttackTime, attack, 0, 72, 1)) << describe();
+        const TestSupport::OracleAddress expected =
+            PageTesting::oracleAddress(attack, PageTesting::oracleContext(*this, 0, 72, 1));
         if (mode == 1) {
             EXPECT_EQ(expected.hi, 0x47);
             EXPECT_EQ(expected.mid, 0x48);
         } else {
             EXPECT_FALSE(expected.partSelect);
         }
-        EXPECT_TRUE(
-            PageTesting::sentExactly(*this, changes, attack, context, static_cast<std::uint32_t>(value(attack, 0, 72))))
-            << describe();
     }
 }
 

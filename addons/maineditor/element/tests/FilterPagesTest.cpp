@@ -618,20 +618,11 @@ TEST_F(FilterPages, ADrumKeysCutoffGoesToTheKeysOwnAddress)
     auto* p = show(new ElementFilterTypeFEG(window.get()), 0, 72, true);
     ASSERT_TRUE(p->filterCutoff->isVisibleTo(p));
     ASSERT_FALSE(p->FEGFrame->isVisibleTo(p));
-    ASSERT_TRUE(pumpUntil([&] { return p->filterCutoff->value() == value(cutoff, 0, 72); }));
-    const int before = p->filterCutoff->value();
-    const std::size_t changes = received(vi::Kind::ParameterChange);
-    turnKnob(p->filterCutoff, before > 128);
-    ASSERT_TRUE(pumpUntil([&] { return value(cutoff, 0, 72) != before; }));
-    EXPECT_EQ(value(cutoff, 0, 72), p->filterCutoff->value());
-    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 72, 1);
-    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(cutoff, context);
+    EXPECT_TRUE(PageTesting::turnReachesExactly(*this, p->filterCutoff, cutoff, 0, 72, 1)) << describe();
+    const TestSupport::OracleAddress expected =
+        PageTesting::oracleAddress(cutoff, PageTesting::oracleContext(*this, 0, 72, 1));
     EXPECT_EQ(expected.hi, 0x47);
     EXPECT_EQ(expected.mid, 0x48);
-    EXPECT_TRUE(
-        PageTesting::sentExactly(*this, changes, cutoff, context, static_cast<std::uint32_t>(value(cutoff, 0, 72))))
-        << describe();
 }
 
 } // namespace

@@ -366,21 +366,11 @@ TEST_F(OscillatorPitch, ADrumKeyOfADrumVoiceSendsToTheKeysOwnAddress)
     ASSERT_TRUE(putDrumVoice(0));
     ASSERT_TRUE(ensureOnline()) << describe();
     auto* p = show(new ElementOscillatorPitch(window.get()), 0, 72, true);
-    ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == value(coarse, 0, 72); }))
-        << "dial " << p->coarseTune->value() << " memory " << value(coarse, 0, 72) << " bound " << p->coarseTune->block
-        << " " << p->coarseTune->param << " " << p->coarseTune->channel;
-    const int before = p->coarseTune->value();
-    const std::size_t changes = received(vi::Kind::ParameterChange);
-    turnKnob(p->coarseTune, before > 64);
-    ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 72) != before; }));
-    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 72, 1);
-    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(coarse, context);
+    EXPECT_TRUE(PageTesting::turnReachesExactly(*this, p->coarseTune, coarse, 0, 72, 1)) << describe();
+    const TestSupport::OracleAddress expected =
+        PageTesting::oracleAddress(coarse, PageTesting::oracleContext(*this, 0, 72, 1));
     EXPECT_EQ(expected.hi, 0x47);
     EXPECT_EQ(expected.mid, 0x48);
-    EXPECT_TRUE(
-        PageTesting::sentExactly(*this, changes, coarse, context, static_cast<std::uint32_t>(value(coarse, 0, 72))))
-        << describe();
 }
 
 // In voice mode the element's coarse tune goes to the voice's own element
