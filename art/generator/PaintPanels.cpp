@@ -142,6 +142,7 @@ void page(Cell& c)
     // "end:y": the last section's panel ends at y; below it the page itself
     // draws the panel of a section whose controls can all hide.
     qreal end = c.h - 6;
+    bool ended = false;
     for (int i = 1; i < c.row.captions.size(); ++i) {
         if (c.row.captions[i].startsWith(QLatin1String("grid:"))) {
             grids << c.row.captions[i].mid(5);
@@ -149,6 +150,7 @@ void page(Cell& c)
         }
         if (c.row.captions[i].startsWith(QLatin1String("end:"))) {
             end = c.row.captions[i].mid(4).toInt();
+            ended = true;
             continue;
         }
         const Placed caption = placed(c.row.captions[i]);
@@ -204,7 +206,9 @@ void page(Cell& c)
         frame(p, c.rect());
         return;
     }
-    if (sections.empty()) {
+    // A page that ends its panels before any section draws none: the page
+    // draws them itself.
+    if (sections.empty() && !ended) {
         Placed whole;
         whole.at = QPointF(8, 28);
         sections.push_back(whole);

@@ -280,11 +280,14 @@ inline QStringList emptyPlaceFaults(const QWidget& page, const QString& manifest
             if (control == nullptr || !item->isVisible())
                 continue;
             const QRect onPage(item->parentWidget()->mapTo(&page, item->geometry().topLeft()), item->geometry().size());
-            if (!control->isVisible())
+            // A field follows its one control; a panel may follow a group.
+            if (whole && !control->isVisible())
                 faults << QStringLiteral("the %1 of %2 shows without it").arg(QLatin1String(what), nameOf(control));
             else if (!holdsControl(onPage, whole))
-                faults
-                    << QStringLiteral("the %1 of %2 holds no shown control").arg(QLatin1String(what), nameOf(control));
+                faults << QStringLiteral("the %1 of %2 at %3,%4 holds no shown control")
+                              .arg(QLatin1String(what), nameOf(control))
+                              .arg(onPage.x())
+                              .arg(onPage.y());
         }
     };
     drawn(ControlCaptions::fieldsOf(&page), true, "field");

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ControlCaptions {
@@ -21,41 +22,56 @@ namespace {
 // What a drawn item is.
 enum class Kind { Caption, Field, Panel };
 
-// Follows one control's own visibility onto its caption. A child of the
-// caption; the control's events reach it as an event filter.
+// Follows one control's own visibility onto its caption (or a group of
+// controls', shown while any of them is). A child of the caption; the
+// controls' events reach it as an event filter.
 class Follower final : public QObject {
 public:
     Follower(CExpress* caption, QWidget* control, Kind kind = Kind::Caption)
-        : QObject(caption)
-        , m_caption(caption)
-        , m_control(control)
-        , m_kind(kind)
+        : Follower(caption, QList<QWidget*>{control}, kind)
     {
-        control->installEventFilter(this);
-        // A page that removes a control it does not use takes its caption
-        // with it.
-        connect(control, &QObject::destroyed, caption, [caption] {
-            caption->hide();
-            caption->deleteLater();
-        });
     }
 
-    QWidget* control() const { return m_control.data(); }
+    Follower(CExpress* caption, const QList<QWidget*>& controls, Kind kind)
+        : QObject(caption)
+        , m_caption(caption)
+        , m_kind(kind)
+    {
+        for (QWidget* control : controls) {
+            m_controls.append(control);
+            control->installEventFilter(this);
+            // A page that removes a control it does not use takes its
+            // caption with it.
+            connect(control, &QObject::destroyed, caption, [caption] {
+                caption->hide();
+                caption->deleteLater();
+            });
+        }
+    }
+
+    QWidget* control() const { return m_controls.isEmpty() ? nullptr : m_controls.first().data(); }
     Kind kind() const { return m_kind; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::ShowToParent)
-            m_caption->show();
-        else if (event->type() == QEvent::HideToParent)
-            m_caption->hide();
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            m_caption->setVisible(anyShown());
         return false;
     }
 
 private:
+    bool anyShown() const
+    {
+        for (const QPointer<QWidget>& control : m_controls) {
+            if (!control.isNull() && !control->isHidden())
+                return true;
+        }
+        return false;
+    }
+
     CExpress* m_caption;
-    QPointer<QWidget> m_control;
+    QList<QPointer<QWidget>> m_controls;
     Kind m_kind;
 };
 
@@ -194,15 +210,16 @@ QWidget* controlNamed(QWidget* page, const char* name)
 }
 
 // A picture item on the parent, under the parent's other items, that shows
-// and hides with the control.
-void makeDrawnItem(QWidget* parent, QWidget* control, const QRect& rect, const QPixmap& picture, Kind kind)
+// while any of the controls does.
+void makeDrawnItem(QWidget* parent, const QList<QWidget*>& controls, const QRect& rect, const QPixmap& picture,
+                   Kind kind)
 {
     auto* item = new CExpress(parent);
     item->setGeometry(rect);
     item->setBackgroundPixmap(picture);
     item->lower();
-    item->setVisible(!control->isHidden());
-    new Follower(item, control, kind);
+    item->setVisible(std::any_of(controls.begin(), controls.end(), [](QWidget* c) { return !c->isHidden(); }));
+    new Follower(item, controls, kind);
 }
 
 } // namespace
@@ -256,7 +273,7 @@ void makeFields(QWidget* page, std::span<const Field> fields)
         if (control == nullptr || control->parentWidget() == nullptr)
             continue;
         const QRect rect = control->geometry().adjusted(-row.margin, -row.margin, row.margin, row.margin);
-        makeDrawnItem(control->parentWidget(), control, rect, fieldPicture(rect.size()), Kind::Field);
+        makeDrawnItem(control->parentWidget(), {control}, rect, fieldPicture(rect.size()), Kind::Field);
     }
 }
 
@@ -270,9 +287,20 @@ void makePanels(QWidget* page, std::span<const Panel> panels)
     if (page == nullptr)
         return;
     for (const Panel& row : panels) {
-        if (QWidget* control = controlNamed(page, row.control))
-            makeDrawnItem(page, control, row.rect,
-                          panelPicture(row.rect.size(), QString::fromUtf8(row.heading), row.look), Kind::Panel);
+        QList<QWidget*> controls;
+        for (const QString& name : QString::fromLatin1(row.control).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (QWidget* control = controlNamed(page, name.toLatin1().constData()))
+                controls.append(control);
+        }
+        if (controls.isEmpty())
+            continue;
+        // On the controls' parent, so that the panel also goes when their
+        // frame hides.
+        QWidget* parent = controls.first()->parentWidget() != nullptr ? controls.first()->parentWidget() : page;
+        const QRect rect(parent == page ? row.rect.topLeft() : parent->mapFrom(page, row.rect.topLeft()),
+                         row.rect.size());
+        makeDrawnItem(parent, controls, rect, panelPicture(row.rect.size(), QString::fromUtf8(row.heading), row.look),
+                      Kind::Panel);
     }
 }
 

@@ -75,14 +75,17 @@ enum class PanelLook {
 };
 
 struct Panel {
-    const char* control; // the control it follows, by object name
+    // The control it follows, by object name; several names, separated by
+    // spaces, for a group that shows while any of them does. The panel is
+    // drawn on the first control's parent.
+    const char* control;
     const char* heading;
     QRect rect; // in the page's coordinates
     PanelLook look = PanelLook::Group;
 };
 
-// Makes one panel per row on the page, under everything else the page
-// draws. A row whose control the page lacks makes nothing.
+// Makes one panel per row, under everything else its parent draws. A row
+// whose controls the page lacks makes nothing.
 void makePanels(QWidget* page, std::span<const Panel> panels);
 
 // The panels made under the page.

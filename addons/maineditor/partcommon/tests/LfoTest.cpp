@@ -151,6 +151,10 @@ TEST_F(Lfo, WhatIsShownFollowsVoiceStepsDestinationsAndSync)
         auto* p = show(new PartCommonLFO(window.get()), 1, 0, c.drum);
         settle();
         EXPECT_EQ(p->partCommonLFODrum->isVisibleTo(p), !c.drum);
+        // No field, panel or caption shows without its controls.
+        const QStringList faults = TirnTesting::emptyPlaceFaults(
+            *p, QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv"), QStringLiteral(":/img/editor/hurv_bak_lfo.png"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         // A drum voice has no part LFO: the whole area hides.
         if (c.drum)
             continue;
