@@ -139,9 +139,18 @@ void page(Cell& c)
     // "grid:x,y,w,h|x1,x2,...|y1,y2,...": a response grid's lines behind a
     // curve's graph area, at the columns and rows its scale stands for.
     QStringList grids;
+    // "end:y": the last section's panel ends at y; below it the page itself
+    // draws the panel of a section whose controls can all hide.
+    qreal end = c.h - 6;
+    bool ended = false;
     for (int i = 1; i < c.row.captions.size(); ++i) {
         if (c.row.captions[i].startsWith(QLatin1String("grid:"))) {
             grids << c.row.captions[i].mid(5);
+            continue;
+        }
+        if (c.row.captions[i].startsWith(QLatin1String("end:"))) {
+            end = c.row.captions[i].mid(4).toInt();
+            ended = true;
             continue;
         }
         const Placed caption = placed(c.row.captions[i]);
@@ -197,14 +206,16 @@ void page(Cell& c)
         frame(p, c.rect());
         return;
     }
-    if (sections.empty()) {
+    // A page that ends its panels before any section draws none: the page
+    // draws them itself.
+    if (sections.empty() && !ended) {
         Placed whole;
         whole.at = QPointF(8, 28);
         sections.push_back(whole);
     }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const qreal top = sections[i].at.y() - 4;
-        const qreal bottom = i + 1 < sections.size() ? sections[i + 1].at.y() - 8 : c.h - 6;
+        const qreal bottom = i + 1 < sections.size() ? sections[i + 1].at.y() - 8 : end;
         const QRectF box(6, top, c.w - 12, bottom - top);
         p.save();
         p.setRenderHint(QPainter::Antialiasing, true);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -100,21 +101,38 @@ struct PaintedText {
     QRect rect;
 };
 
+// The captions of a picture of the manifest of that kind, and its size;
+// none when the manifest has no such picture.
+inline QStringList pictureCaptions(const QString& manifestFile, const QString& picture, QSize* size = nullptr,
+                                   const QString& kind = QStringLiteral("page"))
+{
+    QFile file(manifestFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() > 7 && fields[0] == picture && fields[6] == kind) {
+            if (size != nullptr)
+                *size = QSize(fields[2].toInt(), fields[3].toInt());
+            return fields[7].split(QLatin1Char(';'));
+        }
+    }
+    return {};
+}
+
+inline const QRegularExpression& placedCaption()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.*?)(\\*?)([@#])(\\d+),(\\d+)(?:,(\\d+),(\\d+))?$"));
+    return pattern;
+}
+
 inline QList<PaintedText> pageTexts(const QString& manifestFile, const QString& picture, bool* found = nullptr)
 {
     QList<PaintedText> out;
-    QFile file(manifestFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return out;
-    QStringList captions;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() > 7 && fields[0] == picture && fields[6] == QLatin1String("page"))
-            captions = fields[7].split(QLatin1Char(';'));
-    }
+    const QStringList captions = pictureCaptions(manifestFile, picture);
     if (found != nullptr)
         *found = !captions.isEmpty();
-    static const QRegularExpression pattern(QStringLiteral("^(.*?)(\\*?)([@#])(\\d+),(\\d+)(?:,(\\d+),(\\d+))?$"));
+    const QRegularExpression& pattern = placedCaption();
     QFont captionFont(QStringLiteral("DejaVu Sans Condensed"));
     captionFont.setPixelSize(8);
     captionFont.setBold(true);
@@ -164,6 +182,116 @@ inline QStringList paintedTextFaults(const QWidget& page, const QString& manifes
                 faults << QStringLiteral("\"%1\" lies under %2").arg(painted.text, nameOf(widget));
         }
     }
+    return faults;
+}
+
+// The dark fields a page picture paints behind controls ("*#x,y,w,h").
+inline QList<QRect> pageFields(const QString& manifestFile, const QString& picture)
+{
+    QList<QRect> out;
+    for (const QString& caption : pictureCaptions(manifestFile, picture)) {
+        const QRegularExpressionMatch m = placedCaption().match(caption);
+        if (m.hasMatch() && !m.captured(2).isEmpty() && m.captured(3) == QLatin1String("#") && !m.captured(6).isEmpty())
+            out.append(
+                QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt()));
+    }
+    return out;
+}
+
+// The panels a page picture paints: its sections ("TITLE@x,y"), each from
+// just above its heading to just above the next one, the last to "end:y" or
+// the foot; without sections, its framed groups ("TITLE@x,y,w,h").
+struct PaintedPanel {
+    QString heading;
+    QRect rect;
+};
+
+inline QList<PaintedPanel> pagePanels(const QString& manifestFile, const QString& picture)
+{
+    QSize size;
+    const QStringList captions = pictureCaptions(manifestFile, picture, &size);
+    QList<PaintedPanel> sections;
+    QList<PaintedPanel> groups;
+    int end = size.height() - 6;
+    for (qsizetype i = 1; i < captions.size(); ++i) {
+        if (captions[i].startsWith(QLatin1String("end:"))) {
+            end = captions[i].mid(4).toInt();
+            continue;
+        }
+        const QRegularExpressionMatch m = placedCaption().match(captions[i]);
+        if (!m.hasMatch() || m.captured(3) != QLatin1String("@"))
+            continue;
+        const int x = m.captured(4).toInt();
+        const int y = m.captured(5).toInt();
+        if (m.captured(6).isEmpty())
+            sections.append({m.captured(1), QRect(6, y - 4, 0, 0)});
+        else
+            groups.append({m.captured(1), QRect(x, y, m.captured(6).toInt(), m.captured(7).toInt())});
+    }
+    if (sections.isEmpty())
+        return groups;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const int top = sections[i].rect.top();
+        const int bottom = i + 1 < sections.size() ? sections[i + 1].rect.top() + 4 - 8 : end;
+        sections[i].rect = QRect(6, top, size.width() - 12, bottom - top);
+    }
+    return sections;
+}
+
+// The shown widgets that draw on their own, in page coordinates.
+inline QList<QPair<QString, QRect>> shownLeaves(const QWidget& page)
+{
+    QList<QPair<QString, QRect>> out;
+    for (const QWidget* widget : page.findChildren<QWidget*>()) {
+        if (isShownLeaf(widget))
+            out.append({nameOf(widget), QRect(widget->mapTo(&page, QPoint(0, 0)), widget->size())});
+    }
+    return out;
+}
+
+// The fields and panels of the page, painted by its picture or drawn by the
+// page, that show with no shown control in them, as readable lines; a
+// drawn one also when it shows without the control it follows.
+inline QStringList emptyPlaceFaults(const QWidget& page, const QString& manifestFile, const QString& picture)
+{
+    QStringList faults;
+    const QList<QPair<QString, QRect>> leaves = shownLeaves(page);
+    const auto holdsControl = [&](const QRect& place, bool whole) {
+        for (const auto& leaf : leaves) {
+            if (whole ? place.contains(leaf.second) : place.contains(leaf.second.center()))
+                return true;
+        }
+        return false;
+    };
+    const auto rectText = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const QRect& field : pageFields(manifestFile, picture)) {
+        if (!holdsControl(field, true))
+            faults << QStringLiteral("the painted field at %1 holds no shown control").arg(rectText(field));
+    }
+    for (const PaintedPanel& panel : pagePanels(manifestFile, picture)) {
+        if (!holdsControl(panel.rect, false))
+            faults << QStringLiteral("the painted panel \"%1\" holds no shown control").arg(panel.heading);
+    }
+    const auto drawn = [&](const QList<CExpress*>& items, bool whole, const char* what) {
+        for (const CExpress* item : items) {
+            const QWidget* control = ControlCaptions::controlOf(item);
+            if (control == nullptr || !item->isVisible())
+                continue;
+            const QRect onPage(item->parentWidget()->mapTo(&page, item->geometry().topLeft()), item->geometry().size());
+            // A field follows its one control; a panel may follow a group.
+            if (whole && !control->isVisible())
+                faults << QStringLiteral("the %1 of %2 shows without it").arg(QLatin1String(what), nameOf(control));
+            else if (!holdsControl(onPage, whole))
+                faults << QStringLiteral("the %1 of %2 at %3,%4 holds no shown control")
+                              .arg(QLatin1String(what), nameOf(control))
+                              .arg(onPage.x())
+                              .arg(onPage.y());
+        }
+    };
+    drawn(ControlCaptions::fieldsOf(&page), true, "field");
+    drawn(ControlCaptions::panelsOf(&page), false, "panel");
     return faults;
 }
 

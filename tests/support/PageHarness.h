@@ -24,10 +24,12 @@
 #include "widgets/CExpress.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
 #include <memory>
+#include <string>
 
 namespace PageTesting {
 
@@ -139,6 +141,44 @@ public:
         made->show();
         settle();
         return made;
+    }
+
+    // Makes the part's voice a drum voice in memory, as a musician's choice
+    // of one does: the voice type of the part's voice (voice common block,
+    // parameter 2) and every key from the drum voice's initial values (sent
+    // to the instrument as a bulk when online).
+    bool putDrumVoice(int part)
+    {
+        if (memory->MAPI_setIndParam(48, 2, static_cast<std::int16_t>(part), 1, memory->MAPI_dirtyAllFlags(nullptr),
+                                     IMemAPI::ePostNotify) != 0)
+            return false;
+        const std::string keys(73, '\1');
+        return memory->initializeDrumVoice(static_cast<std::uint32_t>(part), 1, 1, 1, keys.c_str()) == 0;
+    }
+
+    // The part's voice a drum voice (as putDrumVoice) or a normal one.
+    bool putVoiceType(int part, bool drum)
+    {
+        if (drum)
+            return putDrumVoice(part);
+        return memory->MAPI_setIndParam(48, 2, static_cast<std::int16_t>(part), 0, memory->MAPI_dirtyAllFlags(nullptr),
+                                        IMemAPI::ePostNotify) == 0;
+    }
+
+    // A mouse drag on a round knob from twelve o'clock towards nine o'clock
+    // (down) or three o'clock, as a musician turns it.
+    static void turnKnob(QWidget* knob, bool down)
+    {
+        const auto send = [&](QEvent::Type type, QPoint local) {
+            QMouseEvent event(type, local, knob->mapToGlobal(local),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(knob, &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(15, 3));
+        const QPoint to = down ? QPoint(2, 15) : QPoint(28, 15);
+        send(QEvent::MouseMove, to);
+        send(QEvent::MouseButtonRelease, to);
     }
 
     // The lamps from the edit flags, as the tree's watchers set them.

@@ -49,4 +49,46 @@ QWidget* controlOf(const CExpress* caption);
 // The captions made under the page.
 QList<CExpress*> captionsOf(const QWidget* page);
 
+// The dark field a control's value stands in, drawn by the page as its
+// pictures draw the fields of the controls that always show. A field of a
+// control that can hide is made here instead of painted into the picture,
+// so it shows and hides with its control.
+struct Field {
+    const char* control; // the control's object name under the page
+    int margin = 1;      // how far the field reaches beyond the control
+};
+
+// Makes one field per row behind its control, on the control's parent. A
+// row whose control the page lacks makes nothing.
+void makeFields(QWidget* page, std::span<const Field> fields);
+
+// The fields made under the page.
+QList<CExpress*> fieldsOf(const QWidget* page);
+
+// A panel of the page's controls, drawn as the page pictures draw theirs,
+// for a group whose controls can all hide: it shows while the control it
+// follows does (the group's frame, or the control whose hiding leaves the
+// group empty).
+enum class PanelLook {
+    Section, // a rounded outline with the heading inside its top edge
+    Group,   // a heading bar over a square outline
+};
+
+struct Panel {
+    // The control it follows, by object name; several names, separated by
+    // spaces, for a group that shows while any of them does. The panel is
+    // drawn on the first control's parent.
+    const char* control;
+    const char* heading;
+    QRect rect; // in the page's coordinates
+    PanelLook look = PanelLook::Group;
+};
+
+// Makes one panel per row, under everything else its parent draws. A row
+// whose controls the page lacks makes nothing.
+void makePanels(QWidget* page, std::span<const Panel> panels);
+
+// The panels made under the page.
+QList<CExpress*> panelsOf(const QWidget* page);
+
 } // namespace ControlCaptions

@@ -40,10 +40,6 @@ FilterControls controlsFor(int type)
     return c;
 }
 
-} // namespace
-
-namespace {
-
 using ControlCaptions::Place;
 
 // The controls' captions; each shows while its control does.
@@ -76,6 +72,11 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"timeKeyFollowSens", "Key Follow", Place::At, {425, 136, 52, 8}},
 };
 
+// The envelope's panel goes with its frame, which a drum voice hides.
+constexpr ControlCaptions::Panel kPanels[] = {
+    {"FEGFrame", "FEG", {6, 235, 503, 297}, ControlCaptions::PanelLook::Section},
+};
+
 } // namespace
 
 ElementFilterTypeFEG::ElementFilterTypeFEG(MainEditorIEditorExtensions* mainWindow)
@@ -86,6 +87,7 @@ ElementFilterTypeFEG::ElementFilterTypeFEG(MainEditorIEditorExtensions* mainWind
     setKeep(false);
     setupUi(this);
     ControlCaptions::make(this, kCaptions);
+    ControlCaptions::makePanels(this, kPanels);
     m_filterSpotlight = SpotlightGroup(SpotlightGraph::of(filterGraph));
     m_fegSpotlight = SpotlightGroup(SpotlightGraph::of(filterEG));
 

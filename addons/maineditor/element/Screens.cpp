@@ -57,6 +57,14 @@ TIRN_SCREEN(LfoEqPage, "page-element-lfo-eq", [](Screens::Context&) -> QWidget* 
     return new PageScreen([](MainEditorIEditorExtensions* window) { return new ElementLFOEQ(window); });
 });
 
+TIRN_SCREEN(LfoEqDrumPage, "page-element-lfo-eq-drum", [](Screens::Context&) -> QWidget* {
+    return new PageScreen([](MainEditorIEditorExtensions* window) {
+        auto* page = new ElementLFOEQ(window);
+        page->setVoiceMode(true);
+        return page;
+    });
+});
+
 TIRN_SCREEN(ElementAllPage, "page-element-all", [](Screens::Context&) -> QWidget* {
     return new PageScreen([](MainEditorIEditorExtensions* window) { return new ElementAll(window); });
 });

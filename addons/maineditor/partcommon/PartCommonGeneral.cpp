@@ -64,6 +64,57 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"filterDepth", "Depth", Place::At, {133, 475, 50, 10}},
 };
 
+// The fields of the controls a drum voice, voice mode, the scale or the
+// audio connection can hide; the background keeps those of the controls
+// that always show.
+constexpr ControlCaptions::Field kFields[] = {
+    {"partMode"},
+    {"keyAssign"},
+    {"rcvChannel"},
+    {"microTuning"},
+    {"labelMicroTuningName", 2},
+    {"microTuningRoot"},
+    {"noteShift"},
+    {"textNoteShift"},
+    {"detune"},
+    {"textDetune"},
+    {"portamentMode"},
+    {"portamentoTime"},
+    {"textPortamentoTime"},
+    {"portamentTimeMode"},
+    {"portamentTimeSlopeDial"},
+    {"portamentTimeSlopeText"},
+    {"aegSustainLevel"},
+    {"textAegSustainLevel"},
+    {"aegRelease"},
+    {"textAegRelease"},
+    {"filterAttackTime"},
+    {"textFilterAttackTime"},
+    {"filterDecay"},
+    {"textFilterDecay"},
+    {"filterSustainLevel"},
+    {"textFilterSustainLevel"},
+    {"filterRelease"},
+    {"textFilterRelease"},
+    {"filterDepth"},
+    {"textFilterDepth"},
+    {"outputSelect"},
+    {"dryLevel"},
+    {"textDryLevel"},
+    {"choSend"},
+    {"textChoSend"},
+    {"revSend"},
+    {"textRevSend"},
+};
+
+// The groups a drum voice can empty: the portamento's controls all hide
+// with its switch, and the pitch group's with the note shift (the detune
+// has hidden already in voice mode by then).
+constexpr ControlCaptions::Panel kPanels[] = {
+    {"noteShift", "Pitch", {9, 108, 122, 58}},
+    {"portamentSwitch", "Portamento", {262, 96, 250, 73}},
+};
+
 } // namespace
 
 const QList<PartCommonGeneral::StateHandleInfo>& PartCommonGeneral::stateHandles()
@@ -109,6 +160,8 @@ PartCommonGeneral::PartCommonGeneral(MainEditorIEditorExtensions* mainWindow)
     setKeep(false);
     setupUi(this);
     ControlCaptions::make(this, kCaptions);
+    ControlCaptions::makeFields(this, kFields);
+    ControlCaptions::makePanels(this, kPanels);
     // The curve's run-time name, which the information bar and the
     // window's lookups know it by.
     c3BandEqCurve->setObjectName(QStringLiteral("band3Equalizer"));

@@ -16,6 +16,105 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"lfoSpeed", "Speed", Place::At, {120, 30, 60, 9}},
     {"randomSpeed", "Random Spd", Place::At, {150, 115, 56, 9}},
     {"tempoSpeed", "Tempo Speed", Place::At, {55, 119, 80, 8}},
+    // A drum voice hides the whole LFO, so none of its captions stays in
+    // the background either.
+    {"lfoSync", "Sync", Place::At, {17, 121, 34, 9}},
+    {"keyReset", "Key On Reset", Place::At, {17, 152, 80, 10}},
+    {"playMode", "Play Mode", Place::At, {120, 152, 80, 10}},
+    {"lfoDelay", "Delay", Place::At, {215, 116, 40, 9}},
+    {"lfoFadein", "Fade In", Place::At, {290, 116, 40, 9}},
+    {"lfoHold", "Hold", Place::At, {365, 116, 40, 9}},
+    {"lfoFadeout", "Fade Out", Place::At, {440, 116, 40, 9}},
+    {"lfoPhase", "Phase", Place::At, {42, 203, 36, 8}},
+    {"textPhaseOffset1", "Phase Offset (Element 1-8)", Place::At, {80, 180, 200, 10}},
+    // The destinations' column, whose group heading goes with the element
+    // switches when no destination takes them.
+    {"lfoBox1Destination", "Destination", Place::At, {84, 206, 94, 9}},
+    {"lfoTotalStep", "Step", Place::At, {17, 320, 40, 9}},
+    {"lfoSlope", "Slope", Place::At, {95, 320, 40, 9}},
+};
+
+// The fields of every value: tempo sync, the destinations, the user steps
+// and a drum voice hide their controls.
+constexpr ControlCaptions::Field kFields[] = {
+    {"textLFOSpeed"},
+    {"textRandomSpeed"},
+    {"tempoSpeed"},
+    {"keyReset"},
+    {"playMode"},
+    {"lfoWave"},
+    {"textDelay"},
+    {"textFadein"},
+    {"textHold"},
+    {"textFadeout"},
+    {"textPhase"},
+    {"textPhaseOffset1"},
+    {"textPhaseOffset2"},
+    {"textPhaseOffset3"},
+    {"textPhaseOffset4"},
+    {"textPhaseOffset5"},
+    {"textPhaseOffset6"},
+    {"textPhaseOffset7"},
+    {"textPhaseOffset8"},
+    {"textBox1Depth"},
+    {"lfoBox1Destination"},
+    {"textBox2Depth"},
+    {"lfoBox2Destination"},
+    {"textBox3Depth"},
+    {"lfoBox3Destination"},
+    {"textLfoBox1DepthRatio1"},
+    {"textLfoBox1DepthRatio2"},
+    {"textLfoBox1DepthRatio3"},
+    {"textLfoBox1DepthRatio4"},
+    {"textLfoBox1DepthRatio5"},
+    {"textLfoBox1DepthRatio6"},
+    {"textLfoBox1DepthRatio7"},
+    {"textLfoBox1DepthRatio8"},
+    {"textLfoBox2DepthRatio1"},
+    {"textLfoBox2DepthRatio2"},
+    {"textLfoBox2DepthRatio3"},
+    {"textLfoBox2DepthRatio4"},
+    {"textLfoBox2DepthRatio5"},
+    {"textLfoBox2DepthRatio6"},
+    {"textLfoBox2DepthRatio7"},
+    {"textLfoBox2DepthRatio8"},
+    {"textLfoBox3DepthRatio1"},
+    {"textLfoBox3DepthRatio2"},
+    {"textLfoBox3DepthRatio3"},
+    {"textLfoBox3DepthRatio4"},
+    {"textLfoBox3DepthRatio5"},
+    {"textLfoBox3DepthRatio6"},
+    {"textLfoBox3DepthRatio7"},
+    {"textLfoBox3DepthRatio8"},
+    {"lfoTotalStep"},
+    {"lfoSlope"},
+    {"textUserLFO1"},
+    {"textUserLFO2"},
+    {"textUserLFO3"},
+    {"textUserLFO4"},
+    {"textUserLFO5"},
+    {"textUserLFO6"},
+    {"textUserLFO7"},
+    {"textUserLFO8"},
+    {"textUserLFO9"},
+    {"textUserLFO10"},
+    {"textUserLFO11"},
+    {"textUserLFO12"},
+    {"textUserLFO13"},
+    {"textUserLFO14"},
+    {"textUserLFO15"},
+    {"textUserLFO16"},
+};
+
+// The groups, drawn while their controls show (a drum voice has no LFO).
+constexpr ControlCaptions::Panel kPanels[] = {
+    {"partCommonLFODrum", "Wave", {9, 22, 190, 96}},
+    // The element switches and depth ratios show only for a destination
+    // that takes them.
+    {"frameLFO1ElementSwMod frameLFO2ElementSwMod frameLFO3ElementSwMod",
+     "Destination / Element Sw / Depth Ratio",
+     {291, 200, 218, 104}},
+    {"partCommonLFODrum", "User LFO", {9, 312, 500, 220}},
 };
 
 } // namespace
@@ -27,6 +126,8 @@ PartCommonLFO::PartCommonLFO(MainEditorIEditorExtensions* mainWindow)
     setKeep(false);
     setupUi(this);
     ControlCaptions::make(this, kCaptions);
+    ControlCaptions::makeFields(this, kFields);
+    ControlCaptions::makePanels(this, kPanels);
 
     connect(lfoSlope, SIGNAL(valueChanged(int)), lfoGraph, SLOT(userSlope(int)));
     connect(lfoTotalStep, SIGNAL(valueChanged(int)), lfoGraph, SLOT(userStep(int)));

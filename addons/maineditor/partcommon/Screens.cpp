@@ -28,6 +28,11 @@ TIRN_SCREEN(LfoPage, "page-lfo", [](Screens::Context&) -> QWidget* {
     return new PageScreen([](MainEditorIEditorExtensions* window) { return new PartCommonLFO(window); });
 });
 
+TIRN_SCREEN(LfoPageDrum, "page-lfo-drum", [](Screens::Context&) -> QWidget* {
+    return new PageScreen([](MainEditorIEditorExtensions* window) { return new PartCommonLFO(window); }, 0, 0,
+                          [](CEditor* page) { static_cast<CPartEditor*>(page)->setVoiceMode(true); });
+});
+
 // --- the Effect page ----------------------------------------------------------
 
 #include "addons/maineditor/effects/EffectConnection.h"

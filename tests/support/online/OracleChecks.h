@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace PageTesting {
@@ -117,6 +118,31 @@ inline ::testing::AssertionResult sentExactly(const PageHarness& rig, std::size_
         });
     }
     return sentExactlyNow(rig, before, name, context, wireValue);
+}
+
+// Turns a knob bound to the named parameter of the part and element (or
+// drum key) as a musician does, towards the far end of its range, and checks
+// that the change reached the instrument exactly as the address map gives it
+// for the part's voice type.
+template <class Knob>
+inline ::testing::AssertionResult turnReachesExactly(const PageHarness& rig, Knob* knob, const QString& name, int part,
+                                                     int element, int voiceType = 0)
+{
+    const std::string what = name.toStdString();
+    if (!PageHarness::pumpUntil([&] { return knob->value() == rig.value(name, part, element); }))
+        return ::testing::AssertionFailure() << "the knob shows " << knob->value() << ", the memory "
+                                             << rig.value(name, part, element) << " for " << what;
+    const int before = knob->value();
+    const std::size_t changes = rig.received(vi::Kind::ParameterChange);
+    PageHarness::turnKnob(knob, before > (knob->minimum() + knob->maximum()) / 2);
+    if (!PageHarness::pumpUntil([&] { return rig.value(name, part, element) != before; }))
+        return ::testing::AssertionFailure() << "a turn leaves " << what << " at " << before;
+    if (rig.value(name, part, element) != knob->value())
+        return ::testing::AssertionFailure() << "the knob and the memory differ for " << what;
+    if (!PageHarness::pumpUntil([&] { return rig.received(vi::Kind::ParameterChange) > changes; }))
+        return ::testing::AssertionFailure() << "the instrument received no change for " << what;
+    const TestSupport::OracleContext context = oracleContext(rig, part, element, voiceType);
+    return sentExactly(rig, changes, name, context, static_cast<std::uint32_t>(rig.value(name, part, element)));
 }
 
 } // namespace PageTesting

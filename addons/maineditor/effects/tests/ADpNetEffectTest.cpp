@@ -12,10 +12,13 @@
 #include "addons/maineditor/effects/EffectConnection.h"
 #include "addons/maineditor/effects/EffectInsertion.h"
 #include "addons/maineditor/effects/EffectParamSuperClass.h"
+#include "platform/utilities/FontSubstitutes.h"
 #include "widgets/COnOffButton.h"
 #include "widgets/CPopupDial.h"
 #include "widgets/CTextSlider.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTest>
@@ -73,6 +76,61 @@ TEST_F(AudioInputPage, TheInputDiagramsWireRunsThroughToTheOutput)
         ASSERT_EQ(picture.size(), QSize(502, 94)) << path;
         for (const int x : {70, 120, 210, 240, 270, 380, 410})
             EXPECT_NE(picture.pixelColor(x, 47), picture.pixelColor(x, 52)) << path << " column " << x;
+    }
+}
+
+// The words of the diagram's heading (its top-left line, 8, 8, 60 x 12): the
+// widths of the runs of inked columns, a gap of three or more columns
+// between two words.
+QList<int> headingWords(const QImage& picture)
+{
+    QList<int> words;
+    int run = 0;
+    int gap = 0;
+    for (int x = 8; x < 68; ++x) {
+        bool inked = false;
+        for (int y = 8; y < 20; ++y)
+            inked = inked || picture.pixelColor(x, y).value() > 110;
+        if (inked) {
+            if (run > 0 && gap >= 3) {
+                words << run - gap;
+                run = 0;
+            }
+            run += 1;
+            gap = 0;
+        } else if (run > 0) {
+            ++run;
+            ++gap;
+        }
+    }
+    if (run > 0)
+        words << run - gap;
+    return words;
+}
+
+// The network input's diagram is headed "NET IN", the audio input's "A/D
+// IN": two words as wide as the page font draws them.
+TEST_F(AudioInputPage, TheInputDiagramsAreHeadedByTheirInput)
+{
+    QFont font(QString::fromLatin1(NS_Utilities::kFontPage));
+    font.setPixelSize(8);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const struct {
+        const char* path;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {":/img/editor/hurv_efc_bak_lcd_mul_com.png", "NET", "IN"},
+        {":/img/editor/hurv_bak_lcd_adpnet.png", "A/D", "IN"},
+    };
+    for (const auto& c : cases) {
+        const QImage picture = QPixmap(QString::fromLatin1(c.path)).toImage();
+        ASSERT_EQ(picture.size(), QSize(502, 94)) << c.path;
+        const QList<int> words = headingWords(picture);
+        ASSERT_EQ(words.size(), 2) << c.path;
+        EXPECT_NEAR(words[0], metrics.boundingRect(QString::fromLatin1(c.first)).width(), 2) << c.path;
+        EXPECT_NEAR(words[1], metrics.boundingRect(QString::fromLatin1(c.second)).width(), 2) << c.path;
     }
 }
 

@@ -171,6 +171,7 @@ TEST_F(AmplitudePage, EachControlLightsThePointItEditsInEitherEnvelope)
         {p->halfDamper, -1, -1},
     };
     for (bool drum : {false, true}) {
+        ASSERT_TRUE(putVoiceType(0, drum));
         p->setVoiceMode(drum);
         for (const auto& row : table) {
             enter(p, row.control);
@@ -228,7 +229,9 @@ TEST_F(AmplitudePage, VoiceModePanSwitchAndHalfDamperChooseWhatShows)
     for (const auto& c : cases) {
         ASSERT_TRUE(write(kMode, c.voiceMode ? 0 : 2));
         ASSERT_TRUE(write(kPanSwitch, c.panSwitch, 1));
+        ASSERT_TRUE(putVoiceType(1, false));
         ASSERT_TRUE(write(kHalfDamper, c.halfDamper, 1, 0));
+        ASSERT_TRUE(putVoiceType(1, c.drum));
         settle();
         p->setVoiceMode(c.drum);
         ASSERT_EQ(p->isVoiceMode(), c.voiceMode);
@@ -416,6 +419,38 @@ TEST_F(AmplitudePage, AnAttackDragReachesTheInstrumentAndALevelComesBack)
     EXPECT_EQ(p->aegAttackLevel->value(), target);
     ASSERT_GE(p->voiceAmplitude->NumPoints(), 2);
     EXPECT_EQ(p->voiceAmplitude->points().at(1).yValue, target);
+}
+
+// A drum voice in memory: a turn of drum key 72's attack goes to that key's
+// own address (47 48 in multi mode), also in voice mode (the voice's own
+// drum key, no part selection).
+TEST_F(AmplitudePage, ADrumKeysAttackGoesToTheKeysOwnAddress)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    const QString attack = QStringLiteral("FCkVoiceElementParam8/kAegAttackTime");
+    memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
+    memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode == 0 ? "voice mode" : "multi mode");
+        ASSERT_TRUE(write(QStringLiteral("00kEditorState/kMode"), mode));
+        // The memory switches modes when the mode's report arrives, and the
+        // instrument synchronises again: the new voice belongs to the mode
+        // reached.
+        ASSERT_TRUE(pumpUntil([&] { return memory->isVoiceMode() == (mode == 0); }));
+        ASSERT_TRUE(ensureOnline()) << describe();
+        ASSERT_TRUE(putDrumVoice(0));
+        ASSERT_TRUE(ensureOnline()) << describe();
+        auto* p = show(new ElementAmplitudeLevelPanAEG(window.get()), 0, 72, true);
+        EXPECT_TRUE(PageTesting::turnReachesExactly(*this, p->aegAttackTime, attack, 0, 72, 1)) << describe();
+        const TestSupport::OracleAddress expected =
+            PageTesting::oracleAddress(attack, PageTesting::oracleContext(*this, 0, 72, 1));
+        if (mode == 1) {
+            EXPECT_EQ(expected.hi, 0x47);
+            EXPECT_EQ(expected.mid, 0x48);
+        } else {
+            EXPECT_FALSE(expected.partSelect);
+        }
+    }
 }
 
 } // namespace

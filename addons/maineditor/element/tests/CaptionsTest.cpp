@@ -26,22 +26,29 @@ std::string report(const QStringList& faults)
 
 const QString kManifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
 
-// The captions' faults and those of the texts the background paints.
+// The captions' faults, those of the texts the background paints, and its
+// fields and panels that show with no control in them.
 QStringList allFaults(const QWidget& page, const QString& picture, const QSet<QString>& captionedElsewhere = {})
 {
+    const QString path = QStringLiteral(":/img/editor/") + picture;
     return TirnTesting::captionFaults(page, captionedElsewhere) +
-           TirnTesting::paintedTextFaults(page, kManifest, QStringLiteral(":/img/editor/") + picture);
+           TirnTesting::paintedTextFaults(page, kManifest, path) + TirnTesting::emptyPlaceFaults(page, kManifest, path);
 }
+
+// The drum key a drum voice's pages show: C6, the last key.
+constexpr int kDrumKey = 72;
 
 TEST_F(ElementCaptions, OscillatorPitchNormalTempoSyncAndDrum)
 {
     ASSERT_TRUE(bringUpOffline());
-    auto* p = show(new ElementOscillatorPitch(window.get()), 0, 1);
     for (const bool drum : {false, true}) {
+        if (drum)
+            ASSERT_TRUE(putDrumVoice(0));
+        const int element = drum ? kDrumKey : 1;
+        auto* p = show(new ElementOscillatorPitch(window.get()), 0, element, drum);
         for (const int sync : {0, 1}) {
-            ASSERT_TRUE(write(kElement + "kKeyOnDelayTempoSync", sync, 0, 1));
+            p->tempoSyncButton->setChecked(sync == 1);
             settle();
-            p->setVoiceMode(drum);
             const QStringList faults = allFaults(*p, drum ? QStringLiteral("hurv_bak_pitch_osc_drum.png")
                                                           : QStringLiteral("hurv_bak_pitch_osc.png"));
             EXPECT_TRUE(faults.isEmpty()) << (drum ? "drum" : "normal") << " sync " << sync << "\n" << report(faults);
@@ -52,14 +59,18 @@ TEST_F(ElementCaptions, OscillatorPitchNormalTempoSyncAndDrum)
 TEST_F(ElementCaptions, FilterEveryTypeAndDrum)
 {
     ASSERT_TRUE(bringUpOffline());
-    auto* p = show(new ElementFilterTypeFEG(window.get()), 0, 1);
     // The resonance knob's caption is the form's own label, which names
     // what the knob does for the type.
     const QSet<QString> own{QStringLiteral("filterResonance")};
     for (const bool drum : {false, true}) {
-        for (int type = 0; type <= 18; ++type) {
-            p->setVoiceMode(drum);
-            ASSERT_TRUE(write(kElement + "kFilterType", type, 0, 1));
+        if (drum)
+            ASSERT_TRUE(putDrumVoice(0));
+        const int element = drum ? kDrumKey : 1;
+        auto* p = show(new ElementFilterTypeFEG(window.get()), 0, element, drum);
+        // A drum key has no filter type of its own: one pass.
+        for (int type = 0; type <= (drum ? 0 : 18); ++type) {
+            if (!drum)
+                ASSERT_TRUE(write(kElement + "kFilterType", type, 0, element));
             settle();
             const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_filter.png"), own);
             EXPECT_TRUE(faults.isEmpty()) << (drum ? "drum" : "normal") << " type " << type << "\n" << report(faults);
@@ -70,14 +81,16 @@ TEST_F(ElementCaptions, FilterEveryTypeAndDrum)
 TEST_F(ElementCaptions, AmplitudePanSwitchHalfDamperAndDrum)
 {
     ASSERT_TRUE(bringUpOffline());
-    auto* p = show(new ElementAmplitudeLevelPanAEG(window.get()), 1, 0);
     for (const bool drum : {false, true}) {
+        if (drum)
+            ASSERT_TRUE(putDrumVoice(1));
+        const int element = drum ? kDrumKey : 0;
+        auto* p = show(new ElementAmplitudeLevelPanAEG(window.get()), 1, element, drum);
         for (const int pan : {0, 1}) {
             for (const int damper : {0, 1}) {
                 ASSERT_TRUE(write(QStringLiteral("FEkMultiPartParam8/kVoicePanOnOff"), pan, 1));
-                ASSERT_TRUE(write(kElement + "kHalfDamperSwitch", damper, 1, 0));
+                ASSERT_TRUE(write(kElement + "kHalfDamperSwitch", damper, 1, element));
                 settle();
-                p->setVoiceMode(drum);
                 const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_amp.png"));
                 EXPECT_TRUE(faults.isEmpty())
                     << (drum ? "drum" : "normal") << " pan " << pan << " damper " << damper << "\n"
@@ -90,12 +103,14 @@ TEST_F(ElementCaptions, AmplitudePanSwitchHalfDamperAndDrum)
 TEST_F(ElementCaptions, LfoEqEveryEqTypeAndDrum)
 {
     ASSERT_TRUE(bringUpOffline());
-    auto* p = show(new ElementLFOEQ(window.get()), 0, 3);
     for (const bool drum : {false, true}) {
+        if (drum)
+            ASSERT_TRUE(putDrumVoice(0));
+        const int element = drum ? kDrumKey : 3;
+        auto* p = show(new ElementLFOEQ(window.get()), 0, element, drum);
         for (int type = 0; type <= 3; ++type) {
-            ASSERT_TRUE(write(kElement + "kEqType", type, 0, 3));
+            ASSERT_TRUE(write(kElement + "kEqType", type, 0, element));
             settle();
-            p->setVoiceMode(drum);
             const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_lfo_eq.png"));
             EXPECT_TRUE(faults.isEmpty()) << (drum ? "drum" : "normal") << " EQ type " << type << "\n"
                                           << report(faults);

@@ -353,8 +353,12 @@ TEST_F(FilterPages, TheFilterTypeAndTheVoiceChooseWhatShows)
         {9, true, drum, "Resonance", 0, 1},
     };
     for (const auto& c : cases) {
-        p->setVoiceMode(c.drumVoice);
+        // The type is the normal voice's; a drum voice then takes its place
+        // in memory, as a musician's choice of one does.
+        ASSERT_TRUE(putVoiceType(0, false));
         ASSERT_TRUE(write(kFilterType, c.type, 0, 1));
+        ASSERT_TRUE(putVoiceType(0, c.drumVoice));
+        p->setVoiceMode(c.drumVoice);
         settle();
         EXPECT_EQ(p->filterType->value(), c.type);
         EXPECT_EQ(shownOf(p), c.shown) << "type " << c.type << (c.drumVoice ? " drum" : "");
@@ -372,6 +376,7 @@ TEST_F(FilterPages, TheFilterTypeAndTheVoiceChooseWhatShows)
     }
 
     // Back to a normal voice: the stored type's controls return.
+    ASSERT_TRUE(putVoiceType(0, false));
     p->setVoiceMode(false);
     EXPECT_EQ(p->resonanseWidth->text(), QStringLiteral("Width"));
     // A type the memory writes while the voice stays is shown at once.
@@ -598,6 +603,26 @@ TEST_F(FilterPages, ACutoffDragReachesTheInstrumentAndItsCutoffComesBack)
     ASSERT_FALSE(p->filterGraph->points().isEmpty());
     EXPECT_EQ(p->filterGraph->points().first().xValue, 90);
     EXPECT_EQ(p->textCutoffFrequency->value(), 90);
+}
+
+// A drum voice in memory: a turn of drum key 72's cutoff goes to that key's
+// own address (47 48 in multi mode).
+TEST_F(FilterPages, ADrumKeysCutoffGoesToTheKeysOwnAddress)
+{
+    ASSERT_TRUE(bringUpOnline()) << describe();
+    const QString cutoff = QStringLiteral("FCkVoiceElementParam8/kFilterCutoffFrequency");
+    memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
+    memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
+    ASSERT_TRUE(putDrumVoice(0));
+    ASSERT_TRUE(ensureOnline()) << describe();
+    auto* p = show(new ElementFilterTypeFEG(window.get()), 0, 72, true);
+    ASSERT_TRUE(p->filterCutoff->isVisibleTo(p));
+    ASSERT_FALSE(p->FEGFrame->isVisibleTo(p));
+    EXPECT_TRUE(PageTesting::turnReachesExactly(*this, p->filterCutoff, cutoff, 0, 72, 1)) << describe();
+    const TestSupport::OracleAddress expected =
+        PageTesting::oracleAddress(cutoff, PageTesting::oracleContext(*this, 0, 72, 1));
+    EXPECT_EQ(expected.hi, 0x47);
+    EXPECT_EQ(expected.mid, 0x48);
 }
 
 } // namespace

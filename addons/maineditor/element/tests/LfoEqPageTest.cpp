@@ -201,10 +201,12 @@ TEST_F(LfoEqPage, TheEqTypeChoosesTheKnobsAndTheFirstBandsRange)
     // A drum voice hides the LFO area and keeps the EQ area.
     ASSERT_TRUE(write(kEqType, 0, 0, 3));
     settle();
+    ASSERT_TRUE(putVoiceType(0, true));
     p->setVoiceMode(true);
     EXPECT_FALSE(p->LFOFrame->isVisibleTo(p));
     EXPECT_TRUE(p->lowFreq->isVisibleTo(p));
     EXPECT_TRUE(p->eqType->isVisibleTo(p));
+    ASSERT_TRUE(putVoiceType(0, false));
     p->setVoiceMode(false);
     EXPECT_TRUE(p->LFOFrame->isVisibleTo(p));
 }

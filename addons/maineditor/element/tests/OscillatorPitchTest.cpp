@@ -203,6 +203,7 @@ TEST_F(OscillatorPitch, ADrumKeyShowsItsOwnControlsAndTempoSyncSwapsKeyOnDelay)
     EXPECT_TRUE(p->tempoPopup->isVisibleTo(p));
     EXPECT_TRUE(p->pixmapTempo->isVisibleTo(p));
 
+    ASSERT_TRUE(putDrumVoice(0));
     p->setVoiceMode(true);
     for (QWidget* w :
          {static_cast<QWidget*>(p->PEGFrame), static_cast<QWidget*>(p->noteLimit), static_cast<QWidget*>(p->keyOnDelay),
@@ -263,6 +264,7 @@ TEST_F(OscillatorPitch, HoveringADecay2TextHighlightsPointThreeAndTheWaveTextGoe
 TEST_F(OscillatorPitch, TheSendsOfADrumKeyFollowElementOutInsertionAndTheAudioRoute)
 {
     ASSERT_TRUE(bringUpOffline());
+    ASSERT_TRUE(putDrumVoice(0));
     auto* p = show(new ElementOscillatorPitch(window.get()), 0, 0, true);
     const QString insertion = QStringLiteral("FEkMultiPartParam8/kInsertionSwitch");
     const QString elementOut = QStringLiteral("FCkVoiceElementParam8/kInsertionEffectSwitch");
@@ -326,6 +328,7 @@ TEST_F(OscillatorPitch, OnlineWithTheAudioConnectionADrumKeysSendsNeedOutputOne)
 {
     ASSERT_TRUE(bringUpOnline()) << describe();
     ASSERT_NE(value(QStringLiteral("00kEditorState/kMode")), 0) << "the rig starts in multi mode";
+    ASSERT_TRUE(putDrumVoice(0));
     auto* p = show(new ElementOscillatorPitch(window.get()), 0, 0, true);
     ASSERT_TRUE(ensureOnline()) << describe();
     const QString route = QStringLiteral("00kSystemParam8/kAudioConnectionMode");
@@ -360,38 +363,14 @@ TEST_F(OscillatorPitch, ADrumKeyOfADrumVoiceSendsToTheKeysOwnAddress)
     const QString coarse = QStringLiteral("FCkVoiceElementParam8/kCoarseTune");
     memory->MAPI_prefs()->setValue(kKnobModePreference, CDial::Circular);
     memory->MAPI_prefs()->setValue(kKnobGuidePreference, 0);
-    // The voice type of part 1's voice (voice common block, parameter 2).
-    ASSERT_EQ(memory->MAPI_setIndParam(48, 2, 0, 1, memory->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify), 0);
-    // Its keys from the drum voice's initial values (sent to the instrument
-    // as a bulk).
-    const std::string keys(73, '\1');
-    ASSERT_EQ(memory->initializeDrumVoice(0, 1, 1, 1, keys.c_str()), 0);
+    ASSERT_TRUE(putDrumVoice(0));
     ASSERT_TRUE(ensureOnline()) << describe();
     auto* p = show(new ElementOscillatorPitch(window.get()), 0, 72, true);
-    ASSERT_TRUE(pumpUntil([&] { return p->coarseTune->value() == value(coarse, 0, 72); }))
-        << "dial " << p->coarseTune->value() << " memory " << value(coarse, 0, 72) << " bound " << p->coarseTune->block
-        << " " << p->coarseTune->param << " " << p->coarseTune->channel;
-    const int before = p->coarseTune->value();
-    const std::size_t changes = received(vi::Kind::ParameterChange);
-    const auto send = [&](QEvent::Type type, QPoint local) {
-        QMouseEvent event(type, local, p->coarseTune->mapToGlobal(local),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(p->coarseTune, &event);
-    };
-    send(QEvent::MouseButtonPress, QPoint(15, 3));
-    const QPoint to = before > 64 ? QPoint(2, 15) : QPoint(28, 15);
-    send(QEvent::MouseMove, to);
-    send(QEvent::MouseButtonRelease, to);
-    ASSERT_TRUE(pumpUntil([&] { return value(coarse, 0, 72) != before; }));
-    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
-    const TestSupport::OracleContext context = PageTesting::oracleContext(*this, 0, 72, 1);
-    const TestSupport::OracleAddress expected = PageTesting::oracleAddress(coarse, context);
+    EXPECT_TRUE(PageTesting::turnReachesExactly(*this, p->coarseTune, coarse, 0, 72, 1)) << describe();
+    const TestSupport::OracleAddress expected =
+        PageTesting::oracleAddress(coarse, PageTesting::oracleContext(*this, 0, 72, 1));
     EXPECT_EQ(expected.hi, 0x47);
     EXPECT_EQ(expected.mid, 0x48);
-    EXPECT_TRUE(
-        PageTesting::sentExactly(*this, changes, coarse, context, static_cast<std::uint32_t>(value(coarse, 0, 72))))
-        << describe();
 }
 
 // In voice mode the element's coarse tune goes to the voice's own element

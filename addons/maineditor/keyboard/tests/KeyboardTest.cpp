@@ -11,6 +11,7 @@
 #include "addons/maineditor/keyboard/Keyboard.h"
 #include "platform/utilities/InPlaceEdit.h"
 #include "platform/utilities/Pictures.h"
+#include "tests/support/CaptionCheck.h"
 #include "tests/support/FormTable.h"
 #include "widgets/CExpress.h"
 #include "widgets/CKeyboard.h"
@@ -20,6 +21,7 @@
 #include "widgets/CTextSlider.h"
 #include "widgets/CVPopup.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -703,6 +705,48 @@ TEST_F(KeyboardPanel, CaptionsShowAndHideWithTheirControls)
     }
     EXPECT_TRUE(captioned.contains(k->btnAFunc1));
     EXPECT_TRUE(captioned.contains(k->btnAFunc2));
+}
+
+// The texts the panel's picture paints ("TEXT#x,y", one 10-pixel line as
+// wide as the text) lie clear of every control and every text item the
+// panel shows, for a normal and a drum voice.
+TEST_F(KeyboardPanel, ThePicturesTextsLieClearOfWhatThePanelShows)
+{
+    ASSERT_TRUE(bringUpOffline());
+    Keyboard* k = panel();
+    const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
+    const QStringList captions = TirnTesting::pictureCaptions(manifest, QStringLiteral(":/img/lower/hurv_bak_key.png"),
+                                                              nullptr, QStringLiteral("keyboard"));
+    ASSERT_FALSE(captions.isEmpty());
+    QFont font(QString::fromLatin1(NS_Utilities::kFontPage));
+    font.setPixelSize(8);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    QList<QPair<QString, QRect>> texts;
+    for (const QString& caption : captions) {
+        const QRegularExpressionMatch m = TirnTesting::placedCaption().match(caption);
+        if (m.hasMatch() && m.captured(3) == QLatin1String("#"))
+            texts.append({m.captured(1), QRect(m.captured(4).toInt(), m.captured(5).toInt(),
+                                               metrics.horizontalAdvance(m.captured(1)), 10)});
+    }
+    ASSERT_GE(texts.size(), 5);
+    for (const int type : {0, 1}) {
+        setVoiceType(0, type);
+        settle();
+        ASSERT_EQ(k->isDrumVoice(), type == 1);
+        QList<QPair<QString, QRect>> shown = TirnTesting::shownLeaves(*k);
+        for (const CExpress* item : k->findChildren<CExpress*>()) {
+            if (item->isVisible() && item->parentWidget() != nullptr)
+                shown.append({item->objectName().isEmpty() ? item->text() : item->objectName(),
+                              QRect(item->parentWidget()->mapTo(k, item->geometry().topLeft()), item->size())});
+        }
+        for (const auto& text : texts) {
+            for (const auto& other : shown)
+                EXPECT_FALSE(text.second.intersects(other.second))
+                    << "\"" << text.first.toStdString() << "\" lies under " << other.first.toStdString()
+                    << (type == 1 ? " (drum)" : "");
+        }
+    }
 }
 
 TEST_F(KeyboardPanel, AVoiceChangeHoldsThePaintingUntilItEndsOrTheWaitPasses)

@@ -131,6 +131,8 @@ TEST_F(ControlSet, WhatIsShownFollowsModeVoiceControlChangeAndDestination)
         // The memory switches modes when the mode's report arrives: edits
         // made before would belong to the mode left.
         ASSERT_TRUE(pumpUntil([&] { return memory->isVoiceMode() == c.voiceMode; }));
+        // The voice first: a new drum voice starts from its initial values.
+        ASSERT_TRUE(putVoiceType(2, c.drum));
         ASSERT_TRUE(write(controlChange, c.controlChangeOn, 2));
         ASSERT_TRUE(write(destination, c.destination, 2));
         auto* p = show(new PartCommonControlSet(window.get()), 2, 0, c.drum);
@@ -171,6 +173,8 @@ TEST_F(ControlSet, CaptionsFollowTheirControlsInEveryState)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(write(mode, c.voiceMode ? 0 : 1));
+        // The voice first: a new drum voice starts from its initial values.
+        ASSERT_TRUE(putVoiceType(2, c.drum));
         ASSERT_TRUE(write(controlChange, c.controlChangeOn, 2));
         ASSERT_TRUE(write(destination, c.destination, 2));
         auto* p = show(new PartCommonControlSet(window.get()), 2, 0, c.drum);

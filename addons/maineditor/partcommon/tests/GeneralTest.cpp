@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -226,6 +227,7 @@ TEST_F(General, WhatIsShownOfflineFollowsModeVoiceAndOutput)
         ASSERT_TRUE(write(kMode, c.voiceMode ? 0 : 1));
         ASSERT_TRUE(write(kAudioMode, c.audioMode));
         ASSERT_TRUE(write(kOutput, c.output, 1));
+        ASSERT_TRUE(putVoiceType(1, c.drum));
         auto* p = show(new PartCommonGeneral(window.get()), 1, 0, c.drum);
         settle();
         ASSERT_EQ(p->isVoiceMode(), c.voiceMode);
@@ -261,6 +263,19 @@ TEST_F(General, WhatIsShownOfflineFollowsModeVoiceAndOutput)
     EXPECT_EQ(p->backgroundPixmap().toImage(), QPixmap(QStringLiteral(":/img/editor/hurv_bak_general.png")).toImage());
 }
 
+// The page in part and voice mode, for a normal and a drum voice, with the
+// background of the mode.
+constexpr struct {
+    int mode;
+    bool drum;
+    const char* picture;
+} kVoiceStates[] = {
+    {1, false, ":/img/editor/hurv_bak_general.png"},
+    {1, true, ":/img/editor/hurv_bak_general.png"},
+    {0, false, ":/img/editor/hurv_bak_voi_general.png"},
+    {0, true, ":/img/editor/hurv_bak_voi_general.png"},
+};
+
 // A drum voice hides the portamento controls, the mono/poly, key assign and
 // micro tuning selectors and the envelope knobs it lacks, and voice mode the
 // filter sustain: their captions go with them, and no text the background
@@ -269,18 +284,9 @@ TEST_F(General, CaptionsOfControlsThatHideGoWithThem)
 {
     ASSERT_TRUE(bringUpOffline());
     const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
-    const struct {
-        int mode;
-        bool drum;
-        const char* picture;
-    } cases[] = {
-        {1, false, ":/img/editor/hurv_bak_general.png"},
-        {1, true, ":/img/editor/hurv_bak_general.png"},
-        {0, false, ":/img/editor/hurv_bak_voi_general.png"},
-        {0, true, ":/img/editor/hurv_bak_voi_general.png"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kVoiceStates) {
         ASSERT_TRUE(write(kMode, c.mode));
+        ASSERT_TRUE(putVoiceType(0, c.drum));
         auto* p = show(new PartCommonGeneral(window.get()), 0, 0, c.drum);
         settle();
         const QString picture = QString::fromLatin1(c.picture);
@@ -301,6 +307,44 @@ TEST_F(General, CaptionsOfControlsThatHideGoWithThem)
             painted << text.text;
         for (const char* moved : {"Mono/Poly", "Key Assign", "Micro Tuning", "Legato Slope", "Time Mode"})
             EXPECT_FALSE(painted.contains(QLatin1String(moved))) << c.picture << " " << moved;
+        EXPECT_EQ(p->portamentSwitch->isVisibleTo(p), !c.drum);
+    }
+}
+
+// A drum voice in memory leaves no empty field or panel: the fields and
+// panels of the controls that can hide are drawn with them, and every value
+// the page shows still stands in its field. Also in voice mode, and with a
+// scale that has no root.
+TEST_F(General, NoFieldOrPanelShowsWithoutItsControls)
+{
+    ASSERT_TRUE(bringUpOffline());
+    const QString manifest = QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv");
+    for (const auto& c : kVoiceStates) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.drum ? " drum" : " normal"));
+        ASSERT_TRUE(write(kMode, c.mode));
+        // The equal-tempered scale takes no root: its selector hides.
+        ASSERT_TRUE(write(kScale, 0));
+        ASSERT_TRUE(putVoiceType(0, c.drum));
+        auto* p = show(new PartCommonGeneral(window.get()), 0, 0, c.drum);
+        settle();
+        ASSERT_FALSE(p->microTuningRoot->isVisibleTo(p));
+        const QString picture = QString::fromLatin1(c.picture);
+        const QStringList faults = TirnTesting::emptyPlaceFaults(*p, manifest, picture);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        // Every shown value stands in a field, painted or drawn.
+        QList<QRect> fields = TirnTesting::pageFields(manifest, picture);
+        for (const CExpress* field : ControlCaptions::fieldsOf(p)) {
+            if (field->isVisible())
+                fields << QRect(field->parentWidget()->mapTo(p, field->geometry().topLeft()), field->size());
+        }
+        for (const QWidget* widget : p->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !(widget->inherits("CPopupDial") || widget->inherits("CVPopup") ||
+                                          widget->inherits("CTextSlider") || widget->inherits("CLabelDisplay")))
+                continue;
+            const QRect area(widget->mapTo(p, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [&](const QRect& f) { return f.contains(area); }))
+                << widget->objectName().toStdString() << " stands in no field";
+        }
         EXPECT_EQ(p->portamentSwitch->isVisibleTo(p), !c.drum);
     }
 }

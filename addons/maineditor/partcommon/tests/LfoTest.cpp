@@ -143,12 +143,21 @@ TEST_F(Lfo, WhatIsShownFollowsVoiceStepsDestinationsAndSync)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.drum << " steps " << c.totalStep << " dest " << c.destination);
+        // The voice first: a new drum voice starts from its initial values.
+        ASSERT_TRUE(putVoiceType(1, c.drum));
         ASSERT_TRUE(write(kTotalStep, c.totalStep, 1));
         ASSERT_TRUE(write(QStringLiteral("FEkVoiceCommonParam8/kLfoBox2Destination"), c.destination, 1));
         ASSERT_TRUE(write(kSync, c.sync, 1));
         auto* p = show(new PartCommonLFO(window.get()), 1, 0, c.drum);
         settle();
         EXPECT_EQ(p->partCommonLFODrum->isVisibleTo(p), !c.drum);
+        // No field, panel or caption shows without its controls.
+        const QStringList faults = TirnTesting::emptyPlaceFaults(
+            *p, QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv"), QStringLiteral(":/img/editor/hurv_bak_lfo.png"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        // A drum voice has no part LFO: the whole area hides.
+        if (c.drum)
+            continue;
         int shown = 0;
         for (CTextSlider* field : p->findChildren<CTextSlider*>(QRegularExpression(QStringLiteral("^textUserLFO"))))
             shown += field->isVisibleTo(p->partCommonLFODrum) ? 1 : 0;
