@@ -100,9 +100,10 @@ inline ::testing::AssertionResult sentExactlyNow(const PageHarness& rig, std::si
                                          << TestSupport::hex(expected.addressBytes()) << "; sent:" << seen;
 }
 
-// As sentExactlyNow, once a change to the oracle's address has arrived
-// after the first `before` (or the rig's wait has passed): a change goes out
-// after the part selection before it, and both may still be on their way.
+// As sentExactlyNow, once the latest change to the oracle's address after
+// the first `before` is the expected one (or the rig's wait has passed): a
+// change goes out after the part selection before it, and a drag's earlier
+// steps may arrive before its last one.
 inline ::testing::AssertionResult sentExactly(const PageHarness& rig, std::size_t before, const QString& name,
                                               const TestSupport::OracleContext& context, std::uint32_t wireValue)
 {
@@ -111,9 +112,10 @@ inline ::testing::AssertionResult sentExactly(const PageHarness& rig, std::size_
         const TestSupport::Bytes change = expected.change(wireValue);
         const TestSupport::Bytes prefix(change.begin(), change.begin() + 9);
         PageHarness::pumpUntil([&] {
-            for (const TestSupport::Bytes& message : changesSince(rig, before))
-                if (message.size() >= 9 && std::equal(prefix.begin(), prefix.end(), message.begin()))
-                    return true;
+            const std::vector<TestSupport::Bytes> changes = changesSince(rig, before);
+            for (std::size_t i = changes.size(); i-- > 0;)
+                if (changes[i].size() >= 9 && std::equal(prefix.begin(), prefix.end(), changes[i].begin()))
+                    return changes[i] == change;
             return false;
         });
     }
