@@ -323,6 +323,9 @@ public:
     // core writes, and is a drum voice exactly when the bank holds them.
     // False without a bridge.
     bool isWholeVoiceFor(const QByteArray& bytes, int bank);
+    // As isWholeVoiceFor, and every value of the voice in its range: data
+    // that could load only corrected are refused.
+    bool isExactVoiceFor(const QByteArray& bytes, int bank);
 
     // The intervals and the clock of this memory.
     CoreTiming& timing() { return m_timing; }
