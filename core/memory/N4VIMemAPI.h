@@ -466,6 +466,8 @@ public:
     // True when bytes open as an editor document whose every entry is sound;
     // changes nothing.
     bool checkDocumentData(const QByteArray& bytes);
+    // Drops the bytes checkDocumentData last found sound.
+    void forgetSoundDocument();
 
     // The leaf hook and the voice-change handshake.
     // True while a voice change of the part waits for the instrument's
@@ -590,6 +592,10 @@ protected:
     bool m_compareFlag = false;
     bool m_operationFlag = false;
     bool m_restoringState = false;
+    // The bytes checkDocumentData last found sound, kept while a load is on
+    // its way (guarded by m_soundDocumentLock).
+    QByteArray m_soundDocument;
+    QMutex m_soundDocumentLock;
     bool m_switchingMode = false;
     bool m_reinitializing = false;
     QByteArray m_compareMulti;
