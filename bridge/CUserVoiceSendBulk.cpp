@@ -21,11 +21,9 @@ CUserVoiceSendBulk::CUserVoiceSendBulk(N4VIMemAPI* memory)
 {
 }
 
-bool CUserVoiceSendBulk::accepts(std::int32_t bank, std::int32_t number, const char* bytes,
-                                 std::int32_t length) const
+bool CUserVoiceSendBulk::accepts(std::int32_t bank, std::int32_t number, const char* bytes, std::int32_t length) const
 {
-    if (m_memory == nullptr || bank < 0 || number < 0 || number >= kProgramsPerBank || bytes == nullptr ||
-        length <= 0)
+    if (m_memory == nullptr || bank < 0 || number < 0 || number >= kProgramsPerBank || bytes == nullptr || length <= 0)
         return false;
     int msb = 0;
     int lsb = 0;
