@@ -22,6 +22,13 @@ public:
     // voice or the editor refuses the data.
     std::int32_t load(std::int32_t bank, std::int32_t number, const char* bytes, std::int32_t length);
 
+    // Whether load would take these bytes for that voice: a bank the editor
+    // knows, a program number of a bank, and data that read whole as a
+    // voice of the bank's kind with every value in its range. Asked before
+    // anything changes, so that damaged data leave the edit, the mode and
+    // the selected voice as they are.
+    bool accepts(std::int32_t bank, std::int32_t number, const char* bytes, std::int32_t length) const;
+
 private:
     N4VIMemAPI* const m_memory;
 };

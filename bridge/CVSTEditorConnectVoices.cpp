@@ -5,6 +5,7 @@
 #include "bridge/CVSTEditorConnect.h"
 #include "bridge/TextCut.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "platform/cvljstd/JDebug.h"
 
 #include <QMutexLocker>
 
@@ -121,6 +122,12 @@ void CVSTEditorConnect::setUserVoiceData(std::int32_t bank, std::int32_t number,
 {
     if (m_memory == nullptr || memoryComparing() || !m_active || m_userVoiceSender == nullptr)
         return;
+    // Damaged data change nothing: not the mode, not the selected voice.
+    if (!m_userVoiceSender->accepts(bank, number, bytes, length)) {
+        JSTD::JDebug::dumpError("editor bridge: the user voice of a preset (%d bytes) was refused\n",
+                                static_cast<int>(length));
+        return;
+    }
     QMutexLocker lock(&m_lock);
     enterVoiceSelection();
     m_userVoiceSender->load(bank, number, bytes, length);

@@ -149,6 +149,47 @@ void CompUIServer::dropWindow()
     m_window->container = nullptr;
 }
 
+namespace {
+
+// Whether the value at the device's position is of a kind a window state is
+// written as (none, a number, a text, a block of bytes) and claims no more
+// bytes than the device holds: outside bytes naming any other type could
+// make Qt build a container of whatever size they claim. The position is
+// left where it was.
+bool plainStateValue(QBuffer& device)
+{
+    const qint64 at = device.pos();
+    QDataStream peek(&device);
+    peek.setVersion(QDataStream::Qt_6_4);
+    quint32 type = 0;
+    qint8 isNull = 0;
+    peek >> type >> isNull;
+    bool plain = peek.status() == QDataStream::Ok;
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        quint32 length = 0;
+        peek >> length;
+        plain = plain && peek.status() == QDataStream::Ok &&
+                (length == 0xFFFFFFFFu || static_cast<qint64>(length) <= device.size() - device.pos());
+        break;
+    }
+    default:
+        plain = false;
+    }
+    return device.seek(at) && plain;
+}
+
+} // namespace
+
 bool CompUIServer::parseState(const QByteArray& bytes, QVariant (&values)[kStateValues])
 {
     if (bytes.isEmpty()) {
@@ -156,11 +197,17 @@ bool CompUIServer::parseState(const QByteArray& bytes, QVariant (&values)[kState
             value = QVariant();
         return true;
     }
-    QDataStream in(bytes);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QDataStream in(&device);
     in.setVersion(QDataStream::Qt_6_4);
     QVariant read[kStateValues];
-    for (QVariant& value : read)
+    for (QVariant& value : read) {
+        if (!plainStateValue(device))
+            return false;
         in >> value;
+    }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return false;
     for (int k = 0; k < kStateValues; ++k)

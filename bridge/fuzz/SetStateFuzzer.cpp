@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 using FuzzSupport::require;
 
@@ -95,6 +96,23 @@ void readDocument(N4VIMemAPI* memory, QByteArray& into)
     require(memory->getDocumentData(into), "the document can be read");
 }
 
+// Tells where two documents part, before an invariant about them aborts.
+void sameDocument(const QByteArray& now, const QByteArray& reference, const char* what)
+{
+    if (now == reference)
+        return;
+    qsizetype first = 0;
+    while (first < now.size() && first < reference.size() && now[first] == reference[first])
+        ++first;
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < now.size() && i < reference.size(); ++i)
+        differing += now[i] != reference[i];
+    std::fprintf(stderr, "the document has %lld bytes (was %lld); %lld differ, the first at %lld\n",
+                 static_cast<long long>(now.size()), static_cast<long long>(reference.size()),
+                 static_cast<long long>(differing), static_cast<long long>(first));
+    require(false, what);
+}
+
 } // namespace
 
 // The program keeps its application for life, and fontconfig, which the
@@ -122,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // replace the document.
         QByteArray now;
         readDocument(memory, now);
-        require(now == reference.document, "a state refused before its document leaves the document as it was");
+        sameDocument(now, reference.document, "a state refused before its document leaves the document as it was");
         reference.unchecked = 0;
     }
     connection->setState(data, static_cast<std::int32_t>(size));
@@ -135,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reference.unchecked = 0;
     QByteArray after;
     readDocument(memory, after);
-    require(after == reference.document, reaches ? "a state that did not load leaves the document as it was"
-                                                 : "a state refused before its document leaves the document as it was");
+    sameDocument(after, reference.document,
+                 reaches ? "a state that did not load leaves the document as it was"
+                         : "a state refused before its document leaves the document as it was");
     return 0;
 }

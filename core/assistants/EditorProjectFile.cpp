@@ -10,12 +10,16 @@
 #include "parammodel/ArpeggioParameterModel.h"
 #include "parammodel/MultiParameterModel.h"
 #include "parammodel/SystemParameterModel.h"
+#include "parammodel/TemporaryCoreModel.h"
 #include "parammodel/VoiceParameterModel.h"
+#include "parammodel/jobs/JobTools.h"
 #include "parammodel/messaging/assistant/Assistant.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -60,6 +64,8 @@ constexpr std::string_view kEntryFilePrefix = "::";
 constexpr unsigned char kLastEditorMode = 4;
 // Voice data is copied in pieces of this size.
 constexpr std::uint64_t kCopyPiece = 4096;
+// The elements a normal voice plays.
+constexpr std::uint16_t kNormalVoiceElements = 8;
 // The selected voice's bank select MSB, LSB and program number.
 constexpr std::uint16_t kVoiceSelectionValues = 3;
 
@@ -101,16 +107,27 @@ std::uint32_t serializeInto(ModelSrv::ModelPart* node, QByteArray& image)
     return node->serialize(image.data(), ModelSrv::ModelPartIndex_All) == size ? ContRes_Success : ContRes_WriteError;
 }
 
+// Whether node holds exactly image: a value the node corrected on the way
+// in (out of its range, or breaking a rule between values) or padding that
+// is not zero reads back changed.
+bool holdsImage(ModelSrv::ModelPart* node, const QByteArray& image)
+{
+    QByteArray now(image.size(), '\0');
+    return serializeInto(node, now) == ContRes_Success && now == image;
+}
+
+// A document loads only as it was written: an image that the node took
+// only corrected is refused, and the caller puts the edit back as it was.
 std::uint32_t storeImage(ModelSrv::ModelPart* node, const QByteArray& image)
 {
     if (node == nullptr)
         return ContRes_UnknownError;
     if (static_cast<std::uint32_t>(image.size()) != node->getMemorySize(ModelSrv::ModelPartIndex_All))
         return ContRes_BadFileFormat;
-    return node->setMemoryImage(image.constData(), static_cast<std::uint32_t>(image.size()), false,
-                                ModelSrv::ModelPartIndex_All) == ModelSrv::ModelRes_Success
-               ? ContRes_Success
-               : ContSrv::ContRes_ModelError;
+    if (node->setMemoryImage(image.constData(), static_cast<std::uint32_t>(image.size()), false,
+                             ModelSrv::ModelPartIndex_All) != ModelSrv::ModelRes_Success)
+        return ContSrv::ContRes_ModelError;
+    return holdsImage(node, image) ? ContRes_Success : ContRes_BadFileFormat;
 }
 
 // Copies the three voice-selection values from one block to another.
@@ -123,19 +140,54 @@ void copyVoiceSelection(ModelSrv::ModelParameters<std::uint8_t>& from, ModelSrv:
     }
 }
 
+// Whether part, a member of node's tree, holds the bytes of node's image
+// that stand for it (where its memory lies within node's).
+bool holdsSlice(ModelSrv::ModelPart* node, ModelSrv::ModelPart* part, const QByteArray& image)
+{
+    const auto* base = static_cast<const unsigned char*>(node->getMemory(ModelSrv::ModelPartIndex_All));
+    const auto* at = static_cast<const unsigned char*>(part->getMemory(ModelSrv::ModelPartIndex_All));
+    const std::uint32_t size = part->getMemorySize(ModelSrv::ModelPartIndex_All);
+    if (base == nullptr || at == nullptr || at < base || at + size > base + image.size())
+        return false;
+    QByteArray now(static_cast<qsizetype>(size), '\0');
+    return part->serialize(now.data(), ModelSrv::ModelPartIndex_All) == size &&
+           std::memcmp(now.constData(), image.constData() + (at - base), size) == 0;
+}
+
+// As holdsImage for a voice, but for the elements a normal voice does not
+// play, which nothing initialises or reads: only the voice's own values
+// must stand as they came.
+bool voiceHoldsImage(CMA::VoiceParameterModel* voice, const QByteArray& image)
+{
+    if (voice->getVoiceType() != 0)
+        return holdsImage(voice, image);
+    const std::uint16_t played = std::min(kNormalVoiceElements, voice->elements.getElementCount());
+    for (std::uint16_t e = 0; e < played; ++e)
+        if (!holdsSlice(voice, &voice->elements[e], image))
+            return false;
+    return holdsSlice(voice, &voice->common, image) && holdsSlice(voice, &voice->insertion, image) &&
+           holdsSlice(voice, &voice->audition, image);
+}
+
 // A voice model stored with the correcting rules of its elements off, so
-// the values stand as they come.
+// the values stand as they come; refused as storeImage refuses.
 std::uint32_t storeVoiceImage(CMA::VoiceParameterModel* voice, const QByteArray& image)
 {
     if (voice == nullptr)
         return ContRes_UnknownError;
+    if (static_cast<std::uint32_t>(image.size()) != voice->getMemorySize(ModelSrv::ModelPartIndex_All))
+        return ContRes_BadFileFormat;
     const std::uint16_t elements = voice->elements.getElementCount();
     for (std::uint16_t e = 0; e < elements; ++e)
         voice->elements[e].param8.changeCorrectType(false);
-    const std::uint32_t result = storeImage(voice, image);
+    const bool stored = voice->setMemoryImage(image.constData(), static_cast<std::uint32_t>(image.size()), false,
+                                              ModelSrv::ModelPartIndex_All) == ModelSrv::ModelRes_Success;
+    const bool exact = stored && voiceHoldsImage(voice, image);
     for (std::uint16_t e = 0; e < elements; ++e)
         voice->elements[e].param8.changeCorrectType(true);
-    return result;
+    if (!stored)
+        return ContSrv::ContRes_ModelError;
+    return exact ? ContRes_Success : ContRes_BadFileFormat;
 }
 
 std::uint32_t readLastEntry(CEditorProjectFile& file, std::uint32_t type, QByteArray& bytes)
@@ -150,6 +202,48 @@ std::uint32_t readLastEntry(CEditorProjectFile& file, std::uint32_t type, QByteA
         bytes = data;
     }
     return ContRes_Success;
+}
+
+// The node of a model set (the editor's own or a scratch set) that an
+// entry of the kind reads from and loads into; null for a number the kind
+// does not have.
+template <class Models> ModelSrv::ModelPart* sourceIn(Models& models, std::uint32_t type, std::uint32_t number)
+{
+    const bool first = number == 0;
+    switch (type) {
+    case 25:
+    case 31:
+        return first ? models.getMultiModel() : nullptr;
+    case 26:
+    case 32:
+        return first ? models.getArpeggioModel() : nullptr;
+    case 27:
+        return number < 16 ? models.getVoiceModel(static_cast<std::uint16_t>(number)) : nullptr;
+    case 33:
+        return first ? models.getVoiceModel(0) : nullptr;
+    case 28:
+        return first ? &models.getSystemModel()->system : nullptr;
+    case 34:
+        return first ? &models.getSystemModel()->masterEq : nullptr;
+    case 35:
+        return first ? &models.getSystemModel()->masterEffect : nullptr;
+    case 36:
+        return first ? &models.getSystemModel()->adInsertion : nullptr;
+    case 37: {
+        auto& parts = models.getSystemModel()->audioInputParts;
+        return number < parts.getElementCount() ? &parts[static_cast<std::uint16_t>(number)] : nullptr;
+    }
+    case 38:
+        return first ? &models.getAdditionalModel()->bypass : nullptr;
+    case 41:
+        return first ? &models.getAdditionalModel()->common : nullptr;
+    case 42: {
+        auto& parts = models.getAdditionalModel()->parts;
+        return number < parts.getElementCount() ? &parts[static_cast<std::uint16_t>(number)] : nullptr;
+    }
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -196,43 +290,36 @@ bool CEditorProjectFile::writesVoiceMode() const
 
 ModelSrv::ModelPart* CEditorProjectFile::liveSource(std::uint32_t type, std::uint32_t number) const
 {
-    if (m_model == nullptr)
-        return nullptr;
-    const bool first = number == 0;
-    switch (type) {
-    case 25:
-    case 31:
-        return first ? m_model->getMultiModel() : nullptr;
-    case 26:
-    case 32:
-        return first ? m_model->getArpeggioModel() : nullptr;
-    case 27:
-        return number < 16 ? m_model->getVoiceModel(static_cast<std::uint16_t>(number)) : nullptr;
-    case 33:
-        return first ? m_model->getVoiceModel(0) : nullptr;
-    case 28:
-        return first ? &m_model->getSystemModel()->system : nullptr;
-    case 34:
-        return first ? &m_model->getSystemModel()->masterEq : nullptr;
-    case 35:
-        return first ? &m_model->getSystemModel()->masterEffect : nullptr;
-    case 36:
-        return first ? &m_model->getSystemModel()->adInsertion : nullptr;
-    case 37: {
-        auto& parts = m_model->getSystemModel()->audioInputParts;
-        return number < parts.getElementCount() ? &parts[static_cast<std::uint16_t>(number)] : nullptr;
+    return m_model != nullptr ? sourceIn(*m_model, type, number) : nullptr;
+}
+
+std::uint32_t CEditorProjectFile::checkModelValues()
+{
+    CMA::JobTools* tools = m_model != nullptr ? m_model->getJobTools() : nullptr;
+    if (tools == nullptr)
+        return ContRes_UnknownError;
+    std::unique_ptr<CMA::TemporaryCoreModel, void (*)(CMA::TemporaryCoreModel*)> scratch(
+        tools->createTemporaryModel(), &CMA::JobTools::destroyTemporaryModel);
+    if (scratch == nullptr)
+        return ContRes_UnknownError;
+    for (const auto& [type, info] : m_directory) {
+        if (modelKind(type) == nullptr)
+            continue;
+        for (const EntryElement& entry : info.entries) {
+            QByteArray image;
+            if (readEntryData(entry, image) != ContRes_Success)
+                return ContRes_BadFileFormat;
+            const bool voice = type == 27 || type == 33;
+            std::uint32_t result = ContRes_UnknownError;
+            if (voice)
+                result = storeVoiceImage(scratch->getVoiceModel(static_cast<std::uint16_t>(entry.number)), image);
+            else
+                result = storeImage(sourceIn(*scratch, type, entry.number), image);
+            if (result != ContRes_Success)
+                return ContRes_BadFileFormat;
+        }
     }
-    case 38:
-        return first ? &m_model->getAdditionalModel()->bypass : nullptr;
-    case 41:
-        return first ? &m_model->getAdditionalModel()->common : nullptr;
-    case 42: {
-        auto& parts = m_model->getAdditionalModel()->parts;
-        return number < parts.getElementCount() ? &parts[static_cast<std::uint16_t>(number)] : nullptr;
-    }
-    default:
-        return nullptr;
-    }
+    return ContRes_Success;
 }
 
 std::uint32_t CEditorProjectFile::addModelEntries(std::uint32_t type)
@@ -473,7 +560,12 @@ std::uint32_t CEditorProjectFile::checkDocument()
     };
     if (!wholeMode(25) && !wholeMode(31))
         return ContRes_BadFileFormat;
-    return voices.empty() ? ContRes_Success : checkLoadData(voices);
+    if (!voices.empty()) {
+        const std::uint32_t result = checkLoadData(voices);
+        if (result != ContRes_Success)
+            return result;
+    }
+    return checkModelValues();
 }
 
 // --- CImportProjectFile ---------------------------------------------------------------

@@ -63,8 +63,10 @@ public:
     // and the size of its model, editor data of one byte naming a mode,
     // the multi, arpeggio and voice kinds of one mode at least with every
     // entry,
-    // every data record where its entry says, and the user voices'
-    // records. ContRes_BadFileFormat for the first fault.
+    // every data record where its entry says, the user voices' records,
+    // and every model value in its range (each model image, stored into a
+    // scratch model set as a load stores it, stands as it came).
+    // ContRes_BadFileFormat for the first fault.
     std::uint32_t checkDocument();
 
     // The entry's data bytes (seekToData, then the entry's size); an empty
@@ -79,6 +81,8 @@ private:
     // The live node an entry of the kind reads from and loads into; null
     // for a number the kind does not have.
     ModelSrv::ModelPart* liveSource(std::uint32_t type, std::uint32_t number) const;
+    // Whether every model image of the bundle holds only values in range.
+    std::uint32_t checkModelValues();
     std::uint32_t modelImage(std::uint32_t type, const EntryElement& entry, QByteArray& image);
     std::uint32_t loadModelImage(std::uint32_t type, std::uint32_t number, const QByteArray& image);
     bool writesMultiMode() const;

@@ -818,10 +818,10 @@ bool N4VAssistant::storeVoiceContent(const char* name, const QByteArray& bytes, 
     return m_jobAssistant != nullptr && m_jobAssistant->storeVoiceContent(name, data, bankIndex, program);
 }
 
-bool N4VAssistant::isWholeVoiceContent(const QByteArray& bytes, bool drum)
+bool N4VAssistant::isWholeVoiceContent(const QByteArray& bytes, bool drum, bool exact)
 {
     ContSrv::Data data = dataOf(bytes);
-    return m_jobAssistant != nullptr && m_jobAssistant->isWholeVoiceContent(data, drum);
+    return m_jobAssistant != nullptr && m_jobAssistant->isWholeVoiceContent(data, drum, exact);
 }
 
 bool N4VAssistant::setContentNameOfKind5(std::uint32_t number, const char* name)

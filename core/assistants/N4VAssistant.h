@@ -166,7 +166,7 @@ public:
     bool storeVoiceContent(const char* name, const QByteArray& bytes, int bankIndex, int program);
     // Whether bytes are a whole voice of the type a drum bank or another
     // bank holds (see CN4VJobAssistant::isWholeVoiceContent).
-    bool isWholeVoiceContent(const QByteArray& bytes, bool drum);
+    bool isWholeVoiceContent(const QByteArray& bytes, bool drum, bool exact = false);
     bool setContentNameOfKind5(std::uint32_t number, const char* name);
     bool setContentNameOfKind6(std::uint32_t number, const char* name);
     bool importLibrary(const QByteArray& bundle);

@@ -297,7 +297,7 @@ bool CN4VJobAssistant::storeVoiceContent(const char* name, ContSrv::Data& in, in
     return true;
 }
 
-bool CN4VJobAssistant::isWholeVoiceContent(const ContSrv::Data& in, bool drum)
+bool CN4VJobAssistant::isWholeVoiceContent(const ContSrv::Data& in, bool drum, bool exact)
 {
     if (!isUsable() || m_jobTools == nullptr)
         return false;
@@ -318,7 +318,14 @@ bool CN4VJobAssistant::isWholeVoiceContent(const ContSrv::Data& in, bool drum)
         !data.isEnd())
         return false;
     CMA::VoiceParameterModel* voice = CMA::JobTools::getTemporaryVoiceModel(model.get(), 0);
-    return voice != nullptr && (voice->getVoiceType() != 0) == drum;
+    if (voice == nullptr || (voice->getVoiceType() != 0) != drum)
+        return false;
+    if (!exact)
+        return true;
+    // A value the voice corrected on the way in is written back changed.
+    ContSrv::Data again;
+    return m_jobTools->serializeVoiceDataFromTemporaryModel(model.get(), &again, 0) == CMA::JOB::Result_Success &&
+           again.getSize() == size && std::memcmp(again.getData(), in.getData(), size) == 0;
 }
 
 bool CN4VJobAssistant::setContentNameOfKind5(std::uint32_t number, const char* name)

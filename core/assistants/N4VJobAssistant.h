@@ -80,8 +80,10 @@ public:
     bool storeVoiceContent(const char* name, ContSrv::Data& in, int bankIndex, int program);
     // Whether in's payload is a voice this core could have written: it reads
     // whole into a temporary voice, is no longer than the largest voice the
-    // core writes, and is a drum voice exactly when drum is set.
-    bool isWholeVoiceContent(const ContSrv::Data& in, bool drum);
+    // core writes, and is a drum voice exactly when drum is set. exact:
+    // also every value stood as it came (none was out of its range), so the
+    // voice written again is the same bytes.
+    bool isWholeVoiceContent(const ContSrv::Data& in, bool drum, bool exact = false);
     bool setContentNameOfKind5(std::uint32_t number, const char* name);
     bool setContentNameOfKind6(std::uint32_t number, const char* name);
 

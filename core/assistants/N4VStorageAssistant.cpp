@@ -103,7 +103,7 @@ bool CN4VStorageAssistant::checkDocument(ContSrv::Data& in)
     return result == ContSrv::ContRes_Success && file.checkDocument() == ContSrv::ContRes_Success;
 }
 
-bool CN4VStorageAssistant::loadDocument(ContSrv::Data& in, QByteArray& editorData)
+bool CN4VStorageAssistant::loadDocument(ContSrv::Data& in, QByteArray& editorData, bool checked)
 {
     ContSrv::Work* work = m_model != nullptr ? m_model->getWork() : nullptr;
     if (work == nullptr || m_server == nullptr)
@@ -112,7 +112,7 @@ bool CN4VStorageAssistant::loadDocument(ContSrv::Data& in, QByteArray& editorDat
     std::uint32_t result = ContSrv::ContRes_UnknownError;
     CEditorProjectFile file(in, ContSrv::OpenMode_Read, m_server, kProjectId, result, m_model, m_adapter.get());
     // Read and checked whole before the user voices go.
-    if (result != ContSrv::ContRes_Success || file.checkDocument() != ContSrv::ContRes_Success)
+    if (result != ContSrv::ContRes_Success || (!checked && file.checkDocument() != ContSrv::ContRes_Success))
         return false;
 
     if (!isDoneOrNothing(work->removeContent(ContSrv::ContType_Voice, ContSrv::ContentNumber_All)))

@@ -50,7 +50,9 @@ public:
     // "EditorData" (left alone when it has none). A document that is not
     // sound fails before anything changes; a failure after that leaves
     // what was replaced so far (the caller puts its own copy back).
-    bool loadDocument(ContSrv::Data& in, QByteArray& editorData);
+    // checked: the caller has just checked these very bytes (checkDocument),
+    // so they are not checked again.
+    bool loadDocument(ContSrv::Data& in, QByteArray& editorData, bool checked = false);
     // Replaces the user voices and mixings (with the song mixings) by those
     // of the bundle. The bundle is opened and its entries listed before
     // anything is removed: a damaged bundle leaves the library as it was.

@@ -323,6 +323,9 @@ public:
     // core writes, and is a drum voice exactly when the bank holds them.
     // False without a bridge.
     bool isWholeVoiceFor(const QByteArray& bytes, int bank);
+    // As isWholeVoiceFor, and every value of the voice in its range: data
+    // that could load only corrected are refused.
+    bool isExactVoiceFor(const QByteArray& bytes, int bank);
 
     // The intervals and the clock of this memory.
     CoreTiming& timing() { return m_timing; }
@@ -463,6 +466,8 @@ public:
     // True when bytes open as an editor document whose every entry is sound;
     // changes nothing.
     bool checkDocumentData(const QByteArray& bytes);
+    // Drops the bytes checkDocumentData last found sound.
+    void forgetSoundDocument();
 
     // The leaf hook and the voice-change handshake.
     // True while a voice change of the part waits for the instrument's
@@ -587,6 +592,10 @@ protected:
     bool m_compareFlag = false;
     bool m_operationFlag = false;
     bool m_restoringState = false;
+    // The bytes checkDocumentData last found sound, kept while a load is on
+    // its way (guarded by m_soundDocumentLock).
+    QByteArray m_soundDocument;
+    QMutex m_soundDocumentLock;
     bool m_switchingMode = false;
     bool m_reinitializing = false;
     QByteArray m_compareMulti;

@@ -9,6 +9,7 @@
 #include "core/memory/InsideValues.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 
 namespace {
 
@@ -70,9 +71,29 @@ bool N4VIMemAPI::getDocumentData(QByteArray& out)
 
 bool N4VIMemAPI::checkDocumentData(const QByteArray& bytes)
 {
+    // A load asks about the same bytes at every step on its way (the host's
+    // state, the document loader, the replacement): the answer for the
+    // bytes last found sound is kept until the replacement ends.
+    {
+        QMutexLocker lock(&m_soundDocumentLock);
+        if (!m_soundDocument.isEmpty() && m_soundDocument == bytes)
+            return true;
+    }
     CN4VStorageAssistant* storage = storageOf(ModelServiceIMemAPI::assistant());
     ContSrv::Data document = dataOf(bytes);
-    return storage != nullptr && storage->checkDocument(document);
+    const bool sound = storage != nullptr && storage->checkDocument(document);
+    if (sound) {
+        QMutexLocker lock(&m_soundDocumentLock);
+        // A copy of its own: the caller's bytes may be borrowed.
+        m_soundDocument = QByteArray(bytes.constData(), bytes.size());
+    }
+    return sound;
+}
+
+void N4VIMemAPI::forgetSoundDocument()
+{
+    QMutexLocker lock(&m_soundDocumentLock);
+    m_soundDocument.clear();
 }
 
 bool N4VIMemAPI::setDocumentData(const QByteArray& bytes)
@@ -83,19 +104,23 @@ bool N4VIMemAPI::setDocumentData(const QByteArray& bytes)
         return false;
     // A damaged or foreign document changes nothing; and the edit as it is
     // comes back should a later step fail.
-    ContSrv::Data document = dataOf(bytes);
     QByteArray current;
-    if (!storage->checkDocument(document) || !getDocumentData(current))
+    if (!checkDocumentData(bytes) || !getDocumentData(current)) {
+        forgetSoundDocument();
         return false;
+    }
+    forgetSoundDocument();
+    ContSrv::Data document = dataOf(bytes);
 
     MAPI_setUpdatesEnabled(false);
     bridge->reloadAllConfiguration();
     QByteArray editorData;
-    const bool loaded = storage->loadDocument(document, editorData);
+    const bool loaded = storage->loadDocument(document, editorData, true);
     if (!loaded) {
+        // The edit's own document, written a moment ago.
         ContSrv::Data previous = dataOf(current);
         QByteArray unchanged;
-        storage->loadDocument(previous, unchanged);
+        storage->loadDocument(previous, unchanged, true);
     } else if (!editorData.isEmpty()) {
         // Observers hear the mode when updates return; the facade's mode
         // watcher then switches the editor.

@@ -330,6 +330,14 @@ bool N4VIMemAPI::isWholeVoiceFor(const QByteArray& bytes, int bank)
     return bridge->isWholeVoiceContent(bytes, isDrumBank(bank));
 }
 
+bool N4VIMemAPI::isExactVoiceFor(const QByteArray& bytes, int bank)
+{
+    N4VAssistant* bridge = bridgeOf(ModelServiceIMemAPI::assistant());
+    if (bridge == nullptr || bank < 0 || static_cast<std::uint32_t>(bank) > kLastBankIndex)
+        return false;
+    return bridge->isWholeVoiceContent(bytes, isDrumBank(bank), true);
+}
+
 std::int32_t N4VIMemAPI::listProjectEntries(QByteArray* projectFile, QStringList* entries)
 {
     if (projectFile == nullptr || entries == nullptr)

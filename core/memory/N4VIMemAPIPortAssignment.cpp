@@ -573,6 +573,7 @@ std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
     IPrefsQuery* prefs = MAPI_prefs();
     if (in == nullptr || prefs == nullptr)
         return E_FAIL;
+    auto* facade = qobject_cast<N4VQObject*>(qObject());
     setPreventSyncDialog(true);
     // The preferences as they were, so that a damaged document part
     // changes nothing.
@@ -586,28 +587,48 @@ std::int32_t N4VIMemAPI::MAPI_loadDataStream(QDataStream* in)
     const std::int32_t read = prefs->load(*in);
     if (read != 0)
         return read; // load keeps every value when the stream is damaged
-    static_cast<void>(MAPI_applyMidiPorts());
-    if (const HostPortList* list = hostAudioInputList()) {
-        const std::array<QByteArray, kAudioInputsInUse> ids = configuredAudioInputs(*prefs, *list);
-        const char* texts[kAudioInputsInUse];
-        for (int k = 0; k < kAudioInputsInUse; ++k)
-            texts[k] = ids[std::size_t(k)].constData();
-        setHostAudioInputs(texts);
-        static_cast<void>(applyColorHuePreference());
-    }
-    // The document loads whether or not the host gave an audio-input list.
-    auto* facade = qobject_cast<N4VQObject*>(qObject());
-    std::int32_t result = E_FAIL;
-    if (facade != nullptr) {
-        m_restoringState = true;
-        result = facade->DSL_loadViaStream(*in, 0);
-        m_restoringState = false;
-    }
-    if (result != 0) {
+    // What the preferences bring into the edit (ports, audio inputs, the
+    // colour hue), for the loaded preferences or those put back.
+    const auto applyPreferences = [this, prefs] {
+        static_cast<void>(MAPI_applyMidiPorts());
+        if (const HostPortList* list = hostAudioInputList()) {
+            const std::array<QByteArray, kAudioInputsInUse> ids = configuredAudioInputs(*prefs, *list);
+            const char* texts[kAudioInputsInUse];
+            for (int k = 0; k < kAudioInputsInUse; ++k)
+                texts[k] = ids[std::size_t(k)].constData();
+            setHostAudioInputs(texts);
+            static_cast<void>(applyColorHuePreference());
+        }
+    };
+    const auto putBack = [&] {
         QDataStream back(before);
         back.setVersion(in->version());
         static_cast<void>(prefs->load(back));
-        static_cast<void>(MAPI_applyMidiPorts());
+    };
+    // The document part is checked by the facade before the preferences
+    // take effect: a state that cannot load changes nothing at all.
+    QIODevice* device = in->device();
+    if (facade == nullptr || device == nullptr) {
+        putBack();
+        return E_FAIL;
+    }
+    QByteArray document = device->readAll();
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::ReadOnly);
+    if (facade->DSL_checkLoad(buffer, 0) != 0 || !buffer.seek(0)) {
+        putBack();
+        return E_FAIL;
+    }
+    applyPreferences();
+    // The document loads whether or not the host gave an audio-input list.
+    QDataStream documentStream(&buffer);
+    documentStream.setVersion(in->version());
+    m_restoringState = true;
+    const std::int32_t result = facade->DSL_loadViaStream(documentStream, 0);
+    m_restoringState = false;
+    if (result != 0) {
+        putBack();
+        applyPreferences();
         return result;
     }
     facade->DSL_eraseCurrentDocument(0);

@@ -162,7 +162,11 @@ std::int32_t N4VQObject::DSL_checkLoad(QIODevice& file, int ext)
     // A file larger than any document is refused unread.
     if (!file.isSequential() && static_cast<std::uint64_t>(file.size()) > N4VMemory::kLargestDocument)
         return N4VMemory::kDocumentTooLarge;
-    const QByteArray bytes = file.read(static_cast<qint64>(N4VMemory::kLargestDocument) + 1);
+    // A device that knows its size is read into a buffer of that size.
+    qint64 wanted = static_cast<qint64>(N4VMemory::kLargestDocument) + 1;
+    if (!file.isSequential())
+        wanted = std::min(wanted, std::max<qint64>(file.bytesAvailable(), 0));
+    const QByteArray bytes = file.read(wanted);
     file.seek(0);
     const auto size = static_cast<std::uint64_t>(bytes.size());
     if (ext != kDocumentExtension)

@@ -3,6 +3,7 @@
 // before anything changes.
 
 #include "genericeditor/ClientIStream.h"
+#include "genericeditor/CompIMPInitialise.h"
 #include "genericeditor/CompIPropertyPage.h"
 #include "genericeditor/GenericEditorPluginInterface.h"
 #include "genericeditor/tests/HostFixture.h"
@@ -12,11 +13,13 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QVariant>
 #include <QWidget>
 #include <QtEndian>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,48 @@ TEST_F(Persist, ADamagedStreamIsRefusedAndChangesNothing)
     EXPECT_EQ(memory->MAPI_getIndParam(kBlock, kParam, 0), 1001);
     EXPECT_EQ(target.persistStream()->Load(nullptr), E_FAIL);
     EXPECT_EQ(target.persistStream()->Save(nullptr, 1), E_FAIL);
+}
+
+// The window state comes from outside with the host's project: only the
+// kinds a window state is written as are read, and a block or a text
+// claiming more bytes than there are is refused.
+TEST(WindowState, OnlyPlainValuesAreReadFromOutsideBytes)
+{
+    const auto stateOf = [](const std::vector<QVariant>& values) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        for (const QVariant& value : values)
+            out << value;
+        return bytes;
+    };
+    const QByteArray block(40, 'x');
+    const QByteArray plain = stateOf({QVariant(block), QVariant(QStringLiteral("text")), QVariant(7), QVariant()});
+    QVariant values[CompUIServer::kStateValues];
+    ASSERT_TRUE(CompUIServer::parseState(plain, values));
+    EXPECT_EQ(values[0].toByteArray(), block);
+    EXPECT_EQ(values[1].toString(), QStringLiteral("text"));
+    EXPECT_EQ(values[2].toInt(), 7);
+    EXPECT_FALSE(values[3].isValid());
+
+    // A claimed length past the end: the block's length word follows its
+    // type (4 bytes) and null flag (1 byte).
+    QByteArray claiming = plain;
+    qToBigEndian<quint32>(0x7FFFFFF0u, claiming.data() + 5);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } refused[] = {
+        {"a list of numbers", stateOf({QVariant::fromValue(QList<int>{1, 2, 3}), QVariant(), QVariant(), QVariant()})},
+        {"a list of values", stateOf({QVariant(QVariantList{1, 2}), QVariant(), QVariant(), QVariant()})},
+        {"a block claiming 2 GB", claiming},
+        {"three values", stateOf({QVariant(1), QVariant(2), QVariant(3)})},
+    };
+    for (const auto& c : refused) {
+        QVariant kept[CompUIServer::kStateValues] = {QVariant(1), QVariant(2), QVariant(3), QVariant(4)};
+        EXPECT_FALSE(CompUIServer::parseState(c.bytes, kept)) << c.what;
+        EXPECT_EQ(kept[0].toInt(), 1) << c.what;
+    }
 }
 
 TEST(ClientStream, ReadsWritesAndSeeksItsDevice)

@@ -14,6 +14,7 @@
 
 #include "platform/vst3/HostApplication.h"
 #include "platform/vst3/MemoryStream.h"
+#include "platform/vst3/ModuleLoader.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3Object.h"
 #include "platform/vst3/Vst3Processor.h"
@@ -75,30 +76,21 @@ int main(int argc, char** argv)
         state.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    void* module = dlopen(argv[1], RTLD_LAZY | RTLD_LOCAL);
-    if (module == nullptr)
+    ModuleLoader module(argv[1], RTLD_LAZY | RTLD_LOCAL);
+    if (module.handle() == nullptr)
         return fail(dlerror());
-    auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"));
-    auto exitModule = reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit"));
-    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(dlsym(module, "GetPluginFactory"));
-    if (!entry || !exitModule || !getFactory || !entry(module))
+    if (!module.entered())
         return fail("entering the module");
-    IPluginFactory* factory = getFactory();
+    IPluginFactory* factory = module.factory();
     if (factory == nullptr)
         return fail("the factory");
-    const PClassInfo* processorClass = nullptr;
-    const PClassInfo* controllerClass = nullptr;
-    std::vector<PClassInfo> classes(static_cast<std::size_t>(factory->countClasses()));
-    for (std::size_t i = 0; i < classes.size(); ++i) {
-        if (factory->getClassInfo(static_cast<int32>(i), &classes[i]) != kResultOk)
-            continue;
-        if (std::strncmp(classes[i].category, kVstAudioEffectClass, sizeof classes[i].category) == 0)
-            processorClass = &classes[i];
-        if (std::strncmp(classes[i].category, kVstComponentControllerClass, sizeof classes[i].category) == 0)
-            controllerClass = &classes[i];
-    }
-    if (processorClass == nullptr || controllerClass == nullptr)
+    PClassInfo processorInfo{};
+    PClassInfo controllerInfo{};
+    if (!ModuleLoader::findClass(factory, kVstAudioEffectClass, processorInfo) ||
+        !ModuleLoader::findClass(factory, kVstComponentControllerClass, controllerInfo))
         return fail("finding the processor and controller classes");
+    const PClassInfo* processorClass = &processorInfo;
+    const PClassInfo* controllerClass = &controllerInfo;
     void* obj = nullptr;
     if (factory->createInstance(processorClass->cid, IComponent::iid.data(), &obj) != kResultOk)
         return fail("making the processor");
@@ -157,7 +149,7 @@ int main(int argc, char** argv)
     component->release();
     host->release();
     factory->release();
-    exitModule();
+    module.leave();
     std::fflush(stdout);
     return 0;
 }

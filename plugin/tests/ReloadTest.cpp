@@ -4,21 +4,38 @@
 // controller loads the real editor bridge.
 
 #include "bridge/CVSTEditorConnect.h"
+#include "core/assistants/N4VAssistant.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "genericeditor/CompIMPInitialise.h"
+#include "modeltree/ModelParameters.h"
+#include "modeltree/ModelPart.h"
+#include "parammodel/AdditionalParameterModel.h"
+#include "parammodel/ArpeggioParameterModel.h"
+#include "parammodel/MultiParameterModel.h"
+#include "parammodel/SystemParameterModel.h"
+#include "parammodel/VoiceParameterModel.h"
+#include "parammodel/messaging/assistant/Assistant.h"
 #include "platform/vst3/MemoryStream.h"
+#include "platform/vst3/PresetFile.h"
 #include "plugin/EditorParameter.h"
 #include "plugin/VstN4v.h"
 #include "plugin/VstN4vController.h"
+#include "plugin/presets/VoicePresets.h"
 #include "plugin/tests/PluginTestSupport.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -207,6 +224,319 @@ TEST_F(HostReload, SavingAfterARealConnectClearsTheHostsModifiedFlag)
     stream->release();
     EXPECT_EQ(one.controller->editorParameter(kModified)->plain(), 0) << "the project now holds the document";
     EXPECT_EQ(one.controller->connection()->getParamValue(kModified), 0);
+}
+
+// --- a damaged project --------------------------------------------------------------
+
+// The values of one parameter block that lie outside the ranges of its
+// parameter table: "node[index]=value" for each. A row without values is
+// no parameter of the block's current type, and holds what it is given.
+template <class T>
+void outOfRange(ModelSrv::ModelParameters<T>& block, const std::string& where, std::vector<std::string>& out)
+{
+    auto* spec = block.getSpec();
+    const auto* values = static_cast<const T*>(block.getMemory(ModelSrv::ModelPartIndex_All));
+    if (spec == nullptr || values == nullptr)
+        return;
+    for (std::uint16_t i = 0; i < block.getElementSum(); ++i) {
+        if (spec->getValueSum(i) == 0)
+            continue;
+        const T value = values[i];
+        if (value < spec->getMin(i) || value > spec->getMax(i))
+            out.push_back(where + "[" + std::to_string(i) + "]=" + std::to_string(value));
+    }
+}
+
+// Every parameter block below part, walked through the model tree.
+void outOfRangeBelow(ModelSrv::ModelPart* part, const std::string& where, std::vector<std::string>& out)
+{
+    if (part == nullptr)
+        return;
+    if (auto* bytes = dynamic_cast<ModelSrv::ModelParameters<std::uint8_t>*>(part)) {
+        outOfRange(*bytes, where, out);
+        return;
+    }
+    if (auto* words = dynamic_cast<ModelSrv::ModelParameters<std::uint16_t>*>(part)) {
+        outOfRange(*words, where, out);
+        return;
+    }
+    std::vector<std::uint16_t> ids;
+    part->getChildIds(ids);
+    for (std::uint16_t id : ids)
+        outOfRangeBelow(part->getChildPart(id), where + "/" + std::to_string(id), out);
+}
+
+// The values of the edit a document carries that lie outside their ranges.
+std::vector<std::string> documentValuesOutOfRange(N4VIMemAPI* memory)
+{
+    std::vector<std::string> out;
+    N4VAssistant* bridge = memory->assistant();
+    CMA::Assistant* model = bridge != nullptr ? bridge->model() : nullptr;
+    if (model == nullptr)
+        return {"no model"};
+    outOfRangeBelow(model->getMultiModel(), "multi", out);
+    outOfRangeBelow(model->getArpeggioModel(), "arpeggio", out);
+    for (std::uint16_t p = 0; p < 16; ++p) {
+        // A normal voice plays eight elements; the others are no part of it.
+        CMA::VoiceParameterModel* voice = model->getVoiceModel(p);
+        const std::string name = "voice" + std::to_string(p);
+        outOfRangeBelow(&voice->common, name + ".common", out);
+        outOfRangeBelow(&voice->insertion, name + ".insertion", out);
+        outOfRangeBelow(&voice->audition, name + ".audition", out);
+        const std::uint16_t played = voice->getVoiceType() == 0 ? 8 : voice->elements.getElementCount();
+        for (std::uint16_t e = 0; e < played; ++e)
+            outOfRangeBelow(&voice->elements[e], name + ".element" + std::to_string(e), out);
+        outOfRangeBelow(&model->getAdditionalModel()->parts[p], "additional.part" + std::to_string(p), out);
+    }
+    CMA::SystemParameterModel* system = model->getSystemModel();
+    outOfRangeBelow(&system->system, "system", out);
+    outOfRangeBelow(&system->masterEq, "masterEq", out);
+    outOfRangeBelow(&system->masterEffect, "masterEffect", out);
+    outOfRangeBelow(&system->adInsertion, "adInsertion", out);
+    for (std::uint16_t p = 0; p < system->audioInputParts.getElementCount(); ++p)
+        outOfRangeBelow(&system->audioInputParts[p], "audioInput" + std::to_string(p), out);
+    outOfRangeBelow(&model->getAdditionalModel()->bypass, "bypass", out);
+    outOfRangeBelow(&model->getAdditionalModel()->common, "additional.common", out);
+    return out;
+}
+
+// The stretches of a saved editor document that hold the elements a normal
+// voice does not play (8 to 72): nothing initialises or reads them, so a
+// load may put their values into range. Found by the images of the voices
+// as the editor holds them, which the document carries whole.
+std::vector<std::pair<qsizetype, qsizetype>> unplayedElements(N4VIMemAPI* memory, const QByteArray& document)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> stretches;
+    CMA::Assistant* model = memory->assistant()->model();
+    for (std::uint16_t p = 0; p < 16; ++p) {
+        CMA::VoiceParameterModel* voice = model->getVoiceModel(p);
+        if (voice->getVoiceType() != 0)
+            continue;
+        QByteArray image(static_cast<qsizetype>(voice->getMemorySize(ModelSrv::ModelPartIndex_All)), '\0');
+        voice->serialize(image.data(), ModelSrv::ModelPartIndex_All);
+        const qsizetype at = document.indexOf(image);
+        if (at < 0)
+            continue;
+        const auto* base = static_cast<const char*>(voice->getMemory(ModelSrv::ModelPartIndex_All));
+        for (std::uint16_t e = 8; e < voice->elements.getElementCount(); ++e) {
+            ModelSrv::ModelPart& element = voice->elements[e];
+            const auto* from = static_cast<const char*>(element.getMemory(ModelSrv::ModelPartIndex_All));
+            stretches.emplace_back(at + (from - base),
+                                   static_cast<qsizetype>(element.getMemorySize(ModelSrv::ModelPartIndex_All)));
+        }
+    }
+    return stretches;
+}
+
+// Whether two documents differ only inside the given stretches.
+bool sameOutside(const QByteArray& a, const QByteArray& b,
+                 const std::vector<std::pair<qsizetype, qsizetype>>& stretches)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const bool inside = std::any_of(stretches.begin(), stretches.end(),
+                                        [i](const auto& s) { return i >= s.first && i < s.first + s.second; });
+        if (!inside)
+            return false;
+    }
+    return true;
+}
+
+// The plug-in state blob around a document: format 0, the length, the bytes.
+std::vector<char> stateBlob(const std::vector<char>& bytes)
+{
+    std::vector<char> blob(8 + bytes.size());
+    const std::int32_t format = 0;
+    const auto n = static_cast<std::int32_t>(bytes.size());
+    std::memcpy(blob.data(), &format, 4);
+    std::memcpy(blob.data() + 4, &n, 4);
+    std::copy(bytes.begin(), bytes.end(), blob.begin() + 8);
+    return blob;
+}
+
+TEST_F(HostReload, ADamagedProjectIsRefusedWholeOrLoadsWithEveryValueInRange)
+{
+    Instance one;
+    ASSERT_TRUE(one.connected);
+    N4VIMemAPI* memory = one.memory();
+    // A saved project (edits in several blocks), loaded and saved once, as
+    // a host keeps it.
+    memory->setHostParameter(37012000, 37); // Volume 1
+    memory->setHostParameter(37014001, 20); // Pan 2
+    std::vector<char> saved;
+    for (int round = 0; round < 2; ++round) {
+        auto* stream = new vst3::MemoryStream();
+        ASSERT_EQ(one.processor->getState(stream), vst3::kResultOk);
+        saved = stream->bytes();
+        stream->release();
+        if (round == 0) {
+            auto* in = new vst3::MemoryStream(saved.data(), static_cast<vst3::int64>(saved.size()));
+            ASSERT_EQ(one.processor->setState(in), vst3::kResultOk);
+            in->release();
+        }
+    }
+    ASSERT_GT(saved.size(), 1000u);
+    ASSERT_EQ(documentValuesOutOfRange(memory), std::vector<std::string>{}) << "the saved project itself";
+    const std::vector<char> document(saved.begin() + 8, saved.end());
+    // The document part ends the state: the editor document the memory
+    // writes, after the window state and the preferences.
+    QByteArray project;
+    ASSERT_TRUE(memory->getDocumentData(project));
+    ASSERT_LT(static_cast<std::size_t>(project.size()), document.size());
+    const std::size_t projectAt = document.size() - static_cast<std::size_t>(project.size());
+    ASSERT_EQ(QByteArray(document.data() + projectAt, project.size()), project);
+
+    // Another edit in the editor, so that a project that loads changes the
+    // document.
+    memory->setHostParameter(37012000, 90);
+
+    struct Damage {
+        std::string what;
+        std::vector<char> blob;
+        // What the editor document is when the damaged state loads: the
+        // project exactly as the state carries it. Empty: it must not load.
+        QByteArray asLoaded;
+    };
+    std::vector<Damage> damages;
+    // Single bits across the whole document, at positions spread evenly
+    // with a stride that walks through every bit of a byte.
+    constexpr int kFlips = 32;
+    for (int k = 0; k < kFlips; ++k) {
+        const std::size_t at =
+            ((document.size() * static_cast<std::size_t>(k)) / kFlips + static_cast<std::size_t>(k) * 37) %
+            document.size();
+        const int bit = (k * 3) % 8;
+        std::vector<char> bytes = document;
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+        QByteArray asLoaded = project;
+        if (at >= projectAt)
+            asLoaded[static_cast<qsizetype>(at - projectAt)] = bytes[at];
+        damages.push_back(
+            {"bit " + std::to_string(bit) + " of byte " + std::to_string(at), stateBlob(bytes), asLoaded});
+    }
+    for (const std::size_t keep :
+         {std::size_t{4}, std::size_t{12}, document.size() / 3, document.size() / 2, document.size() - 1}) {
+        damages.push_back({"cut to " + std::to_string(keep) + " bytes",
+                           stateBlob(std::vector<char>(document.begin(), document.begin() + static_cast<long>(keep))),
+                           {}});
+    }
+    std::mt19937 random(20240611);
+    for (const std::size_t size : {std::size_t{64}, document.size()}) {
+        std::vector<char> bytes(size);
+        for (char& c : bytes)
+            c = static_cast<char>(random() & 0xFF);
+        damages.push_back({std::to_string(size) + " random bytes", stateBlob(bytes), {}});
+    }
+    {
+        // The frame's head kept, the rest random.
+        std::vector<char> bytes = document;
+        for (std::size_t i = 64; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(random() & 0xFF);
+        damages.push_back({"random after the frame's head", stateBlob(bytes), {}});
+    }
+
+    int refused = 0;
+    int loaded = 0;
+    for (const Damage& damage : damages) {
+        QByteArray expected;
+        ASSERT_TRUE(memory->getDocumentData(expected));
+        auto* in = new vst3::MemoryStream(damage.blob.data(), static_cast<vst3::int64>(damage.blob.size()));
+        EXPECT_EQ(one.processor->setState(in), vst3::kResultOk) << damage.what;
+        in->release();
+        QByteArray now;
+        ASSERT_TRUE(memory->getDocumentData(now));
+        if (now == expected) {
+            ++refused;
+            continue;
+        }
+        ++loaded;
+        // Loaded: as the state has it, not corrected into something else.
+        EXPECT_FALSE(damage.asLoaded.isEmpty()) << damage.what << ": loaded";
+        EXPECT_TRUE(now == damage.asLoaded || sameOutside(now, damage.asLoaded, unplayedElements(memory, now)))
+            << damage.what << ": loaded other than the state has it";
+        EXPECT_EQ(documentValuesOutOfRange(memory), std::vector<std::string>{}) << damage.what;
+    }
+    EXPECT_GT(refused, 0);
+    RecordProperty("refused", refused);
+    RecordProperty("loaded", loaded);
+}
+
+// A preset file as a host loads it: the component chunk to the processor,
+// the controller chunk to the controller.
+void loadPresetFile(Instance& instance, const std::vector<char>& file)
+{
+    const auto preset = vst3::readPresetFile(file.data(), file.size());
+    ASSERT_TRUE(preset);
+    for (const auto& [id, processor] :
+         {std::pair{vst3::kComponentStateChunk, true}, std::pair{vst3::kControllerStateChunk, false}}) {
+        const auto* chunk = preset->find(id);
+        ASSERT_NE(chunk, nullptr);
+        auto* stream = new vst3::MemoryStream(chunk->data.data(), static_cast<vst3::int64>(chunk->data.size()));
+        if (processor)
+            EXPECT_EQ(instance.processor->setState(stream), vst3::kResultOk);
+        else
+            EXPECT_EQ(instance.controller->setState(stream), vst3::kResultOk);
+        stream->release();
+    }
+}
+
+TEST_F(HostReload, APresetWithDamagedUserVoiceDataChangesNothing)
+{
+    constexpr std::int32_t kUserBank = 9;
+    Instance one;
+    ASSERT_TRUE(one.connected);
+    N4VIMemAPI* memory = one.memory();
+    VstIEditorConnect* connection = one.controller->connection();
+    const QByteArray* given = connection->getUserVoiceData(kUserBank, 3);
+    ASSERT_NE(given, nullptr);
+    const QByteArray voice = *given;
+    ASSERT_GT(voice.size(), 16);
+    // The editor in multi mode, part 1 on a voice of its own.
+    ASSERT_EQ(connection->selectVoice(0, 5), 0);
+    ASSERT_TRUE(memory->setEditorMode(1));
+    QByteArray before;
+    ASSERT_TRUE(memory->getDocumentData(before));
+    const int mode = memory->MAPI_getIndParam(202, 1, 0);
+    ASSERT_NE(mode, 0);
+
+    std::mt19937 random(7);
+    const auto randomBytes = [&](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random() & 0xFF);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray data;
+    } cases[] = {
+        {"cut by one byte", voice.left(voice.size() - 1)},
+        {"cut in half", voice.left(voice.size() / 2)},
+        {"only its first 8 bytes", voice.left(8)},
+        {"one byte more", voice + QByteArray(1, '\x01')},
+        {"random, as long as a voice", randomBytes(voice.size())},
+        {"random, 200 bytes", randomBytes(200)},
+        {"zeros, as long as a voice", QByteArray(voice.size(), '\0')},
+        {"0xFF, as long as a voice", QByteArray(voice.size(), '\xFF')},
+    };
+    for (const auto& c : cases) {
+        loadPresetFile(one, VstN4vUserBank::file(kUserBank, 3, c.data, presetMetaInfo("Piano", "Synth", "")));
+        QCoreApplication::processEvents();
+        QByteArray now;
+        ASSERT_TRUE(memory->getDocumentData(now));
+        EXPECT_EQ(now, before) << c.what;
+        EXPECT_EQ(memory->MAPI_getIndParam(202, 1, 0), mode) << c.what << ": the mode";
+    }
+
+    // The voice itself loads, into voice mode.
+    loadPresetFile(one, VstN4vUserBank::file(kUserBank, 3, voice, presetMetaInfo("Piano", "Synth", "")));
+    QByteArray now;
+    ASSERT_TRUE(memory->getDocumentData(now));
+    EXPECT_NE(now, before);
+    EXPECT_EQ(memory->MAPI_getIndParam(202, 1, 0), 0) << "voice mode";
 }
 
 } // namespace

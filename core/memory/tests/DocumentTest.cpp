@@ -541,7 +541,10 @@ protected:
     }
 };
 
-TEST_F(Document, ADocumentThatPassesTheCheckButWillNotLoadChangesNothing)
+// A document whole in its structure whose system block holds values no
+// parameter takes: the check refuses it before anything changes, and a load
+// changes nothing.
+TEST_F(Document, ADocumentWithValuesOutsideTheirRangesChangesNothing)
 {
     ContSrv::Data data;
     {
@@ -555,7 +558,7 @@ TEST_F(Document, ADocumentThatPassesTheCheckButWillNotLoadChangesNothing)
         ASSERT_EQ(file.writeBundle(), ContSrv::ContRes_Success);
     }
     const QByteArray filled(reinterpret_cast<const char*>(data.getData()), static_cast<qsizetype>(data.getSize()));
-    ASSERT_TRUE(memory->checkDocumentData(filled));
+    EXPECT_FALSE(memory->checkDocumentData(filled));
 
     // The edit now differs from the document in its multi, its voices and
     // its user voices, so a load that stopped halfway would show.

@@ -148,6 +148,15 @@ using MemoryPointer = std::unique_ptr<PortMemory, ReleaseMemory>;
 class DocumentFacade final : public N4VQObject {
 public:
     using N4VQObject::N4VQObject;
+    std::int32_t DSL_checkLoad(QIODevice& file, int) override
+    {
+        QDataStream in(&file);
+        in.setVersion(QDataStream::Qt_6_4);
+        QString text;
+        in >> text;
+        file.seek(0);
+        return in.status() == QDataStream::Ok ? 0 : E_FAIL;
+    }
     std::int32_t DSL_loadViaStream(QDataStream& in, int) override
     {
         QString text;

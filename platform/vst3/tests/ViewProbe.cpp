@@ -12,6 +12,7 @@
 // Usage: vst3_view_probe <path to the .so inside the bundle> [<width>x<height>]
 
 #include "platform/vst3/HostApplication.h"
+#include "platform/vst3/ModuleLoader.h"
 #include "platform/vst3/Vst3Object.h"
 #include "platform/vst3/Vst3Processor.h"
 #include "platform/vst3/Vst3Text.h"
@@ -149,25 +150,18 @@ int main(int argc, char** argv)
 #else
     constexpr int kDeepBind = RTLD_DEEPBIND;
 #endif
-    void* module = dlopen(argv[1], RTLD_LAZY | RTLD_LOCAL | kDeepBind);
-    if (module == nullptr)
+    ModuleLoader module(argv[1], RTLD_LAZY | RTLD_LOCAL | kDeepBind);
+    if (module.handle() == nullptr)
         return fail(dlerror());
-    auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"));
-    auto exitModule = reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit"));
-    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(dlsym(module, "GetPluginFactory"));
-    if (!entry || !exitModule || !getFactory || !entry(module))
+    if (!module.entered())
         return fail("module entered");
-    IPluginFactory* factory = getFactory();
+    IPluginFactory* factory = module.factory();
     if (factory == nullptr)
         return fail("factory");
-    const PClassInfo* controllerClass = nullptr;
-    PClassInfo info{};
-    for (int32 i = 0; i < factory->countClasses() && controllerClass == nullptr; ++i)
-        if (factory->getClassInfo(i, &info) == kResultOk &&
-            std::strncmp(info.category, kVstComponentControllerClass, sizeof info.category) == 0)
-            controllerClass = &info;
-    if (controllerClass == nullptr)
+    PClassInfo controllerInfo{};
+    if (!ModuleLoader::findClass(factory, kVstComponentControllerClass, controllerInfo))
         return fail("controller class listed");
+    const PClassInfo* controllerClass = &controllerInfo;
     void* obj = nullptr;
     if (factory->createInstance(controllerClass->cid, IEditController::iid.data(), &obj) != kResultOk)
         return fail("controller created");
@@ -246,8 +240,8 @@ int main(int argc, char** argv)
     controller->release();
     host->release();
     factory->release();
-    exitModule();
-    dlclose(module);
+    module.leave();
+    module.close();
     std::printf("ok   view removed and released, module unloaded\n");
     x.destroyWindow(display, window);
     x.closeDisplay(display);
