@@ -44,6 +44,17 @@ template <class P> void enable(P& updater, bool on)
         updater->setEnabled(on);
 }
 
+// The elements a normal voice leaves unused (8 on) to their initial values.
+// A document holds them all the same, and a load keeps values in range as
+// they are: so what a new document holds reads back unchanged.
+void initializeSpareElements(VoiceParameterModel& voice)
+{
+    if (voice.getVoiceType() != VoiceParameterModel::VoiceType_Normal)
+        return;
+    for (std::uint16_t e = VoiceParameterModel::NormalElementSum; e < voice.elements.getElementCount(); ++e)
+        voice.elements[e].initialize(false);
+}
+
 } // namespace
 
 CoreModelServer::CoreModelServer(EvtSrv::EventPortManager* manager, const CoreModelSpec& spec)
@@ -77,6 +88,11 @@ CoreModelServer::CoreModelServer(EvtSrv::EventPortManager* manager, const CoreMo
 
     // 3. The metronome is reached as voice part 16 too.
     voiceModels->insertPart(MetronomePart, metronomeModel.get());
+    // The part voices start normal; the elements they leave unused hold
+    // their initial values from the start. Nobody listens yet: nothing is
+    // sent.
+    for (std::uint16_t part = 0; part < spec.voice.partSum; ++part)
+        initializeSpareElements(*voiceModels->parts(part));
 
     // 4.
     systemModel->initialize(true);

@@ -23,7 +23,9 @@
 #include "widgets/CTwinSlider.h"
 #include "widgets/CVPopup.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -76,16 +78,22 @@ std::vector<HueSetter> settersFor(QObject* object)
     return setters;
 }
 
+// Class names are looked up as they stand, without a copy.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 // The kinds of a class, found once: a window holds hundreds of objects of a
 // few dozen classes. Keyed by the class's name, which outlives a library
 // that goes (an effect editor's). GUI thread only.
 const std::vector<HueSetter>& settersOf(QObject* object)
 {
-    static std::unordered_map<std::string, std::vector<HueSetter>> byClass;
-    const std::string key = typeid(*object).name();
-    auto found = byClass.find(key);
+    static std::unordered_map<std::string, std::vector<HueSetter>, NameHash, std::equal_to<>> byClass;
+    const std::string_view name = typeid(*object).name();
+    auto found = byClass.find(name);
     if (found == byClass.end())
-        found = byClass.emplace(key, settersFor(object)).first;
+        found = byClass.emplace(std::string(name), settersFor(object)).first;
     return found->second;
 }
 

@@ -16,6 +16,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "genericeditor/GenericEditorPluginInterface.h"
 #include "platform/memapi/IEditorHost.h"
+#include "platform/threadcheck/HandOver.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -148,6 +149,9 @@ public:
     // window behind the dialog.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // An event another thread posted (its marshalled calls) reaches this
+        // filter before its receiver.
+        ThreadCheck::takeOver(event);
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:

@@ -120,6 +120,8 @@ void CSimpleNotifier::process(const Q_UINT8* data, int op, Q_UINT32)
     if (!m_pending.exchange(true, std::memory_order_acq_rel)) {
         auto* call = new QEvent(deliveryType());
         ThreadCheck::handOver(this);
+        // Application event filters read the event before this object does.
+        ThreadCheck::handOver(call);
         QCoreApplication::postEvent(this, call);
     }
 }

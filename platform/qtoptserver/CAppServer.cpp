@@ -1,6 +1,7 @@
 #include "platform/qtoptserver/CAppServer.h"
 
 #include "platform/qtoptserver/TMarshallEvent.h"
+#include "platform/threadcheck/HandOver.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -63,6 +64,9 @@ bool CAppServer::post(TMarshallEvent* event)
         std::lock_guard<std::mutex> lock(dispatcherMutex());
         if (QObject* dispatcher = s_marshallDispatcher.get()) {
             s_handOver.fetch_add(1, std::memory_order_release);
+            // Application event filters see the event before the dispatcher
+            // does: they take it over by its address.
+            ThreadCheck::handOver(event);
             queueForGuiThread(dispatcher, event);
             return true;
         }

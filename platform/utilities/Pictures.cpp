@@ -8,6 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace NS_Utilities {
 
@@ -70,6 +75,52 @@ inline void turnRgb(int& r, int& g, int& b, float turn)
         r = mx, g = mn, b = mid;
         break;
     }
+}
+
+// Colours turned by one hue, in 1,024 slots by a hash of the colour. An
+// empty slot holds pixel 0 (transparent black), which turns into itself.
+struct TurnedColours {
+    struct Slot {
+        QRgb in;
+        QRgb out;
+    };
+    static constexpr std::size_t kSlots = 4096;
+    int hue = -1;
+    std::array<Slot, kSlots> colours;
+};
+
+// The table for hue, emptied when the hue is another; callers hold
+// turnedColoursLock.
+std::mutex turnedColoursLock;
+TurnedColours& turnedColours(int hue)
+{
+    static TurnedColours table;
+    if (table.hue != hue) {
+        table.colours.fill(TurnedColours::Slot{0, 0});
+        table.hue = hue;
+    }
+    return table;
+}
+
+// The pixels from x on that equal in, as far as they run, given out (and
+// written where out differs); the index after the run.
+inline int passRun(QRgb* line, int x, int width, QRgb in, QRgb out)
+{
+#if defined(__SSE2__)
+    // Four pixels at a time while all four match.
+    const __m128i match = _mm_set1_epi32(static_cast<int>(in));
+    const __m128i turned = _mm_set1_epi32(static_cast<int>(out));
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(line + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(at), match)) != 0xFFFF)
+            break;
+        if (out != in)
+            _mm_storeu_si128(at, turned);
+    }
+#endif
+    for (; x < width && line[x] == in; ++x)
+        line[x] = out;
+    return x;
 }
 
 // A 32-bit image (0xAARRGGBB per pixel) of the picture that keeps its
@@ -141,26 +192,22 @@ void turnImageHue(QImage& image, int hue)
     const int width = image.width();
     const int height = image.height();
     // Pictures are drawn in few colours, most in runs: the last pixel
-    // turned and a small table of colours met before spare the arithmetic.
-    constexpr std::size_t kSlots = 1024;
-    struct Slot {
-        QRgb in;
-        QRgb out;
-    };
-    std::array<Slot, kSlots> seen;
-    // Pixel 0 (transparent black) turns into itself: an empty slot is right.
-    seen.fill(Slot{0, 0});
+    // turned and a table of colours met before spare the arithmetic. The
+    // table lasts while the hue does: a window turns hundreds of pictures
+    // by one hue, drawn from the same few colours.
+    const std::lock_guard<std::mutex> lock(turnedColoursLock);
+    TurnedColours& table = turnedColours(h);
     QRgb lastIn = 0;
     QRgb lastOut = 0;
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width;) {
             const QRgb pixel = line[x];
             if (pixel == lastIn) {
-                line[x] = lastOut;
+                x = passRun(line, x, width, lastIn, lastOut);
                 continue;
             }
-            Slot& slot = seen[(static_cast<std::uint32_t>(pixel) * 2654435761u) >> 22];
+            TurnedColours::Slot& slot = table.colours[(static_cast<std::uint32_t>(pixel) * 2654435761u) >> 20];
             if (slot.in != pixel) {
                 int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
                 QRgb turned = pixel;
@@ -168,9 +215,9 @@ void turnImageHue(QImage& image, int hue)
                     turnRgb(r, g, b, turn);
                     turned = qRgba(r, g, b, qAlpha(pixel));
                 }
-                slot = Slot{pixel, turned};
+                slot = TurnedColours::Slot{pixel, turned};
             }
-            line[x] = slot.out;
+            line[x++] = slot.out;
             lastIn = pixel;
             lastOut = slot.out;
         }

@@ -490,3 +490,64 @@ TEST_F(Modules, AGoodOpenLiftsTheHoldOnTheSyncOffer)
     ASSERT_EQ(document()->documentFile(), path);
     EXPECT_EQ(memory->offerSync(false, false, false), 0);
 }
+
+// A document saved fresh, opened and saved again is the same file: nothing
+// of a new document is left for a load to change. So it is for the document
+// the editor starts with and for the one File New makes.
+TEST_F(Modules, AFreshDocumentSavedOpenedAndSavedAgainIsTheSameFile)
+{
+    start();
+    for (const char* road : {"start", "File New"}) {
+        SCOPED_TRACE(road);
+        if (QByteArray(road) == "File New")
+            run(Qt::CTRL | Qt::Key_N);
+        const QString first = folder.filePath(QStringLiteral("first.Q0E"));
+        seam.saveAnswer = first;
+        runEntry(QStringLiteral("Save &As..."));
+        const QByteArray saved = contentsOf(first);
+        ASSERT_FALSE(saved.isEmpty());
+
+        seam.openAnswer = first;
+        run(Qt::CTRL | Qt::Key_O);
+        ASSERT_EQ(document()->documentFile(), first);
+        const QString second = folder.filePath(QStringLiteral("second.Q0E"));
+        seam.saveAnswer = second;
+        runEntry(QStringLiteral("Save &As..."));
+        ASSERT_EQ(document()->documentFile(), second);
+        const QByteArray again = contentsOf(second);
+        ASSERT_EQ(again.size(), saved.size());
+        qsizetype differing = 0;
+        qsizetype firstDifference = -1;
+        for (qsizetype i = 0; i < saved.size(); ++i)
+            if (saved[i] != again[i] && differing++ == 0)
+                firstDifference = i;
+        EXPECT_EQ(differing, 0) << "first at byte " << firstDifference;
+        EXPECT_TRUE(seam.warnings.isEmpty()) << seam.warnings.join(QLatin1Char('|')).toStdString();
+        QFile::remove(first);
+        QFile::remove(second);
+    }
+}
+
+// The elements a normal part voice does not use hold their initial values
+// from the start, as the element table gives them.
+TEST_F(Modules, TheElementsANormalVoiceLeavesUnusedStartAtTheirInitialValues)
+{
+    start();
+    const struct {
+        const char* name;
+        int value;
+    } cases[] = {
+        {"0008kVoiceElementParam8/kFineTune", 64},     {"0008kVoiceElementParam8/kLevelScalingBreakPoint2", 48},
+        {"0508kVoiceElementParam8/kEq1Frequency", 54}, {"0F72kVoiceElementParam8/kCommonLfoBox1DepthRatio", 127},
+        {"0F72kVoiceElementParam8/kCoarseTune", 64},   {"0740kVoiceElementParam16/kWaveNumber", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMemAPI::TCompleteAddress address;
+        const QString name = QString::fromLatin1(c.name);
+        ASSERT_EQ(memory->MAPI_parse(address, &name), 0);
+        ASSERT_FALSE(address.variants.isEmpty());
+        const IMemAPI::TSingleAddress& a = address.variants.first();
+        EXPECT_EQ(memory->MAPI_getIndParam(a.block, a.param, a.channel), c.value);
+    }
+}

@@ -64,6 +64,39 @@ TEST(HueTurnPixmap, HueZeroGivesBackThePictureItselfAndATurnIsCached)
     EXPECT_FALSE(createConversionColor(QColor(), 90).isValid());
 }
 
+// Runs of every length from one pixel up, in colours met before, and the
+// same colours turned by another hue next: each pixel turns as the colour
+// alone does.
+TEST(HueTurnImage, RunsAndColoursMetBeforeTurnAsEachColourAlone)
+{
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+    const QRgb grey = qRgb(90, 90, 90), clear = qRgba(0, 0, 0, 0);
+    const QRgb cycle[] = {red, green, grey, clear, blue};
+    QImage source(61, 3, QImage::Format_ARGB32_Premultiplied);
+    int n = 0;
+    for (int y = 0; y < source.height(); ++y) {
+        int x = 0;
+        for (int run = 1; x < source.width(); ++run, ++n)
+            for (int k = 0; k < run && x < source.width(); ++k)
+                source.setPixel(x++, y, cycle[n % 5]);
+    }
+    struct Turn {
+        int hue;
+        QRgb red, green, blue;
+    };
+    for (const Turn& turn : {Turn{120, green, blue, red}, Turn{240, blue, red, green}, Turn{120, green, blue, red}}) {
+        SCOPED_TRACE(turn.hue);
+        QImage image = source.copy();
+        turnImageHue(image, turn.hue);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb in = source.pixel(x, y);
+                const QRgb expected = in == red ? turn.red : in == green ? turn.green : in == blue ? turn.blue : in;
+                ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
+            }
+    }
+}
+
 TEST(Grey, EveryPixelIsGreyAndKeepsItsAlpha)
 {
     QImage image(3, 1, QImage::Format_ARGB32);
