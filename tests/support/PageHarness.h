@@ -103,11 +103,18 @@ public:
         const auto synchronised = [&] { return online() == 2 && !syncRunning(); };
         if (pumpUntil(synchronised, std::chrono::milliseconds(500)))
             return true;
-        if (!syncRunning()) {
-            if (!pumpUntil([&] { return online() == 1; }) || memory->offerSync(true, true, true) != 0)
-                return false;
+        // A sync that a mode report overtook ends with "Sync Error" (its
+        // dumps no longer fit the mode); a musician then syncs again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!syncRunning()) {
+                if (!pumpUntil([&] { return online() == 1; }) || memory->offerSync(true, true, true) != 0)
+                    return false;
+                pumpUntil([&] { return syncRunning() || synchronised(); }, std::chrono::seconds(2));
+            }
+            if (pumpUntil([&] { return synchronised() || !syncRunning(); }) && synchronised())
+                return true;
         }
-        return pumpUntil(synchronised);
+        return false;
     }
 
     // Prepares a new page as the tree does and shows it in the page area:
