@@ -104,13 +104,14 @@ void BM_HostValueUnchanged(benchmark::State& state)
     if (!rig.ok())
         return;
     rig.connection->setParamFromHost(kVolume1, 100 / 127.0);
-    if (rig.volume() != 100) {
+    // The host's thread only posts; the inbox's worker hands the value on.
+    if (!rig.connection->flushHostInput() || rig.volume() != 100) {
         state.SkipWithError("the host value did not reach the editor");
         return;
     }
     for (auto _ : state)
         rig.connection->setParamFromHost(kVolume1, 100 / 127.0);
-    if (rig.volume() != 100)
+    if (!rig.connection->flushHostInput() || rig.volume() != 100)
         state.SkipWithError("the value moved");
 }
 BENCHMARK(BM_HostValueUnchanged);
@@ -125,7 +126,7 @@ void BM_HostValueChanged(benchmark::State& state)
         value = (value + 1) % 128;
         rig.connection->setParamFromHost(kVolume1, value / 127.0);
     }
-    if (rig.volume() != value)
+    if (!rig.connection->flushHostInput() || rig.volume() != value)
         state.SkipWithError("the last host value did not reach the editor");
 }
 BENCHMARK(BM_HostValueChanged);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace {
 
@@ -81,6 +82,15 @@ constexpr int kPrefSliderMouseControl = 518;
 constexpr int kPrefKnobGuide = 520;
 constexpr int kPrefIncDecAction = 540;
 
+// Keeps the first report of each key, in order.
+void dropRepeats(std::vector<std::uint32_t>& keys)
+{
+    std::unordered_set<std::uint32_t> seen;
+    seen.reserve(keys.size());
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [&](std::uint32_t key) { return !seen.insert(key).second; }),
+               keys.end());
+}
+
 } // namespace
 
 IMemAPI::~IMemAPI() = default;
@@ -131,8 +141,17 @@ void StdIMemAPI::notifyObservers(std::uint32_t key)
 {
     QMutexLocker lock(&m_mutex);
     if (m_suspendCount > 0) {
-        if (std::find(m_suspendedKeys.begin(), m_suspendedKeys.end(), key) == m_suspendedKeys.end())
-            m_suspendedKeys.push_back(key);
+        // A document load reports tens of thousands of keys while
+        // suspended: repeats are dropped only when the list is full, and
+        // at least half of it is free afterwards, so a report costs a
+        // constant on average and the list stays within four times the
+        // keys.
+        if (m_suspendedKeys.size() == m_suspendedKeys.capacity()) {
+            dropRepeats(m_suspendedKeys);
+            if (m_suspendedKeys.size() > m_suspendedKeys.capacity() / 2)
+                m_suspendedKeys.reserve(2 * m_suspendedKeys.capacity() + 16);
+        }
+        m_suspendedKeys.push_back(key);
         return;
     }
     registry().notify(this, key);
@@ -149,8 +168,9 @@ std::int32_t StdIMemAPI::setNotificationsEnabled(bool enabled) const
         return 0;
     if (--m_suspendCount > 0)
         return 0;
-    const std::vector<std::uint32_t> keys = std::move(m_suspendedKeys);
+    std::vector<std::uint32_t> keys = std::move(m_suspendedKeys);
     m_suspendedKeys.clear();
+    dropRepeats(keys);
     for (std::uint32_t key : keys)
         registry().notify(this, key);
     return 0;

@@ -13,16 +13,46 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 using namespace tirnplugin;
 using namespace plugintest;
 
+extern char** environ;
+
 namespace {
+
+// Runs a program to its end and gives its exit code (-1: it did not start
+// or ended by a signal). Not through QProcess: Qt starts a child with a
+// vfork-like clone whose child side passes through a thread checker's
+// interceptors in this process's memory, which leaves the checker's
+// records corrupt for the rest of the process (false reports in later
+// tests). posix_spawn's child runs only the C library's own code.
+int runToEnd(const QString& program, const QStringList& arguments)
+{
+    std::vector<QByteArray> texts{program.toLocal8Bit()};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 struct ConvertCase {
     const char* voice;
@@ -196,7 +226,7 @@ TEST_F(PresetFiles, AUserVoiceIsWrittenAsAFileTheReaderAccepts)
         ASSERT_TRUE(m.open(QIODevice::WriteOnly));
         m.write(meta.data(), static_cast<qint64>(meta.size()));
         m.close();
-        EXPECT_EQ(QProcess::execute(xmllint, {"--noout", metaFile}), 0);
+        EXPECT_EQ(runToEnd(xmllint, {"--noout", metaFile}), 0);
     }
 }
 

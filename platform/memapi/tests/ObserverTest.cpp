@@ -128,6 +128,39 @@ TEST_F(Observers, KeysChangedWhileSuspendedAreReportedOnceOnResumeInOrder)
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
 }
 
+// A document load reports tens of thousands of keys, many of them again,
+// while notifications are off: each observer still hears of its key once,
+// in the order the keys first changed.
+TEST_F(Observers, ManyKeysWithRepeatsWhileSuspendedAreEachReportedOnceInOrder)
+{
+    StdIMemAPI memory;
+    std::vector<std::string> log;
+    LoggingProxy a("a", &log), b("b", &log), c("c", &log);
+    const std::uint32_t keyC = IMemAPI::observerKey(38, 0, 0);
+    memory.MAPI_registerObserver(&a, kKeyA);
+    memory.MAPI_registerObserver(&b, kKeyB);
+    memory.MAPI_registerObserver(&c, keyC);
+    log.clear();
+
+    memory.setNotificationsEnabled(false);
+    memory.notifyObservers(kKeyB);
+    for (std::uint32_t round = 0; round < 3; ++round) {
+        for (std::uint32_t param = 0; param < 5000; ++param) {
+            memory.notifyObservers(IMemAPI::observerKey(40, static_cast<std::int16_t>(param % 2000),
+                                                        static_cast<std::int16_t>(param / 2000)));
+            if (param % 7 == 0)
+                memory.notifyObservers(kKeyB);
+            if (round == 1 && param == 2500)
+                memory.notifyObservers(keyC);
+            if (round > 0 && param % 11 == 0)
+                memory.notifyObservers(kKeyA);
+        }
+    }
+    EXPECT_TRUE(log.empty());
+    memory.setNotificationsEnabled(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "c"}));
+}
+
 TEST_F(Observers, AProxyThatUnregistersDuringANotificationIsNotCalledAgain)
 {
     StdIMemAPI memory;
