@@ -89,8 +89,10 @@ protected:
 
 TEST_F(ServiceTest, ClassesAreListedOnlyToHostsWithUtf16Texts)
 {
-    // A fresh module: its factory has not been told a host yet.
-    EXPECT_EQ(services->countClasses(), 0);
+    // The module stays loaded for the process, so it may have been told a
+    // host by an earlier test: an eight-bit host's texts list nothing
+    // whatever came before, and a host without identification leaves the
+    // listing as it was, both ways.
     auto* eightBit = new TestContext({u"Some Host", u"1.0", false});
     setHost(services, static_cast<vst3::IHostApplication*>(eightBit));
     EXPECT_EQ(services->countClasses(), 0);
@@ -99,6 +101,9 @@ TEST_F(ServiceTest, ClassesAreListedOnlyToHostsWithUtf16Texts)
     EXPECT_EQ(services->countClasses(), 0) << "no identification leaves the state";
     setHost(services, static_cast<vst3::IHostApplication*>(context));
     EXPECT_EQ(services->countClasses(), 2);
+    setHost(services, static_cast<vst3::IHostApplication*>(plain));
+    EXPECT_EQ(services->countClasses(), 2) << "no identification leaves the state";
+    setHost(services, static_cast<vst3::IHostApplication*>(context));
     vst3::PClassInfo info{};
     ASSERT_EQ(services->getClassInfo(0, &info), vst3::kResultOk);
     EXPECT_STREQ(info.category, "Service");
