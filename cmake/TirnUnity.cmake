@@ -1,0 +1,269 @@
+# The source files that stay out of unity batches, each with the reason.
+# A file is named by its path from the source root; it keeps out of the
+# batches of every target that compiles it. Most reasons are helpers of an
+# anonymous namespace (or static ones) whose names another file of the same
+# target also uses: in one translation unit they would collide. Every pair
+# is named once, whichever batch the files fall in today.
+
+set_property(GLOBAL PROPERTY TIRN_UNITY_SKIPS "")
+
+# tirn_unity_skip(<file> <reason>)
+function(tirn_unity_skip file reason)
+  if(reason STREQUAL "")
+    message(FATAL_ERROR "tirn_unity_skip(${file}): give the reason")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TIRN_UNITY_SKIPS ${PROJECT_SOURCE_DIR}/${file})
+endfunction()
+
+# _tirn_targets_below(<out> <dir>): every target declared in dir and below.
+function(_tirn_targets_below out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _tirn_targets_below(below ${sub})
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# tirn_finish_unity_builds(): marks the named files in every target that
+# compiles them (a source property belongs to the folder that declared the
+# target). Called once, after every folder was added; a name no target
+# compiles any more stops the configure, so the list stays true.
+function(tirn_finish_unity_builds)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  get_property(skips GLOBAL PROPERTY TIRN_UNITY_SKIPS)
+  _tirn_targets_below(targets ${PROJECT_SOURCE_DIR})
+  set(found "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+      if(path IN_LIST skips)
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        list(APPEND found ${path})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(skip IN LISTS skips)
+    if(NOT skip IN_LIST found)
+      # Fuzz-only, benchmark-only or test-only files are absent from some
+      # configurations: only a file that no longer exists is an error.
+      if(NOT EXISTS ${skip})
+        message(FATAL_ERROR "cmake/TirnUnity.cmake names ${skip}, which is gone")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# The list.
+# addons/effects
+tirn_unity_skip(addons/effects/editors/KilnEq738Editor.cpp
+  "kParameters, kInitial and kBindings of its own, named as in KilnFlangerEditor.cpp")
+tirn_unity_skip(addons/effects/editors/KilnFlangerEditor.cpp
+  "displaySpeed, kSpeed and kPlain of its own, named as in KilnPhaserEditor.cpp")
+tirn_unity_skip(addons/effects/editors/KilnReverbEditor.cpp
+  "kBindings of its own, named as in KilnFlangerEditor.cpp")
+tirn_unity_skip(addons/effects/framework/JControl.cpp
+  "clampUnit of its own, named as in JParameterStorage.cpp")
+tirn_unity_skip(addons/effects/framework/JDial.cpp "clampUnit of its own, named as in JParameterStorage.cpp")
+tirn_unity_skip(addons/effects/framework/JSlider.cpp
+  "clampUnit and truncated of its own, named as in JDial.cpp and JParameterStorage.cpp")
+tirn_unity_skip(addons/effects/framework/JTextEdit.cpp "truncated of its own, named as in JDial.cpp")
+tirn_unity_skip(addons/effects/framework/tests/ControlTest.cpp
+  "kParameters, kValues and kPrograms of its own, named as in ParameterStorageTest.cpp and WrapperTest.cpp")
+tirn_unity_skip(addons/effects/framework/tests/DialSliderTest.cpp
+  "kParameters, kValues and kPrograms of its own, named as in GuiEditorTest.cpp, ParameterStorageTest.cpp and WrapperTest.cpp")
+tirn_unity_skip(addons/effects/framework/tests/EffectTest.cpp
+  "kParameters and kPrograms of its own, named as in ParameterStorageTest.cpp")
+tirn_unity_skip(addons/effects/framework/tests/GuiEditorTest.cpp
+  "kParameters, kValues and kPrograms of its own, named as in ParameterStorageTest.cpp and WrapperTest.cpp")
+tirn_unity_skip(addons/effects/framework/tests/TextEditTest.cpp
+  "kParameters, kValues and kPrograms of its own, named as in ParameterStorageTest.cpp and WrapperTest.cpp")
+tirn_unity_skip(addons/effects/framework/tests/WrapperTest.cpp
+  "kParameters and kPrograms of its own, named as in ParameterStorageTest.cpp")
+
+# bulkdump
+tirn_unity_skip(bulkdump/BulkTable.cpp
+  "kHeaderHi and kFooterHi of its own, named as in BulkDumpAssistant.cpp")
+tirn_unity_skip(bulkdump/MultiExecuters.cpp "BitField of its own, named as in MasterRemoteExecuters.cpp")
+tirn_unity_skip(bulkdump/SystemExecuters.cpp
+  "kInsertionA and kInsertionB of its own, named as in MultiExecuters.cpp")
+tirn_unity_skip(bulkdump/VoiceExecuters.cpp
+  "kKnobFunctions of its own, named as in MasterRemoteExecuters.cpp")
+tirn_unity_skip(bulkdump/tests/MultiBlocksTest.cpp
+  "Side, scramble and Block of its own, named as in SystemBlocksTest.cpp")
+tirn_unity_skip(bulkdump/tests/RoundTripTest.cpp "Side of its own, named as in FileDumpTest.cpp")
+tirn_unity_skip(bulkdump/tests/VoiceLinearRuleTest.cpp "Block of its own, named as in VoiceBlocksTest.cpp")
+
+# content
+tirn_unity_skip(content/DiskFile.cpp "MaxFileSize of its own, named as in File.cpp")
+tirn_unity_skip(content/ProjectFile.cpp "EntryTag and writeText of its own, named as in Configuration.cpp")
+tirn_unity_skip(content/ServerWalks.cpp "withSlash of its own, named as in ContentStore.cpp")
+tirn_unity_skip(content/tests/ContentRequestTest.cpp "keybank of its own, named as in DataTest.cpp")
+tirn_unity_skip(content/tests/ProjectFileTest.cpp "bytesOf of its own, named as in DataTest.cpp")
+tirn_unity_skip(content/tests/ServerCoreTest.cpp
+  "putFile and TestServer of its own, named as in ContentStoreTest.cpp and ProjectFileTest.cpp")
+tirn_unity_skip(content/tests/ServerEditsTest.cpp "tableText of its own, named as in ContentStoreTest.cpp")
+tirn_unity_skip(content/tests/ServerLoadTest.cpp
+  "tableText and GatedServer of its own, named as in ContentStoreTest.cpp and ServerProjectsTest.cpp")
+tirn_unity_skip(content/tests/ServerWaveTest.cpp
+  "Wide of its own, named as in ModelValueNamesGen.cpp, ProjectFileTest.cpp and ServerLoadTest.cpp")
+tirn_unity_skip(content/tests/WorkTest.cpp
+  "putFile and tableText of its own, named as in ContentStoreTest.cpp")
+
+# eventports
+tirn_unity_skip(eventports/CgcpBroker.cpp "restOf of its own, named as in MailSlotCarrier.cpp")
+tirn_unity_skip(eventports/MailSlotCarrier.cpp "processId of its own, named as in EventPortManager.cpp")
+tirn_unity_skip(eventports/SocketAdapter.cpp "processId of its own, named as in EventPortManager.cpp")
+tirn_unity_skip(eventports/SocketCarrier.cpp
+  "processId and nameOf of its own, named as in EventPortManager.cpp and MailSlotCarrier.cpp")
+
+# modelservice
+tirn_unity_skip(modelservice/tests/ModelMemoryTest.cpp "Memory of its own, named as in AddressMapTest.cpp")
+
+# modeltree
+tirn_unity_skip(modeltree/ModelRootEvents.cpp "NoBehave of its own, named as in ModelRoot.cpp")
+tirn_unity_skip(modeltree/tests/ModelNodeTest.cpp "Tree of its own, named as in ModelPartTest.cpp")
+tirn_unity_skip(modeltree/tests/ModelNodeVectorTest.cpp
+  "ServerName of its own, named as in ModelRootTest.cpp")
+tirn_unity_skip(modeltree/tests/PatcherThreadTest.cpp
+  "startServer and stopServer of its own, named as in LauncherTest.cpp")
+
+# parammodel/ArpeggioParameterModel.cpp
+tirn_unity_skip(parammodel/ArpeggioParameterModel.cpp
+  "onOff of its own, named as in AdditionalParameterModel.cpp")
+
+# parammodel/MasterParameterModel.cpp
+tirn_unity_skip(parammodel/MasterParameterModel.cpp
+  "channelNames and onOff of its own, named as in AdditionalParameterModel.cpp and ArpeggioParameterModel.cpp")
+
+# parammodel/MultiParameterTables.cpp
+tirn_unity_skip(parammodel/MultiParameterTables.cpp
+  "knobFunction1Names, knobFunction2Names and channelNames of its own, named as in ArpeggioParameterModel.cpp and MasterParameterModel.cpp")
+
+# parammodel/SystemParameterModel.cpp
+tirn_unity_skip(parammodel/SystemParameterModel.cpp
+  "connectTypeNames, splitNames and inputModeNames of its own, named as in AdditionalParameterModel.cpp and MultiParameterTables.cpp")
+
+# parammodel/VoiceParameterTables.cpp
+tirn_unity_skip(parammodel/VoiceParameterTables.cpp
+  "plain, onOff and switchModeNames of its own, named as in AdditionalParameterModel.cpp, AssistantModes.cpp, MultiParameterTables.cpp and SystemParameterModel.cpp")
+
+# parammodel/jobs
+tirn_unity_skip(parammodel/jobs/CompareJobs.cpp
+  "perfBankMsb, perfBankLsb and perfProgramNumber of its own, named as in MixingJobs.cpp and PerformanceJobs.cpp")
+tirn_unity_skip(parammodel/jobs/CopyJobs.cpp
+  "performanceParts, mixingParts and partSwitch of its own, named as in ControlChanges.cpp, JobToolsReceivedBulk.cpp, JobToolsStates.cpp, JobToolsTemporary.cpp, MixingJobs.cpp and PerformanceJobs.cpp")
+tirn_unity_skip(parammodel/jobs/JobReceiver.cpp
+  "commonCompareStateFlag of its own, named as in ClientInterface.cpp")
+tirn_unity_skip(parammodel/jobs/JobToolsLayouts.cpp
+  "metronomePart of its own, named as in ClientInterface.cpp")
+tirn_unity_skip(parammodel/jobs/JobToolsModels.cpp
+  "commonCompareStateFlag of its own, named as in ClientInterface.cpp")
+tirn_unity_skip(parammodel/jobs/JobToolsReceivedBulk.cpp
+  "commonCompareStateFlag of its own, named as in ClientInterface.cpp")
+tirn_unity_skip(parammodel/jobs/JobToolsStates.cpp
+  "multiParts, voiceKnob1 and voiceKnob2 of its own, named as in ControlChanges.cpp, JobToolsReceivedBulk.cpp and PhysicalControllers.cpp")
+tirn_unity_skip(parammodel/jobs/JobToolsTemporary.cpp
+  "arpeggioSwitch, voiceParts and categoryMain of its own, named as in JobReceiver.cpp, JobToolsContents.cpp and JobToolsStates.cpp")
+tirn_unity_skip(parammodel/jobs/MasterJobs.cpp
+  "programNumber and read8 of its own, named as in ChannelMessages.cpp and ProgramChangeUpdaters.cpp")
+tirn_unity_skip(parammodel/jobs/MixCompareJobs.cpp
+  "mixingParts, groupVoiceSelection and multiProgramNumber of its own, named as in CompareJobs.cpp, JobToolsStates.cpp, MixingJobs.cpp, MultiJobs.cpp, VoiceCompareJobs.cpp and VoiceJobs.cpp")
+tirn_unity_skip(parammodel/jobs/MixingJobs.cpp
+  "multiCurrentNumber, dialogExecute and executeDone of its own, named as in AssistantJobs.cpp and MultiJobs.cpp")
+tirn_unity_skip(parammodel/jobs/MultiJobs.cpp
+  "audioInputItems, performanceParts and commonCurrentSelectPart of its own, named as in ClientInterface.cpp, JobToolsLayouts.cpp, JobToolsReceivedBulk.cpp and VoiceJobs.cpp")
+tirn_unity_skip(parammodel/jobs/PerformanceCreatorJobs.cpp
+  "performanceParts, groupVoiceSelection and commonCurrentSelectPart of its own, named as in ClientInterface.cpp, ControlChanges.cpp, JobToolsReceivedBulk.cpp, JobToolsStates.cpp, PerformanceJobs.cpp, VoiceCompareJobs.cpp and VoiceJobs.cpp")
+tirn_unity_skip(parammodel/jobs/PerformanceJobs.cpp
+  "performanceParts and partSwitch of its own, named as in ControlChanges.cpp and JobToolsReceivedBulk.cpp")
+tirn_unity_skip(parammodel/jobs/RemoteSystemJobs.cpp
+  "metronomePart of its own, named as in ClientInterface.cpp")
+tirn_unity_skip(parammodel/jobs/SplitHiLoUpdater.cpp
+  "groupSuspended of its own, named as in JobToolsStates.cpp")
+tirn_unity_skip(parammodel/jobs/VoiceCompareJobs.cpp
+  "voiceParts, partModeEditCompare and modeEdited of its own, named as in JobReceiver.cpp, JobToolsLayouts.cpp, JobToolsTemporary.cpp and VoiceJobs.cpp")
+tirn_unity_skip(parammodel/jobs/VoiceJobs.cpp
+  "voiceParts, metronomePart and groupControllerReset of its own, named as in ClientInterface.cpp, JobReceiver.cpp, JobToolsLayouts.cpp, JobToolsStates.cpp, JobToolsTemporary.cpp and ProgramChangeUpdaters.cpp")
+tirn_unity_skip(parammodel/jobs/tests/EditorStateTableTest.cpp
+  "a using-directive of another file of the suite makes its systemParam8Spec ambiguous")
+tirn_unity_skip(parammodel/jobs/tests/MixCompareJobsTest.cpp
+  "modeEditCompare, compareStateFlag and partSwitch of its own, named as in CompareJobsTest.cpp")
+tirn_unity_skip(parammodel/jobs/tests/MixingJobsTest.cpp
+  "mixCapacities, currentSelectPart and modeEditCompare of its own, named as in PerformanceJobsTest.cpp")
+
+# parammodel/messaging
+tirn_unity_skip(parammodel/messaging/assistant/ContentsWork.cpp
+  "Bank_Msb, Bank_Lsb and Bank_ProgramNumber of its own, named as in Assistant.cpp and AssistantModes.cpp")
+tirn_unity_skip(parammodel/messaging/received/ReceivedOperations.cpp
+  "read8, write8 and stateResult of its own, named as in ProgramChangeUpdaters.cpp, RecevedParameterHandlers.cpp and SysExHandlerTree.cpp")
+tirn_unity_skip(parammodel/messaging/received/channel/ChannelMessages.cpp
+  "read8 of its own, named as in ProgramChangeUpdaters.cpp")
+tirn_unity_skip(parammodel/messaging/received/channel/ControlChanges.cpp
+  "bankMsb and bankLsb of its own, named as in ChannelMessages.cpp")
+tirn_unity_skip(parammodel/messaging/received/channel/PhysicalControllers.cpp
+  "read8 of its own, named as in ProgramChangeUpdaters.cpp")
+tirn_unity_skip(parammodel/messaging/tests/EffectCatalogueSourceTest.cpp
+  "kinds of its own, named as in EffectCatalogueTest.cpp")
+tirn_unity_skip(parammodel/messaging/tests/ManagementToolsTest.cpp
+  "unitTable of its own, named as in KilnMonitorTest.cpp")
+tirn_unity_skip(parammodel/messaging/tests/MessageSpecInterfaceTest.cpp
+  "Voice, Performance and Multi of its own, named as in ConvertUpdaterTest.cpp")
+tirn_unity_skip(parammodel/messaging/tests/ModelUpdaterSetsTest.cpp
+  "Voice, Performance and Multi of its own, named as in AdditionalParameterUpdaterTest.cpp")
+tirn_unity_skip(parammodel/messaging/updaters/MultiParameterUpdater.cpp
+  "Bypass_Insertion and Bypass_MasterEq of its own, named as in SystemParameterUpdater.cpp")
+tirn_unity_skip(parammodel/messaging/updaters/VoiceParameterUpdater.cpp
+  "Common_MonoPoly and Bypass_Insertion of its own, named as in MetronomeParameterUpdater.cpp and SystemParameterUpdater.cpp")
+
+# parammodel/tests
+tirn_unity_skip(parammodel/tests/RemoteParameterModelTest.cpp
+  "Recorder of its own, named as in AdditionalParameterModelTest.cpp")
+tirn_unity_skip(parammodel/tests/SystemParameterModelTest.cpp
+  "servedSpec of its own, named as in MultiParameterModelTest.cpp")
+
+# platform/memapi
+tirn_unity_skip(platform/memapi/StdIMemAPI.cpp "normalisedMember of its own, named as in CSimpleNotifier.cpp")
+tirn_unity_skip(platform/memapi/tests/ResolveTest.cpp "PlainProxy of its own, named as in ParamInfoTest.cpp")
+tirn_unity_skip(platform/memapi/tests/WatcherTest.cpp
+  "Receiver of its own, named as in MemoryInterfaceTest.cpp")
+
+# platform/utilities
+tirn_unity_skip(platform/utilities/Utilities.cpp
+  "its kCancelled (the dialog's cancel code) differs from TDocuSaveLoad.cpp's kCancelled")
+
+# station
+tirn_unity_skip(station/PerformanceConversion.cpp
+  "Element_WaveSelect and Element_WaveNumber of its own, named as in ContentConverter.cpp")
+tirn_unity_skip(station/SequenceConversion.cpp
+  "olderNameWidth of its own, named as in PerformanceConversion.cpp")
+tirn_unity_skip(station/StationServerWaves.cpp "Keybank of its own, named as in PerformanceConversion.cpp")
+tirn_unity_skip(station/SystemConversion.cpp
+  "WuqEffectSize of its own, named as in PerformanceConversion.cpp")
+tirn_unity_skip(station/VoiceConversion.cpp
+  "Source, K and B of its own, named as in ContentConverter.cpp and PerformanceConversion.cpp")
+tirn_unity_skip(station/YozProjectExtract.cpp "isVoiceKind of its own, named as in StationServer.cpp")
+tirn_unity_skip(station/tests/OlderLoadTest.cpp
+  "a using-directive of another file of the target makes its Bytes ambiguous")
+tirn_unity_skip(station/tests/SystemConversionTest.cpp
+  "Series of its own, named as in VoiceConversionTest.cpp")
+
+# tests/support
+tirn_unity_skip(tests/support/virtual_instrument/VirtualInstrument.cpp
+  "kStart and kEnd of its own, named as in Codec.cpp")
+tirn_unity_skip(tests/support/virtual_instrument/tests/OnlineTest.cpp
+  "kHeartBeatRequest of its own, named as in LoopbackTest.cpp")
+tirn_unity_skip(tests/support/virtual_instrument/tests/SequencerTest.cpp
+  "kHeartBeatRequest, kHeartBeat and kIdentityRequest of its own, named as in LoopbackTest.cpp and OnlineTest.cpp")
