@@ -74,6 +74,8 @@ tirn_unity_skip(addons/effects/editors/KilnFlangerEditor.cpp
   "displaySpeed, kSpeed and kPlain of its own, named as in KilnPhaserEditor.cpp")
 tirn_unity_skip(addons/effects/editors/KilnReverbEditor.cpp
   "kBindings of its own, named as in KilnFlangerEditor.cpp")
+tirn_unity_skip(addons/effects/editors/tests/EqReverbTest.cpp
+  "displayOf of its own, named as in EditorsTest.cpp")
 tirn_unity_skip(addons/effects/framework/JControl.cpp
   "clampUnit of its own, named as in JParameterStorage.cpp")
 tirn_unity_skip(addons/effects/framework/JDial.cpp "clampUnit of its own, named as in JParameterStorage.cpp")
@@ -92,6 +94,93 @@ tirn_unity_skip(addons/effects/framework/tests/TextEditTest.cpp
   "kParameters, kValues and kPrograms of its own, named as in ParameterStorageTest.cpp and WrapperTest.cpp")
 tirn_unity_skip(addons/effects/framework/tests/WrapperTest.cpp
   "kParameters and kPrograms of its own, named as in ParameterStorageTest.cpp")
+
+# addons/maineditor
+tirn_unity_skip(addons/maineditor/CEventFilter.cpp
+  "kStandAloneHost of its own, named as in mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/MainEditorCommands.cpp
+  "kStandAloneHost and kPartCount of its own, named as in MainEditorSelection.cpp and mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/MainEditorIEditorExtensions.cpp
+  "kStandAloneHost of its own, named as in mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/MainEditorOverlays.cpp
+  "kStandAloneHost and kOnlineSynchronised of its own, named as in MainEditorCommands.cpp and mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/ModeSync.cpp
+  "kOnlineSynchronised of its own, named as in MainEditorCommands.cpp")
+tirn_unity_skip(addons/maineditor/effects/EffectElementOut.cpp
+  "loadElementOutArrows of its own, named as in ?")
+tirn_unity_skip(addons/maineditor/effects/EffectParamSuperClass.cpp
+  "EffectEditorRow of its own, named as in mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/element/ElementAll.cpp
+  "kCaptions of its own, named as in EffectSuperClass.cpp")
+tirn_unity_skip(addons/maineditor/element/ElementAllParam.cpp
+  "helpers of its own clash with declarations of the same names in other files of the target")
+tirn_unity_skip(addons/maineditor/element/ElementAmplitudeLevelPanAEG.cpp
+  "kCaptions of its own, named as in EffectSuperClass.cpp")
+tirn_unity_skip(addons/maineditor/element/ElementAmplitudeScale.cpp
+  "helpers of its own clash with declarations of the same names in other files of the target")
+tirn_unity_skip(addons/maineditor/element/ElementCommon.cpp
+  "helpers of its own clash with declarations of the same names in other files of the target")
+tirn_unity_skip(addons/maineditor/element/ElementFilterScale.cpp
+  "helpers of its own clash with declarations of the same names in other files of the target")
+tirn_unity_skip(addons/maineditor/element/ElementFilterTypeFEG.cpp
+  "kCaptions of its own, named as in EffectSuperClass.cpp")
+tirn_unity_skip(addons/maineditor/element/ElementLFOEQ.cpp
+  "kCaptions of its own, named as in EffectSuperClass.cpp")
+tirn_unity_skip(addons/maineditor/element/ElementOscillatorPitch.cpp
+  "kCaptions and elementHeading of its own, named as in EffectSuperClass.cpp and ElementCommon.cpp")
+tirn_unity_skip(addons/maineditor/keyboard/Keyboard.cpp
+  "kStandAloneHost, kVoiceCommonBlock and kVoiceTypeParam of its own, named as in EffectSuperClass.cpp, TreePartCopy.cpp and mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/keyboard/KeyboardControls.cpp
+  "kStandAloneHost, kMidiThruPreference and kEditorStateBlock of its own, named as in Keyboard.cpp, MainEditorCommands.cpp and mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/keyboard/KeyboardPlay.cpp
+  "kEditorStateBlock of its own, named as in MainEditorCommands.cpp")
+tirn_unity_skip(addons/maineditor/library/LibraryArpeggio.cpp
+  "EditFlagBlock, EditFlagVoice and PartVoiceBlock of its own, named as in LibraryVoice.cpp")
+tirn_unity_skip(addons/maineditor/library/LibraryWave.cpp
+  "EditFlagBlock, EditFlagVoice and EditorStateBlock of its own, named as in LibraryVoice.cpp")
+tirn_unity_skip(addons/maineditor/library/VoicePayload.cpp
+  "helpers of its own clash with declarations of the same names in other files of the target")
+tirn_unity_skip(addons/maineditor/mixer/MixerVoicePanel.cpp
+  "kSelectImage, kDash2 and kDash3 of its own, named as in MixerPartBar.cpp and MixerPartPanel.cpp")
+tirn_unity_skip(addons/maineditor/mixer/VoiceDragHeader.cpp "parse of its own, named as in VoicePayload.cpp")
+tirn_unity_skip(addons/maineditor/partcommon/PartCommonControlSet.cpp
+  "kCaptions of its own, named as in EffectSuperClass.cpp")
+tirn_unity_skip(addons/maineditor/partcommon/PartCommonGeneral.cpp
+  "kPasteExclusions and kCaptions of its own, named as in EffectSuperClass.cpp and PartCommonControlSet.cpp")
+tirn_unity_skip(addons/maineditor/partcommon/PartCommonLFO.cpp
+  "kCaptions of its own, named as in EffectSuperClass.cpp")
+tirn_unity_skip(addons/maineditor/tree/TreeAndInfo.cpp
+  "kPartOffset and kInputPartOffset of its own, named as in MainEditorIEditorExtensions.cpp")
+tirn_unity_skip(addons/maineditor/tree/TreeMultiCommon.cpp
+  "passEffectSelection, kImageFolder and kLineColour of its own, named as in TreePages.cpp and TreePart.cpp")
+tirn_unity_skip(addons/maineditor/tree/TreePages.cpp
+  "kRows and pageMaker of its own, named as in mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/tree/TreePart.cpp
+  "findNameEditor, pageMaker and makePage of its own, named as in TreePages.cpp")
+tirn_unity_skip(addons/maineditor/tree/TreePartCopy.cpp
+  "kStandAloneHost and makePage of its own, named as in TreePages.cpp and mainEditorAddOn.cpp")
+
+# addons/sync
+tirn_unity_skip(addons/sync/BulkDialog.cpp "kEditorStateBlock of its own, named as in SetupUpper.cpp")
+tirn_unity_skip(addons/sync/InitMixing.cpp "kEditorStateBlock of its own, named as in SetupUpper.cpp")
+tirn_unity_skip(addons/sync/InitPart.cpp
+  "kEditorStateBlock and kSelectPart of its own, named as in InitMixing.cpp and SetupUpper.cpp")
+tirn_unity_skip(addons/sync/SetupVSTi.cpp "kListColor of its own, named as in SetupUpper.cpp")
+tirn_unity_skip(addons/sync/SyncDialog.cpp
+  "kEditorStateBlock, kModeParam and kMasterGroup of its own, named as in BulkDialog.cpp and SetupUpper.cpp")
+
+# bridge
+tirn_unity_skip(bridge/CVSTEditorConnect.cpp
+  "kEditorState and kSelectPart of its own, named as in CUserVoiceSendBulk.cpp")
+tirn_unity_skip(bridge/CVSTEditorConnectDocument.cpp
+  "kPrefAutoSync of its own, named as in CVSTEditorConnect.cpp")
+tirn_unity_skip(bridge/CVSTEditorConnectParameters.cpp
+  "kModifiedBlock and kModifiedParam of its own, named as in CVSTEditorConnectDocument.cpp")
+tirn_unity_skip(bridge/CVSTEditorConnectVoices.cpp
+  "kEditorState and kSelectPart of its own, named as in CUserVoiceSendBulk.cpp")
+tirn_unity_skip(bridge/tests/ObserverTest.cpp "s_application of its own, named as in ConnectTest.cpp")
+tirn_unity_skip(bridge/tests/StateTest.cpp
+  "kModified, pumpUntil and s_application of its own, named as in ConnectTest.cpp and ObserverTest.cpp")
 
 # bulkdump
 tirn_unity_skip(bulkdump/BulkTable.cpp
@@ -121,6 +210,57 @@ tirn_unity_skip(content/tests/ServerWaveTest.cpp
   "Wide of its own, named as in ModelValueNamesGen.cpp, ProjectFileTest.cpp and ServerLoadTest.cpp")
 tirn_unity_skip(content/tests/WorkTest.cpp
   "putFile and tableText of its own, named as in ContentStoreTest.cpp")
+
+# core/assistants
+tirn_unity_skip(core/assistants/EditorSendBridges.cpp
+  "kSendFailure of its own, named as in N4VIMemAPIBulk.cpp")
+tirn_unity_skip(core/assistants/N4VAssistant.cpp "dataOf of its own, named as in N4VIMemAPIDocument.cpp")
+tirn_unity_skip(core/assistants/N4VJobAssistant.cpp
+  "a using-directive of another file of the target makes its kBanks ambiguous")
+
+# core/memory
+tirn_unity_skip(core/memory/N4VIMemAPIBulk.cpp
+  "kParts, bridgeOf and facadeOf of its own, named as in N4VIMemAPIFurther.cpp and N4VQObject.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPICompare.cpp
+  "kModeParam, kAnySender and validPart of its own, named as in N4VIMemAPIDataBlocks.cpp and N4VIMemAPIRequests.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPIDataBlocks.cpp
+  "kMultiPartVoiceBlock of its own, named as in N4VIMemAPILeafHook.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPIDocument.cpp
+  "kModeParam and kMemoryAsSender of its own, named as in N4VIMemAPILibrary.cpp and N4VIMemAPIRequests.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPILibrary.cpp
+  "kVoiceCommonBlock and bridgeOf of its own, named as in N4VIMemAPIFurther.cpp and N4VIMemAPILeafHook.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPIModes.cpp
+  "kModeParam, kVoiceMode and kAnySender of its own, named as in N4VIMemAPIDataBlocks.cpp, N4VIMemAPIRequests.cpp and N4VQObject.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPIPortAssignment.cpp
+  "kSystemBlock and uuidPreference of its own, named as in N4VIMemAPILeafHook.cpp and N4VIMemAPIPortNames.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPIRequests.cpp
+  "kMultiPartVoiceBlock, kArpeggioPartBlock and kVoiceCommonBlock of its own, named as in N4VIMemAPILeafHook.cpp")
+tirn_unity_skip(core/memory/N4VIMemAPIWidgets.cpp
+  "kSystemBlock of its own, named as in N4VIMemAPILeafHook.cpp")
+tirn_unity_skip(core/memory/N4VQObjectDocument.cpp
+  "kStandAloneHost of its own, named as in N4VIMemAPIRequests.cpp")
+
+# core/midi
+tirn_unity_skip(core/midi/BulkDump.cpp "kTemplate of its own, named as in ParameterRequest.cpp")
+tirn_unity_skip(core/midi/BulkDumpRequest.cpp "kTemplate of its own, named as in ParameterRequest.cpp")
+tirn_unity_skip(core/midi/BulkError.cpp "registeredAtLoad of its own, named as in BridgeToIMemAPI.cpp")
+tirn_unity_skip(core/midi/BulkSender.cpp
+  "a using-directive of another file of the target makes its kEditorStateBlock ambiguous")
+tirn_unity_skip(core/midi/MidiReceive.cpp
+  "kOnline and facadeOf of its own, named as in BulkSender.cpp and N4VQObject.cpp")
+tirn_unity_skip(core/midi/ReceiveHandlers.cpp
+  "kEditorState, kOnline and kOnlineState of its own, named as in BulkSender.cpp, MidiReceive.cpp and N4VQObject.cpp")
+tirn_unity_skip(core/midi/SyncManager.cpp
+  "facadeOf, kEditorState and kMode of its own, named as in MidiReceive.cpp, N4VQObject.cpp and ReceiveHandlers.cpp")
+tirn_unity_skip(core/midi/TotalRecall.cpp
+  "text and onGuiThread of its own, named as in BulkSender.cpp, ValueTexts.cpp and Vocabulary.cpp")
+tirn_unity_skip(core/midi/tests/MidiPortNameManagerTest.cpp
+  "kNotAssigned of its own, named as in PortNameStrategyTest.cpp")
+tirn_unity_skip(core/midi/tests/PortNameManagerLayerTest.cpp
+  "list of its own, named as in MidiPortNameManagerTest.cpp")
+
+# core/names
+tirn_unity_skip(core/names/ParameterRegistration.cpp "fits16 of its own, named as in N4VIMemAPIWidgets.cpp")
 
 # eventports
 tirn_unity_skip(eventports/CgcpBroker.cpp "restOf of its own, named as in MailSlotCarrier.cpp")
@@ -245,6 +385,8 @@ tirn_unity_skip(platform/utilities/Utilities.cpp
   "its kCancelled (the dialog's cancel code) differs from TDocuSaveLoad.cpp's kCancelled")
 
 # station
+tirn_unity_skip(station/MasterConversion.cpp
+  "its own put() narrows to a byte; the using-declaration of Conversion::put in the other fills would win over it")
 tirn_unity_skip(station/PerformanceConversion.cpp
   "Element_WaveSelect and Element_WaveNumber of its own, named as in ContentConverter.cpp")
 tirn_unity_skip(station/SequenceConversion.cpp
@@ -267,3 +409,14 @@ tirn_unity_skip(tests/support/virtual_instrument/tests/OnlineTest.cpp
   "kHeartBeatRequest of its own, named as in LoopbackTest.cpp")
 tirn_unity_skip(tests/support/virtual_instrument/tests/SequencerTest.cpp
   "kHeartBeatRequest, kHeartBeat and kIdentityRequest of its own, named as in LoopbackTest.cpp and OnlineTest.cpp")
+
+# widgets
+tirn_unity_skip(widgets/CScaleGraph.cpp "kHitReach of its own, named as in CGraphEdit.cpp")
+tirn_unity_skip(widgets/tests/FilterEditTest.cpp "kHeight of its own, named as in EnvelopeEditTest.cpp")
+tirn_unity_skip(widgets/tests/LfoGraphTest.cpp "kHeight of its own, named as in EnvelopeEditTest.cpp")
+tirn_unity_skip(widgets/tests/PopupDialTest.cpp
+  "kKnob and kKnobModePreference of its own, named as in DialTest.cpp")
+tirn_unity_skip(widgets/tests/ScaleGraphTest.cpp "kHeight of its own, named as in EnvelopeEditTest.cpp")
+tirn_unity_skip(widgets/tests/TwinSliderTest.cpp "mouse of its own, named as in FaderTest.cpp")
+tirn_unity_skip(widgets/tests/ValueListTest.cpp
+  "kStepDirectionPreference of its own, named as in SpinButtonTest.cpp")
