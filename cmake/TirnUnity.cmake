@@ -110,6 +110,10 @@ tirn_unity_skip(addons/maineditor/effects/EffectElementOut.cpp
   "loadElementOutArrows of its own, named as in ?")
 tirn_unity_skip(addons/maineditor/effects/EffectParamSuperClass.cpp
   "EffectEditorRow of its own, named as in mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/effects/tests/ADpNetEffectTest.cpp
+  "ShowCounter of its own, named as in MultiCommonEffectTest.cpp")
+tirn_unity_skip(addons/maineditor/effects/tests/EffectParamPageTest.cpp
+  "expectedForm of its own, named as in ControllerAssignTest.cpp")
 tirn_unity_skip(addons/maineditor/element/ElementAll.cpp
   "kCaptions of its own, named as in EffectSuperClass.cpp")
 tirn_unity_skip(addons/maineditor/element/ElementAllParam.cpp
@@ -128,6 +132,14 @@ tirn_unity_skip(addons/maineditor/element/ElementLFOEQ.cpp
   "kCaptions of its own, named as in EffectSuperClass.cpp")
 tirn_unity_skip(addons/maineditor/element/ElementOscillatorPitch.cpp
   "kCaptions and elementHeading of its own, named as in EffectSuperClass.cpp and ElementCommon.cpp")
+tirn_unity_skip(addons/maineditor/element/tests/AmplitudePageTest.cpp
+  "kKnobModePreference, kKnobGuidePreference and enter of its own, named as in FilterPagesTest.cpp and OscillatorPitchTest.cpp")
+tirn_unity_skip(addons/maineditor/element/tests/ElementAllTest.cpp
+  "kPanSwitch and kMode of its own, named as in AmplitudePageTest.cpp")
+tirn_unity_skip(addons/maineditor/element/tests/FilterPagesTest.cpp
+  "kKnobModePreference and kKnobGuidePreference of its own, named as in OscillatorPitchTest.cpp")
+tirn_unity_skip(addons/maineditor/element/tests/LfoEqPageTest.cpp
+  "enter and leave of its own, named as in FilterPagesTest.cpp")
 tirn_unity_skip(addons/maineditor/keyboard/Keyboard.cpp
   "kStandAloneHost, kVoiceCommonBlock and kVoiceTypeParam of its own, named as in EffectSuperClass.cpp, TreePartCopy.cpp and mainEditorAddOn.cpp")
 tirn_unity_skip(addons/maineditor/keyboard/KeyboardControls.cpp
@@ -140,6 +152,10 @@ tirn_unity_skip(addons/maineditor/library/LibraryWave.cpp
   "EditFlagBlock, EditFlagVoice and EditorStateBlock of its own, named as in LibraryVoice.cpp")
 tirn_unity_skip(addons/maineditor/library/VoicePayload.cpp
   "helpers of its own clash with declarations of the same names in other files of the target")
+tirn_unity_skip(addons/maineditor/library/tests/LibraryArpWaveTest.cpp
+  "EditFlag of its own, named as in LibraryVoiceTest.cpp")
+tirn_unity_skip(addons/maineditor/library/tests/LibraryTransferTest.cpp
+  "PartVoice of its own, named as in LibraryVoiceTest.cpp")
 tirn_unity_skip(addons/maineditor/mixer/MixerVoicePanel.cpp
   "kSelectImage, kDash2 and kDash3 of its own, named as in MixerPartBar.cpp and MixerPartPanel.cpp")
 tirn_unity_skip(addons/maineditor/mixer/VoiceDragHeader.cpp "parse of its own, named as in VoicePayload.cpp")
@@ -149,6 +165,13 @@ tirn_unity_skip(addons/maineditor/partcommon/PartCommonGeneral.cpp
   "kPasteExclusions and kCaptions of its own, named as in EffectSuperClass.cpp and PartCommonControlSet.cpp")
 tirn_unity_skip(addons/maineditor/partcommon/PartCommonLFO.cpp
   "kCaptions of its own, named as in EffectSuperClass.cpp")
+tirn_unity_skip(addons/maineditor/partcommon/tests/ArpeggiatorTest.cpp
+  "kMode of its own, named as in GeneralTest.cpp")
+tirn_unity_skip(addons/maineditor/partcommon/tests/LfoTest.cpp
+  "kMode of its own, named as in GeneralTest.cpp")
+tirn_unity_skip(addons/maineditor/partcommon/tests/PartCommonEffectTest.cpp
+  "kMode of its own, named as in GeneralTest.cpp")
+tirn_unity_skip(addons/maineditor/tests/OverlaysTest.cpp "KeyCounter of its own, named as in WindowTest.cpp")
 tirn_unity_skip(addons/maineditor/tree/TreeAndInfo.cpp
   "kPartOffset and kInputPartOffset of its own, named as in MainEditorIEditorExtensions.cpp")
 tirn_unity_skip(addons/maineditor/tree/TreeMultiCommon.cpp
@@ -159,6 +182,10 @@ tirn_unity_skip(addons/maineditor/tree/TreePart.cpp
   "findNameEditor, pageMaker and makePage of its own, named as in TreePages.cpp")
 tirn_unity_skip(addons/maineditor/tree/TreePartCopy.cpp
   "kStandAloneHost and makePage of its own, named as in TreePages.cpp and mainEditorAddOn.cpp")
+tirn_unity_skip(addons/maineditor/tree/tests/PageCopyTest.cpp
+  "WarningSeam of its own, named as in TreePartTest.cpp")
+tirn_unity_skip(addons/maineditor/tree/tests/TreeAndInfoTest.cpp
+  "ElementPage of its own, named as in TreePartTest.cpp")
 
 # addons/sync
 tirn_unity_skip(addons/sync/BulkDialog.cpp "kEditorStateBlock of its own, named as in SetupUpper.cpp")
