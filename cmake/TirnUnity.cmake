@@ -2,8 +2,12 @@
 # A file is named by its path from the source root; it keeps out of the
 # batches of every target that compiles it. Most reasons are helpers of an
 # anonymous namespace (or static ones) whose names another file of the same
-# target also uses: in one translation unit they would collide. Every pair
-# is named once, whichever batch the files fall in today.
+# target also uses: in one translation unit they would collide, or, where
+# the two differ in their parameters, one file's call could quietly pick the
+# other's overload (a free function of the same name in two files of a
+# target is such a pair even when it compiles). Every pair is named once,
+# whichever batch the files fall in today (the list was taken with one
+# batch per target).
 
 set_property(GLOBAL PROPERTY TIRN_UNITY_SKIPS "")
 
@@ -223,10 +227,18 @@ tirn_unity_skip(bulkdump/tests/RoundTripTest.cpp "Side of its own, named as in F
 tirn_unity_skip(bulkdump/tests/VoiceLinearRuleTest.cpp "Block of its own, named as in VoiceBlocksTest.cpp")
 
 # content
+tirn_unity_skip(content/ContentsServiceModel.cpp
+  "its writeText() overloads the one of Configuration.cpp: in one unit a call could pick the other")
 tirn_unity_skip(content/DiskFile.cpp "MaxFileSize of its own, named as in File.cpp")
+tirn_unity_skip(content/InterfaceRecords.cpp
+  "its readText() overloads the one of ContentsServiceModel.cpp: in one unit a call could pick the other")
 tirn_unity_skip(content/ProjectFile.cpp "EntryTag and writeText of its own, named as in Configuration.cpp")
 tirn_unity_skip(content/ServerWalks.cpp "withSlash of its own, named as in ContentStore.cpp")
+tirn_unity_skip(content/Utility.cpp
+  "its withoutTrailingSlash() overloads the one of StoragePath.cpp: in one unit a call could pick the other")
 tirn_unity_skip(content/tests/ContentRequestTest.cpp "keybank of its own, named as in DataTest.cpp")
+tirn_unity_skip(content/tests/InterfaceRecordsTest.cpp
+  "its info() overloads ConfigurationTest.cpp's: in one unit the suite's calls picked the other")
 tirn_unity_skip(content/tests/ProjectFileTest.cpp "bytesOf of its own, named as in DataTest.cpp")
 tirn_unity_skip(content/tests/ServerCoreTest.cpp
   "putFile and TestServer of its own, named as in ContentStoreTest.cpp and ProjectFileTest.cpp")
@@ -264,8 +276,12 @@ tirn_unity_skip(core/memory/N4VIMemAPIRequests.cpp
   "kMultiPartVoiceBlock, kArpeggioPartBlock and kVoiceCommonBlock of its own, named as in N4VIMemAPILeafHook.cpp")
 tirn_unity_skip(core/memory/N4VIMemAPIWidgets.cpp
   "kSystemBlock of its own, named as in N4VIMemAPILeafHook.cpp")
+tirn_unity_skip(core/memory/N4VQObject.cpp
+  "its facadeOf() overloads the one of BridgeToIMemAPI.cpp: in one unit a call could pick the other")
 tirn_unity_skip(core/memory/N4VQObjectDocument.cpp
   "kStandAloneHost of its own, named as in N4VIMemAPIRequests.cpp")
+tirn_unity_skip(core/memory/Vocabulary.cpp
+  "its text() overloads the one of ValueTexts.cpp: in one unit a call could pick the other")
 
 # core/midi
 tirn_unity_skip(core/midi/BulkDump.cpp "kTemplate of its own, named as in ParameterRequest.cpp")
@@ -275,6 +291,8 @@ tirn_unity_skip(core/midi/BulkSender.cpp
   "a using-directive of another file of the target makes its kEditorStateBlock ambiguous")
 tirn_unity_skip(core/midi/MidiReceive.cpp
   "kOnline and facadeOf of its own, named as in BulkSender.cpp and N4VQObject.cpp")
+tirn_unity_skip(core/midi/PortNameStrategy.cpp
+  "its numberOf() overloads the one of N4VIMemAPIPortNames.cpp: in one unit a call could pick the other")
 tirn_unity_skip(core/midi/ReceiveHandlers.cpp
   "kEditorState, kOnline and kOnlineState of its own, named as in BulkSender.cpp, MidiReceive.cpp and N4VQObject.cpp")
 tirn_unity_skip(core/midi/SyncManager.cpp
@@ -300,7 +318,11 @@ tirn_unity_skip(eventports/SocketCarrier.cpp
 tirn_unity_skip(modelservice/tests/ModelMemoryTest.cpp "Memory of its own, named as in AddressMapTest.cpp")
 
 # modeltree
+tirn_unity_skip(modeltree/ModelNode.cpp
+  "its round4() overloads the one of MemoryPool.cpp: in one unit a call could pick the other")
 tirn_unity_skip(modeltree/ModelRootEvents.cpp "NoBehave of its own, named as in ModelRoot.cpp")
+tirn_unity_skip(modeltree/StateMachine.cpp
+  "its cvn_get_result_message() overloads the one of ResultCodes.cpp: in one unit a call could pick the other")
 tirn_unity_skip(modeltree/tests/ModelNodeTest.cpp "Tree of its own, named as in ModelPartTest.cpp")
 tirn_unity_skip(modeltree/tests/ModelNodeVectorTest.cpp
   "ServerName of its own, named as in ModelRootTest.cpp")
@@ -392,6 +414,8 @@ tirn_unity_skip(parammodel/messaging/tests/ModelUpdaterSetsTest.cpp
   "Voice, Performance and Multi of its own, named as in AdditionalParameterUpdaterTest.cpp")
 tirn_unity_skip(parammodel/messaging/updaters/MultiParameterUpdater.cpp
   "Bypass_Insertion and Bypass_MasterEq of its own, named as in SystemParameterUpdater.cpp")
+tirn_unity_skip(parammodel/messaging/updaters/ProgramChangeUpdaters.cpp
+  "its voiceOf() overloads the one of RecevedParameterHandlers.cpp: in one unit a call could pick the other")
 tirn_unity_skip(parammodel/messaging/updaters/VoiceParameterUpdater.cpp
   "Common_MonoPoly and Bypass_Insertion of its own, named as in MetronomeParameterUpdater.cpp and SystemParameterUpdater.cpp")
 
@@ -410,6 +434,10 @@ tirn_unity_skip(platform/memapi/tests/WatcherTest.cpp
 # platform/utilities
 tirn_unity_skip(platform/utilities/Utilities.cpp
   "its kCancelled (the dialog's cancel code) differs from TDocuSaveLoad.cpp's kCancelled")
+
+# plugin
+tirn_unity_skip(plugin/tests/ServiceTest.cpp
+  "its make() overloads the one of BundleTest.cpp: in one unit a call could pick the other")
 
 # station
 tirn_unity_skip(station/MasterConversion.cpp
@@ -430,6 +458,10 @@ tirn_unity_skip(station/tests/SystemConversionTest.cpp
   "Series of its own, named as in VoiceConversionTest.cpp")
 
 # tests/support
+tirn_unity_skip(tests/support/virtual_instrument/Codec.cpp
+  "its toString() overloads the one of BlockTable.cpp: in one unit a call could pick the other")
+tirn_unity_skip(tests/support/virtual_instrument/Journal.cpp
+  "its toString() overloads the one of BlockTable.cpp: in one unit a call could pick the other")
 tirn_unity_skip(tests/support/virtual_instrument/VirtualInstrument.cpp
   "kStart and kEnd of its own, named as in Codec.cpp")
 tirn_unity_skip(tests/support/virtual_instrument/tests/OnlineTest.cpp
@@ -439,6 +471,8 @@ tirn_unity_skip(tests/support/virtual_instrument/tests/SequencerTest.cpp
 
 # widgets
 tirn_unity_skip(widgets/CScaleGraph.cpp "kHitReach of its own, named as in CGraphEdit.cpp")
+tirn_unity_skip(widgets/screens/ValueListScreens.cpp
+  "its panel() overloads the one of TwinPluralScreens.cpp: in one unit a call could pick the other")
 tirn_unity_skip(widgets/tests/FilterEditTest.cpp "kHeight of its own, named as in EnvelopeEditTest.cpp")
 tirn_unity_skip(widgets/tests/LfoGraphTest.cpp "kHeight of its own, named as in EnvelopeEditTest.cpp")
 tirn_unity_skip(widgets/tests/PopupDialTest.cpp
