@@ -25,6 +25,9 @@ function(tirn_add_art_resources target)
     COMMENT "Embedding the pictures of ${ARG_LIBRARY} in ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${cpp})
+  # Every rcc output defines the same static tables (qt_resource_data ...):
+  # each compiles alone, outside the target's unity batches.
+  set_source_files_properties(${cpp} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   add_dependencies(${target} tirn_art_pictures)
 endfunction()
 

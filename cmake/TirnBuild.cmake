@@ -35,6 +35,24 @@ if(NOT TIRN_SANITIZE STREQUAL "")
   set(TIRN_TEST_COMPILE_OPTIONS -O0)
 endif()
 
+# Unity builds: each target's sources compile in batches, one translation
+# unit per batch, so the headers every file of a target includes, and the
+# templates and inline functions they instantiate, are compiled once per
+# batch instead of once per file (the precompiled headers below still cover
+# the outside headers). A file that cannot share a unit with its neighbours
+# is named in cmake/TirnUnity.cmake with the reason. GCC would take the
+# batched files for headers and warn about every test fixture of an
+# anonymous namespace (-Wsubobject-linkage); in one file of its own that
+# warning does not apply, so it is off.
+option(TIRN_UNITY "Compile each target's sources in unity batches" ON)
+set(TIRN_UNITY_BATCH 8 CACHE STRING "Source files per unity batch (0: one batch per target)")
+if(TIRN_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TIRN_UNITY_BATCH})
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
+include(TirnUnity)
+
 # Every object of the build is position-independent code, programs too
 # (Qt asks it of everything that includes its headers), so all targets share
 # one code model and so the precompiled headers below.

@@ -266,7 +266,12 @@ private:
     // and delivers what is due; drain delivers from the queue's front unless
     // another thread is delivering (force: whatever is due or not, step mode
     // or not, up to limit messages).
+    // Qt's headers make 'emit' a macro: a file (or a unity batch) that
+    // included them before this header still declares the member.
+#pragma push_macro("emit")
+#undef emit
     void emit(Outbox& out, bool answer = false);
+#pragma pop_macro("emit")
     std::size_t drain(bool force, std::size_t limit);
     // With m_queueLock held and m_delivering set by the caller; returns
     // with the lock released and m_delivering cleared.
