@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -113,15 +115,25 @@ TEST(ActiveSenseRequest, AsksForTheHeartBeatOncePerQuietPeriod)
         EXPECT_EQ(bytes, request);
     EXPECT_EQ(answers.load(), static_cast<int>(sent.size())) << "the instrument answers each request";
 
+    // Restarted well within every period, for more than two periods: no
+    // request. A busy machine may oversleep a restart past the period; the
+    // longest gap is measured, so only a request after short gaps counts.
     memory->clear();
+    memory->timing().activeSenseMs = 300;
+    auto longestGap = std::chrono::steady_clock::duration::zero();
     {
         ActiveSenseRequest sense(memory);
-        for (int i = 0; i < 8; ++i) {
-            std::this_thread::sleep_for(60ms);
+        auto last = std::chrono::steady_clock::now();
+        for (int i = 0; i < 25; ++i) {
+            std::this_thread::sleep_for(30ms);
             sense.restart();
+            const auto now = std::chrono::steady_clock::now();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
         }
     }
-    EXPECT_TRUE(memory->sent().empty()) << "restarted every 0.6 period";
+    if (longestGap < 300ms)
+        EXPECT_TRUE(memory->sent().empty()) << "restarted every 0.1 period";
     memory->Release();
 
     RecordingMemory* without = RecordingMemory::make(false);
