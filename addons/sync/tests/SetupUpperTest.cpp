@@ -176,9 +176,15 @@ TEST_F(Panel, OnlyAChangedEditorPortTakesTheEditorOffline)
     // Another editor input: the editor goes offline.
     choose(form.lstInpPort4, memory->portNameManager()->displayName(QStringLiteral("Corvel TIRN6/TIRN8 Port1")));
     const QString storedBefore = prefs().value(SetupUpper::kPort4InId).toString();
+    const std::size_t beforeChange = recorder.onlineValues().size();
     form.savePreferences();
     EXPECT_NE(prefs().value(SetupUpper::kPort4InId).toString(), storedBefore);
-    EXPECT_EQ(online(), 0);
+    // Offline is reported as it happens; the instrument may answer on the
+    // new port soon after, so the report is looked for, not the state now.
+    EXPECT_TRUE(pumpUntil([&] {
+        const std::vector<int> values = recorder.onlineValues();
+        return std::find(values.begin() + static_cast<std::ptrdiff_t>(beforeChange), values.end(), 0) != values.end();
+    })) << describe();
 }
 
 TEST_F(Panel, AMissingPortIsMarkedAndDisablesTheEditorPort)
