@@ -157,23 +157,24 @@ void ModelServiceIMemAPI::bindAddress(const QString& key, const QString& table, 
     // Each new leaf gets the memory's change listener once.
     if (m_assistant != nullptr && node != nullptr && !m_listeners.contains(node))
         m_assistant->addUpdater(node);
-    const quint64 address = pack(block, param, channel);
-    auto existing = m_leafByAddress.constFind(address);
-    if (existing != m_leafByAddress.constEnd()) {
-        if (existing->leaf != node || existing->index != valueIndex)
+    // One look-up: an address met for the first time is added empty.
+    const qsizetype bound = m_leafByAddress.size();
+    TMemLeaf& slot = m_leafByAddress[pack(block, param, channel)];
+    if (m_leafByAddress.size() == bound) {
+        if (slot.leaf != node || slot.index != valueIndex)
             JSTD::JDebug::dumpError("addAssistantMap: (%d, %d, %d) is bound already; %s keeps the first value\n", block,
                                     param, channel, qPrintable(key));
         return;
     }
-    m_leafByAddress.insert(address, TMemLeaf{node, valueIndex});
-    m_addressesByLeaf[qMakePair(node, valueIndex)].append({block, channel, param});
+    slot = TMemLeaf{node, valueIndex};
+    m_addressesByLeaf.add(node, valueIndex, {block, channel, param});
 }
 
 void ModelServiceIMemAPI::reserveAddresses(qsizetype addresses)
 {
     QMutexLocker lock(&memoryMutex());
     m_leafByAddress.reserve(addresses);
-    m_addressesByLeaf.reserve(addresses);
+    m_addressesByLeaf.reserve(static_cast<std::size_t>(std::max<qsizetype>(addresses, 0)));
 }
 
 void ModelServiceIMemAPI::addNamedAddressMap(QString table, QString paramName, std::int16_t block, std::int16_t param)
@@ -297,8 +298,10 @@ QString ModelServiceIMemAPI::tableName(std::int16_t block) const
 QList<IMemAPI::TSingleBaseAddress> ModelServiceIMemAPI::addressesOf(const TMemLeaf& leaf) const
 {
     QMutexLocker lock(&memoryMutex());
-    const LeafAddresses addresses = m_addressesByLeaf.value(qMakePair(leaf.leaf, static_cast<int>(leaf.index)));
-    return QList<IMemAPI::TSingleBaseAddress>(addresses.begin(), addresses.end());
+    QList<IMemAPI::TSingleBaseAddress> addresses;
+    m_addressesByLeaf.forEach(leaf.leaf, static_cast<int>(leaf.index),
+                              [&](const IMemAPI::TSingleBaseAddress& a) { addresses.append(a); });
+    return addresses;
 }
 
 std::string (*ModelServiceIMemAPI::insideValueName(std::int16_t block, std::int16_t param) const)(int)
@@ -787,7 +790,9 @@ std::int32_t ModelServiceIMemAPI::MAPI_getRawStringForValue(std::int16_t block, 
 void ModelServiceIMemAPI::updateLeaf(void* leaf, int index)
 {
     QMutexLocker lock(&memoryMutex());
-    const LeafAddresses addresses = m_addressesByLeaf.value(qMakePair(leaf, index));
+    // Copied first: an observer told may reach the memory again.
+    QVarLengthArray<IMemAPI::TSingleBaseAddress, 4> addresses;
+    m_addressesByLeaf.forEach(leaf, index, [&](const IMemAPI::TSingleBaseAddress& a) { addresses.append(a); });
     for (const IMemAPI::TSingleBaseAddress& a : addresses)
         notifyObservers(IMemAPI::observerKey(a.block, a.param, a.channel));
 }
@@ -800,11 +805,7 @@ void ModelServiceIMemAPI::updateInside(std::int16_t block, std::int16_t param, s
 void ModelServiceIMemAPI::updateTypeLeaf(void* leaf)
 {
     QMutexLocker lock(&memoryMutex());
-    QList<int> indexes;
-    for (auto it = m_addressesByLeaf.constBegin(); it != m_addressesByLeaf.constEnd(); ++it)
-        if (it.key().first == leaf)
-            indexes.append(it.key().second);
-    std::sort(indexes.begin(), indexes.end());
+    const QList<int> indexes = m_addressesByLeaf.indexesOf(leaf);
     for (int index : indexes)
         updateLeaf(leaf, index);
 }
@@ -848,9 +849,7 @@ TMemLeaf ModelServiceIMemAPI::leafFromAddress(std::int16_t block, std::int16_t p
 IMemAPI::TSingleBaseAddress ModelServiceIMemAPI::addressFromLeaf(TMemLeaf leaf) const
 {
     QMutexLocker lock(&memoryMutex());
-    const auto found = m_addressesByLeaf.constFind(qMakePair(leaf.leaf, static_cast<int>(leaf.index)));
-    return found == m_addressesByLeaf.cend() || found->isEmpty() ? IMemAPI::TSingleBaseAddress{-1, -1, -1}
-                                                                 : found->front();
+    return m_addressesByLeaf.first(leaf.leaf, static_cast<int>(leaf.index));
 }
 
 void ModelServiceIMemAPI::assignServerChannel(int, QObject*, int)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modelservice/LeafAddressIndex.h"
 #include "modelservice/modelservice_export.h"
 #include "platform/memapi/StdIMemAPI.h"
 #include "platform/memapi/TParamInfo.h"
@@ -225,9 +226,7 @@ private:
     QHash<QString, Location> m_keys;          // "table/param" -> block, param
     QHash<QString, Location> m_firstInstance; // unprefixed "table/param" -> instance 0
     QHash<quint64, TMemLeaf> m_leafByAddress;
-    // Mostly one address per value: kept inline, no allocation each.
-    using LeafAddresses = QVarLengthArray<IMemAPI::TSingleBaseAddress, 1>;
-    QHash<QPair<void*, int>, LeafAddresses> m_addressesByLeaf;
+    LeafAddressIndex m_addressesByLeaf;
     QHash<quint64, InsideValue> m_inside;
     QHash<quint32, std::string (*)(int)> m_insideNames;
     QHash<quint32, QString> m_paramNames;
