@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -186,7 +187,10 @@ void runInstance(vst3::IPluginFactory* factory)
             }
             processor->process(d);
             ++blocks;
-            std::this_thread::yield();
+            // The next block after a wait, as a host's audio thread runs
+            // (blocks twenty times shorter than the setup's): spinning
+            // would take a core from the save and teardown it meets.
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
         events->release();
         out->release();
