@@ -12,6 +12,7 @@
 #include "addons/maineditor/mixer/MixerPartPanel.h"
 #include "addons/maineditor/mixer/MixerVoicePanel.h"
 #include "addons/maineditor/tree/TreeAndInfo.h"
+#include "art/ArtImages.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/TimerThreads.h"
 #include "genericeditor/CForeignWindowWrapper.h"
@@ -23,6 +24,7 @@
 #include "platform/utilities/Dialogs.h"
 #include "platform/utilities/GuiResources.h"
 #include "platform/utilities/WidgetHelpers.h"
+#include "widgets/WidgetImages.h"
 
 #include "ui_MainEditorIEditorExtensions.h"
 
@@ -43,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -55,6 +58,29 @@ constexpr int kOtherPluginHost = 0;
 // panel without growing without bound.
 constexpr int kPixmapCacheKb = 64 * 1024;
 std::atomic<int> s_syncDialogHoldMs{15000};
+
+// Every picture this library embeds, in the manifest's order: the window's
+// forms ask for most of them while it is built, and they are read ahead on
+// worker threads meanwhile.
+const QStringList& editorPictures()
+{
+    static const QStringList paths = [] {
+        QStringList list;
+        for (const Art::ArtImage& image : Art::images()) {
+            std::string_view libraries(image.libraries);
+            while (!libraries.empty()) {
+                const std::size_t comma = libraries.find(',');
+                if (libraries.substr(0, comma) == "mainEditor") {
+                    list.append(QString::fromLatin1(image.path));
+                    break;
+                }
+                libraries = comma == std::string_view::npos ? std::string_view() : libraries.substr(comma + 1);
+            }
+        }
+        return list;
+    }();
+    return paths;
+}
 
 // The core calls these on its receive thread, inside its note lock (so
 // the window lives): they copy the note and carry the work to the GUI
@@ -101,10 +127,11 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     (void)name;
     m_timerThread = new CTimerThread(syncDialogHoldMs());
 
+    QPixmapCache::setCacheLimit(kPixmapCacheKb);
+    NS_Widgets::prefetchWidgetImages(editorPictures());
     m_ui->setupUi(this);
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
-    QPixmapCache::setCacheLimit(kPixmapCacheKb);
     if (m_locked)
         setWindowTitle(tr("%1 [Locked]").arg(mainEditorAddOn::caption(kStandAloneHost)));
 
