@@ -45,7 +45,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,24 +60,26 @@ constexpr int kOtherPluginHost = 0;
 constexpr int kPixmapCacheKb = 64 * 1024;
 std::atomic<int> s_syncDialogHoldMs{15000};
 
-// Every picture this library embeds, in the manifest's order: the window's
-// forms ask for most of them while it is built, and they are read ahead on
-// worker threads meanwhile.
-const QStringList& editorPictures()
+// The pictures the forms built with the window name (the build reads them
+// from the forms), largest first: they are read ahead on worker threads
+// while the window is built, and the largest take longest, so the workers
+// start there.
+constexpr const char* kFirstWindowPictures[] = {
+#include "FirstWindowPictures.inc"
+};
+
+const QStringList& firstWindowPictures()
 {
     static const QStringList paths = [] {
-        QStringList list;
-        for (const Art::ArtImage& image : Art::images()) {
-            std::string_view libraries(image.libraries);
-            while (!libraries.empty()) {
-                const std::size_t comma = libraries.find(',');
-                if (libraries.substr(0, comma) == "mainEditor") {
-                    list.append(QString::fromLatin1(image.path));
-                    break;
-                }
-                libraries = comma == std::string_view::npos ? std::string_view() : libraries.substr(comma + 1);
-            }
+        std::vector<std::pair<int, const char*>> sized;
+        for (const char* path : kFirstWindowPictures) {
+            const Art::ArtImage* image = Art::findImage(path);
+            sized.emplace_back(image != nullptr ? image->width * image->height : 0, path);
         }
+        std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QStringList list;
+        for (const auto& [pixels, path] : sized)
+            list.append(QString::fromLatin1(path));
         return list;
     }();
     return paths;
@@ -128,7 +131,7 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     m_timerThread = new CTimerThread(syncDialogHoldMs());
 
     QPixmapCache::setCacheLimit(kPixmapCacheKb);
-    NS_Widgets::prefetchWidgetImages(editorPictures());
+    NS_Widgets::prefetchWidgetImages(firstWindowPictures());
     m_ui->setupUi(this);
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
