@@ -8,6 +8,7 @@
 #include "genericeditor/CompIPropertyPage.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/utilities/DialogSeam.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -46,11 +47,7 @@ int get(N4VIMemAPI* memory, std::int16_t block, std::int16_t param)
 
 template <class Done> bool pumpUntil(Done done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return TirnTesting::pumpUntil(done, std::chrono::milliseconds(20000));
 }
 
 class Connect : public BridgeFixture {};

@@ -13,6 +13,7 @@
 #include "genericeditor/CompIMPInitialise.h"
 #include "genericeditor/CompIPropertyPage.h"
 #include "platform/memapi/IClientServices.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QAction>
 #include <QDialog>
@@ -37,11 +38,7 @@ constexpr std::int32_t kUserBank = 9;
 
 template <class Done> bool pumpUntil(Done done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return TirnTesting::pumpUntil(done, std::chrono::milliseconds(20000));
 }
 
 const auto* const s_application = ::testing::AddGlobalTestEnvironment(new ApplicationEnd);

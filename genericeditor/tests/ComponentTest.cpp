@@ -1,4 +1,5 @@
 // Before any Qt header: the instrument has an operation named emit.
+#include "tests/support/PumpUntil.h"
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include "core/memory/N4VIMemAPI.h"
@@ -45,11 +46,7 @@ protected:
 
     template <class Done> static bool pumpUntil(Done done)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        return TirnTesting::pumpUntil(done, std::chrono::milliseconds(20000));
     }
 
     // Opens a proxy's pair on the instrument's port of that name.

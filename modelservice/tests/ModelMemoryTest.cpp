@@ -12,6 +12,7 @@
 #include "parammodel/CustomModelRoot.h"
 #include "parammodel/ListParamSpec.h"
 #include "parammodel/ModelParams.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <QCoreApplication>
@@ -510,9 +511,7 @@ TEST(ModelServiceLifeCycle, AFacadeMadeOnAWorkerLivesOnTheGuiThread)
             ranOn = QThread::currentThread();
         }));
     }).join();
-    QDeadlineTimer deadline(30000);
-    while (found == nullptr && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    TirnTesting::pumpUntil([&] { return found != nullptr; }, std::chrono::seconds(30));
     EXPECT_EQ(found, &memory);
     EXPECT_EQ(ranOn, QThread::currentThread());
 

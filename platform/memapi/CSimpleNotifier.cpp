@@ -116,7 +116,10 @@ void CSimpleNotifier::process(const Q_UINT8* data, int op, Q_UINT32)
     }
     // Any thread: one queued call, however many changes arrive before it.
     // Posted as an event of our own, so that the thread checker is told of
-    // the hand-over through Qt's queue.
+    // the hand-over through Qt's queue. Counted before the mark is tested,
+    // so a delivery that has cleared the mark counts this change or is
+    // followed by another delivery that does.
+    m_changes.fetch_add(1, std::memory_order_acq_rel);
     if (!m_pending.exchange(true, std::memory_order_acq_rel)) {
         auto* call = new QEvent(deliveryType());
         ThreadCheck::handOver(this);
@@ -145,10 +148,13 @@ bool CSimpleNotifier::event(QEvent* e)
 void CSimpleNotifier::deliver()
 {
     m_pending.exchange(false, std::memory_order_acq_rel);
+    const int changes = m_changes.exchange(0, std::memory_order_acq_rel);
     if (m_retired)
         return;
     const int value = getValue();
-    if (!m_alwaysUpdate && m_hasLast && value == m_last)
+    // Two changes or more: 0, 1, 0 reads 0 again, but a page that showed
+    // the 1 (read through another of its watchers) must hear of the 0.
+    if (!m_alwaysUpdate && m_hasLast && value == m_last && changes < 2)
         return;
     m_hasLast = true;
     m_last = value;

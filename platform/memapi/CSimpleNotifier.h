@@ -15,7 +15,10 @@
 //
 // A change on any thread posts one coalesced call; when it arrives the
 // watcher reads the value and emits valueChanged if it differs from the
-// last one it reported (or every time with setAlwaysUpdate(true)). The
+// last one it reported, or if more than one change arrived meanwhile (the
+// value may have moved and come back, and a receiver that reads it in a
+// slot shared with other watchers may have shown the value in between),
+// or every time with setAlwaysUpdate(true). The
 // first report after Create, and after a re-binding that moves the
 // address, is queued the same way: never made inside Create or the
 // binding. A watcher is a Qt child of its receiver and dies with it.
@@ -64,6 +67,8 @@ private:
     void deliver();
 
     std::atomic<bool> m_pending{false};
+    // Changes reported since the last delivery took its count.
+    std::atomic<int> m_changes{0};
     // GUI thread only.
     bool m_alwaysUpdate = false;
     bool m_hasLast = false;

@@ -1,4 +1,5 @@
 #include "PropertyTable.h"
+#include "tests/support/PumpUntil.h"
 #include "widgets/CScrollBar.h"
 
 #include <QDeadlineTimer>
@@ -157,9 +158,8 @@ TEST_F(ScrollBar, AHeldPageClickStopsUnderThePointer)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     const QPoint pointer(8, 300);
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, pointer);
-    QDeadlineTimer deadline(30000);
-    while (bar.repeatAction() != QAbstractSlider::SliderNoAction && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    TirnTesting::pumpUntil([&] { return bar.repeatAction() == QAbstractSlider::SliderNoAction; },
+                           std::chrono::seconds(30));
     EXPECT_EQ(bar.repeatAction(), QAbstractSlider::SliderNoAction);
     EXPECT_TRUE(rectOf(QStyle::SC_ScrollBarSlider).contains(pointer));
     QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, pointer);

@@ -23,6 +23,7 @@
 #include "platform/utilities/DialogSeam.h"
 #include "station/StationServer.h"
 #include "tests/support/ContentServerFixture.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <QApplication>
@@ -697,10 +698,7 @@ TEST_F(DocumentFacade, OpeningAFileByPathNeedsTheStandAloneHostAndTheExactExtens
     poster.join();
     EXPECT_EQ(posted, 0);
     EXPECT_EQ(facade->documentFile(), exact);
-    QElapsedTimer clock;
-    clock.start();
-    while (facade->documentFile() != second && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    TirnTesting::pumpUntil([&] { return facade->documentFile() == second; }, std::chrono::seconds(60));
     EXPECT_EQ(facade->documentFile(), second);
 }
 

@@ -1,5 +1,6 @@
 // The virtual instrument declares a member named like a Qt keyword: it comes
 // before any Qt header.
+#include "tests/support/PumpUntil.h"
 #include "tests/support/virtual_instrument/VirtualInstrument.h"
 
 #include "core/memory/N4VIMemAPI.h"
@@ -116,11 +117,7 @@ protected:
 
     template <class Done> static bool pumpUntil(Done done)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        return TirnTesting::pumpUntil(done, std::chrono::milliseconds(10000));
     }
 
     // The parameter changes the instrument has received for address.

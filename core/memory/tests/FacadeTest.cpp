@@ -1,5 +1,6 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "core/memory/N4VQObject.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,11 +59,7 @@ protected:
     // Runs the GUI thread's events until done() or a generous limit.
     template <class Done> static bool pumpUntil(Done done, int limitMs = 10000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        return TirnTesting::pumpUntil(done, std::chrono::milliseconds(limitMs));
     }
 
     std::unique_ptr<FacadeMemory, ReleaseFacadeMemory> memory{FacadeMemory::make()};

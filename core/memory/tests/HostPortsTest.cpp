@@ -6,6 +6,7 @@
 #include "core/midi/PortNameStrategy.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "tests/support/FakeHostConnection.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SettingsSandbox.h"
 #include "transport/MIDIPortAccessor.h"
 #include "transport/MIDIReader.h"
@@ -224,11 +225,7 @@ protected:
     }
     template <class Done> static bool pumpUntil(Done done, int limitMs = 10000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        return TirnTesting::pumpUntil(done, std::chrono::milliseconds(limitMs));
     }
 
     SettingsSandbox sandbox;

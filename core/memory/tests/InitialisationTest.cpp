@@ -3,6 +3,7 @@
 #include "core/midi/BulkSender.h"
 #include "core/midi/SyncManager.h"
 #include "platform/utilities/Utilities.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,11 +94,7 @@ protected:
 
     template <class Done> static bool pumpUntil(Done done)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        return TirnTesting::pumpUntil(done, std::chrono::milliseconds(20000));
     }
 
     QTemporaryDir folder;

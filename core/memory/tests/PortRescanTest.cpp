@@ -2,6 +2,7 @@
 #include "core/memory/N4VQObject.h"
 #include "platform/memapi/IClientServices.h"
 #include "platform/memapi/IPrefsQuery.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <QApplication>
@@ -83,11 +84,7 @@ protected:
 
     template <class Done> static bool pumpUntil(Done done)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        return TirnTesting::pumpUntil(done, std::chrono::milliseconds(10000));
     }
 
     SettingsSandbox sandbox;

@@ -7,6 +7,7 @@
 #include "parammodel/messaging/assistant/Assistant.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/TParamInfo.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -126,11 +127,7 @@ protected:
     }
     static bool pumpUntil(const std::function<bool()>& done, int limitMs = 5000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
+        return TirnTesting::pumpUntil(done, std::chrono::milliseconds(limitMs));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,25 @@ public slots:
 public:
     std::vector<int> values;
     int waves = 0;
+};
+
+// A page's way: one slot for several watchers, reading their values from
+// the memory itself (an external clock shows "EXT" while both say so).
+class TwoValuePage : public QObject {
+    Q_OBJECT
+public:
+    explicit TwoValuePage(std::function<bool()> reads)
+        : m_reads(std::move(reads))
+    {
+    }
+public slots:
+    void update() { shown = m_reads(); }
+
+public:
+    bool shown = false;
+
+private:
+    std::function<bool()> m_reads;
 };
 
 class Watchers : public MemoryFixture {};
@@ -71,6 +91,27 @@ TEST_F(Watchers, ABurstGivesOneReportWithTheLastValueAndAlwaysUpdateHearsEveryNo
     drain();
     EXPECT_EQ(stored(kPartBlock, kVolume, 3), 127);
     EXPECT_EQ(receiver.values.back(), 127);
+}
+
+TEST_F(Watchers, AValueThatMovedAndCameBackIsReportedToAPageThatShowedItThroughAnotherWatcher)
+{
+    TwoValuePage page([&] { return stored(kSystemBlock, kOnline, 0) == 2 && stored(kPartBlock, kVolume, 3) == 1; });
+    write(kSystemBlock, kOnline, 0, 2);
+    write(kPartBlock, kVolume, 3, 0);
+    ASSERT_NE(CSimpleNotifier::Create(memory(), &page, QStringLiteral("kEditorState/kOnline"), -1, SLOT(update())),
+              nullptr);
+    ASSERT_NE(CSimpleNotifier::Create(memory(), &page, QStringLiteral("FEkPart/kVolume"), 3, SLOT(update())), nullptr);
+    drain();
+    EXPECT_FALSE(page.shown);
+
+    // The volume becomes 1 and, before its own report arrives, the page
+    // reads it on behalf of the other watcher; then it goes back to 0.
+    write(kPartBlock, kVolume, 3, 1);
+    page.update();
+    ASSERT_TRUE(page.shown);
+    write(kPartBlock, kVolume, 3, 0);
+    drain();
+    EXPECT_FALSE(page.shown) << "the page still shows the value in between";
 }
 
 TEST_F(Watchers, RebindingToAnotherPartReportsOnceAndSlotsWithoutArgumentsAreCalled)

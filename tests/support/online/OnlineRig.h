@@ -9,6 +9,7 @@
 #include "core/memory/CoreTiming.h"
 #include "core/midi/BulkError.h"
 #include "platform/memapi/ITotalRecallCallback.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <QCoreApplication>
@@ -129,11 +130,7 @@ public:
     // passed; answers done().
     template <class Done> static bool pumpUntil(Done done, std::chrono::milliseconds limit = kPumpLimit)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < limit.count())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
+        return TirnTesting::pumpUntil(done, limit);
     }
 
     // Closes the editor as a host closes its window: the component, and

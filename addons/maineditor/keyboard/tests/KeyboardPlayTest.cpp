@@ -670,18 +670,20 @@ TEST_F(KeyboardPlay, TheHueIsCommittedOnceHalfASecondAfterTheLastMove)
     const QString handle = QStringLiteral("00kEditorState/kColorHueHandle");
     const QString hue = QStringLiteral("00kEditorState/kColorHue");
     const int start = value(hue);
+    // Started before each move, so at least as long ago as the wait began.
     QElapsedTimer lastMove;
     for (int step = 1; step <= 20; ++step) {
+        lastMove.start();
         ASSERT_TRUE(write(handle, (start + 10 * step) % 360));
         settle();
-        lastMove.start();
         EXPECT_TRUE(k->hueTimer()->isActive());
         EXPECT_GT(k->hueTimer()->remainingTime(), 400) << "each move restarts the wait";
         EXPECT_EQ(value(hue), start) << "nothing is committed while the hue moves";
     }
     const int target = (start + 200) % 360;
     ASSERT_TRUE(pumpUntil([&] { return value(hue) == target; }));
-    EXPECT_GE(lastMove.elapsed(), Keyboard::kHueCommitMs - 20);
+    // A timer of the default kind may end up to 5 % early.
+    EXPECT_GE(lastMove.elapsed(), Keyboard::kHueCommitMs * 95 / 100);
     EXPECT_EQ(memory->MAPI_prefs()->value(568).toInt(), target);
     QSettings settings(QSettings::UserScope, QStringLiteral("CORVEL"), QStringLiteral("Tirn6Tirn8Editor"));
     EXPECT_EQ(settings.value(QStringLiteral("Preferences/568")).toInt(), target);
