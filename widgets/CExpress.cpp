@@ -90,7 +90,9 @@ void CExpress::updateDoubleBuffer()
         painter.end();
         NS_Utilities::turnImageHue(buffer, m_hue);
     }
-    m_doubleBuffer = QPixmap::fromImage(std::move(buffer));
+    // The buffer is drawn over its parent, with its alpha channel whether
+    // or not a pixel uses it: no search for one.
+    m_doubleBuffer = QPixmap::fromImage(std::move(buffer), Qt::NoOpaqueDetection);
     m_dirty = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/utilities/WidgetHelpers.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -320,13 +321,28 @@ void CPopupDial::connectMemAPI()
     }
 }
 
+namespace {
+
+// The forms give many dials the same few patterns: each is compiled once
+// and shared (a compiled expression is shared by its copies). GUI thread.
+QRegularExpression replacePattern(const QString& pattern)
+{
+    static QHash<QString, QRegularExpression> s_patterns;
+    auto found = s_patterns.find(pattern);
+    if (found == s_patterns.end())
+        found = s_patterns.insert(pattern, QRegularExpression(pattern));
+    return found.value();
+}
+
+} // namespace
+
 void CPopupDial::setPopupLabelText(const QString& text)
 {
     if (!m_labelRect.isValid())
         return;
     QString s = text;
     if (!m_replaceBefore.isEmpty()) {
-        const QRegularExpression pattern(m_replaceBefore);
+        const QRegularExpression pattern = replacePattern(m_replaceBefore);
         // An invalid pattern replaces nothing.
         if (pattern.isValid())
             s.replace(pattern, m_replaceAfter);

@@ -76,7 +76,9 @@ public:
             painter.end();
             NS_Utilities::turnImageHue(buffer, colorConversionHue());
         }
-        m_doubleBuffer = QPixmap::fromImage(std::move(buffer));
+        // Drawn over the widget's background, with its alpha channel
+        // whether or not a pixel uses it: no search for one.
+        m_doubleBuffer = QPixmap::fromImage(std::move(buffer), Qt::NoOpaqueDetection);
         setDoubleBufferUpdate(false);
     }
 

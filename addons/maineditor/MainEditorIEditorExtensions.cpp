@@ -12,6 +12,7 @@
 #include "addons/maineditor/mixer/MixerPartPanel.h"
 #include "addons/maineditor/mixer/MixerVoicePanel.h"
 #include "addons/maineditor/tree/TreeAndInfo.h"
+#include "art/ArtImages.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "core/midi/TimerThreads.h"
 #include "genericeditor/CForeignWindowWrapper.h"
@@ -23,6 +24,7 @@
 #include "platform/utilities/Dialogs.h"
 #include "platform/utilities/GuiResources.h"
 #include "platform/utilities/WidgetHelpers.h"
+#include "widgets/WidgetImages.h"
 
 #include "ui_MainEditorIEditorExtensions.h"
 
@@ -43,6 +45,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,31 @@ constexpr int kOtherPluginHost = 0;
 // panel without growing without bound.
 constexpr int kPixmapCacheKb = 64 * 1024;
 std::atomic<int> s_syncDialogHoldMs{15000};
+
+// The pictures the forms built with the window name (the build reads them
+// from the forms), largest first: they are read ahead on worker threads
+// while the window is built, and the largest take longest, so the workers
+// start there.
+constexpr const char* kFirstWindowPictures[] = {
+#include "FirstWindowPictures.inc"
+};
+
+const QStringList& firstWindowPictures()
+{
+    static const QStringList paths = [] {
+        std::vector<std::pair<int, const char*>> sized;
+        for (const char* path : kFirstWindowPictures) {
+            const Art::ArtImage* image = Art::findImage(path);
+            sized.emplace_back(image != nullptr ? image->width * image->height : 0, path);
+        }
+        std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QStringList list;
+        for (const auto& [pixels, path] : sized)
+            list.append(QString::fromLatin1(path));
+        return list;
+    }();
+    return paths;
+}
 
 // The core calls these on its receive thread, inside its note lock (so
 // the window lives): they copy the note and carry the work to the GUI
@@ -101,10 +130,11 @@ MainEditorIEditorExtensions::MainEditorIEditorExtensions(bool locked, mainEditor
     (void)name;
     m_timerThread = new CTimerThread(syncDialogHoldMs());
 
+    QPixmapCache::setCacheLimit(kPixmapCacheKb);
+    NS_Widgets::prefetchWidgetImages(firstWindowPictures());
     m_ui->setupUi(this);
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
-    QPixmapCache::setCacheLimit(kPixmapCacheKb);
     if (m_locked)
         setWindowTitle(tr("%1 [Locked]").arg(mainEditorAddOn::caption(kStandAloneHost)));
 

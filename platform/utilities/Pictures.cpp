@@ -169,7 +169,10 @@ QPixmap createConversionPixmap(const QPixmap& pixmap, int hue)
 
     QImage image = argbImage(pixmap);
     turnImageHue(image, h);
-    QPixmap turned = QPixmap::fromImage(std::move(image));
+    // Turning keeps every pixel's alpha: a picture with an alpha channel
+    // keeps it, and its pixels need not be searched for one again.
+    QPixmap turned =
+        QPixmap::fromImage(std::move(image), pixmap.hasAlphaChannel() ? Qt::NoOpaqueDetection : Qt::AutoColor);
     turned.setDevicePixelRatio(pixmap.devicePixelRatio());
     QPixmapCache::insert(key, turned);
     return turned;

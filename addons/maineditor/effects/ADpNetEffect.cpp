@@ -10,6 +10,7 @@
 #include "widgets/CPopupDial.h"
 #include "widgets/CTextSlider.h"
 #include "widgets/CVPopup.h"
+#include "widgets/WidgetImages.h"
 
 #include <QPixmap>
 
@@ -24,9 +25,9 @@ ADpNetEffect::ADpNetEffect(MainEditorIEditorExtensions* mainWindow)
 {
     removePartOnlyWidgets();
 
-    setBackgroundPixmap(QPixmap(QStringLiteral(":/img/editor/hurv_bak_ad.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_bak_ad.png")));
     insertionEffectSwBackground->setBackgroundPixmap(
-        QPixmap(QStringLiteral(":/img/editor/hurv_bak_insoff_efc_mul_com.png")));
+        NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_bak_insoff_efc_mul_com.png")));
 
     m_output = new EffectOutput;
     stackElementOut->addWidget(m_output);
@@ -145,8 +146,8 @@ void ADpNetEffect::widgetShowHide()
 void ADpNetEffect::updateMode()
 {
     CPartEditor::updateMode();
-    setBackgroundPixmap(QPixmap(isVoiceMode() ? QStringLiteral(":/img/editor/hurv_bak_voi_ad.png")
-                                              : QStringLiteral(":/img/editor/hurv_bak_ad.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(isVoiceMode() ? QStringLiteral(":/img/editor/hurv_bak_voi_ad.png")
+                                                              : QStringLiteral(":/img/editor/hurv_bak_ad.png")));
     insertionEffectSwFrame->setVisible(!isVoiceMode());
     m_chorusPage->setPartBackground(isVoiceMode());
     m_reverbPage->setPartBackground(isVoiceMode());

@@ -1,5 +1,6 @@
 #include "addons/maineditor/effects/EffectConnection.h"
 #include "platform/utilities/WidgetHelpers.h"
+#include "widgets/WidgetImages.h"
 
 #include <QFont>
 #include <QPainter>
@@ -10,7 +11,7 @@ const QString kFolder = QStringLiteral(":/img/editor/");
 
 QPixmap picture(const char* name)
 {
-    return QPixmap(kFolder + QLatin1String(name));
+    return NS_Widgets::widgetImage(kFolder + QLatin1String(name));
 }
 
 constexpr int kKnobFrames = 21;
@@ -189,7 +190,7 @@ void EffectConnection::drawSystemLevels()
 
 void EffectConnection::drawWire(const QString& image, bool voice)
 {
-    sprite(QPixmap(kFolder + image), voice ? kVoiceWireAt : kInputWireAt);
+    sprite(NS_Widgets::widgetImage(kFolder + image), voice ? kVoiceWireAt : kInputWireAt);
 }
 
 bool EffectConnection::storeLevel(int& field, int value)

@@ -1,13 +1,15 @@
 #include "addons/maineditor/effects/EffectElementOut.h"
 
 #include "widgets/CRadioButton.h"
+#include "widgets/WidgetImages.h"
 
 std::array<QPixmap, 6> loadElementOutArrows()
 {
     std::array<QPixmap, 6> arrows;
     const char* names[] = {"gre_off", "blu_off", "ore_off", "gre_on", "blu_on", "ore_on"};
     for (std::size_t i = 0; i < arrows.size(); ++i)
-        arrows[i] = QPixmap(QStringLiteral(":/img/editor/hurv_efc_arw_%1.png").arg(QLatin1String(names[i])));
+        arrows[i] =
+            NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_efc_arw_%1.png").arg(QLatin1String(names[i])));
     return arrows;
 }
 

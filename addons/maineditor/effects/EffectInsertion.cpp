@@ -1,6 +1,7 @@
 #include "addons/maineditor/effects/EffectInsertion.h"
 
 #include "widgets/COnOffButton.h"
+#include "widgets/WidgetImages.h"
 
 #include <QPixmap>
 
@@ -54,9 +55,9 @@ void EffectPartInsertion::updateInsertionVocoder()
 
 void EffectPartInsertion::setVoiceMode(bool voice)
 {
-    vocoderBackground->setBackgroundPixmap(QPixmap(voice
-                                                       ? QStringLiteral(":/img/editor/hurv_bak_ins_vcd_voi_com.png")
-                                                       : QStringLiteral(":/img/editor/hurv_bak_ins_vcd_par_com.png")));
+    vocoderBackground->setBackgroundPixmap(
+        NS_Widgets::widgetImage(voice ? QStringLiteral(":/img/editor/hurv_bak_ins_vcd_voi_com.png")
+                                      : QStringLiteral(":/img/editor/hurv_bak_ins_vcd_par_com.png")));
 }
 
 EffectADInsertion::EffectADInsertion(QWidget* parent)

@@ -11,6 +11,7 @@
 #include "widgets/CPopupDial.h"
 #include "widgets/CTextSlider.h"
 #include "widgets/CVPopup.h"
+#include "widgets/WidgetImages.h"
 
 #include <QApplication>
 #include <QHideEvent>
@@ -159,8 +160,8 @@ void EffectParamSuperClass::registerEditors(EffectEditorRow::Page page)
 
 void EffectParamSuperClass::setPartBackground(bool partLook)
 {
-    setBackgroundPixmap(QPixmap(partLook ? kPartPage : kMultiPage));
-    effectParamBackground->setBackgroundPixmap(QPixmap(partLook ? kPartKnobs : kMultiKnobs));
+    setBackgroundPixmap(NS_Widgets::widgetImage(partLook ? kPartPage : kMultiPage));
+    effectParamBackground->setBackgroundPixmap(NS_Widgets::widgetImage(partLook ? kPartKnobs : kMultiKnobs));
 }
 
 void EffectParamSuperClass::bindAddOnEditor()
@@ -306,9 +307,9 @@ void EffectParamSuperClass::hideEvent(QHideEvent* event)
 EffectParamPartInsertion::EffectParamPartInsertion(QWidget* parent)
     : EffectParamSuperClass(parent)
 {
-    setBackgroundPixmap(QPixmap(kPartPage));
-    effectParamBackground->setBackgroundPixmap(QPixmap(kPartKnobs));
-    effectTitleLabel->setBackgroundPixmap(QPixmap(kBarA));
+    setBackgroundPixmap(NS_Widgets::widgetImage(kPartPage));
+    effectParamBackground->setBackgroundPixmap(NS_Widgets::widgetImage(kPartKnobs));
+    effectTitleLabel->setBackgroundPixmap(NS_Widgets::widgetImage(kBarA));
     setParameterBlock(QStringLiteral("FCkVoiceInsertionBlockParam16"));
     registerEditors(EffectEditorRow::PartInsertion);
 }
@@ -320,7 +321,7 @@ void EffectParamPartInsertion::setPartInsertion(int part, int block)
     if (block != m_block) {
         m_block = block;
         if (block == 0 || block == 1)
-            effectTitleLabel->setBackgroundPixmap(QPixmap(block == 0 ? kBarA : kBarB));
+            effectTitleLabel->setBackgroundPixmap(NS_Widgets::widgetImage(block == 0 ? kBarA : kBarB));
     }
     m_part = part;
     if (N4VIMemAPI* core = coreMemory()) {
@@ -340,9 +341,9 @@ void EffectParamPartInsertion::bindAddOnEditor()
 EffectParamADInsertion::EffectParamADInsertion(QWidget* parent)
     : EffectParamSuperClass(parent)
 {
-    setBackgroundPixmap(QPixmap(kMultiPage));
-    effectParamBackground->setBackgroundPixmap(QPixmap(kMultiKnobs));
-    effectTitleLabel->setBackgroundPixmap(QPixmap(kBarA));
+    setBackgroundPixmap(NS_Widgets::widgetImage(kMultiPage));
+    effectParamBackground->setBackgroundPixmap(NS_Widgets::widgetImage(kMultiKnobs));
+    effectTitleLabel->setBackgroundPixmap(NS_Widgets::widgetImage(kBarA));
     setParameterBlock(QStringLiteral("FDkMultiInsertionBlockParam16"));
     registerEditors(EffectEditorRow::ADInsertion);
 }
@@ -353,7 +354,7 @@ void EffectParamADInsertion::setInsertion(int block)
         return;
     m_block = block;
     if (block == 0 || block == 1)
-        effectTitleLabel->setBackgroundPixmap(QPixmap(block == 0 ? kBarA : kBarB));
+        effectTitleLabel->setBackgroundPixmap(NS_Widgets::widgetImage(block == 0 ? kBarA : kBarB));
     if (N4VIMemAPI* core = coreMemory()) {
         m_rebinding = true;
         core->bindWidgetTreeBlock(this, block);
@@ -370,9 +371,9 @@ void EffectParamADInsertion::bindAddOnEditor()
 EffectParamChorus::EffectParamChorus(QWidget* parent)
     : EffectParamSuperClass(parent)
 {
-    setBackgroundPixmap(QPixmap(kMultiPage));
-    effectParamBackground->setBackgroundPixmap(QPixmap(kMultiKnobs));
-    effectTitleLabel->setBackgroundPixmap(QPixmap(kBarChorus));
+    setBackgroundPixmap(NS_Widgets::widgetImage(kMultiPage));
+    effectParamBackground->setBackgroundPixmap(NS_Widgets::widgetImage(kMultiKnobs));
+    effectTitleLabel->setBackgroundPixmap(NS_Widgets::widgetImage(kBarChorus));
     setParameterBlock(QStringLiteral("00kMultiChorusParam16"));
     registerEditors(EffectEditorRow::Chorus);
 }
@@ -380,9 +381,9 @@ EffectParamChorus::EffectParamChorus(QWidget* parent)
 EffectParamReverb::EffectParamReverb(QWidget* parent)
     : EffectParamSuperClass(parent)
 {
-    setBackgroundPixmap(QPixmap(kMultiPage));
-    effectParamBackground->setBackgroundPixmap(QPixmap(kMultiKnobs));
-    effectTitleLabel->setBackgroundPixmap(QPixmap(kBarReverb));
+    setBackgroundPixmap(NS_Widgets::widgetImage(kMultiPage));
+    effectParamBackground->setBackgroundPixmap(NS_Widgets::widgetImage(kMultiKnobs));
+    effectTitleLabel->setBackgroundPixmap(NS_Widgets::widgetImage(kBarReverb));
     setParameterBlock(QStringLiteral("00kMultiReverbParam16"));
     registerEditors(EffectEditorRow::Reverb);
 }
@@ -391,7 +392,7 @@ EffectParamMaster::EffectParamMaster(QWidget* parent)
     : EffectParamSuperClass(parent)
 {
     setBackgroundPixmap(QPixmap());
-    effectParamBackground->setBackgroundPixmap(QPixmap(kMultiKnobs));
-    effectAddOnBackground->setBackgroundPixmap(QPixmap(kAddOnArea));
+    effectParamBackground->setBackgroundPixmap(NS_Widgets::widgetImage(kMultiKnobs));
+    effectAddOnBackground->setBackgroundPixmap(NS_Widgets::widgetImage(kAddOnArea));
     setParameterBlock(QStringLiteral("00kMultiMasterEffectParam16"));
 }

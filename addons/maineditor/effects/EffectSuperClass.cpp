@@ -8,6 +8,7 @@
 #include "widgets/COnOffButton.h"
 #include "widgets/CPopupDial.h"
 #include "widgets/CVPopup.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLabel>
 
@@ -215,9 +216,9 @@ void EffectSuperClass::updateConnectType(int part)
         return;
     m_vocoderMarks[part] = vocoder;
     // Only the picture set changes; the switch keeps its state.
-    m_partInsertionSwitches[part]->setCombinedImage(QPixmap(vocoder
-                                                                ? QStringLiteral(":/img/common/hurv_nsw_1_l_vco.png")
-                                                                : QStringLiteral(":/img/common/hurv_nsw_1_l.png")));
+    m_partInsertionSwitches[part]->setCombinedImage(
+        NS_Widgets::widgetImage(vocoder ? QStringLiteral(":/img/common/hurv_nsw_1_l_vco.png")
+                                        : QStringLiteral(":/img/common/hurv_nsw_1_l.png")));
 }
 
 void EffectSuperClass::updateConnectType1()

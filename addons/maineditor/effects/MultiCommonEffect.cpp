@@ -6,6 +6,7 @@
 #include "widgets/COnOffButton.h"
 #include "widgets/CPopupDial.h"
 #include "widgets/CTextSlider.h"
+#include "widgets/WidgetImages.h"
 
 #include <QPixmap>
 
@@ -14,9 +15,9 @@ MultiCommonEffect::MultiCommonEffect(MainEditorIEditorExtensions* mainWindow)
 {
     removePartOnlyWidgets();
 
-    setBackgroundPixmap(QPixmap(QStringLiteral(":/img/editor/hurv_bak_mul_com_efc.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_bak_mul_com_efc.png")));
     insertionEffectSwBackground->setBackgroundPixmap(
-        QPixmap(QStringLiteral(":/img/editor/hurv_bak_insoff_efc_mul_com.png")));
+        NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_bak_insoff_efc_mul_com.png")));
     m_connection->setDisplayType(EffectConnection::KindMulti);
 
     m_chorusPage = new EffectParamChorus;

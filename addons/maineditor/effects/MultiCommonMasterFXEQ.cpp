@@ -6,6 +6,7 @@
 #include "widgets/CPopupDial.h"
 #include "widgets/CRadioButton.h"
 #include "widgets/CTextSlider.h"
+#include "widgets/WidgetImages.h"
 
 #include <QBrush>
 #include <QEvent>
@@ -42,7 +43,8 @@ MultiCommonMasterFXEQ::MultiCommonMasterFXEQ(MainEditorIEditorExtensions* mainWi
     setupUi(this);
     // The effect area's picture is the frame's own window brush.
     QPalette palette = masterFXBackground->palette();
-    palette.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/img/editor/hurv_bak_efc_detail_mul_com.png"))));
+    palette.setBrush(QPalette::Window,
+                     QBrush(NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_bak_efc_detail_mul_com.png"))));
     masterFXBackground->setPalette(palette);
     masterFXBackground->setAutoFillBackground(true);
 

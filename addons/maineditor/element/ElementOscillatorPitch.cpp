@@ -5,6 +5,7 @@
 #include "platform/memapi/CSimpleNotifier.h"
 #include "widgets/CExpress.h"
 #include "widgets/CPopupDial.h"
+#include "widgets/WidgetImages.h"
 
 #include <QEvent>
 
@@ -69,7 +70,8 @@ ElementOscillatorPitch::ElementOscillatorPitch(MainEditorIEditorExtensions* main
     m_openWaveLibrary = new CExpress(this, "openWaveLibrary");
     m_openWaveLibrary->setObjectName(QStringLiteral("openWaveLibrary"));
     m_openWaveLibrary->setGeometry(QRect(10, 43, 123, 11));
-    m_openWaveLibrary->setBackgroundPixmap(QPixmap(QStringLiteral(":/img/editor/hurv_bak_wav_select_s.png")));
+    m_openWaveLibrary->setBackgroundPixmap(
+        NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_bak_wav_select_s.png")));
     m_openWaveLibrary->hide();
 
     connect(pitchCenterKey, &CFader::changePos, pitchFollowGraph, &CFollow::centerNotePos);
@@ -106,7 +108,7 @@ ElementOscillatorPitch::ElementOscillatorPitch(MainEditorIEditorExtensions* main
                                   ":/img/editor/hurv_efc_arw_ore_off.png", ":/img/editor/hurv_efc_arw_gre_on.png",
                                   ":/img/editor/hurv_efc_arw_blu_on.png",  ":/img/editor/hurv_efc_arw_ore_on.png"};
     for (size_t i = 0; i < m_arrows.size(); ++i)
-        m_arrows[i] = QPixmap(QString::fromLatin1(arrows[i]));
+        m_arrows[i] = NS_Widgets::widgetImage(QString::fromLatin1(arrows[i]));
 }
 
 ElementOscillatorPitch::~ElementOscillatorPitch()
@@ -204,8 +206,8 @@ void ElementOscillatorPitch::widgetShowHide()
         sendsAllowed = false;
     const bool tempoSync = tempoSyncButton->isChecked();
 
-    setBackgroundPixmap(QPixmap(drum ? QStringLiteral(":/img/editor/hurv_bak_pitch_osc_drum.png")
-                                     : QStringLiteral(":/img/editor/hurv_bak_pitch_osc.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(drum ? QStringLiteral(":/img/editor/hurv_bak_pitch_osc_drum.png")
+                                                     : QStringLiteral(":/img/editor/hurv_bak_pitch_osc.png")));
 
     for (QWidget* w : std::initializer_list<QWidget*>{saModePopup,
                                                       elmGroup,

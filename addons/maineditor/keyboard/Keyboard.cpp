@@ -7,6 +7,7 @@
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/utilities/Pictures.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -57,7 +58,7 @@ Keyboard::Keyboard(QWidget* parent, MainEditorIEditorExtensions* mainWindow)
         m_keyboardFilter = new CKeyboardEventFilter(m_mainWindow, this);
     }
 
-    m_indicator = QPixmap(QStringLiteral(":/img/lower/hurv_led_key.png"));
+    m_indicator = NS_Widgets::widgetImage(QStringLiteral(":/img/lower/hurv_led_key.png"));
     m_ctrlSetSources = QList<int>(kControllerSets, -1);
     m_ctrlSetDestinations = QList<bool>(kControllerSets, false);
     m_ctrlSetLedDrawn = QList<bool>(kControllerSets, false);

@@ -9,6 +9,7 @@
 #include "platform/memapi/IPrefsQuery.h"
 #include "platform/memapi/PrefsQuery.h"
 #include "platform/utilities/WidgetHelpers.h"
+#include "widgets/WidgetImages.h"
 
 #include <QPainter>
 #include <QSettings>
@@ -113,7 +114,7 @@ QPixmap Keyboard::quickSetupPicture(int index, const QString& name)
 {
     if (name.isEmpty()) {
         m_quickSetupDrawn[static_cast<std::size_t>(index)].clear();
-        return QPixmap(QStringLiteral(":/img/lower/hurv_nsw_quickset_%1.png").arg(index + 1));
+        return NS_Widgets::widgetImage(QStringLiteral(":/img/lower/hurv_nsw_quickset_%1.png").arg(index + 1));
     }
     QPixmap picture(QStringLiteral(":/img/lower/hurv_nsw_quickset_plain.png"));
     const int w = picture.width();

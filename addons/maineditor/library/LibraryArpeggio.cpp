@@ -4,6 +4,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "widgets/CExpress.h"
+#include "widgets/WidgetImages.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ LibraryArpeggio::LibraryArpeggio(QWidget* parent, MainEditorIEditorExtensions* m
     : LibraryProgram(parent, mainWindow)
 {
     setObjectName(QStringLiteral("LibraryArpeggio"));
-    label->setBackgroundPixmap(QPixmap(QStringLiteral(":/img/library/hurv_txt_arp_lib.png")));
+    label->setBackgroundPixmap(NS_Widgets::widgetImage(QStringLiteral(":/img/library/hurv_txt_arp_lib.png")));
     frameFavorite->hide();
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

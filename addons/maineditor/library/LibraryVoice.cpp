@@ -7,6 +7,7 @@
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/CExpress.h"
 #include "widgets/CNameEditor.h"
+#include "widgets/WidgetImages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,7 +61,7 @@ LibraryVoice::LibraryVoice(QWidget* parent, MainEditorIEditorExtensions* mainWin
     : LibraryProgram(parent, mainWindow)
 {
     setObjectName(QStringLiteral("LibraryVoice"));
-    label->setBackgroundPixmap(QPixmap(QStringLiteral(":/img/library/hurv_txt_voice_lib.png")));
+    label->setBackgroundPixmap(NS_Widgets::widgetImage(QStringLiteral(":/img/library/hurv_txt_voice_lib.png")));
 
     // The OK button's lit look, flashed when a part switch keeps a choice.
     m_okFlash = new QLabel(this);

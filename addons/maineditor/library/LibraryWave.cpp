@@ -4,6 +4,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/TParamInfo.h"
 #include "widgets/CExpress.h"
+#include "widgets/WidgetImages.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -28,7 +29,7 @@ LibraryWave::LibraryWave(QWidget* parent, MainEditorIEditorExtensions* mainWindo
     : LibraryProgram(parent, mainWindow)
 {
     setObjectName(QStringLiteral("LibraryWave"));
-    label->setBackgroundPixmap(QPixmap(QStringLiteral(":/img/library/hurv_txt_wave_lib.png")));
+    label->setBackgroundPixmap(NS_Widgets::widgetImage(QStringLiteral(":/img/library/hurv_txt_wave_lib.png")));
     frameFavorite->hide();
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

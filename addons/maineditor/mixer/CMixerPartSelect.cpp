@@ -6,6 +6,7 @@
 #include "platform/utilities/Utilities.h"
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/COnOffButton.h"
+#include "widgets/WidgetImages.h"
 
 #include <QMutexLocker>
 #include <QPainter>
@@ -43,9 +44,9 @@ CMixerPartSelect::~CMixerPartSelect() = default;
 void CMixerPartSelect::setEditMarkKind(int kind)
 {
     if (kind == 0)
-        m_editMark = QPixmap(QStringLiteral(":/img/mixer/hurv_led_editflag_f_s.png"));
+        m_editMark = NS_Widgets::widgetImage(QStringLiteral(":/img/mixer/hurv_led_editflag_f_s.png"));
     else if (kind == 1)
-        m_editMark = QPixmap(QStringLiteral(":/img/mixer/hurv_led_editflag_v_s.png"));
+        m_editMark = NS_Widgets::widgetImage(QStringLiteral(":/img/mixer/hurv_led_editflag_v_s.png"));
     else
         m_editMark = QPixmap();
 }

@@ -6,6 +6,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/utilities/Pictures.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -213,10 +214,12 @@ void MixerADpNETS::bindControls()
 
 void MixerADpNETS::voiceModeLooks(bool on)
 {
-    backgroundOP->setBackgroundPixmap(QPixmap(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_op.png")
-                                                 : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_op.png")));
-    backgroundS->setBackgroundPixmap(QPixmap(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_s.png")
-                                                : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_s.png")));
+    backgroundOP->setBackgroundPixmap(
+        NS_Widgets::widgetImage(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_op.png")
+                                   : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_op.png")));
+    backgroundS->setBackgroundPixmap(
+        NS_Widgets::widgetImage(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_s.png")
+                                   : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_s.png")));
 }
 
 // --- the large form ------------------------------------------------------------------------
@@ -251,9 +254,11 @@ void MixerADpNETL::stretchControls(bool on)
 
 void MixerADpNETL::voiceModeLooks(bool on)
 {
-    backgroundL->setBackgroundPixmap(QPixmap(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_l.png")
-                                                : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_l.png")));
-    backgroundM->setBackgroundPixmap(QPixmap(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_m.png")
-                                                : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_m.png")));
+    backgroundL->setBackgroundPixmap(
+        NS_Widgets::widgetImage(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_l.png")
+                                   : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_l.png")));
+    backgroundM->setBackgroundPixmap(
+        NS_Widgets::widgetImage(on ? QStringLiteral(":/img/mixer/hurv_bak_voi_adpnet_mix_m.png")
+                                   : QStringLiteral(":/img/mixer/hurv_bak_adpnet_mix_m.png")));
     m_strip->voiceMode(on);
 }

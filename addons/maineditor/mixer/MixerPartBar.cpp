@@ -6,6 +6,7 @@
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/utilities/Pictures.h"
+#include "widgets/WidgetImages.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -374,8 +375,9 @@ void MixerPartLBar::updateConnectType()
     if (connect == m_insertionConnect)
         return;
     m_insertionConnect = connect;
-    buttonInsertion->setCombinedImage(QPixmap(connect ? QStringLiteral(":/img/common/hurv_nsw_1_l_vco.png")
-                                                      : QStringLiteral(":/img/common/hurv_nsw_1_l.png")));
+    buttonInsertion->setCombinedImage(NS_Widgets::widgetImage(connect
+                                                                  ? QStringLiteral(":/img/common/hurv_nsw_1_l_vco.png")
+                                                                  : QStringLiteral(":/img/common/hurv_nsw_1_l.png")));
 }
 
 void MixerPartLBar::setAudioConnection(bool applies)

@@ -8,6 +8,7 @@
 #include "platform/memapi/IMemAPI.h"
 #include "platform/memapi/TParamInfo.h"
 #include "platform/utilities/Pictures.h"
+#include "widgets/WidgetImages.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -86,7 +87,7 @@ PartCommonArpeggiator::PartCommonArpeggiator(MainEditorIEditorExtensions* mainWi
     setupUi(this);
     openArpLibrary->hide();
     labelTempoExternal->hide();
-    m_sfTabImage = QPixmap(QStringLiteral(":/img/editor/hurv_bak_arp_tab.png"));
+    m_sfTabImage = NS_Widgets::widgetImage(QStringLiteral(":/img/editor/hurv_bak_arp_tab.png"));
     m_flashLabel = new QLabel(this);
     m_flashLabel->hide();
     m_sfButtonFilter = new CEditCopyableEventFilter(mainWindow, this);
@@ -209,8 +210,8 @@ void PartCommonArpeggiator::widgetShowHide()
 void PartCommonArpeggiator::updateMode()
 {
     CPartEditor::updateMode();
-    setBackgroundPixmap(QPixmap(isVoiceMode() ? QStringLiteral(":/img/editor/hurv_bak_voi_arp.png")
-                                              : QStringLiteral(":/img/editor/hurv_bak_arp.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(isVoiceMode() ? QStringLiteral(":/img/editor/hurv_bak_voi_arp.png")
+                                                              : QStringLiteral(":/img/editor/hurv_bak_arp.png")));
     widgetShowHide();
 }
 

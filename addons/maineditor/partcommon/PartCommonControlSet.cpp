@@ -4,6 +4,7 @@
 #include "platform/memapi/CSimpleNotifier.h"
 #include "widgets/CDisplayGraphs.h"
 #include "widgets/CLabelDisplay.h"
+#include "widgets/WidgetImages.h"
 
 #include <iterator>
 
@@ -119,8 +120,9 @@ void PartCommonControlSet::attachMemAPI(IMemAPI* memory)
 void PartCommonControlSet::updateMode()
 {
     CPartEditor::updateMode();
-    setBackgroundPixmap(QPixmap(isVoiceMode() ? QStringLiteral(":/img/editor/hurv_bak_voi_controlset.png")
-                                              : QStringLiteral(":/img/editor/hurv_bak_controlset.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(isVoiceMode()
+                                                    ? QStringLiteral(":/img/editor/hurv_bak_voi_controlset.png")
+                                                    : QStringLiteral(":/img/editor/hurv_bak_controlset.png")));
     widgetShowHide();
 }
 

@@ -15,6 +15,7 @@
 #include "widgets/CPopupDial.h"
 #include "widgets/CTextSlider.h"
 #include "widgets/CVPopup.h"
+#include "widgets/WidgetImages.h"
 
 #include <QPixmap>
 
@@ -260,11 +261,11 @@ void PartCommonEffect::updateMode()
 {
     CPartEditor::updateMode();
     const bool voice = isVoiceMode();
-    setBackgroundPixmap(QPixmap(voice ? QStringLiteral(":/img/editor/hurv_bak_voi_efc.png")
-                                      : QStringLiteral(":/img/editor/hurv_bak_par_com_efc.png")));
-    drumEffectBackground->setBackgroundPixmap(QPixmap(voice
-                                                          ? QStringLiteral(":/img/editor/hurv_bak_sys_efct_voi.png")
-                                                          : QStringLiteral(":/img/editor/hurv_bak_sys_efct_mul.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(voice ? QStringLiteral(":/img/editor/hurv_bak_voi_efc.png")
+                                                      : QStringLiteral(":/img/editor/hurv_bak_par_com_efc.png")));
+    drumEffectBackground->setBackgroundPixmap(
+        NS_Widgets::widgetImage(voice ? QStringLiteral(":/img/editor/hurv_bak_sys_efct_voi.png")
+                                      : QStringLiteral(":/img/editor/hurv_bak_sys_efct_mul.png")));
     m_partInsertion->setVoiceMode(voice);
     m_paramChorus->setPartBackground(voice);
     m_paramReverb->setPartBackground(voice);
@@ -289,13 +290,15 @@ void PartCommonEffect::setEffectConnection(int connection)
     m_partInsertion->repaint();
     CEditorUpdateLocker locker(this);
     if (connection == 3) {
-        insertionEffectSwCurrent->setCombinedImage(QPixmap(QStringLiteral(":/img/common/hurv_nsw_1_l_vco.png")));
+        insertionEffectSwCurrent->setCombinedImage(
+            NS_Widgets::widgetImage(QStringLiteral(":/img/common/hurv_nsw_1_l_vco.png")));
         m_partInsertion->stackInsertionVocoder->setCurrentIndex(1);
         reapplyInsertionVisibility();
         if (m_currentSelect == EffectSelectA || m_currentSelect == EffectSelectB)
             effectSelect(EffectSelectVocoder);
     } else if (m_connectType == 3) {
-        insertionEffectSwCurrent->setCombinedImage(QPixmap(QStringLiteral(":/img/common/hurv_nsw_1_l.png")));
+        insertionEffectSwCurrent->setCombinedImage(
+            NS_Widgets::widgetImage(QStringLiteral(":/img/common/hurv_nsw_1_l.png")));
         m_partInsertion->stackInsertionVocoder->setCurrentIndex(0);
         reapplyInsertionVisibility();
         if (m_currentSelect == EffectSelectVocoder)

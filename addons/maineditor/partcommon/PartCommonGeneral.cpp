@@ -5,6 +5,7 @@
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IMemAPI.h"
 #include "widgets/CExpress.h"
+#include "widgets/WidgetImages.h"
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -287,8 +288,8 @@ void PartCommonGeneral::widgetShowHide()
 void PartCommonGeneral::updateMode()
 {
     CPartEditor::updateMode();
-    setBackgroundPixmap(QPixmap(isVoiceMode() ? QStringLiteral(":/img/editor/hurv_bak_voi_general.png")
-                                              : QStringLiteral(":/img/editor/hurv_bak_general.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(isVoiceMode() ? QStringLiteral(":/img/editor/hurv_bak_voi_general.png")
+                                                              : QStringLiteral(":/img/editor/hurv_bak_general.png")));
     widgetShowHide();
 }
 

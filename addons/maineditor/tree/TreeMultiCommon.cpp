@@ -8,6 +8,7 @@
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/CExpress.h"
 #include "widgets/CRadioButton.h"
+#include "widgets/WidgetImages.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -234,7 +235,7 @@ void TreeMultiCommon::switchItemImage(CRadioButton* button, bool on)
     const QString name = switched(m_imageNames.value(button), on);
     if (name == m_imageNames.value(button))
         return;
-    button->setCombinedImage(QPixmap(kImageFolder + name));
+    button->setCombinedImage(NS_Widgets::widgetImage(kImageFolder + name));
     m_imageNames.insert(button, name);
 }
 
@@ -245,7 +246,8 @@ void TreeMultiCommon::switchFrameImage(CBgFrame* frame, bool on)
     const QString name = switched(m_imageNames.value(frame), on);
     if (name == m_imageNames.value(frame))
         return;
-    frame->setBackgroundPixmap(QPixmap(kImageFolder + name).copy(0, frame->height(), frame->width(), frame->height()));
+    frame->setBackgroundPixmap(
+        NS_Widgets::widgetImage(kImageFolder + name).copy(0, frame->height(), frame->width(), frame->height()));
     m_imageNames.insert(frame, name);
 }
 
@@ -438,8 +440,8 @@ void TreeMultiCommon::voiceMode(bool on)
 {
     setUpdatesEnabled(false);
     m_tab = TabNone;
-    setBackgroundPixmap(QPixmap(on ? QStringLiteral(":/img/center/hurv_bak_inf_voi_global.png")
-                                   : QStringLiteral(":/img/center/hurv_bak_inf_mul_global.png")));
+    setBackgroundPixmap(NS_Widgets::widgetImage(on ? QStringLiteral(":/img/center/hurv_bak_inf_voi_global.png")
+                                                   : QStringLiteral(":/img/center/hurv_bak_inf_mul_global.png")));
     selectGlobalSettingsMultiCommon->setVisible(!on);
     selectVoiceMode->setVisible(on);
     treeGlobalSettingsSelect->setVisible(on);

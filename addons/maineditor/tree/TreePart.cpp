@@ -15,6 +15,7 @@
 #include "widgets/CPluralButtons.h"
 #include "widgets/CRadioButton.h"
 #include "widgets/CSpinButton.h"
+#include "widgets/WidgetImages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -340,7 +341,8 @@ void TreePart::setPart(int part)
 
 void TreePart::applyLayout()
 {
-    setBackgroundPixmap(QPixmap(kImageFolder + (m_drumVoice ? QStringLiteral("hurv_bak_inf_drum_voice.png")
+    setBackgroundPixmap(
+        NS_Widgets::widgetImage(kImageFolder + (m_drumVoice ? QStringLiteral("hurv_bak_inf_drum_voice.png")
                                                             : QStringLiteral("hurv_bak_inf_par_com.png"))));
     selectNormal->setVisible(!m_drumVoice);
     elementSwitchNormal->setVisible(!m_drumVoice);
@@ -1089,7 +1091,7 @@ void TreePart::switchItemImage(CRadioButton* button, bool on, bool shown)
     const QString name = switched(m_imageNames.value(button), on);
     if (m_shown.contains(button) && m_shown.value(button) == shown && name == m_imageNames.value(button))
         return;
-    button->setCombinedImage(shown ? QPixmap(kImageFolder + name) : QPixmap());
+    button->setCombinedImage(shown ? NS_Widgets::widgetImage(kImageFolder + name) : QPixmap());
     m_imageNames.insert(button, name);
     m_shown.insert(button, shown);
 }
@@ -1102,7 +1104,8 @@ void TreePart::switchFrameImage(CBgFrame* frame, bool on, bool shown)
     if (m_shown.contains(frame) && m_shown.value(frame) == shown && name == m_imageNames.value(frame))
         return;
     frame->setBackgroundPixmap(
-        shown ? QPixmap(kImageFolder + name).copy(0, frame->height(), frame->width(), frame->height()) : QPixmap());
+        shown ? NS_Widgets::widgetImage(kImageFolder + name).copy(0, frame->height(), frame->width(), frame->height())
+              : QPixmap());
     m_imageNames.insert(frame, name);
     m_shown.insert(frame, shown);
 }
@@ -1114,8 +1117,8 @@ void TreePart::switchLabelImage(CExpress* label, bool on, bool shown)
     const QString name = switched(m_imageNames.value(label), on);
     if (m_shown.contains(label) && m_shown.value(label) == shown && name == m_imageNames.value(label))
         return;
-    label->setBackgroundPixmap(
-        QPixmap(kImageFolder + name).copy(0, shown ? label->height() : 0, label->width(), label->height()));
+    label->setBackgroundPixmap(NS_Widgets::widgetImage(kImageFolder + name)
+                                   .copy(0, shown ? label->height() : 0, label->width(), label->height()));
     m_imageNames.insert(label, name);
     m_shown.insert(label, shown);
 }
