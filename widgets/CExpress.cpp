@@ -76,23 +76,29 @@ void CExpress::updateDoubleBuffer()
         m_dirty = true;
         return;
     }
-    QImage buffer;
+    // The plain rendering is kept for the next hue; at hue 0 it shares the
+    // buffer's pixels.
+    m_plain = QImage();
+    m_plainFont = parent->font();
     if (!m_geometry.size().isEmpty()) {
-        buffer = QImage(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
-        buffer.fill(Qt::transparent);
-        QPainter painter(&buffer);
+        m_plain = QImage(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
+        m_plain.fill(Qt::transparent);
+        QPainter painter(&m_plain);
         // What a painter once took from its widget, set by hand.
-        painter.setFont(parent->font());
+        painter.setFont(m_plainFont);
         painter.setPen(parent->palette().color(parent->foregroundRole()));
         painter.setBackground(parent->palette().brush(parent->backgroundRole()));
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         draw(&painter);
-        painter.end();
-        NS_Utilities::turnImageHue(buffer, m_hue);
     }
+    turnPlain();
+}
+
+void CExpress::turnPlain()
+{
     // The buffer is drawn over its parent, with its alpha channel whether
     // or not a pixel uses it: no search for one.
-    m_doubleBuffer = QPixmap::fromImage(std::move(buffer), Qt::NoOpaqueDetection);
+    m_doubleBuffer = QPixmap::fromImage(NS_Utilities::turnedImageHue(m_plain, m_hue), Qt::NoOpaqueDetection);
     m_dirty = false;
 }
 
@@ -208,6 +214,15 @@ void CExpress::setColorConversionHue(int hue)
     if (hue == m_hue)
         return;
     m_hue = hue;
+    // An item drawn as it stands is not drawn again for a new hue: its
+    // plain rendering is turned anew.
+    const QWidget* parent = m_parent.data();
+    if (!m_dirty && !m_plain.isNull() && m_plain.size() == m_geometry.size() && isVisible() &&
+        m_plainFont == parent->font()) {
+        turnPlain();
+        updateOnParent(m_geometry);
+        return;
+    }
     changed();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -105,6 +106,8 @@ protected:
 private:
     // A changed item re-renders and asks the parent to repaint its place.
     void changed();
+    // The buffer from the plain rendering, in the item's hue.
+    void turnPlain();
     void updateOnParent(const QRect& rect) const;
     void attach(QWidget* parent);
     void detach();
@@ -118,6 +121,9 @@ private:
     QFont m_font;
     bool m_ownFont = false;
     QPixmap m_doubleBuffer;
+    // The last rendering before the hue, and the parent's font it used.
+    QImage m_plain;
+    QFont m_plainFont;
     QColor m_background;
     QColor m_foreground;
     QPixmap m_backgroundPixmap;

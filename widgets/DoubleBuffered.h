@@ -38,20 +38,27 @@ public:
     virtual void polish() {}
     virtual const QPixmap& doubleBufferPixmap() const { return m_doubleBuffer; }
     virtual bool doubleBufferUpdate() const { return m_doubleBufferUpdate; }
-    virtual void setDoubleBufferUpdate(bool update) { m_doubleBufferUpdate = update; }
+    virtual void setDoubleBufferUpdate(bool update)
+    {
+        m_doubleBufferUpdate = update;
+        m_onlyHueMoved = false;
+    }
     // Draws the widget's whole picture, in widget coordinates, on a
     // transparent pixmap of the widget's size.
     virtual void repaintScreenPrimitive(QPainter& painter) { (void)painter; }
     virtual int colorConversionHue() const { return m_hue; }
     // A new hue re-renders the picture (unless the widget is not visible,
     // itself or through a hidden parent: it re-renders when shown) and
-    // repaints; the same hue does nothing.
+    // repaints; the same hue does nothing. A picture that is otherwise
+    // current is not drawn again: its plain rendering is turned anew.
     virtual void setColorConversionHue(int hue)
     {
         if (hue == m_hue)
             return;
         m_hue = hue;
+        const bool onlyHue = !doubleBufferUpdate() && !m_plain.isNull();
         setDoubleBufferUpdate(true);
+        m_onlyHueMoved = onlyHue;
         flushErasePixmap(false);
         this->update();
     }
@@ -65,20 +72,22 @@ public:
         if (!doubleBufferUpdate())
             return;
         // Drawn on an image and turned there: a picture made afresh each
-        // time has no business in the pixmap cache.
-        QImage buffer;
-        if (!this->size().isEmpty()) {
-            buffer = QImage(this->size(), QImage::Format_ARGB32_Premultiplied);
-            buffer.fill(Qt::transparent);
-            QPainter painter(&buffer);
-            initPainter(painter);
-            repaintScreenPrimitive(painter);
-            painter.end();
-            NS_Utilities::turnImageHue(buffer, colorConversionHue());
+        // time has no business in the pixmap cache. The plain rendering is
+        // kept for the next hue; at hue 0 it shares the buffer's pixels.
+        if (!m_onlyHueMoved || m_plain.size() != this->size()) {
+            m_plain = QImage();
+            if (!this->size().isEmpty()) {
+                m_plain = QImage(this->size(), QImage::Format_ARGB32_Premultiplied);
+                m_plain.fill(Qt::transparent);
+                QPainter painter(&m_plain);
+                initPainter(painter);
+                repaintScreenPrimitive(painter);
+            }
         }
         // Drawn over the widget's background, with its alpha channel
         // whether or not a pixel uses it: no search for one.
-        m_doubleBuffer = QPixmap::fromImage(std::move(buffer), Qt::NoOpaqueDetection);
+        m_doubleBuffer =
+            QPixmap::fromImage(NS_Utilities::turnedImageHue(m_plain, colorConversionHue()), Qt::NoOpaqueDetection);
         setDoubleBufferUpdate(false);
     }
 
@@ -123,6 +132,9 @@ protected:
 
 private:
     QPixmap m_doubleBuffer;
+    QImage m_plain;
     bool m_doubleBufferUpdate = false;
+    // Set while the buffer waits only for a new hue of an unchanged picture.
+    bool m_onlyHueMoved = false;
     int m_hue = 0;
 };

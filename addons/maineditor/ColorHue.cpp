@@ -34,9 +34,10 @@ namespace {
 
 using HueSetter = void (*)(QObject*, int);
 
+// Only called for an object found to be of the kind.
 template <typename Kind> void setHue(QObject* object, int hue)
 {
-    dynamic_cast<Kind*>(object)->setColorConversionHue(hue);
+    static_cast<Kind*>(object)->setColorConversionHue(hue);
 }
 
 template <typename Kind> void addIfKind(QObject* object, std::vector<HueSetter>& setters)
@@ -87,7 +88,7 @@ struct NameHash {
 // The kinds of a class, found once: a window holds hundreds of objects of a
 // few dozen classes. Keyed by the class's name, which outlives a library
 // that goes (an effect editor's). GUI thread only.
-const std::vector<HueSetter>& settersOf(QObject* object)
+const std::vector<HueSetter>& settersOfClass(QObject* object)
 {
     static std::unordered_map<std::string, std::vector<HueSetter>, NameHash, std::equal_to<>> byClass;
     const std::string_view name = typeid(*object).name();
@@ -97,15 +98,39 @@ const std::vector<HueSetter>& settersOf(QObject* object)
     return found->second;
 }
 
-void applyNormalised(QObject* object, int hue)
-{
-    for (HueSetter set : settersOf(object))
-        set(object, hue);
-    // A copy: a hue operation may add or remove children.
-    const QObjectList children = object->children();
-    for (QObject* child : children)
-        applyNormalised(child, hue);
-}
+// One pass over a tree. Within it a class's type_info stays where it is (no
+// library goes while the pass runs), so its address finds the class's kinds
+// again without hashing the name; nothing of it is kept after the pass.
+class Pass {
+public:
+    explicit Pass(int hue)
+        : m_hue(hue)
+    {
+    }
+
+    void apply(QObject* object)
+    {
+        for (HueSetter set : settersOf(object))
+            set(object, m_hue);
+        // A copy: a hue operation may add or remove children.
+        const QObjectList children = object->children();
+        for (QObject* child : children)
+            apply(child);
+    }
+
+private:
+    const std::vector<HueSetter>& settersOf(QObject* object)
+    {
+        const std::type_info* type = &typeid(*object);
+        auto found = m_byType.find(type);
+        if (found == m_byType.end())
+            found = m_byType.emplace(type, &settersOfClass(object)).first;
+        return *found->second;
+    }
+
+    int m_hue;
+    std::unordered_map<const std::type_info*, const std::vector<HueSetter>*> m_byType;
+};
 
 } // namespace
 
@@ -113,5 +138,5 @@ void applyColorConversionHue(QObject* root, int hue)
 {
     if (root == nullptr)
         return;
-    applyNormalised(root, (hue + 360) % 360);
+    Pass((hue + 360) % 360).apply(root);
 }

@@ -102,25 +102,80 @@ TurnedColours& turnedColours(int hue)
     return table;
 }
 
-// The pixels from x on that equal in, as far as they run, given out (and
-// written where out differs); the index after the run.
-inline int passRun(QRgb* line, int x, int width, QRgb in, QRgb out)
+// The pixels of from, from x on, that equal in, as far as they run, given
+// out in to; the index after the run.
+inline int passRun(const QRgb* from, QRgb* to, int x, int width, QRgb in, QRgb out)
 {
 #if defined(__SSE2__)
     // Four pixels at a time while all four match.
     const __m128i match = _mm_set1_epi32(static_cast<int>(in));
     const __m128i turned = _mm_set1_epi32(static_cast<int>(out));
     for (; x + 4 <= width; x += 4) {
-        auto* at = reinterpret_cast<__m128i*>(line + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(at), match)) != 0xFFFF)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), match)) !=
+            0xFFFF)
             break;
-        if (out != in)
-            _mm_storeu_si128(at, turned);
+        if (from != to || out != in)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), turned);
     }
 #endif
-    for (; x < width && line[x] == in; ++x)
-        line[x] = out;
+    for (; x < width && from[x] == in; ++x)
+        to[x] = out;
     return x;
+}
+
+// Turns a line of width pixels of from into to (the same line, or one of
+// another image of the same width).
+// Pictures are drawn in few colours, most in runs: the last pixel turned
+// and a table of colours met before spare the arithmetic.
+inline void turnLine(const QRgb* from, QRgb* to, int width, TurnedColours& table, float turn, QRgb& lastIn,
+                     QRgb& lastOut)
+{
+    for (int x = 0; x < width;) {
+        const QRgb pixel = from[x];
+        if (pixel == lastIn) {
+            x = passRun(from, to, x, width, lastIn, lastOut);
+            continue;
+        }
+        TurnedColours::Slot& slot = table.colours[(static_cast<std::uint32_t>(pixel) * 2654435761u) >> 20];
+        if (slot.in != pixel) {
+            int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+            QRgb turned = pixel;
+            if (r != g || g != b) {
+                turnRgb(r, g, b, turn);
+                turned = qRgba(r, g, b, qAlpha(pixel));
+            }
+            slot = TurnedColours::Slot{pixel, turned};
+        }
+        to[x++] = slot.out;
+        lastIn = pixel;
+        lastOut = slot.out;
+    }
+}
+
+bool isTurnable(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Turns every line of from into to (the same image or one of its size and
+// format) by hue h (1 .. 359).
+void turnLines(const QImage& from, QImage& to, int h)
+{
+    const float turn = static_cast<float>(h) / 60.0f;
+    const int width = from.width();
+    const int height = from.height();
+    // The table lasts while the hue does: a window turns hundreds of
+    // pictures by one hue, drawn from the same few colours.
+    const std::lock_guard<std::mutex> lock(turnedColoursLock);
+    TurnedColours& table = turnedColours(h);
+    QRgb lastIn = 0;
+    QRgb lastOut = 0;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(to.scanLine(y));
+        const auto* source = &from == &to ? line : reinterpret_cast<const QRgb*>(from.constScanLine(y));
+        turnLine(source, line, width, table, turn, lastIn, lastOut);
+    }
 }
 
 // A 32-bit image (0xAARRGGBB per pixel) of the picture that keeps its
@@ -183,48 +238,29 @@ void turnImageHue(QImage& image, int hue)
     const int h = normalisedHue(hue);
     if (h == 0 || image.isNull())
         return;
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        break;
-    default:
+    if (!isTurnable(image.format()))
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    turnLines(image, image, h);
+}
+
+QImage turnedImageHue(const QImage& image, int hue)
+{
+    const int h = normalisedHue(hue);
+    if (h == 0 || image.isNull())
+        return image;
+    if (!isTurnable(image.format())) {
+        QImage turned = image;
+        turnImageHue(turned, h);
+        return turned;
     }
-    const float turn = static_cast<float>(h) / 60.0f;
-    const int width = image.width();
-    const int height = image.height();
-    // Pictures are drawn in few colours, most in runs: the last pixel
-    // turned and a table of colours met before spare the arithmetic. The
-    // table lasts while the hue does: a window turns hundreds of pictures
-    // by one hue, drawn from the same few colours.
-    const std::lock_guard<std::mutex> lock(turnedColoursLock);
-    TurnedColours& table = turnedColours(h);
-    QRgb lastIn = 0;
-    QRgb lastOut = 0;
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width;) {
-            const QRgb pixel = line[x];
-            if (pixel == lastIn) {
-                x = passRun(line, x, width, lastIn, lastOut);
-                continue;
-            }
-            TurnedColours::Slot& slot = table.colours[(static_cast<std::uint32_t>(pixel) * 2654435761u) >> 20];
-            if (slot.in != pixel) {
-                int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-                QRgb turned = pixel;
-                if (r != g || g != b) {
-                    turnRgb(r, g, b, turn);
-                    turned = qRgba(r, g, b, qAlpha(pixel));
-                }
-                slot = TurnedColours::Slot{pixel, turned};
-            }
-            line[x++] = slot.out;
-            lastIn = pixel;
-            lastOut = slot.out;
-        }
-    }
+    // Read from the picture and written to a new one: no copy of the
+    // picture first.
+    QImage turned(image.size(), image.format());
+    if (turned.isNull())
+        return turned;
+    turned.setDevicePixelRatio(image.devicePixelRatio());
+    turnLines(image, turned, h);
+    return turned;
 }
 
 QPixmap applyGreyTransformation(const QPixmap& pixmap)

@@ -30,6 +30,10 @@ UTILITIES_API QPixmap createConversionPixmap(const QPixmap& pixmap, int hue);
 // cache: for pictures drawn afresh each time, such as double buffers.
 UTILITIES_API void turnImageHue(QImage& image, int hue);
 
+// The same turn into a new image, the picture left as it is: at hue 0 (or
+// a null picture) the picture itself. Cheaper than a copy turned in place.
+UTILITIES_API QImage turnedImageHue(const QImage& image, int hue);
+
 // A grey version of the picture: luminance 0.299 R + 0.587 G + 0.114 B on
 // every pixel, alpha kept. A null picture comes back as it is.
 UTILITIES_API QPixmap applyGreyTransformation(const QPixmap& pixmap);

@@ -180,7 +180,9 @@ TEST_F(Binding, ACopyWritesExactlyOneRecordAndChangesNothing)
     EXPECT_TRUE(memory->writes().isEmpty());
 }
 
-TEST_F(Binding, TheSameHueTwiceRedrawsOnceAndAHiddenWidgetRendersAtShow)
+// A new hue turns the picture once; an unchanged picture is not drawn
+// again for it, a value changed since is.
+TEST_F(Binding, TheSameHueTwiceTurnsOnceAndAHiddenWidgetTurnsAtShow)
 {
     QWidget page;
     page.resize(100, 100);
@@ -188,19 +190,30 @@ TEST_F(Binding, TheSameHueTwiceRedrawsOnceAndAHiddenWidgetRendersAtShow)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     const int shown = slider->renders;
+    const qint64 plain = slider->doubleBufferPixmap().cacheKey();
     slider->setColorConversionHue(120);
-    EXPECT_EQ(slider->renders, shown + 1);
+    const qint64 turned = slider->doubleBufferPixmap().cacheKey();
+    EXPECT_NE(turned, plain);
     slider->setColorConversionHue(120);
-    EXPECT_EQ(slider->renders, shown + 1) << "the same hue draws nothing";
+    EXPECT_EQ(slider->doubleBufferPixmap().cacheKey(), turned) << "the same hue changes nothing";
+    EXPECT_EQ(slider->renders, shown) << "the picture stood: it was turned, not drawn again";
     // The rendered picture is in the hue: red turned by 120 is green.
     const QColor bar = slider->doubleBufferPixmap().toImage().pixelColor(30, 59);
     EXPECT_GT(bar.green(), bar.red());
 
     slider->hide();
     slider->setColorConversionHue(240);
-    EXPECT_EQ(slider->renders, shown + 1) << "a hidden widget waits";
+    EXPECT_EQ(slider->doubleBufferPixmap().cacheKey(), turned) << "a hidden widget waits";
     slider->show();
-    EXPECT_EQ(slider->renders, shown + 2) << "and renders at Show";
+    const QColor blue = slider->doubleBufferPixmap().toImage().pixelColor(30, 59);
+    EXPECT_GT(blue.blue(), blue.red()) << "and turns at Show";
+
+    // A value shown in between is drawn, in the hue that follows.
+    write(0, kLevelMax);
+    slider->setColorConversionHue(120);
+    EXPECT_GT(slider->renders, shown);
+    const QColor high = slider->doubleBufferPixmap().toImage().pixelColor(30, 20);
+    EXPECT_GT(high.green(), high.red()) << "the higher bar, turned by 120";
 }
 
 TEST_F(Binding, EnteringShowsTheParametersInformationAndLeavingHidesIt)

@@ -210,6 +210,41 @@ TEST_F(Express, TheHueTurnsTheRenderedItem)
     EXPECT_EQ(shot().pixelColor(5, 5), QColor(0, 255, 0));
 }
 
+// A new hue turns the item as last drawn; what changed since is drawn too.
+TEST_F(Express, ANewHueShowsWhatChangedBeforeIt)
+{
+    CExpress item(&page);
+    item.setGeometry(0, 0, 60, 30);
+    item.setBackgroundColor(QColor(255, 0, 0));
+    item.setColorConversionHue(120);
+    EXPECT_EQ(shot().pixelColor(5, 5), QColor(0, 255, 0));
+    item.setBackgroundColor(QColor(0, 0, 255));
+    item.setColorConversionHue(240);
+    EXPECT_EQ(shot().pixelColor(5, 5), QColor(0, 255, 0)) << "blue turned by 240";
+
+    // The page's font changed between two hues: the text is drawn in it
+    // by the new hue, before any paint could notice the font.
+    item.setForegroundColor(Qt::black);
+    item.setText(QStringLiteral("Ag"));
+    shot();
+    QFont bigger = page.font();
+    bigger.setPixelSize(22);
+    WhitePage other;
+    other.setFont(bigger);
+    CExpress fresh(&other);
+    fresh.setGeometry(0, 0, 60, 30);
+    fresh.setBackgroundColor(QColor(0, 0, 255));
+    fresh.setForegroundColor(Qt::black);
+    fresh.setText(QStringLiteral("Ag"));
+    fresh.setColorConversionHue(120);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.grab();
+    page.setFont(bigger);
+    item.setColorConversionHue(120);
+    EXPECT_EQ(item.doubleBufferPixmap().toImage(), fresh.doubleBufferPixmap().toImage());
+}
+
 } // namespace
 
 // The display map's "~" (U+FB01) is the instrument's degree sign and the

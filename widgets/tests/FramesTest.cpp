@@ -40,6 +40,32 @@ TEST(BgFrame, ABackgroundShowsAtTheNextPaintInTheFramesHue)
     EXPECT_FALSE(frame.doubleBufferUpdate());
 }
 
+// A new hue turns the picture as last drawn; a picture changed or resized
+// since is drawn again.
+TEST(BgFrame, ANewHueShowsWhatChangedBeforeIt)
+{
+    CBgFrame frame;
+    frame.resize(20, 20);
+    frame.setBackgroundPixmap(filled(QColor(255, 0, 0), 40, 40));
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.setColorConversionHue(120);
+    EXPECT_EQ(frame.doubleBufferPixmap().toImage().pixelColor(3, 3), QColor(0, 255, 0));
+    frame.setBackgroundPixmap(filled(QColor(0, 0, 255), 40, 40));
+    frame.setColorConversionHue(240);
+    EXPECT_EQ(frame.doubleBufferPixmap().toImage().pixelColor(3, 3), QColor(0, 255, 0)) << "blue turned by 240";
+    frame.resize(30, 30);
+    frame.setColorConversionHue(120);
+    EXPECT_EQ(frame.doubleBufferPixmap().size(), QSize(30, 30));
+    EXPECT_EQ(frame.doubleBufferPixmap().toImage().pixelColor(25, 25), QColor(255, 0, 0)) << "blue turned by 120";
+    // Hidden, a new hue waits for the show; a picture set meanwhile is drawn.
+    frame.hide();
+    frame.setColorConversionHue(240);
+    frame.setBackgroundPixmap(filled(QColor(0, 255, 0), 40, 40));
+    frame.show();
+    EXPECT_EQ(frame.doubleBufferPixmap().toImage().pixelColor(3, 3), QColor(255, 0, 0)) << "green turned by 240";
+}
+
 TEST(BgFrame, AHiddenFrameRendersWhenShown)
 {
     CBgFrame frame;

@@ -86,15 +86,34 @@ TEST(HueTurnImage, RunsAndColoursMetBeforeTurnAsEachColourAlone)
     };
     for (const Turn& turn : {Turn{120, green, blue, red}, Turn{240, blue, red, green}, Turn{120, green, blue, red}}) {
         SCOPED_TRACE(turn.hue);
-        QImage image = source.copy();
-        turnImageHue(image, turn.hue);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb in = source.pixel(x, y);
-                const QRgb expected = in == red ? turn.red : in == green ? turn.green : in == blue ? turn.blue : in;
-                ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
-            }
+        QImage inPlace = source.copy();
+        turnImageHue(inPlace, turn.hue);
+        const QImage kept = source.copy();
+        const QImage turned = turnedImageHue(source, turn.hue);
+        EXPECT_EQ(source, kept) << "the picture a new image is turned from stays as it is";
+        const QImage* const both[] = {&inPlace, &turned};
+        for (const QImage* image : both)
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x) {
+                    const QRgb in = source.pixel(x, y);
+                    const QRgb expected = in == red     ? turn.red
+                                          : in == green ? turn.green
+                                          : in == blue  ? turn.blue
+                                                        : in;
+                    ASSERT_EQ(image->pixel(x, y), expected)
+                        << (image == &inPlace ? "in place " : "new image ") << x << "," << y;
+                }
     }
+    EXPECT_EQ(turnedImageHue(source, 360).cacheKey(), source.cacheKey()) << "hue 0 gives the picture itself";
+    EXPECT_TRUE(turnedImageHue(QImage(), 90).isNull());
+    // A picture of another format is turned as one of 32 bits a pixel.
+    QImage indexed(2, 1, QImage::Format_RGB888);
+    indexed.setPixel(0, 0, red);
+    indexed.setPixel(1, 0, grey);
+    const QImage turned = turnedImageHue(indexed, 120);
+    EXPECT_EQ(turned.pixel(0, 0), green);
+    EXPECT_EQ(turned.pixel(1, 0), grey);
+    EXPECT_EQ(indexed.pixel(0, 0), red);
 }
 
 TEST(Grey, EveryPixelIsGreyAndKeepsItsAlpha)
