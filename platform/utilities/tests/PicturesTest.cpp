@@ -96,10 +96,7 @@ TEST(HueTurnImage, RunsAndColoursMetBeforeTurnAsEachColourAlone)
             for (int y = 0; y < image->height(); ++y)
                 for (int x = 0; x < image->width(); ++x) {
                     const QRgb in = source.pixel(x, y);
-                    const QRgb expected = in == red     ? turn.red
-                                          : in == green ? turn.green
-                                          : in == blue  ? turn.blue
-                                                        : in;
+                    const QRgb expected = in == red ? turn.red : in == green ? turn.green : in == blue ? turn.blue : in;
                     ASSERT_EQ(image->pixel(x, y), expected)
                         << (image == &inPlace ? "in place " : "new image ") << x << "," << y;
                 }
