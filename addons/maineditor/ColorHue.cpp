@@ -34,10 +34,11 @@ namespace {
 
 using HueSetter = void (*)(QObject*, int);
 
-// Only called for an object found to be of the kind.
+// A dynamic cast, not a static one: an object of two kinds holds a QObject
+// in each, and the one the pass meets need not be this kind's.
 template <typename Kind> void setHue(QObject* object, int hue)
 {
-    static_cast<Kind*>(object)->setColorConversionHue(hue);
+    dynamic_cast<Kind*>(object)->setColorConversionHue(hue);
 }
 
 template <typename Kind> void addIfKind(QObject* object, std::vector<HueSetter>& setters)
