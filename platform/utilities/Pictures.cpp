@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -171,10 +173,29 @@ void turnLines(const QImage& from, QImage& to, int h)
     TurnedColours& table = turnedColours(h);
     QRgb lastIn = 0;
     QRgb lastOut = 0;
+    const bool inPlace = &from == &to;
+    const QRgb* sourceAbove = nullptr;
+    std::vector<QRgb> kept; // in place, the line above as it was
+    const QRgb* turnedAbove = nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(QRgb);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(to.scanLine(y));
-        const auto* source = &from == &to ? line : reinterpret_cast<const QRgb*>(from.constScanLine(y));
-        turnLine(source, line, width, table, turn, lastIn, lastOut);
+        const auto* source = inPlace ? line : reinterpret_cast<const QRgb*>(from.constScanLine(y));
+        // Much of the art is drawn in bands: a line like the one above
+        // turns like it.
+        if (sourceAbove != nullptr && std::memcmp(source, sourceAbove, bytes) == 0) {
+            if (line != turnedAbove)
+                std::memcpy(line, turnedAbove, bytes);
+        } else {
+            if (inPlace) {
+                kept.assign(source, source + width);
+                sourceAbove = kept.data();
+            }
+            turnLine(source, line, width, table, turn, lastIn, lastOut);
+        }
+        if (!inPlace)
+            sourceAbove = source;
+        turnedAbove = line;
     }
 }
 

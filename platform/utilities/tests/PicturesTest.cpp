@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace NS_Utilities;
@@ -64,22 +66,26 @@ TEST(HueTurnPixmap, HueZeroGivesBackThePictureItselfAndATurnIsCached)
     EXPECT_FALSE(createConversionColor(QColor(), 90).isValid());
 }
 
-// Runs of every length from one pixel up, in colours met before, and the
-// same colours turned by another hue next: each pixel turns as the colour
-// alone does.
+// Runs of every length from one pixel up, in colours met before, lines
+// repeated and lines that come back after another, and the same colours
+// turned by another hue next: each pixel turns as the colour alone does.
 TEST(HueTurnImage, RunsAndColoursMetBeforeTurnAsEachColourAlone)
 {
     const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
     const QRgb grey = qRgb(90, 90, 90), clear = qRgba(0, 0, 0, 0);
     const QRgb cycle[] = {red, green, grey, clear, blue};
-    QImage source(61, 3, QImage::Format_ARGB32_Premultiplied);
+    QImage lines(61, 3, QImage::Format_ARGB32_Premultiplied);
     int n = 0;
-    for (int y = 0; y < source.height(); ++y) {
+    for (int y = 0; y < lines.height(); ++y) {
         int x = 0;
-        for (int run = 1; x < source.width(); ++run, ++n)
-            for (int k = 0; k < run && x < source.width(); ++k)
-                source.setPixel(x++, y, cycle[n % 5]);
+        for (int run = 1; x < lines.width(); ++run, ++n)
+            for (int k = 0; k < run && x < lines.width(); ++k)
+                lines.setPixel(x++, y, cycle[n % 5]);
     }
+    QImage source(61, 7, QImage::Format_ARGB32_Premultiplied);
+    const int order[] = {0, 0, 1, 1, 1, 0, 2};
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(source.scanLine(y), lines.constScanLine(order[y]), lines.bytesPerLine());
     struct Turn {
         int hue;
         QRgb red, green, blue;
