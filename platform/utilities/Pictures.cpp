@@ -184,8 +184,7 @@ void turnLines(const QImage& from, QImage& to, int h)
         // Much of the art is drawn in bands: a line like the one above
         // turns like it.
         if (sourceAbove != nullptr && std::memcmp(source, sourceAbove, bytes) == 0) {
-            if (line != turnedAbove)
-                std::memcpy(line, turnedAbove, bytes);
+            std::memcpy(line, turnedAbove, bytes);
         } else {
             if (inPlace) {
                 kept.assign(source, source + width);
