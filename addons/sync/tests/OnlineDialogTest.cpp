@@ -275,9 +275,11 @@ TEST_F(OnlineDialogs, TheUtilityEditsLiveStoresAndClosesWhenOffline)
     // A tune value from the instrument: 0x464 = 1124.
     constexpr vi::Address kMasterTune{0x00, 0x00, 0x02};
     ASSERT_TRUE(instrument.panelEdit(kMasterTune, std::vector<std::uint8_t>{0x00, 0x04, 0x06, 0x04}));
-    ASSERT_TRUE(pumpUntil([&] { return dialog->tune->value() == 1124; })) << describe();
+    // Each widget bound to the address is told by an event of its own: wait
+    // for both, not for the first.
+    ASSERT_TRUE(pumpUntil([&] { return dialog->tune->value() == 1124 && dialog->textTune->value() == 1124; }))
+        << describe() << " dial " << dialog->tune->value() << ", field " << dialog->textTune->value();
     EXPECT_EQ(dialog->labelTuneFreq->text(), QStringLiteral("442.5Hz"));
-    EXPECT_EQ(dialog->textTune->value(), 1124);
 
     // One note-shift widget moves the other.
     const int shift = dialog->noteShift->value();

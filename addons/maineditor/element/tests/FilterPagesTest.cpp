@@ -599,10 +599,11 @@ TEST_F(FilterPages, ACutoffDragReachesTheInstrumentAndItsCutoffComesBack)
     std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max(1, expected.width)), 0);
     data.back() = 90;
     ASSERT_TRUE(instrument.panelEdit(address, data));
-    ASSERT_TRUE(pumpUntil([&] { return p->filterCutoff->value() == 90; })) << describe();
-    ASSERT_FALSE(p->filterGraph->points().isEmpty());
-    EXPECT_EQ(p->filterGraph->points().first().xValue, 90);
-    EXPECT_EQ(p->textCutoffFrequency->value(), 90);
+    // Each widget bound to the address is told by an event of its own.
+    ASSERT_TRUE(pumpUntil([&] {
+        return p->filterCutoff->value() == 90 && p->textCutoffFrequency->value() == 90 &&
+               !p->filterGraph->points().isEmpty() && p->filterGraph->points().first().xValue == 90;
+    })) << describe();
 }
 
 // A drum voice in memory: a turn of drum key 72's cutoff goes to that key's
