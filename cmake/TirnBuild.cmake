@@ -45,7 +45,7 @@ endif()
 # anonymous namespace (-Wsubobject-linkage); in one file of its own that
 # warning does not apply, so it is off.
 option(TIRN_UNITY "Compile each target's sources in unity batches" ON)
-set(TIRN_UNITY_BATCH 16 CACHE STRING "Source files per unity batch (0: one batch per target)")
+set(TIRN_UNITY_BATCH 8 CACHE STRING "Source files per unity batch (0: one batch per target)")
 if(TIRN_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TIRN_UNITY_BATCH})
