@@ -282,6 +282,8 @@ tirn_unity_skip(core/memory/N4VQObjectDocument.cpp
   "kStandAloneHost of its own, named as in N4VIMemAPIRequests.cpp")
 tirn_unity_skip(core/memory/Vocabulary.cpp
   "its text() overloads the one of ValueTexts.cpp: in one unit a call could pick the other")
+tirn_unity_skip(core/memory/bench/HostParameterBench.cpp
+  "BenchBridge of its own, named as in ValueTextsBench.cpp")
 
 # core/midi
 tirn_unity_skip(core/midi/BulkDump.cpp "kTemplate of its own, named as in ParameterRequest.cpp")
@@ -419,6 +421,12 @@ tirn_unity_skip(parammodel/messaging/updaters/ProgramChangeUpdaters.cpp
 tirn_unity_skip(parammodel/messaging/updaters/VoiceParameterUpdater.cpp
   "Common_MonoPoly and Bypass_Insertion of its own, named as in MetronomeParameterUpdater.cpp and SystemParameterUpdater.cpp")
 
+# parammodel/bench
+tirn_unity_skip(parammodel/bench/EditToWireBench.cpp
+  "DirectOnly and EditorSpec of its own, named as in CoreModelBench.cpp")
+tirn_unity_skip(parammodel/bench/ReceivedChangeBench.cpp
+  "DirectOnly and EditorSpec of its own, named as in CoreModelBench.cpp")
+
 # parammodel/tests
 tirn_unity_skip(parammodel/tests/RemoteParameterModelTest.cpp
   "Recorder of its own, named as in AdditionalParameterModelTest.cpp")
@@ -457,6 +465,9 @@ tirn_unity_skip(station/tests/OlderLoadTest.cpp
 tirn_unity_skip(station/tests/SystemConversionTest.cpp
   "Series of its own, named as in VoiceConversionTest.cpp")
 
+# transport
+tirn_unity_skip(transport/bench/MidiRoadBench.cpp "CountingReader of its own, named as in InputParserBench.cpp")
+
 # tests/support
 tirn_unity_skip(tests/support/virtual_instrument/Codec.cpp
   "its toString() overloads the one of BlockTable.cpp: in one unit a call could pick the other")
@@ -471,6 +482,7 @@ tirn_unity_skip(tests/support/virtual_instrument/tests/SequencerTest.cpp
 
 # widgets
 tirn_unity_skip(widgets/CScaleGraph.cpp "kHitReach of its own, named as in CGraphEdit.cpp")
+tirn_unity_skip(widgets/bench/ValueListBench.cpp "application() of its own, named as in WidgetsBench.cpp")
 tirn_unity_skip(widgets/screens/ValueListScreens.cpp
   "its panel() overloads the one of TwinPluralScreens.cpp: in one unit a call could pick the other")
 tirn_unity_skip(widgets/tests/FilterEditTest.cpp "kHeight of its own, named as in EnvelopeEditTest.cpp")

@@ -134,14 +134,24 @@ void ModelServiceIMemAPI::addAssistantMap(QString table, QString paramName, std:
 void ModelServiceIMemAPI::addAssistantMapLatin1(const char* table, const char* paramName, std::int16_t block,
                                                 std::int16_t param, std::int16_t channel, void* node, int valueIndex)
 {
+    constexpr std::size_t kSlots = 1024;
+    std::uint32_t hash = 2166136261u; // FNV-1a over "table/param"
+    for (const char* c = table; *c != 0; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    hash = (hash ^ static_cast<unsigned char>('/')) * 16777619u;
+    for (const char* c = paramName; *c != 0; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
     QMutexLocker lock(&memoryMutex());
-    if (m_lastKey.isEmpty() || m_lastTable != table || m_lastParam != paramName) {
-        m_lastTable = table;
-        m_lastParam = paramName;
-        m_lastTableText = QString::fromLatin1(table);
-        m_lastKey = keyOf(m_lastTableText, QString::fromLatin1(paramName));
+    if (m_namedKeys.empty())
+        m_namedKeys.resize(kSlots);
+    NamedKey& slot = m_namedKeys[hash & (kSlots - 1)];
+    if (slot.key.isEmpty() || slot.table != table || slot.param != paramName) {
+        slot.table = table;
+        slot.param = paramName;
+        slot.tableText = QString::fromLatin1(table);
+        slot.key = keyOf(slot.tableText, QString::fromLatin1(paramName));
     }
-    bindAddress(m_lastKey, m_lastTableText, block, param, channel, node, valueIndex);
+    bindAddress(slot.key, slot.tableText, block, param, channel, node, valueIndex);
 }
 
 void ModelServiceIMemAPI::bindAddress(const QString& key, const QString& table, std::int16_t block, std::int16_t param,

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ModelServiceAssistant;
 class QObject;
@@ -236,12 +237,17 @@ private:
     QHash<std::int16_t, std::int16_t> m_channels;
     mutable QHash<QString, IMemAPI::TSingleAddress> m_parseCache;
     mutable QSet<QString> m_parseFailures;
-    // The key of the last registration by C strings: a table is
-    // registered channel by channel, so the next one mostly repeats it.
-    std::string m_lastTable;
-    std::string m_lastParam;
-    QString m_lastTableText;
-    QString m_lastKey;
+    // Keys of registrations by C strings, in slots by a hash of the two
+    // names: a table is registered parameter by parameter, channel after
+    // channel, so each key comes back once a channel. Empty until the
+    // first such registration.
+    struct NamedKey {
+        std::string table;
+        std::string param;
+        QString tableText;
+        QString key; // "table/param"; empty while the slot is unused
+    };
+    std::vector<NamedKey> m_namedKeys;
     // The last address leafFromAddress resolved.
     bool m_cacheValid = false;
     quint64 m_cacheAddress = 0;

@@ -20,13 +20,38 @@ bool fits16(int n)
     return n >= -32768 && n <= 32767;
 }
 
-// "%02d" of n in front of text.
-std::string prefixed(int n, const char* text)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", n);
-    return std::string(digits) + (text != nullptr ? text : "");
-}
+// "%02d" of n in front of text. A memory registers some hundred thousand
+// such names as it is made; the usual ones (instance 0 .. 99, a name of a
+// table or parameter) are written on the stack.
+class Prefixed {
+public:
+    Prefixed(int n, const char* text)
+    {
+        if (text == nullptr)
+            text = "";
+        const std::size_t length = std::strlen(text);
+        if (n >= 0 && n <= 99 && length + 3 <= sizeof m_short) {
+            m_short[0] = static_cast<char>('0' + n / 10);
+            m_short[1] = static_cast<char>('0' + n % 10);
+            std::memcpy(m_short + 2, text, length + 1);
+            m_text = m_short;
+        } else {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%02d", n);
+            m_long = std::string(digits) + text;
+            m_text = m_long.c_str();
+        }
+    }
+    Prefixed(const Prefixed&) = delete;
+    Prefixed& operator=(const Prefixed&) = delete;
+
+    const char* c_str() const { return m_text; }
+
+private:
+    char m_short[64];
+    std::string m_long;
+    const char* m_text = m_short;
+};
 
 N4VIMemAPI* coreMemory(ModelServiceIMemAPI* mem)
 {
@@ -34,13 +59,13 @@ N4VIMemAPI* coreMemory(ModelServiceIMemAPI* mem)
 }
 
 // The first-instance entry (table, param) -> (block, param).
-void firstInstance(ModelServiceIMemAPI* mem, const char* table, const std::string& paramName, int block, int param)
+void firstInstance(ModelServiceIMemAPI* mem, const char* table, const char* paramName, int block, int param)
 {
     if (!fits16(block) || !fits16(param)) {
         JSTD::JDebug::dumpError("addNamedAddressMap: (%d, %d) does not fit 16 bits; not registered\n", block, param);
         return;
     }
-    mem->addNamedAddressMap(QString::fromLatin1(table), QString::fromStdString(paramName),
+    mem->addNamedAddressMap(QString::fromLatin1(table), QString::fromLatin1(paramName),
                             static_cast<std::int16_t>(block), static_cast<std::int16_t>(param));
 }
 
@@ -69,13 +94,13 @@ void addAssistantMapEx(ModelServiceIMemAPI* mem, const char* table, const char* 
 {
     if (mem == nullptr)
         return;
-    const std::string key = prefixed(index1, table);
-    const std::string name = prefixed(index2, paramName);
+    const Prefixed key(index1, table);
+    const Prefixed name(index2, paramName);
     addAssistantMap(mem, key.c_str(), name.c_str(), baseBlock + index1, param + index2, channel, node, valueIndex);
     if (index1 == 0 && index2 == 0)
         firstInstance(mem, table, paramName, baseBlock, param);
     else if (index1 == 0)
-        firstInstance(mem, table, name, baseBlock, param + index2);
+        firstInstance(mem, table, name.c_str(), baseBlock, param + index2);
     else if (index2 == 0)
         firstInstance(mem, key.c_str(), paramName, baseBlock + index1, param);
 }
@@ -85,7 +110,7 @@ void addAssistantMapEx(ModelServiceIMemAPI* mem, const char* table, const char* 
 {
     if (mem == nullptr)
         return;
-    const std::string key = prefixed(index, table);
+    const Prefixed key(index, table);
     addAssistantMap(mem, key.c_str(), paramName, baseBlock + index, param, channel, node, valueIndex);
     if (index == 0)
         firstInstance(mem, table, paramName, baseBlock, param);
@@ -96,7 +121,7 @@ void addInsideValMapEx(ModelServiceIMemAPI* mem, const char* table, const char* 
 {
     if (mem == nullptr)
         return;
-    const std::string key = prefixed(index, table);
+    const Prefixed key(index, table);
     addInsideValMap(mem, key.c_str(), paramName, baseBlock + index, param, channel, min, max, def);
     if (index == 0)
         firstInstance(mem, table, paramName, baseBlock, param);
@@ -119,7 +144,7 @@ void addAssistantTypeMapEx(ModelServiceIMemAPI* mem, const char* table, const ch
 {
     if (coreMemory(mem) == nullptr)
         return;
-    const std::string key = prefixed(index, table);
+    const Prefixed key(index, table);
     addAssistantTypeMap(mem, key.c_str(), paramName, baseBlock + index, param, channel, node, valueIndex);
     if (index == 0)
         firstInstance(mem, table, paramName, baseBlock, param);
