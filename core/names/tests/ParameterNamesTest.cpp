@@ -70,7 +70,7 @@ std::ostream& operator<<(std::ostream& out, const Address& a)
 }
 
 // The address a named address parses to; block -1 when it does not.
-Address parse(const N4VIMemAPI* memory, const QString& name)
+Address parse(const ModelServiceIMemAPI* memory, const QString& name)
 {
     IMemAPI::TCompleteAddress parsed;
     if (memory->MAPI_parse(parsed, &name) != 0 || parsed.variants.isEmpty())
@@ -394,6 +394,27 @@ TEST_F(Registered, PairsTheVoiceModeTwinsBothWays)
         << "kInsertionSwitch";
     EXPECT_EQ(memory->voiceTwinOf({static_cast<ModelSrv::ModelPart*>(&multi->parts[1].param8), 11}).leaf, nullptr)
         << "part 0 only";
+}
+
+// An instance number is written "%02d" in front of the table's name, also
+// in front of a name longer than the tables' own; names that meet in the
+// registration's cache of keys stay apart.
+TEST(ParameterRegistration, InstanceNumbersAndLongNamesKeepTheirWholeName)
+{
+    ModelServiceIMemAPI memory;
+    int node = 0;
+    const std::string longTable = "k" + std::string(70, 'T');
+    addAssistantMapEx(&memory, "kWide", "kValue", 10, 1, 42, 0, &node, 0);
+    addAssistantMapEx(&memory, longTable.c_str(), "kValue", 300, 2, 7, 0, &node, 1);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 300; ++i)
+            addAssistantMapEx(&memory, "kMany", ("kParam" + std::to_string(i)).c_str(), 400, i, 3, channel, &node,
+                              2 + i);
+    EXPECT_EQ(parse(&memory, QStringLiteral("0042kWide/kValue")), (Address{52, 1, 0}));
+    EXPECT_EQ(parse(&memory, QStringLiteral("0007") + QString::fromStdString(longTable) + "/kValue"),
+              (Address{307, 2, 0}));
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(parse(&memory, QStringLiteral("0103kMany/kParam%1").arg(i)), (Address{403, i, 1})) << i;
 }
 
 TEST(ParameterRegistration, CoreMapsNeedTheCoreMemoryAndMemoriesStayApart)
