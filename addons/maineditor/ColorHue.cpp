@@ -63,32 +63,32 @@ template <typename Kind> void addIfKind(QObject* object, std::vector<KindOps>& k
 // each. Kinds join as the widget set grows.
 std::vector<KindOps> kindsFor(QObject* object)
 {
-    std::vector<KindOps> setters;
-    addIfKind<COnOffButton>(object, setters);
-    addIfKind<CRadioButton>(object, setters);
-    addIfKind<CPluralButtons>(object, setters);
-    addIfKind<CSpinButton>(object, setters);
-    addIfKind<CFader>(object, setters);
-    addIfKind<CPluralSliders>(object, setters);
-    addIfKind<CTwinSlider>(object, setters);
-    addIfKind<CScrollBar>(object, setters);
-    addIfKind<CGraphEdit>(object, setters);
-    addIfKind<CEqCurve>(object, setters);
-    addIfKind<CFollow>(object, setters);
-    addIfKind<CDepth>(object, setters);
-    addIfKind<CVelocitySense>(object, setters);
-    addIfKind<CDial>(object, setters);
-    addIfKind<CVPopup>(object, setters);
-    addIfKind<CTextSlider>(object, setters);
-    addIfKind<CPixmapSlider>(object, setters);
-    addIfKind<CLabelDisplay>(object, setters);
-    addIfKind<CBgFrame>(object, setters);
-    addIfKind<CExpress>(object, setters);
-    addIfKind<CKeyboard>(object, setters);
-    addIfKind<CNameEditor>(object, setters);
-    addIfKind<CLibraryList>(object, setters);
-    addIfKind<CEventFilter>(object, setters);
-    return setters;
+    std::vector<KindOps> kinds;
+    addIfKind<COnOffButton>(object, kinds);
+    addIfKind<CRadioButton>(object, kinds);
+    addIfKind<CPluralButtons>(object, kinds);
+    addIfKind<CSpinButton>(object, kinds);
+    addIfKind<CFader>(object, kinds);
+    addIfKind<CPluralSliders>(object, kinds);
+    addIfKind<CTwinSlider>(object, kinds);
+    addIfKind<CScrollBar>(object, kinds);
+    addIfKind<CGraphEdit>(object, kinds);
+    addIfKind<CEqCurve>(object, kinds);
+    addIfKind<CFollow>(object, kinds);
+    addIfKind<CDepth>(object, kinds);
+    addIfKind<CVelocitySense>(object, kinds);
+    addIfKind<CDial>(object, kinds);
+    addIfKind<CVPopup>(object, kinds);
+    addIfKind<CTextSlider>(object, kinds);
+    addIfKind<CPixmapSlider>(object, kinds);
+    addIfKind<CLabelDisplay>(object, kinds);
+    addIfKind<CBgFrame>(object, kinds);
+    addIfKind<CExpress>(object, kinds);
+    addIfKind<CKeyboard>(object, kinds);
+    addIfKind<CNameEditor>(object, kinds);
+    addIfKind<CLibraryList>(object, kinds);
+    addIfKind<CEventFilter>(object, kinds);
+    return kinds;
 }
 
 // Class names are looked up as they stand, without a copy.
