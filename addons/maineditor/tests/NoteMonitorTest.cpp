@@ -21,6 +21,12 @@ namespace {
 
 using OnlineTesting::OnlineRig;
 
+// The core calls the window's note callback before it emits noteOn, so a
+// slot connected once the window shows a note can still be called for that
+// note, with nothing but Qt's own uninstrumented atomics between the connect
+// and the call: the counting slot captures nothing and counts one key.
+std::atomic<int> g_notesReceived{0};
+
 class NoteMonitor : public OnlineRig {
 protected:
     void TearDown() override
@@ -61,7 +67,6 @@ protected:
 
     std::unique_ptr<MainEditorIEditorExtensions> window;
     QObject noteCounter;
-    std::atomic<int> notesReceived{0};
 };
 
 TEST_F(NoteMonitor, NotesLightTheTableWithinTheKeyboardsRange)
@@ -101,11 +106,16 @@ TEST_F(NoteMonitor, NotesLightTheTableWithinTheKeyboardsRange)
     window->setNoteMonitor(false);
     // The core tells of every note it received, on its receive thread (the
     // counting object lives until the receive thread is gone).
+    g_notesReceived = 0;
     QObject::connect(
         qobject_cast<N4VQObject*>(memory->MAPI_qself()), &N4VQObject::noteOn, &noteCounter,
-        [this](int, int, int) { ++notesReceived; }, Qt::DirectConnection);
+        [](int, int key, int) {
+            if (key == 63)
+                ++g_notesReceived;
+        },
+        Qt::DirectConnection);
     play(3, 63, 100);
-    ASSERT_TRUE(pumpUntil([&] { return notesReceived.load() > 0; })) << "the core has the note";
+    ASSERT_TRUE(pumpUntil([&] { return g_notesReceived.load() > 0; })) << "the core has the note";
     window->setNoteMonitor(true);
     play(3, 64, 100);
     ASSERT_TRUE(pumpUntil([&] { return keyEntry(64) == 3; }));
