@@ -295,9 +295,10 @@ protected:
     // system's reason.
     void expectOneSaveWarning(const QString& path, int error)
     {
-        EXPECT_EQ(seam.warnings,
-                  QStringList{QStringLiteral("The document could not be saved as \"%1\".\n\n%2")
-                                  .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))});
+        EXPECT_EQ(seam.warnings.join(QLatin1Char('|')).toStdString(),
+                  QStringLiteral("The document could not be saved as \"%1\".\n\n%2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))
+                      .toStdString());
         seam.warnings.clear();
     }
     // The title of the window the editor stands in.
@@ -582,11 +583,12 @@ TEST_F(Modules, TheTitleAndTheSaveQuestionNameTheDocumentsOwnFile)
 
     seam.saveChanges = NS_Utilities::DialogSeam::Cancel;
     run(Qt::CTRL | Qt::Key_N);
-    EXPECT_EQ(seam.lastQuestion, QStringLiteral("Do you want to save the changes to MySong.Q0E?"));
+    EXPECT_EQ(seam.lastQuestion.toStdString(), "Do you want to save the changes to MySong.Q0E?");
     EXPECT_EQ(document()->documentFile(), song);
-    EXPECT_EQ(memory->MAPI_prefs()->value(SaveLoadHelper::kWorkingDirectoryPreference).toString(),
-              QFileInfo(song).absolutePath());
-    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"MySong.Q0E"})
+    EXPECT_EQ(memory->MAPI_prefs()->value(SaveLoadHelper::kWorkingDirectoryPreference).toString().toStdString(),
+              QFileInfo(song).absolutePath().toStdString());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(),
+              "MySong.Q0E")
         << "no temporary file is left";
 }
 
@@ -612,7 +614,8 @@ TEST_F(Modules, ASaveThatFillsTheDiskIsToldWhy)
     }
     expectOneSaveWarning(path, disk.fullError());
     EXPECT_EQ(contentsOf(path), before);
-    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.Q0E")});
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(),
+              "song.Q0E");
     EXPECT_TRUE(document()->isDocumentDirty());
     EXPECT_EQ(document()->documentFile(), path);
 }

@@ -854,7 +854,7 @@ TEST_F(DocumentFacade, ASaveWritesOnUntilTheDeviceTakesAllOrFails)
         Pieces full(document.size() / 2);
         QDataStream stream(&full);
         EXPECT_EQ(facade->DSL_saveViaStream(stream, 0), E_FAIL);
-        EXPECT_EQ(full.errorString(), QStringLiteral("No space left on device"));
+        EXPECT_EQ(full.errorString().toStdString(), "No space left on device");
     }
 }
 
@@ -869,10 +869,10 @@ TEST_F(DocumentFacade, TheTitleNamesTheDocumentsOwnFileAfterEachSaveAndOpen)
     seam.saveName = song;
     ASSERT_EQ(facade->DSL_saveAs(nullptr, 0), 0);
     ASSERT_EQ(titles.count(), 1);
-    EXPECT_EQ(titles.takeFirst().at(0).toString(), song);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), song.toStdString());
     ASSERT_EQ(facade->DSL_save(nullptr, 0), 0);
     ASSERT_EQ(titles.count(), 1);
-    EXPECT_EQ(titles.takeFirst().at(0).toString(), song);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), song.toStdString());
 
     const QString taken = folder.filePath("Taken.Q0E");
     ASSERT_TRUE(QDir().mkpath(taken));
@@ -885,11 +885,11 @@ TEST_F(DocumentFacade, TheTitleNamesTheDocumentsOwnFileAfterEachSaveAndOpen)
     ASSERT_TRUE(QFile::copy(song, copy));
     EXPECT_EQ(facade->loadEditorFileFromPath(copy), 0);
     ASSERT_EQ(titles.count(), 1);
-    EXPECT_EQ(titles.takeFirst().at(0).toString(), copy);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), copy.toStdString());
     seam.openName = song;
     EXPECT_EQ(facade->DSL_load(nullptr, 0), 0);
     ASSERT_EQ(titles.count(), 1);
-    EXPECT_EQ(titles.takeFirst().at(0).toString(), song);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), song.toStdString());
 }
 
 TEST_F(DocumentFacade, TheStateSavedIntoAStreamLoadsBackIntoAnotherMemory)

@@ -119,11 +119,14 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The warnings shown, one a line.
+    std::string warningsShown() const { return dialogs.warnings.join(QLatin1Char('\n')).toStdString(); }
     // The one warning of a failed save of path, with the system's reason.
-    static QStringList saveWarning(const QString& path, int error)
+    static std::string saveWarning(const QString& path, int error)
     {
-        return {QStringLiteral("The document could not be saved as \"%1\".\n\n%2")
-                    .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
+        return QStringLiteral("The document could not be saved as \"%1\".\n\n%2")
+            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))
+            .toStdString();
     }
 
     ScriptedDialogs dialogs;
@@ -457,10 +460,10 @@ TEST_F(DocumentAsUser, ASaveThroughLinksReplacesTheFileTheyEndAtAndKeepsEveryLin
             EXPECT_EQ(result, 0);
             EXPECT_EQ(contents(at(c.file)), document.bytes);
             EXPECT_EQ(document.documentFile(), at(c.save));
-            EXPECT_TRUE(dialogs.warnings.isEmpty()) << dialogs.warnings.join('|').toStdString();
+            EXPECT_TRUE(dialogs.warnings.isEmpty()) << warningsShown();
         } else {
             EXPECT_EQ(result, E_FAIL);
-            EXPECT_EQ(dialogs.warnings, saveWarning(at(c.save), ELOOP));
+            EXPECT_EQ(warningsShown(), saveWarning(at(c.save), ELOOP));
         }
         for (qsizetype i = 0; i < links.size(); ++i) {
             EXPECT_TRUE(QFileInfo(own.filePath(links[i])).isSymLink()) << links[i].toStdString();
@@ -499,7 +502,7 @@ TEST_F(DocumentAsUser, ADocumentTheUserMayNotWriteIsRefusedBeforeAnythingIsWritt
         dialogs.warnings.clear();
         dialogs.saveName = save;
         EXPECT_EQ(document.DSL_saveAs(nullptr, 0), E_FAIL);
-        EXPECT_EQ(dialogs.warnings, saveWarning(save, EACCES));
+        EXPECT_EQ(warningsShown(), saveWarning(save, EACCES));
         EXPECT_EQ(contents(song), before);
         EXPECT_EQ(QFile::permissions(song) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), readOnly);
         EXPECT_TRUE(document.isDocumentDirty());
@@ -531,9 +534,9 @@ TEST_F(DocumentAsUser, EveryNameTheFilesystemTakesCanBeSavedAndOpened)
         document.bytes = QByteArray("saved as ") + QByteArray::number(bytes);
         dialogs.warnings.clear();
         dialogs.saveName = file;
-        ASSERT_EQ(document.DSL_saveAs(nullptr, 0), 0) << dialogs.warnings.join('|').toStdString();
+        ASSERT_EQ(document.DSL_saveAs(nullptr, 0), 0) << warningsShown();
         document.bytes += " again";
-        ASSERT_EQ(document.DSL_save(nullptr, 0), 0) << dialogs.warnings.join('|').toStdString();
+        ASSERT_EQ(document.DSL_save(nullptr, 0), 0) << warningsShown();
         EXPECT_EQ(contents(file), document.bytes);
         dialogs.openName = file;
         ASSERT_EQ(document.DSL_load(nullptr, 0), 0);
