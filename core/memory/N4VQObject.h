@@ -103,6 +103,8 @@ public:
     // Open asks before it erases anything.
     std::int32_t DSL_checkLoad(QIODevice& file, int ext) override;
     void DSL_eraseCurrentDocument(int ext) override;
+    // After a save or an open: path is the document's file; in the
+    // stand-alone host the window's title names it.
     void DSL_updateDocumentStatus(QString& path) override;
     // Before the editor closes: asks about unsaved changes (and saves when
     // asked to), unless nothing was edited since the host last stored the
@@ -144,6 +146,7 @@ signals:
     void noteAllOff();
     void modeChanging(bool);
     void portReconfigured();
+    // The stand-alone window's title names this file (empty: none).
     void setWindowTitleWithFileName(QString);
 
 public slots:

@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
-#include <QFileDevice>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QWidget>
@@ -49,6 +48,21 @@ QWidget* clientSiteParent(N4VIMemAPI* memory)
 QWidget* dialogParent(N4VIMemAPI* memory)
 {
     return memory->hostKind() == kStandAloneHost ? clientSiteParent(memory) : nullptr;
+}
+
+// A device may take less than it was given without an error (a disk that
+// fills up during the write): the rest is written again until all of it is
+// taken or the device fails, and then holds the system's reason.
+bool writeAll(QIODevice& device, const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 taken = device.write(bytes.constData() + written, bytes.size() - written);
+        if (taken <= 0)
+            return false;
+        written += taken;
+    }
+    return true;
 }
 
 } // namespace
@@ -82,16 +96,14 @@ std::int32_t N4VQObject::DSL_saveViaStream(QDataStream& stream, int ext)
         QIODevice* device = stream.device();
         QByteArray bytes;
         if (ext == kDocumentExtension && device != nullptr && m_memory->getDocumentData(bytes))
-            saved = device->write(bytes) == bytes.size();
+            saved = writeAll(*device, bytes);
         m_memory->MAPI_clearUndoRedo();
     }
     if (!saved)
         return E_FAIL;
+    // The window's title follows the document's file once the save has
+    // put it in place (DSL_updateDocumentStatus), not the file written.
     m_newDocument = false;
-    if (m_memory->hostKind() == kStandAloneHost) {
-        if (auto* file = qobject_cast<QFileDevice*>(stream.device()))
-            emit setWindowTitleWithFileName(file->fileName());
-    }
     return 0;
 }
 
@@ -150,10 +162,6 @@ std::int32_t N4VQObject::DSL_loadViaStream(QDataStream& stream, int ext)
     if (result != 0)
         return result;
     m_newDocument = false;
-    if (m_memory->hostKind() == kStandAloneHost) {
-        if (auto* file = qobject_cast<QFileDevice*>(device))
-            emit setWindowTitleWithFileName(file->fileName());
-    }
     return 0;
 }
 
@@ -189,6 +197,10 @@ void N4VQObject::DSL_updateDocumentStatus(QString& path)
     NS_Utilities::TDocuSaveLoad::DSL_updateDocumentStatus(path);
     clearAllEditFlags();
     initialAllCompareData();
+    // The document's own path names it, also when a save wrote a file of
+    // its own first or a link led to the file.
+    if (m_memory->hostKind() == kStandAloneHost)
+        emit setWindowTitleWithFileName(path);
 }
 
 std::int32_t N4VQObject::closeConfirm()

@@ -15,9 +15,11 @@ public:
     enum Answer { Save, Discard, Cancel };
 
     virtual ~DialogSeam();
-    // "Save the changes of <document>?"
-    virtual Answer askSaveChanges(QWidget* parent, const QString& document) = 0;
-    // The chosen file, or empty when the user cancelled.
+    // The question before a modified document goes, as the box asks it
+    // ("Do you want to save the changes to <document's name>?").
+    virtual Answer askSaveChanges(QWidget* parent, const QString& question) = 0;
+    // The chosen file, or empty when the user cancelled. directory is where
+    // the dialog starts: a folder, or for a save the proposed file in it.
     virtual QString openFileName(QWidget* parent, const QString& directory, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& directory, const QString& filter) = 0;
     virtual void warning(const QWidget* parent, const QString& title, const QString& text) = 0;

@@ -5,6 +5,7 @@
 #include "platform/utilities/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace NS_Utilities {
@@ -26,12 +29,18 @@ namespace {
 constexpr std::int32_t kCancelled = 1;
 constexpr std::int32_t kKept = -1;
 
-// A save's temporary file: ".<file name>" and this marker, then the random
-// part. Only a save makes such names, so the clean-up cannot meet a
-// musician's own file.
+// A save's temporary file: this marker, eight hexadecimal digits of the
+// document's name (see nameKey), a dash and the random part. Only a save
+// makes such names, so the clean-up cannot meet a musician's own file; the
+// name's length does not depend on the document's, so every name the
+// filesystem takes can be saved.
 constexpr char kTemporaryMarker[] = ".tirn-save-";
+constexpr int kNameKeyLength = 8;
 constexpr int kRandomLength = 8;
 constexpr int kCreateAttempts = 16;
+// Links followed from the document to the file a save replaces, as many as
+// the system follows when it opens a path.
+constexpr int kLinkLimit = 40;
 
 QString randomPart()
 {
@@ -42,25 +51,63 @@ QString randomPart()
     return out;
 }
 
+// The part of a temporary's name that tells whose it is: the first digits
+// of a digest of the document's file name, the same in every run.
+QString nameKey(const QString& fileName)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha256).toHex().left(kNameKeyLength));
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a save of path replaces: every link of a chain is followed
+// (a link's own folder may be elsewhere), so each link stays a link. Empty
+// when the chain is longer than the system would follow (a loop).
+QString resolvedTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == kLinkLimit)
+            return QString();
+        info.setFile(info.symLinkTarget());
+    }
+    return info.absoluteFilePath();
+}
+
 // Writes a document beside its target and puts it in the target's place
 // only once all of it is written and on the disk: a save that fails or is
 // killed leaves the target as it was.
 class SaveTemporary {
 public:
     explicit SaveTemporary(const QString& path)
-        : m_target(targetOf(path))
+        : m_target(resolvedTarget(path))
     {
     }
     ~SaveTemporary() { discard(); }
     SaveTemporary(const SaveTemporary&) = delete;
     SaveTemporary& operator=(const SaveTemporary&) = delete;
 
-    // Creates the temporary file, never one that exists already.
+    // Creates the temporary file, never one that exists already. A target
+    // the user may not write is refused here, before anything is written:
+    // the rename would need only the folder's permission.
     bool open()
     {
+        if (m_target.isEmpty())
+            return fail(ELOOP);
+        const QByteArray target = QFile::encodeName(m_target);
+        struct stat status {};
+        if (::lstat(target.constData(), &status) == 0 &&
+            ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return fail(errno);
         for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
             m_file.setFileName(TDocuSaveLoad::saveTemporaryName(m_target, randomPart()));
-            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            // Unbuffered: every write reaches the system at once, so a
+            // full disk is told on the write that meets it.
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
                 return true;
             if (m_file.exists())
                 continue; // the random part was taken: another try
@@ -105,15 +152,8 @@ public:
 private:
     bool fail(int error)
     {
-        m_error = QString::fromLocal8Bit(std::strerror(error));
+        m_error = systemReason(error);
         return false;
-    }
-
-    // A link is followed: the file it names is replaced, the link stays.
-    static QString targetOf(const QString& path)
-    {
-        const QFileInfo info(path);
-        return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     }
 
     QString m_target;
@@ -124,14 +164,15 @@ private:
 
 DialogSeam::Answer askSaveChanges(QWidget* parent, const QString& document)
 {
-    if (DialogSeam* seam = dialogSeam())
-        return seam->askSaveChanges(parent, document);
     const QString name = document.isEmpty() ? QCoreApplication::translate("TDocuSaveLoad", "the document")
                                             : QFileInfo(document).fileName();
-    const auto answer = QMessageBox::question(
-        parent, QCoreApplication::applicationName(),
-        QCoreApplication::translate("TDocuSaveLoad", "Do you want to save the changes to %1?").arg(name),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    const QString question =
+        QCoreApplication::translate("TDocuSaveLoad", "Do you want to save the changes to %1?").arg(name);
+    if (DialogSeam* seam = dialogSeam())
+        return seam->askSaveChanges(parent, question);
+    const auto answer =
+        QMessageBox::question(parent, QCoreApplication::applicationName(), question,
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return DialogSeam::Save;
     if (answer == QMessageBox::Discard)
@@ -200,7 +241,7 @@ std::int32_t TDocuSaveLoad::DSL_load(QWidget* parent, int ext)
     if (DSL_discardCurrentDocument(parent, ext) != 0)
         return E_ABORT;
 
-    const QString path = chooseOpenFile(parent, m_workingDirectory, filterFor(ext));
+    const QString path = chooseOpenFile(parent, dialogFolder(), filterFor(ext));
     if (path.isEmpty())
         return kCancelled;
     const int chosen = extensionIndex(path) >= 0 ? extensionIndex(path) : ext;
@@ -235,7 +276,11 @@ std::int32_t TDocuSaveLoad::DSL_load(QWidget* parent, int ext)
 
 std::int32_t TDocuSaveLoad::DSL_saveAs(QWidget* parent, int ext)
 {
-    QString path = chooseSaveFile(parent, m_workingDirectory, filterFor(ext));
+    // The dialog proposes the document's own name, or a new one.
+    const QString proposed = m_file.isEmpty()
+                                 ? QCoreApplication::translate("TDocuSaveLoad", "Untitled") + suffixFor(ext)
+                                 : QFileInfo(m_file).fileName();
+    QString path = chooseSaveFile(parent, QDir(dialogFolder()).filePath(proposed), filterFor(ext));
     if (path.isEmpty())
         return kCancelled;
     const QString suffix = suffixFor(ext);
@@ -310,25 +355,30 @@ std::int32_t TDocuSaveLoad::DSL_checkLoad(QIODevice&, int)
 QString TDocuSaveLoad::saveTemporaryName(const QString& path, const QString& random)
 {
     const QFileInfo target(path);
-    return target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QLatin1String(kTemporaryMarker) +
-                                         random);
+    return target.absoluteDir().filePath(QLatin1String(kTemporaryMarker) + nameKey(target.fileName()) +
+                                         QLatin1Char('-') + random);
 }
 
 void TDocuSaveLoad::removeStaleSaveTemporaries(const QString& path, const QDateTime& before)
 {
-    const QFileInfo target(path);
-    const QString name = target.fileName();
-    if (name.isEmpty())
-        return;
-    const QString prefix = QLatin1Char('.') + name + QLatin1String(kTemporaryMarker);
-    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{%1}").arg(kRandomLength)));
-    const QDir folder = target.absoluteDir();
-    const QFileInfoList candidates =
-        folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& candidate : candidates)
-        if (temporary.match(candidate.fileName()).hasMatch() && candidate.lastModified() < before)
-            QFile::remove(candidate.absoluteFilePath());
+    // A save writes beside the file it replaces, which for a linked
+    // document is the end of the chain of links.
+    QStringList places{QFileInfo(path).absoluteFilePath()};
+    if (const QString target = resolvedTarget(path); !target.isEmpty() && target != places.first())
+        places << target;
+    for (const QString& place : places) {
+        const QFileInfo target(place);
+        if (target.fileName().isEmpty())
+            continue;
+        const QString prefix = QLatin1String(kTemporaryMarker) + nameKey(target.fileName()) + QLatin1Char('-');
+        const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{%1}").arg(kRandomLength)));
+        const QFileInfoList candidates = target.absoluteDir().entryInfoList(
+            {prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo& candidate : candidates)
+            if (temporary.match(candidate.fileName()).hasMatch() && candidate.lastModified() < before)
+                QFile::remove(candidate.absoluteFilePath());
+    }
 }
 
 void TDocuSaveLoad::DSL_eraseCurrentDocument(int)
@@ -388,6 +438,14 @@ void TDocuSaveLoad::DSL_setWorkingDirectry(const QString& directory)
 QString TDocuSaveLoad::DSL_getWorkingDirectry() const
 {
     return m_workingDirectory;
+}
+
+QString TDocuSaveLoad::dialogFolder() const
+{
+    for (const QString& folder : {m_file.isEmpty() ? QString() : QFileInfo(m_file).absolutePath(), m_workingDirectory})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 int TDocuSaveLoad::registerExtension(const QString& suffix, const QString& description)

@@ -20,10 +20,14 @@ namespace NS_Utilities {
 // write the document itself (DSL_saveViaStream, DSL_loadViaStream).
 //
 // Saves go through a temporary file that replaces the target only when
-// the whole document was written; a failed or cancelled save leaves the
-// previous file as it was and is told the user in a warning; what a killed save left beside the file goes at
-// the next save or open. A load opens and checks the file before the
-// current document is erased. GUI thread.
+// the whole document was written; a linked document's links are followed
+// to the file they end at, which is replaced while every link stays; an
+// existing file the user may not write is refused before anything is
+// written. A failed or cancelled save leaves the previous file as it was
+// and is told the user in a warning with the system's reason; what a
+// killed save left beside the file goes at the next save or open. A load
+// opens and checks the file before the current document is erased. GUI
+// thread.
 class UTILITIES_API TDocuSaveLoad {
 public:
     TDocuSaveLoad();
@@ -42,7 +46,8 @@ public:
     // DSL_checkLoad refuses leaves the document as it was; after a failed
     // load the document is dirty, not saved.
     virtual std::int32_t DSL_load(QWidget* parent, int ext);
-    // Save As: 0 saved, 1 cancelled, else the error.
+    // Save As: 0 saved, 1 cancelled, else the error. The dialog proposes
+    // the document's name, or "Untitled" with the extension for a new one.
     virtual std::int32_t DSL_saveAs(QWidget* parent, int ext);
     virtual void DSL_documentDirty(bool dirty);
     virtual void DSL_documentSaved(bool saved);
@@ -79,14 +84,17 @@ public:
 
     // Removes what saves of the file at path left behind when they were
     // killed before their temporary file replaced the target: the files
-    // beside it named as only a save makes them, ".<file name>.tirn-save-"
-    // and eight letters or digits, last written before `before` (the start
-    // of the running save or open; a save still writing is left alone).
-    // A musician's own files beside the document never match.
+    // beside it, and beside the file at the end of its links, named as only
+    // a save of that file makes them (saveTemporaryName), last written
+    // before `before` (the start of the running save or open; a save still
+    // writing is left alone). A musician's own files beside the document,
+    // and the temporaries of other documents, never match.
     static void removeStaleSaveTemporaries(const QString& path,
                                            const QDateTime& before = QDateTime::currentDateTimeUtc());
     // The name a save's temporary file gets beside the file at path, with
-    // random as its random part (eight letters or digits).
+    // random as its random part (eight letters or digits):
+    // ".tirn-save-", eight hexadecimal digits that stand for the file's
+    // name, "-" and the random part; 28 bytes, whatever the file's name.
     static QString saveTemporaryName(const QString& path, const QString& random);
 
     bool isDocumentDirty() const { return m_dirty; }
@@ -99,6 +107,9 @@ private:
         QString description;
     };
     QString filterFor(int ext) const;
+    // Where Open and Save As start: the document's folder, else the folder
+    // last used, else the user's home.
+    QString dialogFolder() const;
     QString suffixFor(int ext) const;
     // A failure is told the user in one warning naming the file and why.
     std::int32_t saveTo(QWidget* parent, const QString& path, int ext);

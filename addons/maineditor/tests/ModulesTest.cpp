@@ -28,9 +28,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 #include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -45,9 +52,10 @@ const auto* const s_application = ::testing::AddGlobalTestEnvironment(new Applic
 // Answers the document dialogs from the test.
 class Seam final : public NS_Utilities::DialogSeam {
 public:
-    Answer askSaveChanges(QWidget*, const QString&) override
+    Answer askSaveChanges(QWidget*, const QString& question) override
     {
         ++questions;
+        lastQuestion = question;
         return saveChanges;
     }
     QString openFileName(QWidget*, const QString&, const QString&) override
@@ -65,6 +73,7 @@ public:
     Answer saveChanges = Discard;
     QString openAnswer;
     QString saveAnswer;
+    QString lastQuestion;
     int questions = 0;
     int opens = 0;
     int saves = 0;
@@ -98,6 +107,95 @@ private:
     __user_cap_header_struct m_header{};
     __user_cap_data_struct m_saved[2]{};
     bool m_changed = false;
+};
+
+// A folder on a disk with little room left: a small filesystem of its own
+// where this process may mount one, else the disk of the test's folder
+// under a limit on the size of the files this process writes. Either way a
+// write that meets the end is cut short part-way, and the next one fails.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::mount("tirn-small-disk", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            "size=16m,mode=0700") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    QString folder() const { return m_folder; }
+    bool mounted() const { return m_mounted; }
+    // Why a write that finds no room fails.
+    int fullError() const { return m_mounted ? ENOSPC : EFBIG; }
+
+    // While it lives, a file written in the folder takes no more than
+    // `bytes` more bytes.
+    class Room {
+    public:
+        Room(const SmallDisk& disk, qint64 bytes)
+            : m_mounted(disk.m_mounted)
+        {
+            if (m_mounted) {
+                m_filler = disk.m_folder + QStringLiteral("/filler/space");
+                QDir().mkpath(QFileInfo(m_filler).absolutePath());
+                struct statvfs status {};
+                if (::statvfs(QFile::encodeName(disk.m_folder).constData(), &status) != 0)
+                    return;
+                qint64 fill = qint64(status.f_bavail) * qint64(status.f_frsize) - bytes;
+                QFile filler(m_filler);
+                if (fill <= 0 || !filler.open(QIODevice::WriteOnly))
+                    return;
+                const QByteArray block(64 * 1024, '\0');
+                while (fill > 0) {
+                    const qint64 written = filler.write(block.constData(), std::min<qint64>(fill, block.size()));
+                    if (written <= 0)
+                        return;
+                    fill -= written;
+                }
+                m_left = filler.flush();
+                return;
+            }
+            // Past the limit a write fails with EFBIG and the signal that
+            // would end the process is ignored.
+            m_signal = std::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &m_limit);
+            rlimit limited = m_limit;
+            limited.rlim_cur = rlim_t(bytes);
+            m_left = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+        }
+        ~Room()
+        {
+            if (m_mounted) {
+                QFile::remove(m_filler);
+                return;
+            }
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+            std::signal(SIGXFSZ, m_signal);
+        }
+        Room(const Room&) = delete;
+        Room& operator=(const Room&) = delete;
+
+        bool left() const { return m_left; }
+
+    private:
+        bool m_mounted;
+        bool m_left = false;
+        QString m_filler;
+        rlimit m_limit{};
+        void (*m_signal)(int) = SIG_DFL;
+    };
+    Room leaveRoom(qint64 bytes) const { return Room(*this, bytes); }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
 };
 
 QByteArray contentsOf(const QString& path)
@@ -193,17 +291,18 @@ protected:
                                  IMemAPI::ePostNotify);
         ASSERT_TRUE(QTest::qWaitFor([&] { return document()->isDocumentDirty(); }, 10000));
     }
-    // The one warning of a failed save: it names the file and gives a reason.
-    void expectOneSaveWarning(const QString& path)
+    // The one warning of a failed save: it names the file and gives the
+    // system's reason.
+    void expectOneSaveWarning(const QString& path, int error)
     {
-        ASSERT_EQ(seam.warnings.size(), 1) << seam.warnings.join(QLatin1Char('|')).toStdString();
-        const QString& text = seam.warnings.first();
-        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
-        const qsizetype gap = text.indexOf(QStringLiteral("\n\n"));
-        ASSERT_GE(gap, 0) << text.toStdString();
-        EXPECT_FALSE(text.mid(gap + 2).trimmed().isEmpty()) << "the reason is given: " << text.toStdString();
+        EXPECT_EQ(seam.warnings.join(QLatin1Char('|')).toStdString(),
+                  QStringLiteral("The document could not be saved as \"%1\".\n\n%2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))
+                      .toStdString());
         seam.warnings.clear();
     }
+    // The title of the window the editor stands in.
+    QString title() const { return wrapper->window()->windowTitle(); }
 
     // Closes the document's component as the host would on quitting.
     void stop()
@@ -359,61 +458,166 @@ TEST_F(Modules, TheWorkingFolderSurvivesARestart)
 }
 
 // Save, Save As and the questions of New, Open and closing all report a
-// save that failed, once, with the file and the reason; the document stays
-// unsaved and open. A folder that is a plain file fails for root too.
+// save that failed, once, with the file and the system's reason; the
+// document stays unsaved and open and what is on the disk stays as it was.
+// The save fails where it makes its own file (the document's folder became
+// a plain file) or where it puts that file in place (the document became a
+// folder); both fail for root too.
 TEST_F(Modules, AFailedSaveIsReportedOnceOnEveryRoad)
 {
-    start();
-    const QString sub = folder.filePath(QStringLiteral("songs"));
-    ASSERT_TRUE(QDir().mkpath(sub));
-    const QString path = sub + QStringLiteral("/song.Q0E");
-    seam.saveAnswer = path;
-    run(Qt::CTRL | Qt::Key_S);
-    ASSERT_EQ(document()->documentFile(), path);
-    ASSERT_TRUE(seam.warnings.isEmpty());
-    // The document's folder becomes a plain file.
-    ASSERT_TRUE(QDir(sub).removeRecursively());
-    {
-        QFile plain(sub);
-        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-        plain.write("not a folder");
+    const struct {
+        const char* what;
+        int error;
+        std::function<void(const QString& sub, const QStringList& documents)> spoil;
+    } causes[] = {
+        {"the folder became a plain file", ENOTDIR,
+         [](const QString& sub, const QStringList&) {
+             ASSERT_TRUE(QDir(sub).removeRecursively());
+             QFile plain(sub);
+             ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+             plain.write("not a folder");
+         }},
+        {"the document became a folder", EISDIR,
+         [](const QString&, const QStringList& documents) {
+             for (const QString& document : documents) {
+                 QFile::remove(document);
+                 ASSERT_TRUE(QDir().mkpath(document + QStringLiteral("/kept")));
+             }
+         }},
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.what);
+        start();
+        const QString sub = folder.filePath(QString::fromLatin1(cause.what));
+        ASSERT_TRUE(QDir().mkpath(sub));
+        const QString path = sub + QStringLiteral("/song.Q0E");
+        const QString elsewhere = sub + QStringLiteral("/other.Q0E");
+        seam.saveAnswer = path;
+        run(Qt::CTRL | Qt::Key_S);
+        ASSERT_EQ(document()->documentFile(), path);
+        ASSERT_TRUE(seam.warnings.isEmpty());
+        cause.spoil(sub, {path, elsewhere});
+        const auto untouched = [&] {
+            if (cause.error == ENOTDIR) {
+                EXPECT_EQ(contentsOf(sub), QByteArray("not a folder"));
+                return;
+            }
+            EXPECT_TRUE(QDir(sub).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file is left";
+            for (const QString& document : {path, elsewhere})
+                EXPECT_EQ(QDir(document).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral("kept")});
+        };
+
+        edit();
+        run(Qt::CTRL | Qt::Key_S);
+        SCOPED_TRACE("Save");
+        expectOneSaveWarning(path, cause.error);
+        EXPECT_TRUE(document()->isDocumentDirty());
+        untouched();
+
+        seam.saveAnswer = elsewhere;
+        runEntry(QStringLiteral("Save &As..."));
+        SCOPED_TRACE("Save As");
+        expectOneSaveWarning(elsewhere, cause.error);
+        EXPECT_EQ(document()->documentFile(), path);
+        untouched();
+
+        // Asked to save the changes first, each command keeps the document.
+        seam.saveChanges = NS_Utilities::DialogSeam::Save;
+        run(Qt::CTRL | Qt::Key_N);
+        SCOPED_TRACE("New");
+        expectOneSaveWarning(path, cause.error);
+        EXPECT_EQ(document()->documentFile(), path);
+        EXPECT_TRUE(document()->isDocumentDirty());
+
+        const int opens = seam.opens;
+        run(Qt::CTRL | Qt::Key_O);
+        SCOPED_TRACE("Open");
+        expectOneSaveWarning(path, cause.error);
+        EXPECT_EQ(seam.opens, opens) << "no file is chosen after the failed save";
+        EXPECT_EQ(document()->documentFile(), path);
+
+        auto* facade = dynamic_cast<N4VQObject*>(memory->MAPI_qself());
+        ASSERT_NE(facade, nullptr);
+        const int questions = seam.questions;
+        EXPECT_NE(facade->closeConfirm(), 0) << "the editor stays open";
+        EXPECT_EQ(seam.questions, questions + 1);
+        SCOPED_TRACE("closing");
+        expectOneSaveWarning(path, cause.error);
+        untouched();
+        seam.saveChanges = NS_Utilities::DialogSeam::Discard;
+        stop();
     }
+}
+
+// The window's title and the question before the document goes name the
+// document by its own file, after Save As and after Save; a save that
+// fails leaves the title as it was. The folder of the dialogs, kept in the
+// settings, is the document's.
+TEST_F(Modules, TheTitleAndTheSaveQuestionNameTheDocumentsOwnFile)
+{
+    start();
+    const QString song = folder.filePath(QStringLiteral("MySong.Q0E"));
+    seam.saveAnswer = song;
+    runEntry(QStringLiteral("Save &As..."));
+    ASSERT_EQ(document()->documentFile(), song);
+    const QString named = QStringLiteral("MySong.Q0E - TIRN6/TIRN8 Editor");
+    EXPECT_TRUE(title().startsWith(named)) << title().toStdString();
 
     edit();
     run(Qt::CTRL | Qt::Key_S);
-    SCOPED_TRACE("Save");
-    expectOneSaveWarning(path);
-    EXPECT_TRUE(document()->isDocumentDirty());
+    EXPECT_EQ(seam.saves, 1) << "Save asks for no name";
+    EXPECT_FALSE(document()->isDocumentDirty());
+    EXPECT_TRUE(title().startsWith(named)) << title().toStdString();
 
-    const QString elsewhere = sub + QStringLiteral("/other.Q0E");
-    seam.saveAnswer = elsewhere;
+    // Saved as a name that is a folder: the file written cannot be put in
+    // its place.
+    edit();
+    const QString taken = folder.filePath(QStringLiteral("Taken.Q0E"));
+    ASSERT_TRUE(QDir().mkpath(taken));
+    seam.saveAnswer = taken;
     runEntry(QStringLiteral("Save &As..."));
-    SCOPED_TRACE("Save As");
-    expectOneSaveWarning(elsewhere);
-    EXPECT_EQ(document()->documentFile(), path);
+    expectOneSaveWarning(taken, EISDIR);
+    EXPECT_TRUE(title().startsWith(named)) << title().toStdString();
+    EXPECT_EQ(document()->documentFile(), song);
 
-    // Asked to save the changes first, each command keeps the document.
-    seam.saveChanges = NS_Utilities::DialogSeam::Save;
+    seam.saveChanges = NS_Utilities::DialogSeam::Cancel;
     run(Qt::CTRL | Qt::Key_N);
-    SCOPED_TRACE("New");
-    expectOneSaveWarning(path);
-    EXPECT_EQ(document()->documentFile(), path);
+    EXPECT_EQ(seam.lastQuestion.toStdString(), "Do you want to save the changes to MySong.Q0E?");
+    EXPECT_EQ(document()->documentFile(), song);
+    EXPECT_EQ(memory->MAPI_prefs()->value(SaveLoadHelper::kWorkingDirectoryPreference).toString().toStdString(),
+              QFileInfo(song).absolutePath().toStdString());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(),
+              "MySong.Q0E")
+        << "no temporary file is left";
+}
+
+// A disk that fills up while a save writes: the warning gives the system's
+// reason, the old file stays as it was and the save's own file goes.
+TEST_F(Modules, ASaveThatFillsTheDiskIsToldWhy)
+{
+    start();
+    SmallDisk disk(folder.filePath(QStringLiteral("disk")));
+    SCOPED_TRACE(disk.mounted() ? "a small filesystem" : "a limit on the size of files");
+    const QString path = disk.folder() + QStringLiteral("/song.Q0E");
+    seam.saveAnswer = path;
+    run(Qt::CTRL | Qt::Key_S);
+    const QByteArray before = contentsOf(path);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(seam.warnings.isEmpty()) << seam.warnings.join(QLatin1Char('|')).toStdString();
+
+    edit();
+    {
+        const SmallDisk::Room room = disk.leaveRoom(before.size() / 2);
+        ASSERT_TRUE(room.left()) << "the disk could not be filled";
+        run(Qt::CTRL | Qt::Key_S);
+    }
+    expectOneSaveWarning(path, disk.fullError());
+    EXPECT_EQ(contentsOf(path), before);
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(),
+              "song.Q0E");
     EXPECT_TRUE(document()->isDocumentDirty());
-
-    const int opens = seam.opens;
-    run(Qt::CTRL | Qt::Key_O);
-    SCOPED_TRACE("Open");
-    expectOneSaveWarning(path);
-    EXPECT_EQ(seam.opens, opens) << "no file is chosen after the failed save";
     EXPECT_EQ(document()->documentFile(), path);
-
-    auto* facade = dynamic_cast<N4VQObject*>(memory->MAPI_qself());
-    ASSERT_NE(facade, nullptr);
-    const int questions = seam.questions;
-    EXPECT_NE(facade->closeConfirm(), 0) << "the editor stays open";
-    EXPECT_EQ(seam.questions, questions + 1);
-    SCOPED_TRACE("closing");
-    expectOneSaveWarning(path);
 }
 
 // Each kind of file that will not open is named for what it is.

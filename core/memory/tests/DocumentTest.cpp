@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,11 +61,12 @@ public:
         return answer;
     }
     QString openFileName(QWidget*, const QString&, const QString&) override { return openName; }
-    QString saveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&) override { return saveName; }
     void warning(const QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
 
     Answer answer = Discard;
     QString openName;
+    QString saveName;
     int questions = 0;
     std::vector<QString> warnings;
 };
@@ -807,6 +810,86 @@ TEST_F(DocumentFacade, SavingWritesTheDocumentAndClosingAsksOnlyAfterAnEdit)
     EXPECT_EQ(facade->closeConfirm(), -1); // the user kept the document
     EXPECT_EQ(seam.questions, 1);
     EXPECT_EQ(facade->DSL_getWorkingDirectry(), "/somewhere");
+}
+
+// A device may take less than it is given without failing: the save writes
+// on until the device has taken the whole document or fails, and then the
+// device tells why.
+TEST_F(DocumentFacade, ASaveWritesOnUntilTheDeviceTakesAllOrFails)
+{
+    class Pieces final : public QIODevice {
+    public:
+        explicit Pieces(qint64 failAt)
+            : m_failAt(failAt)
+        {
+            open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        }
+        QByteArray taken;
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override
+        {
+            if (m_failAt >= 0 && taken.size() >= m_failAt) {
+                setErrorString(QStringLiteral("No space left on device"));
+                return -1;
+            }
+            const qint64 piece = std::min<qint64>(size, 1000);
+            taken.append(data, piece);
+            return piece;
+        }
+
+    private:
+        qint64 m_failAt;
+    };
+    QByteArray document;
+    ASSERT_TRUE(memory->getDocumentData(document));
+    {
+        Pieces whole(-1);
+        QDataStream stream(&whole);
+        EXPECT_EQ(facade->DSL_saveViaStream(stream, 0), 0);
+        EXPECT_TRUE(whole.taken == document) << whole.taken.size() << " of " << document.size() << " bytes";
+    }
+    {
+        Pieces full(document.size() / 2);
+        QDataStream stream(&full);
+        EXPECT_EQ(facade->DSL_saveViaStream(stream, 0), E_FAIL);
+        EXPECT_EQ(full.errorString().toStdString(), "No space left on device");
+    }
+}
+
+// In the stand-alone host the window's title names the document's own
+// file, once for each save or open that put it there; a save that failed
+// leaves the title as it was.
+TEST_F(DocumentFacade, TheTitleNamesTheDocumentsOwnFileAfterEachSaveAndOpen)
+{
+    memory->host = 1;
+    QSignalSpy titles(facade, &N4VQObject::setWindowTitleWithFileName);
+    const QString song = folder.filePath("Song.Q0E");
+    seam.saveName = song;
+    ASSERT_EQ(facade->DSL_saveAs(nullptr, 0), 0);
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), song.toStdString());
+    ASSERT_EQ(facade->DSL_save(nullptr, 0), 0);
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), song.toStdString());
+
+    const QString taken = folder.filePath("Taken.Q0E");
+    ASSERT_TRUE(QDir().mkpath(taken));
+    seam.saveName = taken;
+    EXPECT_EQ(facade->DSL_saveAs(nullptr, 0), E_FAIL);
+    EXPECT_EQ(seam.warnings.size(), 1u);
+    EXPECT_EQ(titles.count(), 0);
+
+    QString copy = folder.filePath("Copy.Q0E");
+    ASSERT_TRUE(QFile::copy(song, copy));
+    EXPECT_EQ(facade->loadEditorFileFromPath(copy), 0);
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), copy.toStdString());
+    seam.openName = song;
+    EXPECT_EQ(facade->DSL_load(nullptr, 0), 0);
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles.takeFirst().at(0).toString().toStdString(), song.toStdString());
 }
 
 TEST_F(DocumentFacade, TheStateSavedIntoAStreamLoadsBackIntoAnotherMemory)
