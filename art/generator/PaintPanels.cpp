@@ -372,9 +372,19 @@ void keyboard(Cell& c)
     panelFill(p, c.rect(), Colour::face(), Colour::panel());
     texture(p, c.rect());
     p.fillRect(QRectF(0, 0, c.w, 2), Colour::accentDark());
-    for (const int x : {36, 200, 258, 312, 552, 606, 846, 990}) {
-        p.fillRect(QRectF(x, 8, 1, c.h - 16), Colour::edge());
-        p.fillRect(QRectF(x + 1, 8, 1, c.h - 16), QColor(255, 255, 255, 16));
+    // The dividers between the panel's groups, each in the gap its
+    // neighbours leave (clear of the part number's box, the monitor
+    // captions, the knob areas): the one between the quick setups (with the
+    // audio connection under them) and the monitor switches starts below
+    // the controller sets, whose row runs over both.
+    struct Divider {
+        int x;
+        int top;
+    };
+    for (const Divider d : {Divider{38, 8}, Divider{196, 36}, Divider{258, 8}, Divider{312, 8}, Divider{552, 8},
+                            Divider{603, 8}, Divider{846, 8}, Divider{990, 8}}) {
+        p.fillRect(QRectF(d.x, d.top, 1, c.h - 8 - d.top), Colour::edge());
+        p.fillRect(QRectF(d.x + 1, d.top, 1, c.h - 8 - d.top), QColor(255, 255, 255, 16));
     }
     for (const QString& caption : c.row.captions) {
         const Placed label = placed(caption);
