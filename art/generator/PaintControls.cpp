@@ -66,16 +66,14 @@ void lever(Cell& c)
     const QPointF pivot(18.5, 20.5);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    // Position marks of every frame; the current one lit.
-    for (int k = 0; k < c.row.rows; ++k) {
-        const qreal a = (first + (last - first) * k / std::max(1, c.row.rows - 1) - 180.0) * M_PI / 180.0;
-        const QPointF dir(std::sin(a), -std::cos(a));
-        p.setPen(Qt::NoPen);
-        p.setBrush(k == c.r ? Colour::accent() : Colour::faint());
-        p.drawEllipse(pivot + dir * 18.0, 1.6, 1.6);
-    }
+    // The current position's mark, lit; the faceplate prints the marks of
+    // every position the editor's lever has (a strip may hold more frames
+    // than one editor uses).
     const qreal a = (first + (last - first) * frameFraction(c) - 180.0) * M_PI / 180.0;
     const QPointF dir(std::sin(a), -std::cos(a));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colour::accent());
+    p.drawEllipse(pivot + dir * 18.0, 1.6, 1.6);
     QRadialGradient base(pivot - QPointF(2, 2), 9);
     base.setColorAt(0, QColor(0x50, 0x55, 0x5d));
     base.setColorAt(1, QColor(0x1d, 0x1f, 0x23));

@@ -17,6 +17,10 @@ namespace Art::Kit {
 
 namespace {
 
+// The routing display's bus row: where every wiring hands its output on to
+// the chorus, the reverb and OUT.
+constexpr qreal kBusRow = 47.5;
+
 // A caption placed by the manifest: "TEXT@x,y" names a control whose
 // top-left is (x, y) (the label goes above it; a "*" after the text asks
 // for a value box below it), "TEXT#x,y" is text at (x, y), plain "TEXT" is
@@ -143,6 +147,9 @@ void page(Cell& c)
     // draws the panel of a section whose controls can all hide.
     qreal end = c.h - 6;
     bool ended = false;
+    // "rule:x": the heading rule of the section named just before ends at
+    // x, leaving the heading's line to the captions of controls beside it.
+    std::vector<qreal> ruleEnds;
     for (int i = 1; i < c.row.captions.size(); ++i) {
         if (c.row.captions[i].startsWith(QLatin1String("grid:"))) {
             grids << c.row.captions[i].mid(5);
@@ -153,13 +160,20 @@ void page(Cell& c)
             ended = true;
             continue;
         }
+        if (c.row.captions[i].startsWith(QLatin1String("rule:"))) {
+            if (!ruleEnds.empty())
+                ruleEnds.back() = c.row.captions[i].mid(5).toInt();
+            continue;
+        }
         const Placed caption = placed(c.row.captions[i]);
-        if (caption.mode == '#')
+        if (caption.mode == '#') {
             (caption.valueBox && caption.size.isValid() ? fields : texts).push_back(caption);
-        else if (caption.mode == '@' && caption.size.isValid())
+        } else if (caption.mode == '@' && caption.size.isValid()) {
             groups.push_back(caption);
-        else
+        } else {
             sections.push_back(caption);
+            ruleEnds.push_back(0);
+        }
     }
     const auto drawGrids = [&] {
         for (const QString& grid : grids) {
@@ -212,6 +226,7 @@ void page(Cell& c)
         Placed whole;
         whole.at = QPointF(8, 28);
         sections.push_back(whole);
+        ruleEnds.push_back(0);
     }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const qreal top = sections[i].at.y() - 4;
@@ -226,7 +241,9 @@ void page(Cell& c)
         p.drawLine(QPointF(box.left() + 4, box.top() + 1.5), QPointF(box.right() - 4, box.top() + 1.5));
         p.restore();
         if (!sections[i].text.isEmpty()) {
-            heading(p, QPointF(box.left() + 8, box.top() + 5), box.width() - 16, sections[i].text);
+            const QPointF at(box.left() + 8, box.top() + 5);
+            const qreal width = ruleEnds[i] > 0 ? ruleEnds[i] - at.x() : box.width() - 16;
+            heading(p, at, width, sections[i].text);
         }
     }
     for (const Placed& caption : texts) {
@@ -355,9 +372,19 @@ void keyboard(Cell& c)
     panelFill(p, c.rect(), Colour::face(), Colour::panel());
     texture(p, c.rect());
     p.fillRect(QRectF(0, 0, c.w, 2), Colour::accentDark());
-    for (const int x : {36, 200, 258, 312, 552, 606, 846, 990}) {
-        p.fillRect(QRectF(x, 8, 1, c.h - 16), Colour::edge());
-        p.fillRect(QRectF(x + 1, 8, 1, c.h - 16), QColor(255, 255, 255, 16));
+    // The dividers between the panel's groups, each in the gap its
+    // neighbours leave (clear of the part number's box, the monitor
+    // captions, the knob areas): the one between the quick setups (with the
+    // audio connection under them) and the monitor switches starts below
+    // the controller sets, whose row runs over both.
+    struct Divider {
+        int x;
+        int top;
+    };
+    for (const Divider d : {Divider{38, 8}, Divider{196, 36}, Divider{258, 8}, Divider{312, 8}, Divider{552, 8},
+                            Divider{603, 8}, Divider{846, 8}, Divider{990, 8}}) {
+        p.fillRect(QRectF(d.x, d.top, 1, c.h - 8 - d.top), Colour::edge());
+        p.fillRect(QRectF(d.x + 1, d.top, 1, c.h - 8 - d.top), QColor(255, 255, 255, 16));
     }
     for (const QString& caption : c.row.captions) {
         const Placed label = placed(caption);
@@ -433,6 +460,27 @@ void knobScale(QPainter& p, const QPointF& at)
     p.restore();
 }
 
+// The printed position marks of a lever (43 x 40 at at, its pivot at
+// (18.5, 20.5)): "first,last,count", the angles of its first and last
+// position in the effect editors' measure (180 = straight up).
+void leverMarks(QPainter& p, const QPointF& at, const QString& positions)
+{
+    const QStringList values = positions.split(QLatin1Char(','));
+    const qreal first = values.value(0).toDouble();
+    const qreal last = values.value(1).toDouble();
+    const int count = values.value(2).toInt();
+    const QPointF pivot = at + QPointF(18.5, 20.5);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colour::faint());
+    for (int k = 0; k < count; ++k) {
+        const qreal a = (first + (last - first) * k / std::max(1, count - 1) - 180.0) * M_PI / 180.0;
+        p.drawEllipse(pivot + QPointF(std::sin(a), -std::cos(a)) * 18.0, 1.6, 1.6);
+    }
+    p.restore();
+}
+
 void effect(Cell& c)
 {
     QPainter& p = c.p;
@@ -457,6 +505,8 @@ void effect(Cell& c)
                  Colour::dim(), pageFont(8, true));
         } else if (label.mode == '@' && label.text == QLatin1String("()")) {
             knobScale(p, label.at);
+        } else if (label.mode == '@' && label.text.startsWith(QLatin1String("lever:"))) {
+            leverMarks(p, label.at, label.text.mid(6));
         } else if (label.mode == '@') {
             if (label.valueBox) {
                 knobScale(p, label.at);
@@ -526,19 +576,24 @@ void lcd(Cell& c)
     }
     p.drawLine(QPointF(chorus.right(), chorus.center().y()), QPointF(out.left(), out.top() + 8));
     p.drawLine(QPointF(reverb.right(), reverb.center().y()), QPointF(out.left(), out.bottom() - 8));
-    p.drawLine(QPointF(chorus.center().x(), chorus.bottom()), QPointF(reverb.center().x(), reverb.top()));
+    p.drawLine(QPointF(chorus.center().x() + 0.5, chorus.bottom()), QPointF(reverb.center().x() + 0.5, reverb.top()));
     const bool input = kind.contains(QLatin1String("adpnet")) || kind == QLatin1String("efc_bak_lcd_mul_com");
-    if (input) {
-        // An input part's signal runs from where its input arrow or
-        // insertion wiring (from x 64, on y 47) begins, through to OUT, with
-        // its sends into the chorus and the reverb.
-        const qreal y = 47.5;
-        const qreal split = chorus.left() - 15;
-        p.drawLine(QPointF(64, y), QPointF(out.left(), y));
-        p.drawLine(QPointF(split, chorus.center().y()), QPointF(split, reverb.center().y()));
-        p.drawLine(QPointF(split, chorus.center().y()), QPointF(chorus.left(), chorus.center().y()));
-        p.drawLine(QPointF(split, reverb.center().y()), QPointF(reverb.left(), reverb.center().y()));
-    }
+    // The part's signal leaves its wiring (or an input part's arrow) on
+    // the bus row, runs on to OUT and sends into the chorus and the reverb.
+    // The bus starts where the wiring drawn over it ends: the voice
+    // insertion wiring (94 pixels from x 108), the multi's two insertions
+    // (215 from x 28) or, for an input part, its arrow or insertion wiring
+    // (from x 64), whose own line runs on the bus row.
+    const qreal bus = kBusRow;
+    const qreal start = input ? 64 : kind == QLatin1String("bak_lcd_mul_com") ? 243 : 202;
+    // The sends branch off on pixel centres, so the lines stay one pixel.
+    const qreal split = chorus.left() - 14.5;
+    const qreal toChorus = chorus.center().y() + 0.5;
+    const qreal toReverb = reverb.center().y() + 0.5;
+    p.drawLine(QPointF(start, bus), QPointF(out.left(), bus));
+    p.drawLine(QPointF(split, toChorus), QPointF(split, toReverb));
+    p.drawLine(QPointF(split, toChorus), QPointF(chorus.left(), toChorus));
+    p.drawLine(QPointF(split, toReverb), QPointF(reverb.left(), toReverb));
     p.restore();
     text(p, chorus, Qt::AlignCenter, QStringLiteral("CHORUS"), ink, font);
     text(p, reverb, Qt::AlignCenter, QStringLiteral("REVERB"), ink, font);
@@ -562,7 +617,10 @@ void lcd(Cell& c)
     p.fillRect(QRectF(0, c.h - 1, c.w, 1), Colour::edge());
 }
 
-// The routing wires between the insertion blocks (transparent around).
+// The routing wires of the insertion blocks (transparent around). Each
+// takes its inputs at its left edge and hands one output at its right edge
+// on the display's bus row, from where the background carries it to
+// CHORUS, REVERB and OUT.
 void wire(Cell& c)
 {
     QPainter& p = c.p;
@@ -570,53 +628,93 @@ void wire(Cell& c)
     const bool off = id.endsWith(QLatin1String("off"));
     const QColor ink = off ? Colour::lcdDim() : Colour::lcdInk();
     const qreal w = c.w;
-    const qreal h = c.h;
-    const qreal mid = h / 2.0;
     const QFont font = pageFont(8, true);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(ink, 1.0));
-    auto block = [&](const QRectF& r, const QString& name) {
+    const auto line = [&](qreal x0, qreal y0, qreal x1, qreal y1) { p.drawLine(QPointF(x0, y0), QPointF(x1, y1)); };
+    const auto block = [&](const QRectF& r, const QString& name) {
         p.setBrush(Colour::lcd());
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
         text(p, r, Qt::AlignCenter, name, ink, font);
         p.setPen(QPen(ink, 1.0));
     };
-    const qreal bw = w * 0.32;
-    const qreal bh = std::min<qreal>(20, h * 0.3);
-    if (id == QLatin1String("3")) { // A and B side by side
-        const QRectF a(w / 2 - bw / 2, h * 0.12, bw, bh);
-        const QRectF b(w / 2 - bw / 2, h * 0.88 - bh, bw, bh);
-        p.drawLine(QPointF(0, mid), QPointF(8, mid));
-        p.drawLine(QPointF(8, a.center().y()), QPointF(8, b.center().y()));
-        p.drawLine(QPointF(8, a.center().y()), a.topLeft() + QPointF(0, bh / 2));
-        p.drawLine(QPointF(8, b.center().y()), b.topLeft() + QPointF(0, bh / 2));
-        p.drawLine(QPointF(a.right(), a.center().y()), QPointF(w - 8, a.center().y()));
-        p.drawLine(QPointF(b.right(), b.center().y()), QPointF(w - 8, b.center().y()));
-        p.drawLine(QPointF(w - 8, a.center().y()), QPointF(w - 8, b.center().y()));
-        p.drawLine(QPointF(w - 8, mid), QPointF(w, mid));
-        block(a, QStringLiteral("A"));
-        block(b, QStringLiteral("B"));
-    } else if (id == QLatin1String("4") || id == QLatin1String("8")) { // straight by
-        p.drawLine(QPointF(0, mid), QPointF(w, mid));
-    } else if (id.startsWith(QLatin1Char('9'))) { // vocoder
-        const QRectF v(w * 0.15, mid - bh / 2, w * 0.7, bh);
-        p.drawLine(QPointF(0, mid), QPointF(w, mid));
-        block(v, QStringLiteral("VOCODER"));
-    } else if (id == QLatin1String("5")) { // two insertions feeding the effects
-        const QRectF a(w * 0.3, h * 0.15, bw, bh);
-        const QRectF b(w * 0.3, h * 0.85 - bh, bw, bh);
-        p.drawLine(QPointF(0, a.center().y()), QPointF(w, a.center().y()));
-        p.drawLine(QPointF(0, b.center().y()), QPointF(w, b.center().y()));
-        block(a, QStringLiteral("A/D"));
-        block(b, QStringLiteral("VOICE"));
-    } else { // serial: 1 and 6 A into B, 2 and 7 B into A
-        const bool aFirst = id == QLatin1String("1") || id == QLatin1String("6");
-        const QRectF first(w * 0.1, mid - bh / 2, bw, bh);
-        const QRectF second(w * 0.58, mid - bh / 2, bw, bh);
-        p.drawLine(QPointF(0, mid), QPointF(w, mid));
-        block(first, aFirst ? QStringLiteral("A") : QStringLiteral("B"));
-        block(second, aFirst ? QStringLiteral("B") : QStringLiteral("A"));
+    // A block of `width` centred on row y, from x.
+    const auto on = [](qreal x, qreal y, qreal width) { return QRectF(x, std::floor(y) - 8, width, 17); };
+    if (id == QLatin1String("5")) {
+        // The multi: the audio-input insertion and the voice insertion, each
+        // from its own row, joined onto the bus row at the right.
+        const qreal inputs[] = {16.5, 64.5};
+        const qreal join = w - 8.5;
+        const qreal bus = kBusRow - 7; // the picture lies at y 7
+        for (int i = 0; i < 2; ++i) {
+            const QRectF b(60, std::floor(inputs[i]) - 10, 72, 21);
+            line(0, inputs[i], b.left(), inputs[i]);
+            line(b.right(), inputs[i], join, inputs[i]);
+            block(b, i == 0 ? QStringLiteral("A/D") : QStringLiteral("VOICE"));
+        }
+        line(join, inputs[0], join, inputs[1]);
+        line(join, bus, w, bus);
+    } else if (id == QLatin1String("6") || id == QLatin1String("7") || id == QLatin1String("8")) {
+        // An input part's single input on the bus row, through its blocks
+        // (A into B, B into A) or straight by.
+        const qreal bus = kBusRow - 7; // the picture lies at y 7
+        line(0, bus, w, bus);
+        if (id != QLatin1String("8")) {
+            const bool aFirst = id == QLatin1String("6");
+            block(on(w * 0.1, bus, w * 0.32), aFirst ? QStringLiteral("A") : QStringLiteral("B"));
+            block(on(w * 0.58, bus, w * 0.32), aFirst ? QStringLiteral("B") : QStringLiteral("A"));
+        }
+    } else {
+        // A part's voice: the three input arrows (Thru, insertion A and B)
+        // end at this picture's left edge; Thru always passes by, A and B
+        // take their blocks, and every path meets at the join column and
+        // leaves on the bus row (A's row).
+        const qreal thru = 10.5;
+        const qreal a = 34.5; // the bus row: the picture lies at y 13
+        const qreal b = 58.5;
+        const qreal join = w - 8.5;
+        line(0, thru, join, thru);
+        qreal lowest = thru;            // the join column runs from Thru to here
+        if (id == QLatin1String("4")) { // insertion off: everything passes
+            line(0, a, join, a);
+            line(0, b, join, b);
+            lowest = b;
+        } else if (id == QLatin1String("3")) { // A and B side by side
+            const QRectF blockA = on(28, a, 34);
+            const QRectF blockB = on(28, b, 34);
+            line(0, a, join, a);
+            line(0, b, join, b);
+            block(blockA, QStringLiteral("A"));
+            block(blockB, QStringLiteral("B"));
+            lowest = b;
+        } else if (id == QLatin1String("1") || id == QLatin1String("2")) {
+            // In series: the first block's output joins the second's input.
+            const bool aFirst = id == QLatin1String("1");
+            const qreal firstRow = aFirst ? a : b;
+            const qreal secondRow = aFirst ? b : a;
+            const QRectF first = on(8, firstRow, 28);
+            const QRectF second = on(52, secondRow, 28);
+            const qreal link = 44.5;
+            line(0, firstRow, first.left(), firstRow);
+            line(first.right(), firstRow, link, firstRow);
+            line(link, firstRow, link, secondRow);
+            line(0, secondRow, second.left(), secondRow);
+            line(second.right(), secondRow, join, secondRow);
+            block(first, aFirst ? QStringLiteral("A") : QStringLiteral("B"));
+            block(second, aFirst ? QStringLiteral("B") : QStringLiteral("A"));
+            lowest = secondRow;
+        } else { // the vocoder takes both insertion inputs
+            const QRectF vocoder = on(14, a, 62);
+            line(0, b, 6.5, b);
+            line(6.5, b, 6.5, a);
+            line(0, a, vocoder.left(), a);
+            line(vocoder.right(), a, join, a);
+            block(vocoder, QStringLiteral("VOCODER"));
+            lowest = a;
+        }
+        line(join, thru, join, lowest);
+        line(join, a, w, a);
     }
     p.restore();
 }
@@ -743,24 +841,13 @@ void strip(Cell& c)
         text(c.p, c.rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, first.text, Colour::dim(), font);
 }
 
-// The sixteen cells of the generic effect parameters: a knob at each
-// cell's top-left and its texts beside it.
+// The ground of the generic effect parameters. Their sixteen cells and
+// value fields are drawn by the page with each parameter's knob, so a type
+// with fewer parameters leaves no empty cell.
 void knobGrid(Cell& c)
 {
-    QPainter& p = c.p;
-    panelFill(p, c.rect(), Colour::panel(), Colour::deep());
-    // Cell k (column c, row r, pitch 94 across and 47 down): its title at
-    // (94c, 3 + 47r, 90 x 8), its knob at (1 + 94c, 14 + 47r, 23 x 23) and
-    // its value at (24 + 94c, 14 + 47r, 66 x 10); each cell's panel holds
-    // exactly those, so the fourth row ends at the picture's bottom.
-    for (int r = 0; r < 4; ++r) {
-        for (int col = 0; col < 4; ++col) {
-            const QRectF cell(94 * col, 1 + 47 * r, 92, 38);
-            inset(p, cell, QColor(0, 0, 0, 45), 3.0);
-            inset(p, QRectF(23 + 94 * col, 13 + 47 * r, 68, 12), Colour::lcd(), 1.5);
-        }
-    }
-    frame(p, c.rect());
+    panelFill(c.p, c.rect(), Colour::panel(), Colour::deep());
+    frame(c.p, c.rect());
 }
 
 // The title bar of an effect's parameter page.

@@ -45,10 +45,16 @@ inline bool isShownLeaf(const QWidget* widget)
     return true;
 }
 
+// A widget's object name; an unnamed part of a control is named by its
+// class and the control.
 inline QString nameOf(const QWidget* widget)
 {
-    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                          : widget->objectName();
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    const QString kind = QString::fromLatin1(widget->metaObject()->className());
+    const QWidget* owner = widget->parentWidget();
+    return owner != nullptr && !owner->objectName().isEmpty() ? kind + QStringLiteral(" of ") + owner->objectName()
+                                                              : kind;
 }
 
 // The faults as readable lines; none when the page keeps the rules.
@@ -88,6 +94,74 @@ inline QStringList captionFaults(const QWidget& page, const QSet<QString>& capti
             const QRect area(widget->mapTo(&page, QPoint(0, 0)), widget->size());
             if (area.intersects(onPage))
                 faults << QStringLiteral("\"%1\" lies under %2").arg(caption->text(), nameOf(widget));
+        }
+    }
+    return faults;
+}
+
+// A text item's rectangle in the page's coordinates.
+inline QRect rectOnPage(const QWidget& page, const CExpress* item)
+{
+    const QWidget* parent = item->parentWidget();
+    return QRect(parent->mapTo(&page, item->geometry().topLeft()), item->geometry().size());
+}
+
+inline QRect rectOnPage(const QWidget& page, const QWidget* widget)
+{
+    return QRect(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+}
+
+// The shown captions that do not stand in their control's place: each
+// stands beside one side of its control (above or below it sharing columns
+// with it, left or right of it sharing rows), with no other shown control
+// between them; value fields may lie between, as a control's own values
+// stand between it and a caption under them. With onlyAbove every caption
+// stands above its control.
+inline QStringList captionPlaceFaults(const QWidget& page, bool onlyAbove = false)
+{
+    QStringList faults;
+    const QList<QWidget*> widgets = page.findChildren<QWidget*>();
+    for (const CExpress* caption : ControlCaptions::captionsOf(&page)) {
+        const QWidget* control = ControlCaptions::controlOf(caption);
+        if (control == nullptr || !caption->isVisible() || !control->isVisible())
+            continue;
+        const QRect c = rectOnPage(page, caption);
+        const QRect k = rectOnPage(page, control);
+        const bool columns = c.left() <= k.right() && k.left() <= c.right();
+        const bool rows = c.top() <= k.bottom() && k.top() <= c.bottom();
+        QRect between;
+        QString side;
+        if (columns && c.bottom() < k.top()) {
+            side = QStringLiteral("above");
+            between = QRect(QPoint(std::max(c.left(), k.left()), c.bottom() + 1),
+                            QPoint(std::min(c.right(), k.right()), k.top() - 1));
+        } else if (columns && c.top() > k.bottom()) {
+            side = QStringLiteral("below");
+            between = QRect(QPoint(std::max(c.left(), k.left()), k.bottom() + 1),
+                            QPoint(std::min(c.right(), k.right()), c.top() - 1));
+        } else if (rows && c.right() < k.left()) {
+            side = QStringLiteral("left");
+            between = QRect(QPoint(c.right() + 1, std::max(c.top(), k.top())),
+                            QPoint(k.left() - 1, std::min(c.bottom(), k.bottom())));
+        } else if (rows && c.left() > k.right()) {
+            side = QStringLiteral("right");
+            between = QRect(QPoint(k.right() + 1, std::max(c.top(), k.top())),
+                            QPoint(c.left() - 1, std::min(c.bottom(), k.bottom())));
+        } else {
+            faults << QStringLiteral("\"%1\" stands off %2's sides").arg(caption->text(), nameOf(control));
+            continue;
+        }
+        if (onlyAbove && side != QLatin1String("above"))
+            faults << QStringLiteral("\"%1\" stands %2 %3, not above it").arg(caption->text(), side, nameOf(control));
+        if (between.isEmpty())
+            continue;
+        for (const QWidget* widget : widgets) {
+            if (widget == control || control->isAncestorOf(widget) || !isShownLeaf(widget) ||
+                widget->inherits("CTextSlider"))
+                continue;
+            if (rectOnPage(page, widget).intersects(between))
+                faults << QStringLiteral("%1 stands between \"%2\" and %3")
+                              .arg(nameOf(widget), caption->text(), nameOf(control));
         }
     }
     return faults;
@@ -236,6 +310,70 @@ inline QList<PaintedPanel> pagePanels(const QString& manifestFile, const QString
         sections[i].rect = QRect(6, top, size.width() - 12, bottom - top);
     }
     return sections;
+}
+
+// The section headings of a page picture of the manifest and the rules
+// they draw after their text (one pixel high, from 6 pixels after the text
+// to "rule:x" or 8 pixels inside the panel's right side), in page
+// coordinates.
+inline QList<PaintedText> pageHeadings(const QString& manifestFile, const QString& picture)
+{
+    QSize size;
+    const QStringList captions = pictureCaptions(manifestFile, picture, &size);
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(9);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    QList<PaintedText> out;
+    for (qsizetype i = 1; i < captions.size(); ++i) {
+        if (captions[i].startsWith(QLatin1String("rule:"))) {
+            if (!out.isEmpty()) {
+                QRect& rule = out.last().rect;
+                rule.setRight(captions[i].mid(5).toInt() - 1);
+            }
+            continue;
+        }
+        const QRegularExpressionMatch m = placedCaption().match(captions[i]);
+        if (!m.hasMatch() || m.captured(3) != QLatin1String("@") || !m.captured(6).isEmpty() || m.captured(1).isEmpty())
+            continue;
+        const int y = m.captured(5).toInt();
+        const int width = metrics.horizontalAdvance(m.captured(1));
+        out.append({m.captured(1), QRect(14, y + 1, width + 2, 12)});
+        out.append({m.captured(1) + QStringLiteral(" rule"),
+                    QRect(QPoint(14 + width + 6, y + 7), QPoint(size.width() - 15, y + 7))});
+    }
+    return out;
+}
+
+// The shown captions that lie on a section heading of the page's picture or
+// on its rule, and the shown controls that cross a side of the section
+// panel they stand in, as readable lines.
+inline QStringList headingFaults(const QWidget& page, const QString& manifestFile, const QString& picture)
+{
+    QStringList faults;
+    const QList<PaintedText> headings = pageHeadings(manifestFile, picture);
+    for (const CExpress* caption : ControlCaptions::captionsOf(&page)) {
+        if (!caption->isVisible())
+            continue;
+        for (const PaintedText& heading : headings)
+            if (rectOnPage(page, caption).intersects(heading.rect))
+                faults << QStringLiteral("\"%1\" lies on %2").arg(caption->text(), heading.text);
+    }
+    QList<PaintedPanel> sections;
+    for (const PaintedPanel& panel : pagePanels(manifestFile, picture))
+        if (panel.rect.left() == 6)
+            sections.append(panel);
+    for (const QWidget* widget : page.findChildren<QWidget*>()) {
+        if (!isShownLeaf(widget))
+            continue;
+        const QRect area = rectOnPage(page, widget);
+        for (const PaintedPanel& panel : sections) {
+            if (panel.rect.contains(area.center()) &&
+                (area.left() <= panel.rect.left() || area.right() >= panel.rect.right()))
+                faults << QStringLiteral("%1 crosses a side of the panel \"%2\"").arg(nameOf(widget), panel.heading);
+        }
+    }
+    return faults;
 }
 
 // The shown widgets that draw on their own, in page coordinates.

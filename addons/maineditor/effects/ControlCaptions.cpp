@@ -140,6 +140,19 @@ QPixmap panelPicture(const QSize& size, const QString& heading, PanelLook look)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF whole = QRectF(QPointF(0, 0), QSizeF(size));
+    if (look == PanelLook::Cell) {
+        // As the pictures' recessed cells: a dark outline and a faint lower
+        // edge around a darkened inside.
+        const QRectF outer = whole.adjusted(0.5, 0.5, -0.5, -0.5);
+        constexpr qreal radius = 3.0;
+        p.setPen(QPen(kEdge, 1.0));
+        p.setBrush(QColor(0, 0, 0, 45));
+        p.drawRoundedRect(outer, radius, radius);
+        p.setPen(QPen(QColor(255, 255, 255, 22), 1.0));
+        p.drawLine(QPointF(outer.left() + radius, outer.bottom()), QPointF(outer.right() - radius, outer.bottom()));
+        p.end();
+        return QPixmap::fromImage(image);
+    }
     if (look == PanelLook::Group) {
         // A heading bar 11 pixels high over the outlined box.
         const QRectF bar(0, 0, whole.width(), 11);
@@ -224,12 +237,12 @@ void makeDrawnItem(QWidget* parent, const QList<QWidget*>& controls, const QRect
 
 } // namespace
 
-void make(QWidget* page, std::span<const Row> rows)
+void make(QWidget* page, std::span<const Row> rows, QWidget* within)
 {
     if (page == nullptr)
         return;
     for (const Row& row : rows) {
-        QWidget* control = controlNamed(page, row.control);
+        QWidget* control = controlNamed(within != nullptr ? within : page, row.control);
         if (control == nullptr || control->parentWidget() == nullptr)
             continue;
         // A caption that would leave its control's frame (a column heading

@@ -39,9 +39,11 @@ inline constexpr int kWidth = 60;
 
 // Makes one caption per row on its control's parent (or on the page, where
 // the parent has no room for it), placed by the row and bound to the
-// control's own visibility. A row whose control the page lacks
-// makes nothing. The captions belong to their parents.
-void make(QWidget* page, std::span<const Row> rows);
+// control's own visibility. The controls are found under `within` (the
+// page itself when null), so a page of repeated parts can caption each.
+// A row whose control is not there makes nothing. The captions belong to
+// their parents.
+void make(QWidget* page, std::span<const Row> rows, QWidget* within = nullptr);
 
 // The control a caption was made for; null for any other text item.
 QWidget* controlOf(const CExpress* caption);
@@ -72,6 +74,7 @@ QList<CExpress*> fieldsOf(const QWidget* page);
 enum class PanelLook {
     Section, // a rounded outline with the heading inside its top edge
     Group,   // a heading bar over a square outline
+    Cell,    // a recessed cell without a heading (a knob with its texts)
 };
 
 struct Panel {

@@ -1,6 +1,7 @@
 #include "addons/maineditor/effects/EffectParamSuperClass.h"
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "modelservice/ModelServiceIMemAPI.h"
 #include "platform/memapi/IClientServices.h"
@@ -21,6 +22,7 @@
 #include <QStringList>
 #include <QTimerEvent>
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -86,8 +88,32 @@ EffectParamSuperClass::EffectParamSuperClass(QWidget* parent)
         m_knobs[k - 1] = findChild<CPopupDial*>(QStringLiteral("effectDialParam") + n);
         m_values[k - 1] = findChild<CTextSlider*>(QStringLiteral("effectTextParam") + n);
     }
+    makeCells();
     connect(effectType, SIGNAL(valueChanged(int)), this, SLOT(typeChangeRequest()));
     connect(effectCategory, SIGNAL(clicked()), effectType, SLOT(openConfirm()));
+}
+
+// Each parameter's cell and the dark field of its value are drawn with its
+// knob, so a type with fewer parameters leaves no empty cell behind. Cell
+// k's panel holds its title, knob and value: 92 x 38 at (94c, 1 + 47r) of
+// the knob panel.
+void EffectParamSuperClass::makeCells()
+{
+    std::array<QByteArray, 16> knobs;
+    std::array<QByteArray, 16> values;
+    std::array<ControlCaptions::Panel, 16> cells;
+    std::array<ControlCaptions::Field, 16> fields;
+    const QPoint origin = stackParamAddOn->pos();
+    for (int k = 0; k < 16; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        knobs[i] = m_knobs[i]->objectName().toLatin1();
+        values[i] = m_values[i]->objectName().toLatin1();
+        const QRect cell(origin + QPoint(94 * (k % 4), 1 + 47 * (k / 4)), QSize(92, 38));
+        cells[i] = {knobs[i].constData(), "", cell, ControlCaptions::PanelLook::Cell};
+        fields[i] = {values[i].constData()};
+    }
+    ControlCaptions::makePanels(this, cells);
+    ControlCaptions::makeFields(this, fields);
 }
 
 EffectParamSuperClass::~EffectParamSuperClass()

@@ -98,6 +98,7 @@ protected:
     bool m_rebinding = false;
 
 private:
+    void makeCells();
     void deleteAddOnEditor();
     void showGenericKnobs();
     void freezeStack();

@@ -68,3 +68,65 @@ TIRN_SCREEN(EffectParamReverbPage, "effect-param-reverb", [](Screens::Context&) 
 TIRN_SCREEN(EffectParamMasterPage, "effect-param-master", [](Screens::Context&) -> QWidget* {
     return new EffectParamScreen([](QWidget* parent) { return new EffectParamMaster(parent); });
 });
+
+// --- the routing display's wiring ---------------------------------------------------
+
+#include "addons/maineditor/effects/EffectConnection.h"
+#include "platform/utilities/FontSubstitutes.h"
+
+#include <QPainter>
+
+namespace {
+
+// Every wiring picture of the routing display once, each in a diagram of a
+// kind that draws it, under the picture's name.
+QImage routingWires()
+{
+    struct Shown {
+        int kind;
+        bool insertion;
+        int connection;
+        int part;
+        const char* caption;
+    };
+    const Shown shown[] = {
+        {EffectConnection::KindNormal, true, 1, 0, "wire_1: A into B"},
+        {EffectConnection::KindNormal, true, 2, 0, "wire_2: B into A"},
+        {EffectConnection::KindNormal, true, 0, 0, "wire_3: A and B side by side"},
+        {EffectConnection::KindDrum, false, 0, 0, "wire_4: insertion off (drum voice)"},
+        {EffectConnection::KindMulti, false, 0, 0, "wire_5: the multi's two insertions"},
+        {EffectConnection::KindADInput, true, 1, 0, "wire_6: A/D input, A into B"},
+        {EffectConnection::KindADInput, true, 2, 0, "wire_7: A/D input, B into A"},
+        {EffectConnection::KindADInput, false, 0, 0, "wire_8: A/D input, insertion off"},
+        {EffectConnection::KindNormal, true, 3, 0, "wire_9: vocoder, part 1"},
+        {EffectConnection::KindNormal, true, 3, 1, "wire_9_off: vocoder, another part"},
+    };
+    constexpr int kCaption = 16;
+    constexpr int kGap = 8;
+    const QSize cell(502 + kGap, 94 + kCaption + kGap);
+    QImage sheet(cell.width() * 2 + kGap, cell.height() * 5 + kGap, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0x1e, 0x20, 0x24));
+    QPainter painter(&sheet);
+    QFont font(QString::fromLatin1(NS_Utilities::kFontPage));
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0xd8, 0xdb, 0xe0));
+    for (int i = 0; i < int(std::size(shown)); ++i) {
+        const Shown& s = shown[i];
+        EffectConnection diagram(nullptr);
+        diagram.setDisplayType(s.kind);
+        diagram.setPart(s.part);
+        diagram.setEffectConnection(s.connection);
+        diagram.setInsertionEffectSw(s.insertion);
+        const QPoint at(kGap + (i % 2) * cell.width(), kGap + (i / 2) * cell.height());
+        painter.drawText(QRect(at, QSize(502, kCaption)), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromLatin1(s.caption));
+        painter.drawPixmap(at + QPoint(0, kCaption), diagram.canvas());
+    }
+    return sheet;
+}
+
+} // namespace
+
+TIRN_SCREEN_IMAGE(EffectRoutingWires, "effect-routing-wires", [](Screens::Context&) { return routingWires(); });

@@ -9,18 +9,21 @@ namespace {
 using ControlCaptions::Place;
 
 // The table's column headings, over the first element's row (its controls
-// are found first); each shows while that row's control does.
+// are found first); each shows while that row's control does. They stand
+// on one line just above that row's top controls.
 constexpr ControlCaptions::Row kCaptions[] = {
-    {"btnsElementSw", "Sw", Place::Above, {0, 0, 15, 0}},
-    {"saMode", "SA Mode", Place::At, {6, -18, 94, 8}},
-    {"elmGroup", "Group", Place::At, {108, -18, 54, 8}},
-    {"velocityLimit", "Velocity Limit", Place::At, {28, -9, 123, 8}},
-    {"noteLimit", "Note Limit", Place::At, {173, -9, 123, 8}},
-    {"dialCoarseTune", "Coarse", Place::At, {304, -9, 34, 8}},
-    {"dialFineTune", "Fine", Place::At, {338, -9, 34, 8}},
-    {"dialFilterCutoff", "Cutoff", Place::At, {372, -9, 34, 8}},
-    {"dialPan", "Pan", Place::At, {406, -9, 34, 8}},
-    {"dialLevel", "Level", Place::At, {440, -9, 34, 8}},
+    {"btnsElementSw", "Sw", Place::Above, {0, 0, 15, 0}},  {"saMode", "SA Mode", Place::At, {6, -9, 94, 8}},
+    {"elmGroup", "Group", Place::At, {108, -9, 54, 8}},    {"dialCoarseTune", "Coarse", Place::At, {304, -9, 34, 8}},
+    {"dialFineTune", "Fine", Place::At, {338, -9, 34, 8}}, {"dialFilterCutoff", "Cutoff", Place::At, {372, -9, 34, 8}},
+    {"dialPan", "Pan", Place::At, {406, -9, 34, 8}},       {"dialLevel", "Level", Place::At, {440, -9, 34, 8}},
+};
+
+// The range sliders lie under the top controls of their row, so a heading
+// over the table would stand over those: each row names its own two,
+// before each slider.
+constexpr ControlCaptions::Row kRowCaptions[] = {
+    {"velocityLimit", "Velocity", Place::Left, {0, 0, 34, 0}},
+    {"noteLimit", "Note", Place::Left, {0, 0, 20, 0}},
 };
 
 } // namespace
@@ -34,6 +37,7 @@ ElementAll::ElementAll(MainEditorIEditorExtensions* mainWindow)
         auto* made = new ElementAllParam(this, mainWindow, i);
         made->move(30, 42 + 62 * i);
         m_rows[static_cast<size_t>(i)] = made;
+        ControlCaptions::make(this, kRowCaptions, made);
     }
     ControlCaptions::make(this, kCaptions);
 }

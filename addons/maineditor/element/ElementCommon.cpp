@@ -1,10 +1,69 @@
 #include "addons/maineditor/element/ElementCommon.h"
 
+#include "addons/maineditor/effects/ControlCaptions.h"
 #include "core/memory/N4VIMemAPI.h"
 
+#include <QByteArray>
 #include <QStringList>
 
+#include <array>
+
 namespace ElementPages {
+
+void makeFrameSection(QWidget* page, const char* frame, const char* heading, const QRect& rect)
+{
+    const ControlCaptions::Panel panel{frame, heading, rect, ControlCaptions::PanelLook::Section};
+    ControlCaptions::makePanels(page, {&panel, 1});
+}
+
+namespace {
+
+// The points' names in object names and in captions.
+constexpr const char* kPointNames[] = {"Hold", "Attack", "Decay1", "Decay2", "Release"};
+constexpr const char* kPointCaptions[] = {"Hold", "Attack", "Decay 1", "Decay 2", "Release"};
+
+} // namespace
+
+QString envelopeKnob(const char* prefix, int point, bool level)
+{
+    return QString::fromLatin1(prefix) + QString::fromLatin1(kPointNames[point]) +
+           (level ? QStringLiteral("Level") : QStringLiteral("Time"));
+}
+
+QString envelopeField(const char* prefix, int point, bool level)
+{
+    if (!level)
+        return QStringLiteral("text") + QString::fromLatin1(kPointNames[point]) + QStringLiteral("Time");
+    QString owner = QString::fromLatin1(prefix);
+    if (!owner.isEmpty())
+        owner[0] = owner[0].toUpper();
+    return QStringLiteral("text") + owner + QString::fromLatin1(kPointNames[point]) + QStringLiteral("Level");
+}
+
+void makeEnvelopeCaptions(QWidget* page, const char* prefix)
+{
+    // The rows name their controls by pointer: the names live here while
+    // the captions are made.
+    std::array<QByteArray, 13> names;
+    std::array<QByteArray, 13> texts;
+    for (int point = 0; point < 5; ++point) {
+        for (const bool level : {false, true}) {
+            const auto i = static_cast<std::size_t>(point + (level ? 5 : 0));
+            names[i] = envelopeKnob(prefix, point, level).toLatin1();
+            texts[i] = QByteArray(kPointCaptions[point]) + (level ? " Level" : " Time");
+        }
+    }
+    const std::pair<const char*, const char*> sensitivities[] = {
+        {"Depth", "Depth"}, {"LevelVelocitySensitivity", "Level Vel Sens"}, {"LevelSensVelocityCurve", "Vel Curve"}};
+    for (std::size_t k = 0; k < std::size(sensitivities); ++k) {
+        names[10 + k] = QByteArray(prefix) + sensitivities[k].first;
+        texts[10 + k] = sensitivities[k].second;
+    }
+    std::array<ControlCaptions::Row, 13> rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {names[i].constData(), texts[i].constData()};
+    ControlCaptions::make(page, rows);
+}
 
 QString drumKeyName(int key)
 {

@@ -6,14 +6,51 @@
 // texts. GUI thread only.
 
 #include "addons/maineditor/effects/Spotlight.h"
+#include "widgets/CPopupDial.h"
 
+#include <QRect>
 #include <QString>
 
 #include <functional>
 
 class N4VIMemAPI;
+class QWidget;
 
 namespace ElementPages {
+
+// The section panel of the part of a page that a drum voice hides, drawn
+// with that part's frame so that it goes when the frame does.
+void makeFrameSection(QWidget* page, const char* frame, const char* heading, const QRect& rect);
+
+// An envelope's knobs and value fields by their object names: the ten of
+// its points, 0 (hold) to 4 (release), a time and a level each, are the
+// knob "<prefix><Point>Time" or "<prefix><Point>Level" ("fegHoldTime") and
+// the field "text<Point>Time" or "text<Prefix><Point>Level"
+// ("textFegHoldLevel"); its depth and level sensitivities are
+// "<prefix>Depth", "<prefix>LevelVelocitySensitivity" and
+// "<prefix>LevelSensVelocityCurve". The filter and the pitch envelope
+// ("feg", "peg") name theirs alike.
+QString envelopeKnob(const char* prefix, int point, bool level);
+QString envelopeField(const char* prefix, int point, bool level);
+
+// Makes the captions of an envelope's ten point knobs and of its depth and
+// level sensitivity knobs.
+void makeEnvelopeCaptions(QWidget* page, const char* prefix);
+
+// Maps an envelope's ten knobs and their fields to their points in the
+// spotlight group, each knob with its popup notices to the page.
+template <class Page>
+void watchEnvelope(SpotlightGroup& group, Page* page, const char* prefix, void (Page::*opened)(CPopupDial*),
+                   void (Page::*closed)(CPopupDial*))
+{
+    for (int point = 0; point < 5; ++point) {
+        for (const bool level : {false, true}) {
+            if (auto* knob = page->template findChild<CPopupDial*>(envelopeKnob(prefix, point, level)))
+                group.watchDial(knob, point, page, opened, closed);
+            group.watch(page->template findChild<QWidget*>(envelopeField(prefix, point, level)), point, page);
+        }
+    }
+}
 
 // "C0" for key 0, "D1" for key 14, "C6" for key 72.
 QString drumKeyName(int key);

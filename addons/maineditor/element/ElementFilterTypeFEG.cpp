@@ -3,7 +3,6 @@
 #include "addons/maineditor/effects/ControlCaptions.h"
 #include "widgets/CPopupDial.h"
 
-#include <array>
 #include <initializer_list>
 
 namespace {
@@ -42,7 +41,8 @@ FilterControls controlsFor(int type)
 
 using ControlCaptions::Place;
 
-// The controls' captions; each shows while its control does.
+// The controls' captions, beside the envelope's own; each shows while its
+// control does.
 constexpr ControlCaptions::Row kCaptions[] = {
     {"filterType", "Type", Place::At, {110, 131, 40, 8}},
     {"filterCutoff", "Cutoff"},
@@ -53,28 +53,10 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"hpfCutoffFrequency", "HPF Cutoff", Place::Below},
     {"cutoffKeyFollowSens", "Key Follow", Place::At, {425, 140, 52, 8}},
     {"hpfkeyFollow", "HPF Key Follow", Place::At, {425, 182, 52, 8}},
-    {"fegHoldTime", "Hold Time"},
-    {"fegAttackTime", "Attack Time"},
-    {"fegDecay1Time", "Decay 1 Time"},
-    {"fegDecay2Time", "Decay 2 Time"},
-    {"fegReleaseTime", "Release Time"},
-    {"fegHoldLevel", "Hold Level"},
-    {"fegAttackLevel", "Attack Level"},
-    {"fegDecay1Level", "Decay 1 Level"},
-    {"fegDecay2Level", "Decay 2 Level"},
-    {"fegReleaseLevel", "Release Level"},
     {"timeVelocitySensitivity", "Time Vel Sens", Place::Above, {0, 0, 57, 0}},
     {"fegSegment", "Segment", Place::Above, {0, 0, 94, 0}},
-    {"fegDepth", "Depth"},
-    {"fegLevelVelocitySensitivity", "Level Vel Sens"},
-    {"fegLevelSensVelocityCurve", "Vel Curve"},
     {"timeCenterKey", "Center Key", Place::At, {362, 136, 60, 8}},
     {"timeKeyFollowSens", "Key Follow", Place::At, {425, 136, 52, 8}},
-};
-
-// The envelope's panel goes with its frame, which a drum voice hides.
-constexpr ControlCaptions::Panel kPanels[] = {
-    {"FEGFrame", "FEG", {6, 235, 503, 297}, ControlCaptions::PanelLook::Section},
 };
 
 } // namespace
@@ -87,7 +69,9 @@ ElementFilterTypeFEG::ElementFilterTypeFEG(MainEditorIEditorExtensions* mainWind
     setKeep(false);
     setupUi(this);
     ControlCaptions::make(this, kCaptions);
-    ControlCaptions::makePanels(this, kPanels);
+    ElementPages::makeEnvelopeCaptions(this, "feg");
+    // The envelope's panel goes with its frame, which a drum voice hides.
+    ElementPages::makeFrameSection(this, "FEGFrame", "FEG", {6, 235, 503, 297});
     m_filterSpotlight = SpotlightGroup(SpotlightGraph::of(filterGraph));
     m_fegSpotlight = SpotlightGroup(SpotlightGraph::of(filterEG));
 
@@ -106,24 +90,8 @@ ElementFilterTypeFEG::ElementFilterTypeFEG(MainEditorIEditorExtensions* mainWind
     m_filterSpotlight.watchDial(filterDistance, 1, this, opened, closed);
     m_filterSpotlight.watch(textFilterDistance, 1, this);
 
-    const std::array<std::array<CPopupDial*, 2>, 5> dials{{{fegHoldTime, fegHoldLevel},
-                                                           {fegAttackTime, fegAttackLevel},
-                                                           {fegDecay1Time, fegDecay1Level},
-                                                           {fegDecay2Time, fegDecay2Level},
-                                                           {fegReleaseTime, fegReleaseLevel}}};
-    const std::array<std::array<CTextSlider*, 2>, 5> fields{{{textHoldTime, textFegHoldLevel},
-                                                             {textAttackTime, textFegAttackLevel},
-                                                             {textDecay1Time, textFegDecay1Level},
-                                                             {textDecay2Time, textFegDecay2Level},
-                                                             {textReleaseTime, textFegReleaseLevel}}};
-    for (int point = 0; point < 5; ++point) {
-        const auto p = static_cast<size_t>(point);
-        for (size_t half = 0; half < 2; ++half) {
-            m_fegSpotlight.watchDial(dials[p][half], point, this, &ElementFilterTypeFEG::targetFEGPopupOpened,
-                                     &ElementFilterTypeFEG::targetFEGPopupClosed);
-            m_fegSpotlight.watch(fields[p][half], point, this);
-        }
-    }
+    ElementPages::watchEnvelope(m_fegSpotlight, this, "feg", &ElementFilterTypeFEG::targetFEGPopupOpened,
+                                &ElementFilterTypeFEG::targetFEGPopupClosed);
 }
 
 ElementFilterTypeFEG::~ElementFilterTypeFEG() = default;

@@ -62,11 +62,6 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"highGain", "High Gain", Place::Left},
 };
 
-// The LFO's panel goes with its frame, which a drum voice hides.
-constexpr ControlCaptions::Panel kPanels[] = {
-    {"LFOFrame", "LFO", {6, 22, 503, 202}, ControlCaptions::PanelLook::Section},
-};
-
 } // namespace
 
 ElementLFOEQ::ElementLFOEQ(MainEditorIEditorExtensions* mainWindow)
@@ -77,7 +72,8 @@ ElementLFOEQ::ElementLFOEQ(MainEditorIEditorExtensions* mainWindow)
     setKeep(false);
     setupUi(this);
     ControlCaptions::make(this, kCaptions);
-    ControlCaptions::makePanels(this, kPanels);
+    // The LFO's panel goes with its frame, which a drum voice hides.
+    ElementPages::makeFrameSection(this, "LFOFrame", "LFO", {6, 22, 503, 202});
     m_lfoSpotlight = SpotlightGroup(SpotlightGraph::of(lfoGraph));
     m_eqSpotlight = SpotlightGroup(SpotlightGraph::of(c2BandEqCurve));
     m_eqSpotlight.setFollowUp([this](int index) { showStateHandle(index); });

@@ -13,7 +13,8 @@ namespace {
 
 using ControlCaptions::Place;
 
-// The controls' captions; each shows while its control does.
+// The controls' captions, beside the envelope's own; each shows while its
+// control does.
 constexpr ControlCaptions::Row kCaptions[] = {
     {"saModePopup", "SA Mode"},
     {"elmGroup", "Group", Place::Above, {0, 0, 54, 0}},
@@ -36,21 +37,8 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"randomPitchDepth", "Random Pitch"},
     {"pitchCenterKey", "Center Key", Place::At, {407, 200, 56, 8}},
     {"pitchKeyFollowSens", "Key Follow", Place::At, {440, 61, 72, 8}},
-    {"pegHoldTime", "Hold Time"},
-    {"pegAttackTime", "Attack Time"},
-    {"pegDecay1Time", "Decay 1 Time"},
-    {"pegDecay2Time", "Decay 2 Time"},
-    {"pegReleaseTime", "Release Time"},
-    {"pegHoldLevel", "Hold Level"},
-    {"pegAttackLevel", "Attack Level"},
-    {"pegDecay1Level", "Decay 1 Level"},
-    {"pegDecay2Level", "Decay 2 Level"},
-    {"pegReleaseLevel", "Release Level"},
     {"timeVelocitySensitivity", "Time Vel Sens"},
     {"segment", "Segment", Place::Above, {0, 0, 94, 0}},
-    {"pegDepth", "Depth"},
-    {"pegLevelVelocitySensitivity", "Level Vel Sens"},
-    {"pegLevelSensVelocityCurve", "Vel Curve"},
     {"timeCenterKey", "Center Key", Place::At, {394, 265, 60, 8}},
     {"timeKeyFollowSens", "Time Key Follow", Place::At, {420, 141, 92, 8}},
 };
@@ -64,6 +52,7 @@ ElementOscillatorPitch::ElementOscillatorPitch(MainEditorIEditorExtensions* main
     setKeep(false);
     setupUi(this);
     ControlCaptions::make(this, kCaptions);
+    ElementPages::makeEnvelopeCaptions(this, "peg");
     m_spotlight = SpotlightGroup(SpotlightGraph::of(pitchEG));
 
     // Shown by the tree while the wave library is open.
@@ -81,28 +70,8 @@ ElementOscillatorPitch::ElementOscillatorPitch(MainEditorIEditorExtensions* main
     connect(tempoSyncButton, &QAbstractButton::toggled, this, &ElementOscillatorPitch::widgetShowHide);
     connect(labelWaveLibrary, &CLabelDisplay::clicked, this, &ElementOscillatorPitch::showWaveLibrary);
 
-    const std::array<std::array<CPopupDial*, 2>, 5> dials{{{pegHoldTime, pegHoldLevel},
-                                                           {pegAttackTime, pegAttackLevel},
-                                                           {pegDecay1Time, pegDecay1Level},
-                                                           {pegDecay2Time, pegDecay2Level},
-                                                           {pegReleaseTime, pegReleaseLevel}}};
-    const std::array<std::array<QWidget*, 2>, 5> texts{{{textHoldTime, textPegHoldLevel},
-                                                        {textAttackTime, textPegAttackLevel},
-                                                        {textDecay1Time, textPegDecay1Level},
-                                                        {textDecay2Time, textPegDecay2Level},
-                                                        {textReleaseTime, textPegReleaseLevel}}};
-    for (int point = 0; point < 5; ++point) {
-        for (CPopupDial* dial : dials[static_cast<size_t>(point)]) {
-            m_spotlight.map(dial, point);
-            dial->installEventFilter(this);
-            connect(dial, &CPopupDial::popupOpened, this, &ElementOscillatorPitch::targetPopupOpened);
-            connect(dial, &CPopupDial::popupClosed, this, &ElementOscillatorPitch::targetPopupClosed);
-        }
-        for (QWidget* text : texts[static_cast<size_t>(point)]) {
-            m_spotlight.map(text, point);
-            text->installEventFilter(this);
-        }
-    }
+    ElementPages::watchEnvelope(m_spotlight, this, "peg", &ElementOscillatorPitch::targetPopupOpened,
+                                &ElementOscillatorPitch::targetPopupClosed);
 
     const char* const arrows[] = {":/img/editor/hurv_efc_arw_gre_off.png", ":/img/editor/hurv_efc_arw_blu_off.png",
                                   ":/img/editor/hurv_efc_arw_ore_off.png", ":/img/editor/hurv_efc_arw_gre_on.png",

@@ -25,10 +25,14 @@ constexpr ControlCaptions::Row kCaptions[] = {
     {"lfoFadein", "Fade In", Place::At, {290, 116, 40, 9}},
     {"lfoHold", "Hold", Place::At, {365, 116, 40, 9}},
     {"lfoFadeout", "Fade Out", Place::At, {440, 116, 40, 9}},
-    {"lfoPhase", "Phase", Place::At, {42, 203, 36, 8}},
+    // Phase heads its value as the offsets' heading heads theirs: the key
+    // reset list above leaves no line over the knob.
+    {"textPhase", "Phase", Place::At, {40, 181, 36, 9}},
     {"textPhaseOffset1", "Phase Offset (Element 1-8)", Place::At, {80, 180, 200, 10}},
-    // The destinations' column, whose group heading goes with the element
-    // switches when no destination takes them.
+    // The boxes' columns, headed over their first row: the depths, and the
+    // destinations, whose group heading goes with the element switches when
+    // no destination takes them.
+    {"textBox1Depth", "Depth", Place::At, {40, 206, 36, 9}},
     {"lfoBox1Destination", "Destination", Place::At, {84, 206, 94, 9}},
     {"lfoTotalStep", "Step", Place::At, {17, 320, 40, 9}},
     {"lfoSlope", "Slope", Place::At, {95, 320, 40, 9}},

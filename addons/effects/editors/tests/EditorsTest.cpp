@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -170,6 +171,39 @@ TEST_F(EffectEditors, TheStageAndModePositionsArePrintedOnTheBackgrounds)
         ASSERT_FALSE(picture.isNull()) << row.path;
         for (const QRect& box : row.labels)
             EXPECT_TRUE(inked(picture, box)) << row.path << " " << box.x() << "," << box.y();
+    }
+}
+
+// A lever shows one mark per position it has, wherever it stands: the
+// marks are the light spots on the arc 18 pixels around its pivot (the
+// lever at (62, 99), its pivot 18.5 and 20.5 pixels in), counted around.
+TEST_F(EffectEditors, EachLeverShowsOneMarkPerPosition)
+{
+    KilnPhaserStereoEditor stereo(nullptr, nullptr, {}, 0);
+    KilnPhaserMonoEditor mono(nullptr, nullptr, {}, 0);
+    KilnFlangerEditor flanger(nullptr, nullptr, {}, 0);
+    const struct {
+        KilnEditor* editor;
+        const char* name;
+        int positions;
+    } rows[] = {{&stereo, "stereo STAGE", 4}, {&mono, "mono STAGE", 6}, {&flanger, "flanger TYPE", 3}};
+    const QPointF pivot(62 + 18.5, 99 + 20.5);
+    for (const auto& row : rows) {
+        for (int position = 0; position < row.positions; ++position) {
+            row.editor->parameterChanged(4, position);
+            QTimerEvent tick(row.editor->idleTimerId());
+            QApplication::sendEvent(row.editor, &tick);
+            const QImage picture = row.editor->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const auto lit = [&](int halfDegrees) {
+                const double a = halfDegrees * M_PI / 360.0;
+                const QPoint at = (pivot + QPointF(std::sin(a), -std::cos(a)) * 18.0).toPoint();
+                return qGray(picture.pixel(at)) > 64;
+            };
+            int marks = 0;
+            for (int t = 0; t < 720; ++t)
+                marks += lit(t) && !lit(t == 0 ? 719 : t - 1) ? 1 : 0;
+            EXPECT_EQ(marks, row.positions) << row.name << " at position " << position;
+        }
     }
 }
 

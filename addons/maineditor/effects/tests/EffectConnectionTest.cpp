@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 namespace {
 
 using PageTesting::PageHarness;
@@ -270,6 +274,103 @@ TEST_F(Diagram, TheWiringFollowsKindSwitchConnectionAndPart)
         EXPECT_FALSE(d->insertionEffectSw());
         EXPECT_EQ(d->effectConnection(), 2);
         EXPECT_EQ(canvas(*d), bare) << kind;
+    }
+}
+
+// Where the ink that starts at `from` runs on the canvas: the pixels that
+// differ from the display's ground, joined to it through their eight
+// neighbours, keeping within `allowed`. A knob standing on a wire (a drum
+// voice's insertion-effect send at (230, 41)) carries it through.
+QImage inkReachedFrom(const QImage& canvas, QPoint from, const std::function<bool(QPoint)>& allowed)
+{
+    const QImage image = canvas.convertToFormat(QImage::Format_ARGB32);
+    const QColor ground = image.pixelColor(3, 2);
+    const QRect onTheWire(230, 41, 11, 11);
+    const auto inked = [&](QPoint p) {
+        const QColor c = image.pixelColor(p);
+        return onTheWire.contains(p) ||
+               std::max({std::abs(c.red() - ground.red()), std::abs(c.green() - ground.green()),
+                         std::abs(c.blue() - ground.blue())}) > 24;
+    };
+    QImage reached(image.size(), QImage::Format_Mono);
+    reached.fill(0);
+    QList<QPoint> todo;
+    if (image.rect().contains(from) && inked(from) && allowed(from)) {
+        reached.setPixel(from, 1);
+        todo.append(from);
+    }
+    while (!todo.isEmpty()) {
+        const QPoint p = todo.takeLast();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q = p + QPoint(dx, dy);
+                if (image.rect().contains(q) && reached.pixelIndex(q) == 0 && allowed(q) && inked(q)) {
+                    reached.setPixel(q, 1);
+                    todo.append(q);
+                }
+            }
+    }
+    return reached;
+}
+
+bool reachesColumn(const QImage& reached, int x, int top, int bottom)
+{
+    for (int y = top; y <= bottom; ++y)
+        if (reached.pixelIndex(x, y) != 0)
+            return true;
+    return false;
+}
+
+// Every wiring carries each of its inputs to the left edges of CHORUS
+// (300, 12 to 35) and REVERB (300, 58 to 81) before either block, and to
+// OUT's left edge (420, 30 to 63) without passing through them: from the
+// voice wiring's three inputs (Thru, A, B: y 23, 47 and 71 at x 108), the
+// multi's two insertions (y 23 and 71 at x 28), an input part's wiring
+// (y 47 at x 64) and the network input's arrow (y 47 at x 10).
+TEST_F(Diagram, EveryWiringCarriesEachInputToChorusReverbAndOut)
+{
+    const QList<QPoint> voice{{108, 23}, {108, 47}, {108, 71}};
+    const struct {
+        const char* wire;
+        int kind;
+        bool insertion;
+        int connection;
+        int part;
+        QList<QPoint> inputs;
+    } cases[] = {
+        {"wire_1", EffectConnection::KindNormal, true, 1, 0, voice},
+        {"wire_2", EffectConnection::KindNormal, true, 2, 0, voice},
+        {"wire_3", EffectConnection::KindNormal, true, 0, 0, voice},
+        {"wire_4", EffectConnection::KindNormal, false, 0, 0, voice},
+        {"wire_9", EffectConnection::KindNormal, true, 3, 0, voice},
+        {"wire_9_off", EffectConnection::KindNormal, true, 3, 4, voice},
+        {"wire_3 (drum)", EffectConnection::KindDrum, true, 0, 0, voice},
+        {"wire_4 (drum)", EffectConnection::KindDrum, false, 0, 0, voice},
+        {"wire_5", EffectConnection::KindMulti, false, 0, 0, {{28, 23}, {28, 71}}},
+        {"wire_6", EffectConnection::KindADInput, true, 1, 0, {{64, 47}}},
+        {"wire_7", EffectConnection::KindADInput, true, 2, 0, {{64, 47}}},
+        {"wire_8", EffectConnection::KindADInput, false, 0, 0, {{64, 47}}},
+        {"network input", EffectConnection::KindNetInput, false, 0, 0, {{10, 47}}},
+    };
+    const QRect chorus(300, 12, 70, 24);
+    const QRect reverb(300, 58, 70, 24);
+    for (const auto& c : cases) {
+        d = std::make_unique<EffectConnection>();
+        d->setDisplayType(c.kind);
+        d->setPart(c.part);
+        d->setEffectConnection(c.connection);
+        d->setInsertionEffectSw(c.insertion);
+        const QImage shown = canvas(*d);
+        for (const QPoint& input : c.inputs) {
+            const QImage sends = inkReachedFrom(shown, input, [](QPoint p) { return p.x() <= 300; });
+            EXPECT_TRUE(reachesColumn(sends, 300, 12, 35)) << c.wire << " from " << input.y() << ": CHORUS";
+            EXPECT_TRUE(reachesColumn(sends, 300, 58, 81)) << c.wire << " from " << input.y() << ": REVERB";
+            const QImage dry = inkReachedFrom(shown, input, [&](QPoint p) {
+                return p.x() <= 420 && !chorus.adjusted(-1, -1, 1, 1).contains(p) &&
+                       !reverb.adjusted(-1, -1, 1, 1).contains(p);
+            });
+            EXPECT_TRUE(reachesColumn(dry, 420, 30, 63)) << c.wire << " from " << input.y() << ": OUT";
+        }
     }
 }
 

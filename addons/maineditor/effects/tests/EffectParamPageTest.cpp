@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -212,7 +213,14 @@ TEST_F(EffectParamPage, TheFormIsTheTableOfFiftyFiveMembers)
     QList<FormTableRow> table = TirnTesting::formTable(p);
     // The stack's own helper objects are no members of the form.
     table.removeIf([](const FormTableRow& row) { return row.name.isEmpty(); });
-    EXPECT_EQ(table, expectedForm());
+    // The page draws each parameter's cell under the knob panel's other
+    // text items, which re-attaches those after the panel's widgets: the
+    // widgets and the text items each keep the member order.
+    QList<FormTableRow> expected = expectedForm();
+    const auto isWidget = [](const FormTableRow& row) { return row.className != QLatin1String("CExpress"); };
+    std::stable_partition(table.begin(), table.end(), isWidget);
+    std::stable_partition(expected.begin(), expected.end(), isWidget);
+    EXPECT_EQ(table, expected);
     EXPECT_EQ(table.size(), 55);
     EXPECT_EQ(TirnTesting::formTableRow(p, QStringLiteral("effectDialParam6")),
               (FormTableRow{QStringLiteral("effectDialParam6"), QStringLiteral("CPopupDial"),
@@ -237,27 +245,6 @@ TEST_F(EffectParamPage, TheFormIsTheTableOfFiftyFiveMembers)
     EXPECT_EQ(p.knob(16)->replaceAfter(), QStringLiteral("\\1"));
     EXPECT_EQ(p.title(1)->foregroundColor(), QColor(179, 179, 179));
     EXPECT_EQ(p.effectTitleLabel->backgroundPixmap().size(), QSize(498, 13));
-}
-
-// The knob panel's picture is drawn to the cells: every value field lies on
-// a value box of one colour, a title on its cell's panel beside it, and the
-// fourth row is whole within the 180 pixels.
-TEST_F(EffectParamPage, TheKnobPanelPictureIsDrawnToTheCells)
-{
-    for (const char* path :
-         {":/img/editor/hurv_bak_efc_detail_par_knob.png", ":/img/editor/hurv_bak_efc_detail_mul_knob.png"}) {
-        const QImage picture = QPixmap(QString::fromLatin1(path)).toImage();
-        ASSERT_EQ(picture.size(), QSize(375, 180)) << path;
-        const QColor box = picture.pixelColor(24 + 33, 14 + 5);
-        for (int k = 1; k <= 16; ++k) {
-            const int c = (k - 1) % 4;
-            const int r = (k - 1) / 4;
-            const QPoint value(24 + 94 * c + 33, 14 + 47 * r + 5);
-            const QPoint title(94 * c + 45, 3 + 47 * r + 4);
-            EXPECT_EQ(picture.pixelColor(value), box) << path << " value field " << k;
-            EXPECT_NE(picture.pixelColor(title), box) << path << " title " << k;
-        }
-    }
 }
 
 struct Variant {
@@ -466,12 +453,24 @@ TEST_F(EffectParamPage, WithoutAnEditorTheKnobsOfTheTypesParametersShow)
         p->rebuild();
         EXPECT_TRUE(services.asked.isEmpty()) << c.name << ": a type without an editor asks for none";
         EXPECT_EQ(p->stackParamAddOn->currentIndex(), 0) << c.name;
+        // A parameter's cell and the dark field of its value show with its
+        // knob, and nothing of them where the type lacks the parameter: there
+        // the panel is its bare ground, of one colour along each pixel row
+        // (the gap between the first two columns at x 92 shows it).
+        const QImage panel = p->effectParamBackground->grab().toImage();
         for (int k = 1; k <= 16; ++k) {
             const auto found = c.titles.find(k);
             const bool shown = found != c.titles.end();
             EXPECT_EQ(p->knob(k)->isVisible(), shown) << c.name << " knob " << k;
             EXPECT_EQ(p->valueField(k)->isVisible(), shown) << c.name << " value " << k;
             EXPECT_EQ(p->title(k)->text(), shown ? found->second : QString()) << c.name << " title " << k;
+            const int x = 94 * ((k - 1) % 4);
+            const int y = 47 * ((k - 1) / 4);
+            const QPoint field(x + 26, y + 15); // the left end of the value's field
+            const QPoint cell(x + 86, y + 33);  // the cell below its field, right of its knob
+            for (const QPoint at : {field, cell})
+                EXPECT_EQ(panel.pixel(at) != panel.pixel(92, at.y()), shown)
+                    << c.name << " parameter " << k << (at == field ? " field" : " cell");
         }
     }
     auto* p = showPage<EffectParamChorus>();

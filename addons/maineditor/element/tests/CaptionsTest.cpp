@@ -35,6 +35,17 @@ QStringList allFaults(const QWidget& page, const QString& picture, const QSet<QS
            TirnTesting::paintedTextFaults(page, kManifest, path) + TirnTesting::emptyPlaceFaults(page, kManifest, path);
 }
 
+// Those and where each caption stands: beside its own control with no
+// other control between them, off the background's headings and their
+// rules, and every control within the side of its section's panel.
+QStringList allFaultsAndPlaces(const QWidget& page, const QString& picture,
+                               const QSet<QString>& captionedElsewhere = {})
+{
+    const QString path = QStringLiteral(":/img/editor/") + picture;
+    return allFaults(page, picture, captionedElsewhere) + TirnTesting::captionPlaceFaults(page) +
+           TirnTesting::headingFaults(page, kManifest, path);
+}
+
 // The drum key a drum voice's pages show: C6, the last key.
 constexpr int kDrumKey = 72;
 
@@ -49,8 +60,8 @@ TEST_F(ElementCaptions, OscillatorPitchNormalTempoSyncAndDrum)
         for (const int sync : {0, 1}) {
             p->tempoSyncButton->setChecked(sync == 1);
             settle();
-            const QStringList faults = allFaults(*p, drum ? QStringLiteral("hurv_bak_pitch_osc_drum.png")
-                                                          : QStringLiteral("hurv_bak_pitch_osc.png"));
+            const QStringList faults = allFaultsAndPlaces(*p, drum ? QStringLiteral("hurv_bak_pitch_osc_drum.png")
+                                                                   : QStringLiteral("hurv_bak_pitch_osc.png"));
             EXPECT_TRUE(faults.isEmpty()) << (drum ? "drum" : "normal") << " sync " << sync << "\n" << report(faults);
         }
     }
@@ -138,7 +149,7 @@ TEST_F(ElementCaptions, AllElementsColumnsHaveHeadingsInEveryModeAndPanState)
         ASSERT_TRUE(write(QStringLiteral("FEkMultiPartParam8/kVoicePanOnOff"), c.pan, 2));
         settle();
         // The rows below the first have no captions of their own.
-        const QStringList faults = allFaults(*p, QStringLiteral("hurv_bak_efc_elementall.png"), columns);
+        const QStringList faults = allFaultsAndPlaces(*p, QStringLiteral("hurv_bak_efc_elementall.png"), columns);
         EXPECT_TRUE(faults.isEmpty()) << "mode " << c.mode << " pan " << c.pan << "\n" << report(faults);
         QSet<QString> headed;
         for (const CExpress* caption : ControlCaptions::captionsOf(p)) {

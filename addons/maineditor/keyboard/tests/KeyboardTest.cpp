@@ -749,6 +749,63 @@ TEST_F(KeyboardPanel, ThePicturesTextsLieClearOfWhatThePanelShows)
     }
 }
 
+// The panel picture's dividers run clear of every text it paints, of every
+// text item without a ground of its own (whose text the divider would show
+// through: the monitor captions, hidden offline, are where their texts go
+// online) and of every shown control. A divider is a run of the picture's
+// edge colour at least 30 pixels high inside its frame.
+TEST_F(KeyboardPanel, ThePicturesDividersRunClearOfItsTextsAndControls)
+{
+    ASSERT_TRUE(bringUpOffline());
+    Keyboard* k = panel();
+    settle();
+    const QImage picture = QImage(QStringLiteral(":/img/lower/hurv_bak_key.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(1014, 109));
+    const QRgb edge = qRgb(0x0b, 0x0c, 0x0e);
+    QList<QRect> dividers;
+    for (int x = 1; x < picture.width() - 1; ++x) {
+        int top = -1;
+        for (int y = 1; y < picture.height(); ++y) {
+            const bool on = y < picture.height() - 1 && picture.pixel(x, y) == edge;
+            if (on && top < 0)
+                top = y;
+            if (!on && top >= 0) {
+                if (y - top >= 30)
+                    dividers.append(QRect(x, top, 1, y - top));
+                top = -1;
+            }
+        }
+    }
+    ASSERT_GE(dividers.size(), 6);
+
+    QList<QPair<QString, QRect>> clear = TirnTesting::shownLeaves(*k);
+    const QStringList captions = TirnTesting::pictureCaptions(QStringLiteral(TIRN_SOURCE_DIR "/art/manifest.tsv"),
+                                                              QStringLiteral(":/img/lower/hurv_bak_key.png"), nullptr,
+                                                              QStringLiteral("keyboard"));
+    QFont font(QString::fromLatin1(NS_Utilities::kFontPage));
+    font.setPixelSize(8);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    for (const QString& caption : captions) {
+        const QRegularExpressionMatch m = TirnTesting::placedCaption().match(caption);
+        if (m.hasMatch() && m.captured(3) == QLatin1String("#"))
+            clear.append({m.captured(1), QRect(m.captured(4).toInt(), m.captured(5).toInt(),
+                                               metrics.horizontalAdvance(m.captured(1)), 10)});
+    }
+    for (const CExpress* item : k->findChildren<CExpress*>()) {
+        const bool grounded = (item->backgroundColor().isValid() && item->backgroundColor().alpha() == 255) ||
+                              !item->backgroundPixmap().isNull();
+        if (!grounded && item->parentWidget() != nullptr)
+            clear.append(
+                {item->objectName().isEmpty() ? item->text() : item->objectName(), TirnTesting::rectOnPage(*k, item)});
+    }
+    for (const QRect& divider : dividers)
+        for (const auto& thing : clear)
+            EXPECT_FALSE(divider.intersects(thing.second))
+                << "the divider at x " << divider.x() << " from y " << divider.y() << " runs through "
+                << thing.first.toStdString();
+}
+
 TEST_F(KeyboardPanel, AVoiceChangeHoldsThePaintingUntilItEndsOrTheWaitPasses)
 {
     ASSERT_TRUE(bringUpOffline());

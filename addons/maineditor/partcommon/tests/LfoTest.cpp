@@ -197,6 +197,28 @@ TEST_F(Lfo, ThePaintedTextsStandClearOfTheShownControls)
     }
 }
 
+// Every caption stands above its control with nothing between them, as the
+// page's captions do, and the depth knobs' column has its heading, with
+// tempo sync off or on.
+TEST_F(Lfo, EveryCaptionStandsAboveItsControlAndTheDepthsAreHeaded)
+{
+    ASSERT_TRUE(bringUpOffline());
+    ASSERT_TRUE(write(kMode, 1));
+    for (const int sync : {0, 1}) {
+        ASSERT_TRUE(write(kSync, sync, 1));
+        auto* p = show(new PartCommonLFO(window.get()), 1);
+        settle();
+        const QStringList faults = TirnTesting::captionPlaceFaults(*p, true);
+        EXPECT_TRUE(faults.isEmpty()) << "sync " << sync << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+        bool depths = false;
+        for (const CExpress* caption : ControlCaptions::captionsOf(p)) {
+            const QWidget* control = ControlCaptions::controlOf(caption);
+            depths = depths || (caption->isVisible() && (control == p->lfoBox1Depth || control == p->textBox1Depth));
+        }
+        EXPECT_TRUE(depths) << "sync " << sync;
+    }
+}
+
 TEST_F(Lfo, TheGraphFollowsTheSettings)
 {
     ASSERT_TRUE(bringUpOffline());
