@@ -1,8 +1,10 @@
 #include "tests/support/virtual_instrument/Memory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace vi {
 
@@ -37,6 +39,264 @@ constexpr BankStem kBankStems[] = {
 };
 static_assert(std::size(kBankStems) == 17);
 
+// Where zero lies outside a voice parameter's range, a fresh voice holds
+// the parameter's default: the high byte of its blocks (every block of that
+// kind: each element, each drum key), the offset and the byte. Values
+// above 127 travel as a pair (bit 7, then bits 0-6), 14-bit values as two
+// 7-bit groups.
+struct StartByte {
+    std::uint8_t hi;
+    std::uint8_t mid; // kEveryBlock: every block of the kind
+    std::uint8_t offset;
+    std::uint8_t value;
+};
+constexpr std::uint8_t kEveryBlock = 0xFF;
+constexpr std::uint8_t kCentre = 0x40; // 64: pan, note shift, gains, octaves
+
+// The common block's part EQ (low frequency 56, mid frequency 141, high
+// frequency 231, the gains at the centre), pan, the pitch bend range (+2,
+// -2, at bendAt), and the pans of the reverb and chorus blocks.
+constexpr std::array<StartByte, 14> voiceCommonStart(std::uint8_t hi, std::uint8_t bendAt)
+{
+    return {{{hi, 0x00, 31, kCentre},
+             {hi, 0x00, 44, 0x00},
+             {hi, 0x00, 45, 0x38},
+             {hi, 0x00, 46, kCentre},
+             {hi, 0x00, 48, 0x01},
+             {hi, 0x00, 49, 0x0D},
+             {hi, 0x00, 50, kCentre},
+             {hi, 0x00, 52, 0x01},
+             {hi, 0x00, 53, 0x67},
+             {hi, 0x00, 54, kCentre},
+             {hi, 0x00, bendAt, 0x42},
+             {hi, 0x00, static_cast<std::uint8_t>(bendAt + 1), 0x3E},
+             {hi, 0x01, 37, kCentre},
+             {hi, 0x02, 37, kCentre}}};
+}
+
+// The voice arpeggio (block mid 30): tempo 90, velocity limits 1-127,
+// quantize value 3, swing 128, the octaves at the centre, the twelve rate
+// offsets (pairs from byte 50) at 128.
+constexpr std::array<StartByte, 21> voiceArpeggioStart(std::uint8_t hi)
+{
+    std::array<StartByte, 21> out{{{hi, 0x30, 2, 0x00},
+                                   {hi, 0x30, 3, 0x5A},
+                                   {hi, 0x30, 25, 0x01},
+                                   {hi, 0x30, 26, 0x7F},
+                                   {hi, 0x30, 30, 0x03},
+                                   {hi, 0x30, 40, 0x01},
+                                   {hi, 0x30, 41, 0x00},
+                                   {hi, 0x30, 44, kCentre},
+                                   {hi, 0x30, 45, kCentre}}};
+    for (std::size_t k = 0; k < 12; ++k)
+        out[9 + k] = {hi, 0x30, static_cast<std::uint8_t>(50 + 2 * k), 0x01};
+    return out;
+}
+
+// An element's or a key's own EQ from the offset of its low frequency on:
+// low frequency 54, low gain, high frequency 231, high gain at the centre.
+constexpr std::array<StartByte, 6> elementEqStart(std::uint8_t hi, std::uint8_t at)
+{
+    return {{{hi, kEveryBlock, at, 0x00},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 1), 0x36},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 2), kCentre},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 4), 0x01},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 5), 0x67},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 6), kCentre}}};
+}
+
+constexpr StartByte kNormalVoiceStart[] = {
+    {0x40, 0x00, 32, kCentre}, // note shift
+    {0x40, 0x06, 27, 0x0B},    // LFO tempo speed: a quarter
+    // The element oscillator: wave 1, pan, velocity limits 1-127, key-on
+    // delay tempo a quarter, level scaling break points, coarse tune.
+    {0x41, kEveryBlock, 3, 0x01},
+    {0x41, kEveryBlock, 5, kCentre},
+    {0x41, kEveryBlock, 12, 0x01},
+    {0x41, kEveryBlock, 13, 0x7F},
+    {0x41, kEveryBlock, 22, 0x0B},
+    {0x41, kEveryBlock, 44, 36},
+    {0x41, kEveryBlock, 45, 48},
+    {0x41, kEveryBlock, 46, 60},
+    {0x41, kEveryBlock, 47, 72},
+    {0x41, kEveryBlock, 58, kCentre},
+    // The element filter's cutoff scaling break points.
+    {0x42, kEveryBlock, 37, 36},
+    {0x42, kEveryBlock, 38, 48},
+    {0x42, kEveryBlock, 39, 60},
+    {0x42, kEveryBlock, 40, 72},
+};
+static_assert(std::size(kNormalVoiceStart) == 16);
+constexpr auto kNormalCommonStart = voiceCommonStart(0x40, 68);
+constexpr auto kNormalArpeggioStart = voiceArpeggioStart(0x40);
+constexpr auto kElementEqStart = elementEqStart(0x42, 54);
+
+constexpr StartByte kDrumVoiceStart[] = {
+    // A key: wave 2030, pan, coarse tune.
+    {0x47, kEveryBlock, 2, 0x0F},
+    {0x47, kEveryBlock, 3, 0x6E},
+    {0x47, kEveryBlock, 7, kCentre},
+    {0x47, kEveryBlock, 26, kCentre},
+};
+static_assert(std::size(kDrumVoiceStart) == 4);
+constexpr auto kDrumCommonStart = voiceCommonStart(0x46, 65);
+constexpr auto kDrumArpeggioStart = voiceArpeggioStart(0x46);
+constexpr auto kKeyEqStart = elementEqStart(0x47, 38);
+
+// The rest of the memory: the multi and the performance (its parts and
+// part arpeggios at kEveryBlock), the master zones and the system blocks.
+// Their master effect blocks keep zero: an effect parameter's range
+// follows the type it belongs to.
+constexpr StartByte kAreaStart[] = {
+    // Multi common: A/D insertion connect "ins A \ B"; reverb and chorus
+    // pan; the arpeggio common's four offsets at 128.
+    {0x36, 0x00, 75, 0x01},
+    {0x36, 0x01, 37, kCentre},
+    {0x36, 0x02, 37, kCentre},
+    {0x36, 0x30, 6, 0x01},
+    {0x36, 0x30, 8, 0x01},
+    {0x36, 0x30, 10, 0x01},
+    {0x36, 0x30, 12, 0x01},
+    // A multi part: velocity limits 1-127, pitch bend +2/-2, pan, note
+    // shift, the part EQ as a voice's.
+    {0x37, kEveryBlock, 6, 0x01},
+    {0x37, kEveryBlock, 7, 0x7F},
+    {0x37, kEveryBlock, 10, 0x42},
+    {0x37, kEveryBlock, 11, 0x3E},
+    {0x37, kEveryBlock, 15, kCentre},
+    {0x37, kEveryBlock, 22, kCentre},
+    {0x37, kEveryBlock, 48, 0x00},
+    {0x37, kEveryBlock, 49, 0x38},
+    {0x37, kEveryBlock, 50, kCentre},
+    {0x37, kEveryBlock, 52, 0x01},
+    {0x37, kEveryBlock, 53, 0x0D},
+    {0x37, kEveryBlock, 54, kCentre},
+    {0x37, kEveryBlock, 56, 0x01},
+    {0x37, kEveryBlock, 57, 0x67},
+    {0x37, kEveryBlock, 58, kCentre},
+    {0x39, 0x40, 2, kCentre}, // the A/D part's pan
+    // Performance common: pan, split point C3, A/D insertion connect; the
+    // reverb and chorus pan; the arpeggio common's offsets.
+    {0x30, 0x00, 31, kCentre},
+    {0x30, 0x00, 66, 60},
+    {0x30, 0x00, 76, 0x01},
+    {0x30, 0x01, 37, kCentre},
+    {0x30, 0x02, 37, kCentre},
+    {0x30, 0x30, 5, 0x01},
+    {0x30, 0x30, 7, 0x01},
+    {0x30, 0x30, 9, 0x01},
+    {0x30, 0x30, 11, 0x01},
+    // A performance part: a multi part's fields, one byte on from its pan.
+    {0x31, kEveryBlock, 6, 0x01},
+    {0x31, kEveryBlock, 7, 0x7F},
+    {0x31, kEveryBlock, 10, 0x42},
+    {0x31, kEveryBlock, 11, 0x3E},
+    {0x31, kEveryBlock, 15, kCentre},
+    {0x31, kEveryBlock, 23, kCentre},
+    {0x31, kEveryBlock, 49, 0x00},
+    {0x31, kEveryBlock, 50, 0x38},
+    {0x31, kEveryBlock, 51, kCentre},
+    {0x31, kEveryBlock, 53, 0x01},
+    {0x31, kEveryBlock, 54, 0x0D},
+    {0x31, kEveryBlock, 55, kCentre},
+    {0x31, kEveryBlock, 57, 0x01},
+    {0x31, kEveryBlock, 58, 0x67},
+    {0x31, kEveryBlock, 59, kCentre},
+    {0x35, 0x40, 2, kCentre}, // the A/D part's pan
+    // A master zone: both transposes at the centre.
+    {0x32, kEveryBlock, 1, kCentre},
+    {0x32, kEveryBlock, 2, kCentre},
+    // System common: note shift, transpose, octave shift, fixed velocity,
+    // A/D insertion connect; click output "USB 3&4"; the A/D part's pan.
+    {0x00, 0x00, 1, kCentre},
+    {0x00, 0x00, 7, kCentre},
+    {0x00, 0x00, 8, kCentre},
+    {0x00, 0x00, 18, kCentre},
+    {0x00, 0x00, 35, 0x01},
+    {0x00, 0x05, 1, 0x01},
+    {0x00, 0x40, 2, kCentre},
+};
+static_assert(std::size(kAreaStart) == 7 + 15 + 1 + 9 + 15 + 1 + 2 + 7);
+
+// A part arpeggio (38 of the multi, 34 of the performance): velocity
+// limits 1-127, quantize value 3, swing 128, the octaves at the centre, the
+// twelve rate offsets (pairs from byte 36) at 128.
+constexpr std::array<StartByte, 18> partArpeggioStart(std::uint8_t hi)
+{
+    std::array<StartByte, 18> out{{{hi, kEveryBlock, 11, 0x01},
+                                   {hi, kEveryBlock, 12, 0x7F},
+                                   {hi, kEveryBlock, 16, 0x03},
+                                   {hi, kEveryBlock, 26, 0x01},
+                                   {hi, kEveryBlock, 30, kCentre},
+                                   {hi, kEveryBlock, 31, kCentre}}};
+    for (std::size_t k = 0; k < 12; ++k)
+        out[6 + k] = {hi, kEveryBlock, static_cast<std::uint8_t>(36 + 2 * k), 0x01};
+    return out;
+}
+
+// A master EQ block (00 20, 30 10, 36 10): each band's gain at the centre,
+// its frequency and Q at their defaults.
+constexpr std::array<StartByte, 15> masterEqStart(std::uint8_t hi, std::uint8_t mid)
+{
+    return {{{hi, mid, 0, kCentre},
+             {hi, mid, 1, 12},
+             {hi, mid, 2, 7},
+             {hi, mid, 4, kCentre},
+             {hi, mid, 5, 20},
+             {hi, mid, 6, 7},
+             {hi, mid, 8, kCentre},
+             {hi, mid, 9, 28},
+             {hi, mid, 10, 7},
+             {hi, mid, 12, kCentre},
+             {hi, mid, 13, 44},
+             {hi, mid, 14, 7},
+             {hi, mid, 16, kCentre},
+             {hi, mid, 17, 52},
+             {hi, mid, 18, 7}}};
+}
+
+constexpr auto kMultiArpeggioStart = partArpeggioStart(0x38);
+constexpr auto kPerformanceArpeggioStart = partArpeggioStart(0x34);
+constexpr auto kSystemEqStart = masterEqStart(0x00, 0x20);
+constexpr auto kPerformanceEqStart = masterEqStart(0x30, 0x10);
+constexpr auto kMultiEqStart = masterEqStart(0x36, 0x10);
+
+void setStartValues(Blocks& blocks, std::span<const StartByte> starts)
+{
+    for (auto& [blockKey, bytes] : blocks) {
+        const auto hi = static_cast<std::uint8_t>(blockKey >> 8);
+        const auto mid = static_cast<std::uint8_t>(blockKey & 0xFF);
+        for (const StartByte& start : starts)
+            if (start.hi == hi && (start.mid == kEveryBlock || start.mid == mid) && start.offset < bytes.size())
+                bytes[start.offset] = start.value;
+    }
+}
+
+void setStartValues(VoiceImage& image)
+{
+    if (image.type == VoiceType::Drum) {
+        for (std::span<const StartByte> starts :
+             {std::span<const StartByte>(kDrumCommonStart), std::span<const StartByte>(kDrumArpeggioStart),
+              std::span<const StartByte>(kDrumVoiceStart), std::span<const StartByte>(kKeyEqStart)})
+            setStartValues(image.blocks, starts);
+        return;
+    }
+    for (std::span<const StartByte> starts :
+         {std::span<const StartByte>(kNormalCommonStart), std::span<const StartByte>(kNormalArpeggioStart),
+          std::span<const StartByte>(kNormalVoiceStart), std::span<const StartByte>(kElementEqStart)})
+        setStartValues(image.blocks, starts);
+}
+
+// Blocks of the areas other than the voices.
+void setAreaStartValues(Blocks& blocks)
+{
+    for (std::span<const StartByte> starts :
+         {std::span<const StartByte>(kAreaStart), std::span<const StartByte>(kMultiArpeggioStart),
+          std::span<const StartByte>(kPerformanceArpeggioStart), std::span<const StartByte>(kSystemEqStart),
+          std::span<const StartByte>(kPerformanceEqStart), std::span<const StartByte>(kMultiEqStart)})
+        setStartValues(blocks, starts);
+}
+
 void nameVoice(VoiceImage& image, const std::string& text)
 {
     const std::uint8_t hi = image.type == VoiceType::Drum ? 0x46 : 0x40;
@@ -60,6 +320,7 @@ VoiceImage VoiceImage::blank(VoiceType type)
         for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
             image.blocks[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
     }
+    setStartValues(image);
     nameVoice(image, "Init Voice");
     return image;
 }
@@ -81,6 +342,7 @@ Memory Memory::initial()
         for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
             memory.m_blocks[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
     }
+    setAreaStartValues(memory.m_blocks);
     // Every part plays preset 3F 00, program 0, as does the voice mode.
     const VoiceImage first = preset(0x3F, 0x00, 0);
     memory.m_voiceMode = first;
@@ -334,6 +596,7 @@ Blocks Memory::blankArea(Area area)
         for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
             image[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
     }
+    setAreaStartValues(image);
     return image;
 }
 
