@@ -177,6 +177,20 @@ void N4VQObject::emitBulkTypeChange(Bulk::BulkType type)
     }));
 }
 
+void N4VQObject::emitBulkRefused(int messageId)
+{
+    if (closingDown())
+        return;
+    if (NS_Utilities::mainThreadRunning()) {
+        emit bulkRefused(messageId);
+        return;
+    }
+    CAppServer::post(new TMarshallEvent(this, [messageId](QObject* target) {
+        if (N4VQObject* facade = facadeOf(target))
+            facade->emitBulkRefused(messageId);
+    }));
+}
+
 void N4VQObject::emitBulkProgress(int percent)
 {
     if (closingDown())

@@ -66,6 +66,10 @@ public:
     Q_INVOKABLE void emitBulkProgress(int percent);
     Q_INVOKABLE void emitBulkError(Bulk::Error error);
     Q_INVOKABLE void emitBulkEnd(bool complete);
+    // A bulk dump from the instrument was refused outside a synchronisation:
+    // bulkRefused with the bulk dump assistant's message id, on the GUI
+    // thread.
+    Q_INVOKABLE void emitBulkRefused(int messageId);
 
     // A heartbeat reply from the instrument re-arms the heartbeat. The
     // receive path and the sync managers call these on their own threads;
@@ -145,6 +149,9 @@ signals:
     void modeChanging(bool);
     void portReconfigured();
     void setWindowTitleWithFileName(QString);
+    // The bulk dump assistant refused a dump (or a request) of the
+    // instrument while no synchronisation ran: its message id, 40 to 46.
+    void bulkRefused(int);
 
 public slots:
     // Closes the current undo group; nothing before initialize.
