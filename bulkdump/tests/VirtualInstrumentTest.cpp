@@ -84,6 +84,15 @@ struct Harness : ::testing::Test {
                 return e.note;
         return {};
     }
+    // The editor in state (its voice-mode voice of the same type as the
+    // instrument's, drum or normal), the instrument in mode.
+    void bothIn(std::uint32_t state, bool master, std::uint8_t mode, bool drum)
+    {
+        editor.enter(state, master);
+        editor.engine.assistant.getVoiceModel(0)->initialize(drum ? 1 : 0, false);
+        instrument.setModeSilently(mode);
+        instrumentVoice(drum);
+    }
     // The messages the instrument sent for its dump of request.
     Messages dumpFromInstrument(vi::Address request)
     {
@@ -206,10 +215,7 @@ TEST_F(Harness, TheInstrumentsStartImageComesBackFromAnEngineByteForByte)
     forwarding = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        editor.enter(c.state, c.master);
-        editor.engine.assistant.getVoiceModel(0)->initialize(c.drum ? 1 : 0, false);
-        instrument.setModeSilently(c.instrumentMode);
-        instrumentVoice(c.drum);
+        bothIn(c.state, c.master, c.instrumentMode, c.drum);
         const Messages image = dumpFromInstrument(c.request);
         ASSERT_GT(image.size(), 2u);
         EXPECT_EQ(byteDifferences(editor.ask(c.request.hi, c.request.mid, c.request.lo), image), "");
@@ -280,10 +286,7 @@ TEST_F(Harness, BulkJobsDeliverTheirEditBuffersCommittedAndAcknowledgedOnce)
     CMA::ModelInterface client(&editor.engine.manager, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        editor.enter(c.state, c.master);
-        editor.engine.assistant.getVoiceModel(0)->initialize(c.drum ? 1 : 0, false);
-        instrument.setModeSilently(c.instrumentMode);
-        instrumentVoice(c.drum);
+        bothIn(c.state, c.master, c.instrumentMode, c.drum);
         instrument.clearJournal();
         {
             std::lock_guard<std::recursive_mutex> hold(editor.core.lock);

@@ -178,6 +178,9 @@ private:
     // The insertion switch and arpeggio switch of every part to 0.
     void clearInsEffArpSw();
     bool closingDown() const;
+    // True on the GUI thread; elsewhere posts again(facade, value) to it
+    // as a marshalled event and answers false.
+    bool onGuiThread(void (*again)(N4VQObject&, int), int value);
 
     N4VIMemAPI* m_memory; // borrowed
     // The watchers initialize makes (children of this object).

@@ -31,10 +31,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -373,6 +375,39 @@ protected:
         return over && ended.load() == 1 && errors.load() == 0;
     }
 
+    // A data sync of the groups given (group index, direction; the others
+    // off) as the data sync dialog runs it: the percentage it ended at (100
+    // when complete, -1 when it did not end) and the errors it reported.
+    struct SyncEnd {
+        int percent = -1;
+        int errors = 0;
+    };
+    SyncEnd dataSync(std::initializer_list<std::pair<int, N4VEditorMidi::SyncDirection>> groups)
+    {
+        CDataSyncManager* sync = memory->dataSyncManager();
+        EXPECT_NE(sync, nullptr);
+        if (sync == nullptr)
+            return {};
+        std::atomic<int> ended{-1};
+        std::atomic<int> errors{0};
+        const QMetaObject::Connection abort = QObject::connect(
+            sync, &CSyncManager::syncAbort, sync, [&](int percent) { ended = percent; }, Qt::DirectConnection);
+        const QMetaObject::Connection error = QObject::connect(
+            sync, &CSyncManager::syncError, sync, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
+        for (CSyncManager::Group& group : sync->groups)
+            group = {N4VEditorMidi::NoDirection, false};
+        for (const auto& [index, direction] : groups)
+            sync->groups[index] = {direction, true};
+        sync->deviceNumber = kDevice;
+        EXPECT_TRUE(sync->start());
+        EXPECT_TRUE(pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit)) << "the sync ends";
+        QObject::disconnect(abort);
+        QObject::disconnect(error);
+        memory->waitReceiveIdle();
+        QCoreApplication::processEvents();
+        return {ended.load(), errors.load()};
+    }
+
     std::size_t journalled(vi::Direction dir, vi::Outcome outcome)
     {
         std::size_t n = 0;
@@ -449,23 +484,9 @@ TEST_F(BulkRig, DataSyncSendsSystemEffectsAndTheCurrentVoice)
     ASSERT_TRUE(pumpUntil([&] { return !differing(all).empty(); }));
     instrument.clearJournal();
 
-    CDataSyncManager* sync = memory->dataSyncManager();
-    ASSERT_NE(sync, nullptr);
-    std::atomic<int> ended{-1};
-    std::atomic<int> errors{0};
-    QObject::connect(
-        sync, &CSyncManager::syncAbort, sync, [&](int percent) { ended = percent; }, Qt::DirectConnection);
-    QObject::connect(
-        sync, &CSyncManager::syncError, sync, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
-    for (CSyncManager::Group& group : sync->groups)
-        group = {N4VEditorMidi::NoDirection, false};
-    sync->groups[0] = {N4VEditorMidi::EditorToInstrument, true};
-    sync->groups[1] = {N4VEditorMidi::EditorToInstrument, true};
-    sync->deviceNumber = kDevice;
-    ASSERT_TRUE(sync->start());
-    ASSERT_TRUE(pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit)) << "the sync ends";
-    EXPECT_EQ(ended.load(), 100);
-    EXPECT_EQ(errors.load(), 0);
+    const SyncEnd end = dataSync({{0, N4VEditorMidi::EditorToInstrument}, {1, N4VEditorMidi::EditorToInstrument}});
+    EXPECT_EQ(end.percent, 100);
+    EXPECT_EQ(end.errors, 0);
     // Five system blocks and the end block, the voice and the end block.
     EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 8u);
     EXPECT_EQ(instrument.count(vi::Outcome::Refused), 0u);
@@ -838,24 +859,9 @@ TEST_F(DamagedDumps, DuringASyncOnlyTheSyncReportsABlockBrokenOff)
     instrument.inject(
         {vi::FaultMatch{vi::Direction::Out, vi::Kind::BulkDump, {0x41, 0x02, 0x00}, {0x41, 0x02, 0x00}, 1},
          vi::fault::CutBeforeF7{}});
-    CDataSyncManager* sync = memory->dataSyncManager();
-    ASSERT_NE(sync, nullptr);
-    std::atomic<int> ended{-1};
-    std::atomic<int> errors{0};
-    QObject::connect(
-        sync, &CSyncManager::syncAbort, sync, [&](int percent) { ended = percent; }, Qt::DirectConnection);
-    QObject::connect(
-        sync, &CSyncManager::syncError, sync, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
-    for (CSyncManager::Group& group : sync->groups)
-        group = {N4VEditorMidi::NoDirection, false};
-    sync->groups[1] = {N4VEditorMidi::InstrumentToEditor, true};
-    sync->deviceNumber = kDevice;
-    ASSERT_TRUE(sync->start());
-    ASSERT_TRUE(pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit)) << "the sync ends";
-    memory->waitReceiveIdle();
-    QCoreApplication::processEvents();
-    EXPECT_LT(ended.load(), 100);
-    EXPECT_EQ(errors.load(), 1);
+    const SyncEnd end = dataSync({{1, N4VEditorMidi::InstrumentToEditor}});
+    EXPECT_LT(end.percent, 100);
+    EXPECT_EQ(end.errors, 1);
     EXPECT_EQ(differences(editorAnswer({0x0E, 0x0F, 0x00}), before), "") << "the voice is as it was";
     EXPECT_EQ(refusals(), std::vector<int>{});
 }

@@ -157,23 +157,6 @@ constexpr StartByte kAreaStart[] = {
     {0x36, 0x30, 8, 0x01},
     {0x36, 0x30, 10, 0x01},
     {0x36, 0x30, 12, 0x01},
-    // A multi part: velocity limits 1-127, pitch bend +2/-2, pan, note
-    // shift, the part EQ as a voice's.
-    {0x37, kEveryBlock, 6, 0x01},
-    {0x37, kEveryBlock, 7, 0x7F},
-    {0x37, kEveryBlock, 10, 0x42},
-    {0x37, kEveryBlock, 11, 0x3E},
-    {0x37, kEveryBlock, 15, kCentre},
-    {0x37, kEveryBlock, 22, kCentre},
-    {0x37, kEveryBlock, 48, 0x00},
-    {0x37, kEveryBlock, 49, 0x38},
-    {0x37, kEveryBlock, 50, kCentre},
-    {0x37, kEveryBlock, 52, 0x01},
-    {0x37, kEveryBlock, 53, 0x0D},
-    {0x37, kEveryBlock, 54, kCentre},
-    {0x37, kEveryBlock, 56, 0x01},
-    {0x37, kEveryBlock, 57, 0x67},
-    {0x37, kEveryBlock, 58, kCentre},
     {0x39, 0x40, 2, kCentre}, // the A/D part's pan
     // Performance common: pan, split point C3, A/D insertion connect; the
     // reverb and chorus pan; the arpeggio common's offsets.
@@ -186,22 +169,6 @@ constexpr StartByte kAreaStart[] = {
     {0x30, 0x30, 7, 0x01},
     {0x30, 0x30, 9, 0x01},
     {0x30, 0x30, 11, 0x01},
-    // A performance part: a multi part's fields, one byte on from its pan.
-    {0x31, kEveryBlock, 6, 0x01},
-    {0x31, kEveryBlock, 7, 0x7F},
-    {0x31, kEveryBlock, 10, 0x42},
-    {0x31, kEveryBlock, 11, 0x3E},
-    {0x31, kEveryBlock, 15, kCentre},
-    {0x31, kEveryBlock, 23, kCentre},
-    {0x31, kEveryBlock, 49, 0x00},
-    {0x31, kEveryBlock, 50, 0x38},
-    {0x31, kEveryBlock, 51, kCentre},
-    {0x31, kEveryBlock, 53, 0x01},
-    {0x31, kEveryBlock, 54, 0x0D},
-    {0x31, kEveryBlock, 55, kCentre},
-    {0x31, kEveryBlock, 57, 0x01},
-    {0x31, kEveryBlock, 58, 0x67},
-    {0x31, kEveryBlock, 59, kCentre},
     {0x35, 0x40, 2, kCentre}, // the A/D part's pan
     // A master zone: both transposes at the centre.
     {0x32, kEveryBlock, 1, kCentre},
@@ -216,7 +183,30 @@ constexpr StartByte kAreaStart[] = {
     {0x00, 0x05, 1, 0x01},
     {0x00, 0x40, 2, kCentre},
 };
-static_assert(std::size(kAreaStart) == 7 + 15 + 1 + 9 + 15 + 1 + 2 + 7);
+static_assert(std::size(kAreaStart) == 7 + 1 + 9 + 1 + 2 + 7);
+
+// A part (37 of the multi, 31 of the performance, whose fields from the
+// reserved byte after its pan lie one byte further on: shift 1): velocity
+// limits 1-127, pitch bend +2/-2, pan, note shift, the part EQ as a voice's.
+constexpr std::array<StartByte, 15> partStart(std::uint8_t hi, std::uint8_t shift)
+{
+    const auto at = [shift](int offset) { return static_cast<std::uint8_t>(offset + shift); };
+    return {{{hi, kEveryBlock, 6, 0x01},
+             {hi, kEveryBlock, 7, 0x7F},
+             {hi, kEveryBlock, 10, 0x42},
+             {hi, kEveryBlock, 11, 0x3E},
+             {hi, kEveryBlock, 15, kCentre},
+             {hi, kEveryBlock, at(22), kCentre},
+             {hi, kEveryBlock, at(48), 0x00},
+             {hi, kEveryBlock, at(49), 0x38},
+             {hi, kEveryBlock, at(50), kCentre},
+             {hi, kEveryBlock, at(52), 0x01},
+             {hi, kEveryBlock, at(53), 0x0D},
+             {hi, kEveryBlock, at(54), kCentre},
+             {hi, kEveryBlock, at(56), 0x01},
+             {hi, kEveryBlock, at(57), 0x67},
+             {hi, kEveryBlock, at(58), kCentre}}};
+}
 
 // A part arpeggio (38 of the multi, 34 of the performance): velocity
 // limits 1-127, quantize value 3, swing 128, the octaves at the centre, the
@@ -255,6 +245,8 @@ constexpr std::array<StartByte, 15> masterEqStart(std::uint8_t hi, std::uint8_t 
              {hi, mid, 18, 7}}};
 }
 
+constexpr auto kMultiPartStart = partStart(0x37, 0);
+constexpr auto kPerformancePartStart = partStart(0x31, 1);
 constexpr auto kMultiArpeggioStart = partArpeggioStart(0x38);
 constexpr auto kPerformanceArpeggioStart = partArpeggioStart(0x34);
 constexpr auto kSystemEqStart = masterEqStart(0x00, 0x20);
@@ -291,7 +283,8 @@ void setStartValues(VoiceImage& image)
 void setAreaStartValues(Blocks& blocks)
 {
     for (std::span<const StartByte> starts :
-         {std::span<const StartByte>(kAreaStart), std::span<const StartByte>(kMultiArpeggioStart),
+         {std::span<const StartByte>(kAreaStart), std::span<const StartByte>(kMultiPartStart),
+          std::span<const StartByte>(kPerformancePartStart), std::span<const StartByte>(kMultiArpeggioStart),
           std::span<const StartByte>(kPerformanceArpeggioStart), std::span<const StartByte>(kSystemEqStart),
           std::span<const StartByte>(kPerformanceEqStart), std::span<const StartByte>(kMultiEqStart)})
         setStartValues(blocks, starts);
