@@ -105,30 +105,33 @@ constexpr std::array<StartByte, 6> elementEqStart(std::uint8_t hi, std::uint8_t 
              {hi, kEveryBlock, static_cast<std::uint8_t>(at + 6), kCentre}}};
 }
 
+// An element's four scaling break points (level in the oscillator block,
+// cutoff in the filter block) from at on: C1, C2, C3, C4.
+constexpr std::array<StartByte, 4> breakPointsStart(std::uint8_t hi, std::uint8_t at)
+{
+    std::array<StartByte, 4> out{};
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = {hi, kEveryBlock, static_cast<std::uint8_t>(at + k), static_cast<std::uint8_t>(36 + 12 * k)};
+    return out;
+}
+
 constexpr StartByte kNormalVoiceStart[] = {
     {0x40, 0x00, 32, kCentre}, // note shift
     {0x40, 0x06, 27, 0x0B},    // LFO tempo speed: a quarter
     // The element oscillator: wave 1, pan, velocity limits 1-127, key-on
-    // delay tempo a quarter, level scaling break points, coarse tune.
+    // delay tempo a quarter, coarse tune.
     {0x41, kEveryBlock, 3, 0x01},
     {0x41, kEveryBlock, 5, kCentre},
     {0x41, kEveryBlock, 12, 0x01},
     {0x41, kEveryBlock, 13, 0x7F},
     {0x41, kEveryBlock, 22, 0x0B},
-    {0x41, kEveryBlock, 44, 36},
-    {0x41, kEveryBlock, 45, 48},
-    {0x41, kEveryBlock, 46, 60},
-    {0x41, kEveryBlock, 47, 72},
     {0x41, kEveryBlock, 58, kCentre},
-    // The element filter's cutoff scaling break points.
-    {0x42, kEveryBlock, 37, 36},
-    {0x42, kEveryBlock, 38, 48},
-    {0x42, kEveryBlock, 39, 60},
-    {0x42, kEveryBlock, 40, 72},
 };
-static_assert(std::size(kNormalVoiceStart) == 16);
+static_assert(std::size(kNormalVoiceStart) == 8);
 constexpr auto kNormalCommonStart = voiceCommonStart(0x40, 68);
 constexpr auto kNormalArpeggioStart = voiceArpeggioStart(0x40);
+constexpr auto kLevelBreakPointsStart = breakPointsStart(0x41, 44);
+constexpr auto kCutoffBreakPointsStart = breakPointsStart(0x42, 37);
 constexpr auto kElementEqStart = elementEqStart(0x42, 54);
 
 constexpr StartByte kDrumVoiceStart[] = {
@@ -148,28 +151,15 @@ constexpr auto kKeyEqStart = elementEqStart(0x47, 38);
 // Their master effect blocks keep zero: an effect parameter's range
 // follows the type it belongs to.
 constexpr StartByte kAreaStart[] = {
-    // Multi common: A/D insertion connect "ins A \ B"; reverb and chorus
-    // pan; the arpeggio common's four offsets at 128.
+    // Multi common: A/D insertion connect "ins A \ B"; the A/D part's pan.
     {0x36, 0x00, 75, 0x01},
-    {0x36, 0x01, 37, kCentre},
-    {0x36, 0x02, 37, kCentre},
-    {0x36, 0x30, 6, 0x01},
-    {0x36, 0x30, 8, 0x01},
-    {0x36, 0x30, 10, 0x01},
-    {0x36, 0x30, 12, 0x01},
-    {0x39, 0x40, 2, kCentre}, // the A/D part's pan
+    {0x39, 0x40, 2, kCentre},
     // Performance common: pan, split point C3, A/D insertion connect; the
-    // reverb and chorus pan; the arpeggio common's offsets.
+    // A/D part's pan.
     {0x30, 0x00, 31, kCentre},
     {0x30, 0x00, 66, 60},
     {0x30, 0x00, 76, 0x01},
-    {0x30, 0x01, 37, kCentre},
-    {0x30, 0x02, 37, kCentre},
-    {0x30, 0x30, 5, 0x01},
-    {0x30, 0x30, 7, 0x01},
-    {0x30, 0x30, 9, 0x01},
-    {0x30, 0x30, 11, 0x01},
-    {0x35, 0x40, 2, kCentre}, // the A/D part's pan
+    {0x35, 0x40, 2, kCentre},
     // A master zone: both transposes at the centre.
     {0x32, kEveryBlock, 1, kCentre},
     {0x32, kEveryBlock, 2, kCentre},
@@ -183,7 +173,20 @@ constexpr StartByte kAreaStart[] = {
     {0x00, 0x05, 1, 0x01},
     {0x00, 0x40, 2, kCentre},
 };
-static_assert(std::size(kAreaStart) == 7 + 1 + 9 + 1 + 2 + 7);
+static_assert(std::size(kAreaStart) == 2 + 4 + 2 + 7);
+
+// The reverb and chorus pan of a multi (36) or performance (30), and its
+// arpeggio common's four offsets at 128 (pairs from offsetsAt).
+constexpr std::array<StartByte, 6> effectsAndArpeggioStart(std::uint8_t hi, std::uint8_t offsetsAt)
+{
+    const auto at = [offsetsAt](int k) { return static_cast<std::uint8_t>(offsetsAt + 2 * k); };
+    return {{{hi, 0x01, 37, kCentre},
+             {hi, 0x02, 37, kCentre},
+             {hi, 0x30, at(0), 0x01},
+             {hi, 0x30, at(1), 0x01},
+             {hi, 0x30, at(2), 0x01},
+             {hi, 0x30, at(3), 0x01}}};
+}
 
 // A part (37 of the multi, 31 of the performance, whose fields from the
 // reserved byte after its pan lie one byte further on: shift 1): velocity
@@ -224,27 +227,24 @@ constexpr std::array<StartByte, 18> partArpeggioStart(std::uint8_t hi)
     return out;
 }
 
-// A master EQ block (00 20, 30 10, 36 10): each band's gain at the centre,
-// its frequency and Q at their defaults.
+// A master EQ block (00 20, 30 10, 36 10), four bytes a band (gain,
+// frequency, Q, shape or unused): each gain at the centre, each frequency
+// at its default (80 Hz, 200 Hz, 500 Hz, 3.2 kHz, 8 kHz), each Q at 0.7.
 constexpr std::array<StartByte, 15> masterEqStart(std::uint8_t hi, std::uint8_t mid)
 {
-    return {{{hi, mid, 0, kCentre},
-             {hi, mid, 1, 12},
-             {hi, mid, 2, 7},
-             {hi, mid, 4, kCentre},
-             {hi, mid, 5, 20},
-             {hi, mid, 6, 7},
-             {hi, mid, 8, kCentre},
-             {hi, mid, 9, 28},
-             {hi, mid, 10, 7},
-             {hi, mid, 12, kCentre},
-             {hi, mid, 13, 44},
-             {hi, mid, 14, 7},
-             {hi, mid, 16, kCentre},
-             {hi, mid, 17, 52},
-             {hi, mid, 18, 7}}};
+    constexpr std::uint8_t frequencies[] = {12, 20, 28, 44, 52};
+    std::array<StartByte, 15> out{};
+    for (std::size_t band = 0; band < std::size(frequencies); ++band) {
+        const auto at = static_cast<std::uint8_t>(4 * band);
+        out[3 * band] = {hi, mid, at, kCentre};
+        out[3 * band + 1] = {hi, mid, static_cast<std::uint8_t>(at + 1), frequencies[band]};
+        out[3 * band + 2] = {hi, mid, static_cast<std::uint8_t>(at + 2), 7};
+    }
+    return out;
 }
 
+constexpr auto kMultiCommonStart = effectsAndArpeggioStart(0x36, 6);
+constexpr auto kPerformanceCommonStart = effectsAndArpeggioStart(0x30, 5);
 constexpr auto kMultiPartStart = partStart(0x37, 0);
 constexpr auto kPerformancePartStart = partStart(0x31, 1);
 constexpr auto kMultiArpeggioStart = partArpeggioStart(0x38);
@@ -275,7 +275,8 @@ void setStartValues(VoiceImage& image)
     }
     for (std::span<const StartByte> starts :
          {std::span<const StartByte>(kNormalCommonStart), std::span<const StartByte>(kNormalArpeggioStart),
-          std::span<const StartByte>(kNormalVoiceStart), std::span<const StartByte>(kElementEqStart)})
+          std::span<const StartByte>(kNormalVoiceStart), std::span<const StartByte>(kLevelBreakPointsStart),
+          std::span<const StartByte>(kCutoffBreakPointsStart), std::span<const StartByte>(kElementEqStart)})
         setStartValues(image.blocks, starts);
 }
 
@@ -283,7 +284,8 @@ void setStartValues(VoiceImage& image)
 void setAreaStartValues(Blocks& blocks)
 {
     for (std::span<const StartByte> starts :
-         {std::span<const StartByte>(kAreaStart), std::span<const StartByte>(kMultiPartStart),
+         {std::span<const StartByte>(kAreaStart), std::span<const StartByte>(kMultiCommonStart),
+          std::span<const StartByte>(kPerformanceCommonStart), std::span<const StartByte>(kMultiPartStart),
           std::span<const StartByte>(kPerformancePartStart), std::span<const StartByte>(kMultiArpeggioStart),
           std::span<const StartByte>(kPerformanceArpeggioStart), std::span<const StartByte>(kSystemEqStart),
           std::span<const StartByte>(kPerformanceEqStart), std::span<const StartByte>(kMultiEqStart)})
