@@ -24,24 +24,25 @@ struct Refusal {
     int id;
     const char* text;
 };
+// Lines of at most 40 characters: what the panel shows whole.
 constexpr Refusal kRefusals[] = {
-    {40,
+    {40, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                           "A bulk dump from the instrument had\na wrong checksum.\nNothing of it was stored.")},
+    {41,
      QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
-                       "A bulk dump from the instrument arrived with a wrong checksum.\nNothing of it was stored.")},
-    {41, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
-                           "Bulk Receive is set to protect: a bulk dump or request\nfrom the instrument was refused.")},
+                       "Bulk Receive is set to protect:\na bulk dump or request from the\ninstrument was refused.")},
     {42, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
-                           "The Device Number is off: a bulk dump or request\nfrom the instrument was refused.")},
+                           "The Device Number is off: a bulk dump\nor request from the instrument\nwas refused.")},
     {43, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
-                           "A bulk dump or request for another Device Number\nwas refused.")},
+                           "A bulk dump or request for another\nDevice Number was refused.")},
     {44, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
-                           "A bulk dump from the instrument arrived incomplete or damaged,\nor is not for this "
+                           "A bulk dump from the instrument arrived\nincomplete or damaged, or is not for\nthis "
                            "model. Nothing of it was stored.")},
     {45, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
-                           "A bulk dump or request from the instrument does not fit\nthe current mode or voice "
+                           "A bulk dump or request from the\ninstrument does not fit the current\nmode or voice "
                            "type. Nothing was stored.")},
     {46, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
-                           "A bulk dump from the instrument was refused: there is no room\nfor more mixing voices. "
+                           "A bulk dump from the instrument was\nrefused: there is no room for more\nmixing voices. "
                            "Nothing of it was stored.")},
 };
 static_assert(std::size(kRefusals) == 7, "every refusal id of the bulk dump assistant");
