@@ -98,6 +98,15 @@ bool isDamagedBlock(BulkMsgType type, const unsigned char* message, std::uint32_
     return (type == BulkMsg_FormatError || cutShort) && startsAsThisModelsDump(message, length);
 }
 
+// A whole bulk dump of this maker whose model bytes are another model's.
+bool isOtherModelsDump(const unsigned char* message, std::uint32_t length)
+{
+    return message != nullptr && length >= static_cast<std::uint32_t>(Dialect::kBulkFrameSize) &&
+           message[0] == Dialect::kStart && message[1] == Dialect::kMakerId &&
+           Dialect::kindOf(message[Dialect::kDeviceBytePos]) == Dialect::kKindBulkDump &&
+           message[length - 1] == Dialect::kEnd;
+}
+
 // A damaged block whose address is still there and names a file dump or
 // its end block.
 bool isFileDumpAddress(const unsigned char* message, std::uint32_t length)
@@ -188,36 +197,49 @@ BulkExecuterFileDump* BulkDumpAssistant::fileDumpExecuter() const
 BulkMsgType BulkDumpAssistant::receiveBulkDump(const unsigned char* message, std::uint32_t length, DevicePortNum port)
 {
     const BulkMsgType type = checkBulkDumpMessage(message, length);
+    if (type != BulkMsg_OtherModel)
+        otherModelTold = false;
     switch (type) {
     case BulkMsg_Dump:
         return receiveBlock(message, length, port);
     case BulkMsg_Request:
         return receiveRequest(message, length, port);
+    case BulkMsg_OtherModel:
+        // A block of ours cut too short to be checked, or another model's
+        // whole dump (told once for all its blocks): refused, and the
+        // musician is told.
+        if (isDamagedBlock(type, message, length)) {
+            refuse(Msg_Failed);
+        } else if (isOtherModelsDump(message, length)) {
+            if (!otherModelTold)
+                showMsg(Msg_Failed);
+            otherModelTold = true;
+        }
+        return type;
     case BulkMsg_ParamChange:
     case BulkMsg_ParamRequest:
     case BulkMsg_Status4:
-    case BulkMsg_OtherModel:
     case BulkMsg_NotSysEx:
         return type;
     case BulkMsg_CheckSumError:
         // The header stays, so the transfer's later blocks are still found;
         // the check has marked the transfer, whose footer commits nothing.
-        showMsg(Msg_CheckSum);
+        refuse(Msg_CheckSum);
         return type;
     case BulkMsg_DeviceOff:
     case BulkMsg_WrongDevice:
         if (!isIgnoredWhileOff(message, length)) {
-            showMsg(type == BulkMsg_DeviceOff ? Msg_DeviceOff : Msg_WrongDevice);
+            refuse(type == BulkMsg_DeviceOff ? Msg_DeviceOff : Msg_WrongDevice);
             init();
         }
         return type;
     case BulkMsg_ReceiveOff:
-        showMsg(Msg_ReceiveOff);
+        refuse(Msg_ReceiveOff);
         init();
         return type;
     default:
         BDA_DUMP_ERROR(kReceive, "ERROR: Bulk Dump Msg receiving error!\n");
-        showMsg(Msg_Failed);
+        refuse(Msg_Failed);
         init();
         return type;
     }
@@ -260,13 +282,24 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
         return BulkMsg_FormatError;
     }
 
-    if (address.getHi() == kHeaderHi)
+    if (address.getHi() == kHeaderHi) {
+        // A new header starts a new transfer, whatever became of the last.
         transferSpoiled = false;
-    if (address.getHi() == kFooterHi && transferSpoiled) {
-        // A block of this transfer was lost: store or reflect nothing.
-        BDA_DUMP_ERROR(kReceive, "error : a block of this transfer had a wrong checksum ! [ %02x %02x %02x ]\n",
+        transferTold = false;
+        frameBlocks.clear();
+        frameCounts.clear();
+    }
+    const HeaderAddress& header = table->getCurrentHeader();
+    const bool closesFrame = address.getHi() == kFooterHi && header.getHi() == kHeaderHi &&
+                             header.isEqualMidLo(address.getMid(), address.getLo());
+    if (address.getHi() == kFooterHi && (transferSpoiled || (closesFrame && !isFrameWhole()))) {
+        // A block of this transfer arrived damaged, was lost or came twice:
+        // store or reflect nothing.
+        BDA_DUMP_ERROR(kReceive, "error : a block of this transfer arrived damaged or not once ! [ %02x %02x %02x ]\n",
                        address.getHi(), address.getMid(), address.getLo());
-        showMsg(Msg_Failed);
+        transferSpoiled = true;
+        refuse(Msg_Failed);
+        transferSpoiled = false;
         init();
         return BulkMsg_FormatError;
     }
@@ -274,12 +307,13 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
     if (address.getHi() == kFileDumpEndHi && fileDumpSpoiled) {
         // A file of this set was lost: remove nothing (not even the mixing
         // voices the end block 11 01 00 would clear) and write nothing.
-        fileDumpSpoiled = false;
         BDA_DUMP_ERROR(kReceive, "error : a file dump of this set arrived damaged ! [ %02x %02x %02x ]\n",
                        address.getHi(), address.getMid(), address.getLo());
         if (BulkExecuterFileDump* fileDumps = fileDumpExecuter())
             fileDumps->clearBuffers();
-        showMsg(Msg_Failed);
+        refuse(Msg_Failed);
+        fileDumpSpoiled = false;
+        fileDumpTold = false;
         init();
         return BulkMsg_Dump;
     }
@@ -295,23 +329,27 @@ BulkMsgType BulkDumpAssistant::receiveBlock(const unsigned char* message, std::u
         jobTools->resumeOutputMidi();
     }
 
-    // The verdict: a block the executers refused is reported as refused.
+    // The verdict: a block the executers refused is reported as refused,
+    // and the transfer it belongs to commits nothing.
     BulkMsgType verdict = BulkMsg_Dump;
     if (isFailure(result)) {
         if ((result & Result_NotFound) == Result_NotFound) {
             closeMsg();
-        } else if ((result & Result_TooManyMixingVoices) == Result_TooManyMixingVoices) {
-            showMsg(Msg_MixingVoiceFull);
-            init();
-            verdict = BulkMsg_FormatError;
         } else {
-            showMsg(Msg_Failed);
+            if (!frameBlocks.empty())
+                transferSpoiled = true;
+            const bool full = (result & Result_TooManyMixingVoices) == Result_TooManyMixingVoices;
+            refuse(full ? Msg_MixingVoiceFull : Msg_Failed);
             init();
             verdict = BulkMsg_FormatError;
         }
     } else if ((result & kTransferEnds) != 0) {
         closeMsg();
         init();
+    } else if (address.getHi() == kHeaderHi) {
+        openFrame();
+    } else {
+        countFrameBlock(address);
     }
     if (currentMessageId == Msg_Storing)
         closeMsg();
@@ -431,6 +469,41 @@ void BulkDumpAssistant::init()
 {
     if (table)
         table->resetHeader();
+    frameBlocks.clear();
+    frameCounts.clear();
+}
+
+void BulkDumpAssistant::refuse(std::uint16_t id)
+{
+    const bool told = (transferSpoiled && transferTold) || (fileDumpSpoiled && fileDumpTold);
+    transferTold = transferTold || transferSpoiled;
+    fileDumpTold = fileDumpTold || fileDumpSpoiled;
+    if (told)
+        closeMsg();
+    else
+        showMsg(id);
+}
+
+void BulkDumpAssistant::openFrame()
+{
+    frameBlocks = table->getFrameBlocks();
+    frameCounts.assign(frameBlocks.size(), 0);
+}
+
+void BulkDumpAssistant::countFrameBlock(const Address& address)
+{
+    for (std::size_t i = 0; i < frameBlocks.size(); ++i) {
+        if (frameBlocks[i]->isEqual(address)) {
+            if (frameCounts[i] < 0xFF)
+                ++frameCounts[i];
+            return;
+        }
+    }
+}
+
+bool BulkDumpAssistant::isFrameWhole() const
+{
+    return std::all_of(frameCounts.begin(), frameCounts.end(), [](std::uint8_t n) { return n == 1; });
 }
 
 bool BulkDumpAssistant::isEditBufferFooter(Address& address)

@@ -5,8 +5,13 @@
 // A received bulk dump block is classified, checked against the mode,
 // found in the block table under its transfer's header and unpacked into
 // the temporary models, which the footer stores or reflects. A transfer is
-// staged: when one of its blocks failed its checksum, its footer commits
-// nothing. A bulk request is answered block by block through the send
+// staged: its footer commits only when every data block its header's frame
+// carries arrived once, sound; a block that arrived damaged (a wrong
+// checksum, a wrong byte count, cut short or broken off on the wire), one
+// that was lost or came twice, and the footer commits nothing. A file-dump
+// set with a damaged file likewise writes nothing at its end block. A
+// refused dump shows one refusal id, however many of its blocks were
+// damaged. A bulk request is answered block by block through the send
 // bridge. The assistant owns the five bulk jobs, which it lists in the
 // parameter engine's bulk receivers while it lives.
 //
@@ -19,6 +24,7 @@
 #include "bulkdump/BulkDumpBridge.h"
 #include "bulkdump/BulkMsgType.h"
 #include "bulkdump/BulkReceivers.h"
+#include "bulkdump/BulkTable.h"
 #include "bulkdump/MessageDisplay.h"
 #include "bulkdump/cvlbda_export.h"
 
@@ -69,10 +75,11 @@ public:
     // block, will commit nothing.
     BulkMsgType checkBulkDumpMessage(const unsigned char* message, std::uint32_t length);
     // Takes one message from port: a dump block (0 when taken, 11 when it
-    // was refused: no open transfer takes it, its transfer was spoiled, a
-    // file is being loaded or saved, or the executer refused its data), a
-    // request (1 when answered, 12 when there was nothing to send), or the
-    // refusal type.
+    // was refused: no open transfer takes it, its transfer was spoiled or
+    // is incomplete, a file is being loaded or saved, or the executer
+    // refused its data), a request (1 when answered, 12 when there was
+    // nothing to send), or the refusal type. A damaged block of this model
+    // and a whole bulk dump of another model show a refusal id as well.
     BulkMsgType receiveBulkDump(const unsigned char* message, std::uint32_t length, DevicePortNum port);
     void bdaLoop() {}
 
@@ -95,6 +102,17 @@ private:
     bool answerEmptyMixingVoice(const unsigned char* message, DevicePortNum port);
     // The executer that buffers received file dumps until their end block.
     BulkExecuterFileDump* fileDumpExecuter() const;
+    // Shows a refusal id, unless the transfer or file-dump set that the
+    // refused message spoiled has shown one already (then only the message
+    // shown last is closed).
+    void refuse(std::uint16_t id);
+    // The frame of the header just taken: its data blocks, none seen yet.
+    void openFrame();
+    // A data block of the open frame was taken.
+    void countFrameBlock(const Address& address);
+    // The open frame holds every data block exactly once (true when no
+    // frame is open).
+    bool isFrameWhole() const;
 
     std::unique_ptr<BulkDumpReceiver> dumpReceiver;
     std::unique_ptr<BulkRequestReceiver> requestReceiver;
@@ -111,12 +129,21 @@ private:
     ContSrv::Work* work;
     std::uint16_t currentMessageId = 0;
     PrioritySwitch prioritySwitch;
-    // A block of the transfer in progress failed its checksum: its footer
-    // commits nothing.
+    // A block of the transfer in progress arrived damaged or was refused:
+    // its footer commits nothing.
     bool transferSpoiled = false;
     // A block was damaged while file dumps were buffered (or was itself a
     // file dump): the set's end block removes and writes nothing.
     bool fileDumpSpoiled = false;
+    // The spoiled transfer, the spoiled set has shown its refusal.
+    bool transferTold = false;
+    bool fileDumpTold = false;
+    // A run of another model's dumps has shown its refusal.
+    bool otherModelTold = false;
+    // The data blocks of the current header's frame and how often each
+    // arrived; empty while no frame is open.
+    BulkBlockHolder frameBlocks;
+    std::vector<std::uint8_t> frameCounts;
 };
 
 } // namespace BDA

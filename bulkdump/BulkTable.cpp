@@ -276,6 +276,40 @@ void BulkTable::appendAll(std::uint32_t which, BulkBlockHolder& output)
         output.push_back(&block);
 }
 
+bool BulkTable::appendFrameBlocks(std::uint32_t id, std::uint32_t bank, BulkBlockHolder& output)
+{
+    if (id <= 4 || id == 10) {
+        appendAll(index(Holder::NormalVoice), output);
+    } else if (id <= 8) {
+        appendAll(index(Holder::DrumVoice), output);
+    } else if (id == kPartHeaderId) {
+        if (bank == BankType_Normal || bank == BankType_MixingVoice)
+            appendAll(index(Holder::NormalVoice), output);
+        else if (bank == BankType_Drum)
+            appendAll(index(Holder::DrumVoice), output);
+        else
+            return bank == BankType_Sample;
+    } else if (id == 11) {
+        appendAll(index(Holder::Multi), output);
+    } else if (id <= 13) {
+        appendAll(index(Holder::Performance), output);
+    } else if (id <= 15) {
+        appendAll(index(Holder::Master), output);
+    } else {
+        appendAll(index(Holder::Remote), output);
+    }
+    return true;
+}
+
+BulkBlockHolder BulkTable::getFrameBlocks()
+{
+    BulkBlockHolder output;
+    const std::uint32_t id = currentHeader.getBlockId();
+    if (currentHeader.getHi() == kHeaderHi && id >= 1 && id <= 17)
+        appendFrameBlocks(id, currentHeader.getBankType(), output);
+    return output;
+}
+
 std::int32_t BulkTable::getBulkBlockHolderForBulkReq(Address address, BulkBlockHolder& output)
 {
     constexpr const char* function = "BDA::BulkTable::getBulkBlockHolderForBulkReq";
@@ -298,32 +332,15 @@ std::int32_t BulkTable::getBulkBlockHolderForBulkReq(Address address, BulkBlockH
         return -1;
     }
     output.push_back(block);
-    if (id <= 4 || id == 10) {
-        appendAll(index(Holder::NormalVoice), output);
-    } else if (id <= 8) {
-        appendAll(index(Holder::DrumVoice), output);
-    } else if (id == kPartHeaderId) {
-        const std::uint32_t bank = getBankType(address.getLo());
-        if (bank == BankType_Normal || bank == BankType_MixingVoice) {
-            appendAll(index(Holder::NormalVoice), output);
-        } else if (bank == BankType_Drum) {
-            appendAll(index(Holder::DrumVoice), output);
-        } else if (bank == BankType_Sample) {
-            output.clear();
-            return 0;
-        } else {
-            BDA_DUMP_ERROR(function, "error : invalid bank Type ! [ bank = %d ] \n", static_cast<int>(bank));
-            output.clear();
-            return -1;
-        }
-    } else if (id == 11) {
-        appendAll(index(Holder::Multi), output);
-    } else if (id <= 13) {
-        appendAll(index(Holder::Performance), output);
-    } else if (id <= 15) {
-        appendAll(index(Holder::Master), output);
-    } else {
-        appendAll(index(Holder::Remote), output);
+    const std::uint32_t bank = id == kPartHeaderId ? getBankType(address.getLo()) : 0;
+    if (id == kPartHeaderId && bank == BankType_Sample) {
+        output.clear();
+        return 0;
+    }
+    if (!appendFrameBlocks(id, bank, output)) {
+        BDA_DUMP_ERROR(function, "error : invalid bank Type ! [ bank = %d ] \n", static_cast<int>(bank));
+        output.clear();
+        return -1;
     }
     BulkBlock* footer = findBulkDump(Address(kFooterHi, address.getMid(), address.getLo()));
     if (footer == nullptr) {

@@ -61,6 +61,10 @@ public:
     // that can be sent.
     std::int32_t getBulkBlockHolderForBulkReq(Address address, BulkBlockHolder& output);
     void resetHeader();
+    // The data blocks a frame under the current header carries, in the
+    // order a request answers them: what its footer needs to commit. Empty
+    // while no header is current. Changes nothing.
+    BulkBlockHolder getFrameBlocks();
 
     const HeaderAddress& getCurrentHeader() const { return currentHeader; }
     // The bank type of part's voice in the live multi (0 for a part of 16
@@ -79,6 +83,9 @@ private:
     BulkBlock* findBulkDumpDVce(Address address);
     void logMismatch(const char* function, const Address& address);
     void appendAll(std::uint32_t which, BulkBlockHolder& output);
+    // Appends the data blocks of a header's frame (id 1 to 17; bank: the
+    // bank type of a part header). False for a part of an invalid bank type.
+    bool appendFrameBlocks(std::uint32_t id, std::uint32_t bank, BulkBlockHolder& output);
 
     CMA::JobTools* jobTools;
     HeaderAddress currentHeader{0, 0, 0, 0};

@@ -8,7 +8,10 @@
 // Wants incoming MIDI: called once per delivered message, on the transport's
 // push thread. fromDevice is true for what the device input delivers;
 // isShortMessage is true for a channel message and false for
-// system-exclusive data. The result is ignored.
+// system-exclusive data. System-exclusive data ends with F7, but for a
+// message that a new status byte broke off before its end: that one is
+// handed on as far as it came, without F7, so that a reader can tell a
+// message cut on the wire from one that is whole. The result is ignored.
 class TRANSPORT_API TMIDIReaderRefConInterface {
 public:
     virtual int read(int length, const void* data, bool fromDevice, bool isShortMessage) = 0;

@@ -187,6 +187,21 @@ void TMIDITransport::dropPending()
         m_pendingBytes.clear();
 }
 
+void TMIDITransport::deliverBrokenOff(bool fromDevice)
+{
+    // Taken out first, as a finished message is: a reader may feed the
+    // parser again on this thread.
+    std::vector<unsigned char> fragment;
+    fragment.swap(m_pendingBytes);
+    dropPending();
+    if (!fragment.empty())
+        deliver(fragment.data(), static_cast<int>(fragment.size()), fromDevice, false);
+    if (!m_pending && m_pendingBytes.empty() && fragment.capacity() <= 65536) {
+        fragment.clear();
+        m_pendingBytes.swap(fragment);
+    }
+}
+
 int TMIDITransport::read(int length, const void* data, bool fromDevice, bool)
 {
     if (m_terminated.load(std::memory_order_relaxed) || length <= 0 || data == nullptr)
@@ -223,10 +238,14 @@ void TMIDITransport::parseSystemData(const unsigned char* bytes, int length, boo
         // not part of it and leave it as it is.
         if (first >= 0xF8)
             return;
-        // Any other status but the end mark ends an unfinished message: it is
-        // dropped rather than fused with what follows.
+        // Any other status but the end mark breaks an unfinished message off:
+        // it is not fused with what follows, but handed on as far as it came,
+        // without an end mark, so that its readers know it was cut.
         if (first >= 0xF0 && first != 0xF7) {
-            dropPending();
+            if (m_pending)
+                deliverBrokenOff(fromDevice);
+            else
+                dropPending();
             m_discarding = false;
         }
     }

@@ -95,7 +95,9 @@ public:
 
 protected:
     // The parser: one chunk, either short messages or a fragment of
-    // system-exclusive data. Answers length.
+    // system-exclusive data. Answers length. A message that a new status
+    // byte (F0 to F6) breaks off before its F7 is handed on as far as it
+    // came, without F7, just before what broke it off.
     int read(int length, const void* data, bool fromDevice, bool isShortMessage) override;
 
     void startPusherThread();
@@ -117,6 +119,8 @@ private:
     void parseSystemData(const unsigned char* bytes, int length, bool fromDevice);
     void deliver(const unsigned char* bytes, int length, bool fromDevice, bool isShortMessage);
     void dropPending();
+    // Hands the unfinished message on as it stands (no end mark) and drops it.
+    void deliverBrokenOff(bool fromDevice);
     // Joins and frees a push thread that was stopped from itself.
     void reapStoppedPushThread();
 

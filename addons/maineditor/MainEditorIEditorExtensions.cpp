@@ -501,6 +501,7 @@ void MainEditorIEditorExtensions::connectDocument()
         {SIGNAL(bulkEnd(bool)), SLOT(waitBulk()), -1},
         {SIGNAL(waitBulk(bool)), SLOT(waitBulk(bool)), -1},
         {SIGNAL(bulkEnd(bool)), SLOT(refresh()), -1},
+        {SIGNAL(bulkRefused(int)), SLOT(showBulkRefusal(int)), -1},
         {SIGNAL(showInformation(TMemProxy*)), SLOT(showInfoParam(TMemProxy*)), -1},
         {SIGNAL(hideInformation(TMemProxy*)), SLOT(hideInfo()), -1},
         {SIGNAL(modeChanging(bool)), SLOT(modeChanging(bool)), -1},

@@ -344,6 +344,10 @@ public slots:
     void doDrumInitializeKeyWithWav();
     bool canDrumInitialize(QPoint global);
     void updateWindowTitle(QString fileName);
+    // A bulk dump of the instrument was refused (outside a synchronisation):
+    // the info panel says so, in the words of the bulk dump assistant's
+    // refusal id; any other id shows nothing.
+    void showBulkRefusal(int messageId);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,10 +12,40 @@
 #include "widgets/CVPopup.h"
 
 #include <array>
+#include <iterator>
 
 namespace {
 
 constexpr int kControllerSets = 6;
+
+// What the musician reads when the editor refused a bulk dump (or a bulk
+// request) of the instrument, by the bulk dump assistant's refusal id.
+struct Refusal {
+    int id;
+    const char* text;
+};
+// Lines of at most 40 characters: what the panel shows whole.
+constexpr Refusal kRefusals[] = {
+    {40, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                           "A bulk dump from the instrument had\na wrong checksum.\nNothing of it was stored.")},
+    {41,
+     QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                       "Bulk Receive is set to protect:\na bulk dump or request from the\ninstrument was refused.")},
+    {42, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                           "The Device Number is off: a bulk dump\nor request from the instrument\nwas refused.")},
+    {43, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                           "A bulk dump or request for another\nDevice Number was refused.")},
+    {44, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                           "A bulk dump from the instrument arrived\nincomplete or damaged, or is not for\nthis "
+                           "model. Nothing of it was stored.")},
+    {45, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                           "A bulk dump or request from the\ninstrument does not fit the current\nmode or voice "
+                           "type. Nothing was stored.")},
+    {46, QT_TRANSLATE_NOOP("MainEditorIEditorExtensions",
+                           "A bulk dump from the instrument was\nrefused: there is no room for more\nmixing voices. "
+                           "Nothing of it was stored.")},
+};
+static_assert(std::size(kRefusals) == 7, "every refusal id of the bulk dump assistant");
 
 // An assignable control and the controller-set source value that names it.
 struct Assignable {
@@ -131,6 +161,16 @@ void MainEditorIEditorExtensions::showInfoMessage(QString text)
     hideInfo();
     m_infoMessage = text;
     updateInfo(false);
+}
+
+void MainEditorIEditorExtensions::showBulkRefusal(int messageId)
+{
+    for (const Refusal& refusal : kRefusals) {
+        if (refusal.id == messageId) {
+            showInfoMessage(tr(refusal.text));
+            return;
+        }
+    }
 }
 
 void MainEditorIEditorExtensions::setInfoHideMessage(QString text)

@@ -65,10 +65,11 @@ TIRN_SCREEN(MainEditorBulkOverlay, "main-editor-bulk-overlay", [](Screens::Conte
 namespace {
 
 // The main window attached to a factory-made memory (not connected), in the
-// instrument's mixing or voice mode, as a person first sees it.
+// instrument's mixing or voice mode, as a person first sees it; with a
+// refusal id, the info panel telling of a bulk dump the editor refused.
 class BoundWindowScreen final : public Screens::MemoryScreen {
 public:
-    explicit BoundWindowScreen(bool voiceMode)
+    explicit BoundWindowScreen(bool voiceMode, int refusal = 0)
     {
         auto* window = keep(new MainEditorIEditorExtensions(false, nullptr, nullptr, this, nullptr, Qt::WindowFlags()));
         if (memory() != nullptr) {
@@ -76,6 +77,8 @@ public:
             setEditorMode(voiceMode ? 0 : 1);
             window->updateMode();
         }
+        if (refusal != 0)
+            window->showBulkRefusal(refusal);
         Screens::waitForWindowUpdates(window);
         fitTo(window);
     }
@@ -88,3 +91,6 @@ TIRN_SCREEN(MainWindowMixing, "main-window-mixing",
 
 TIRN_SCREEN(MainWindowVoice, "main-window-voice",
             [](Screens::Context&) -> QWidget* { return new BoundWindowScreen(true); });
+
+TIRN_SCREEN(MainWindowBulkRefused, "main-window-bulk-refused",
+            [](Screens::Context&) -> QWidget* { return new BoundWindowScreen(false, 44); });

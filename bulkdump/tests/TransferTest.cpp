@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <sys/resource.h>
@@ -44,29 +45,35 @@ TEST_F(Transfer, WorkedExamplesThroughTheReceivePath)
 
     struct Step {
         const char* what;
-        Bytes message;
+        Messages messages;
         std::uint16_t messageId; // shown afterwards
         const char* line;        // a line of the debug log, or none
     };
     Bytes wrongSum = common;
     wrongSum[wrongSum.size() - 2] ^= 0x01;
+    const Messages data(voice.begin() + 1, voice.end() - 1);
     const Step steps[] = {
-        {"data without a header", common, 0, "not found block [ 40, 00, 00 ]"},
-        {"a preset bank's header", BulkTest::dump(0, {0x0E, 0x00, 0x05}), 11, nullptr},
-        {"its data", common, 11, nullptr},
-        {"a wrong checksum", wrongSum, 40, nullptr},
-        {"the header stays", common, 11, nullptr},
-        {"another footer", BulkTest::dump(0, {0x0F, 0x00, 0x06}), 44, "JOB::Result"},
-        {"data after it", common, 0, "not found block"},
-        {"the multi header", BulkTest::dump(0, {0x0E, 0x5F, 0x00}), 45, "mode error"},
-        {"the header again", BulkTest::dump(0, {0x0E, 0x00, 0x05}), 11, nullptr},
+        {"data without a header", {common}, 0, "not found block [ 40, 00, 00 ]"},
+        {"a preset bank's header", {BulkTest::dump(0, {0x0E, 0x00, 0x05})}, 11, nullptr},
+        {"its data", {common}, 11, nullptr},
+        {"a wrong checksum", {wrongSum}, 40, nullptr},
+        {"the header stays", {common}, 11, nullptr},
+        {"another footer", {BulkTest::dump(0, {0x0F, 0x00, 0x06})}, 44, "JOB::Result"},
+        {"data after it", {common}, 0, "not found block"},
+        {"the multi header", {BulkTest::dump(0, {0x0E, 0x5F, 0x00})}, 45, "mode error"},
+        {"the header again", {BulkTest::dump(0, {0x0E, 0x00, 0x05})}, 11, nullptr},
+        // A footer with none of its voice's blocks before it stores nothing.
+        {"a footer alone", {BulkTest::dump(0, {0x0F, 0x00, 0x05})}, 44, "arrived damaged or not once"},
+        {"the header once more", {BulkTest::dump(0, {0x0E, 0x00, 0x05})}, 11, nullptr},
+        {"all its data", data, 11, nullptr},
         // A preset bank is not stored: the footer's store answers nothing done.
-        {"its footer", BulkTest::dump(0, {0x0F, 0x00, 0x05}), 44, "storeForReceivedSysExBulk"},
+        {"its footer", {BulkTest::dump(0, {0x0F, 0x00, 0x05})}, 44, "storeForReceivedSysExBulk"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         JSTD::JDebug::Capture capture;
-        receive(s.message);
+        for (const Bytes& m : s.messages)
+            receive(m);
         EXPECT_EQ(core.assistant.getCurrentMessageId(), s.messageId);
         if (s.line != nullptr) {
             EXPECT_NE(capture.text().find(s.line), std::string::npos) << capture.text();
@@ -145,6 +152,45 @@ TEST_F(Transfer, AVoiceIsStoredAndSpoiltTransfersLeaveModelsAndStoreAsTheyWere)
     EXPECT_EQ(engine.assistant.getReceivedControlTool()->bulkHeaderAddressMid(), 0xFF) << "the footer forgets it";
 }
 
+// A footer commits only when every data block of its header's frame came
+// once, in whatever order: a block lost, late (after the footer) or twice
+// and the voice is not stored.
+TEST_F(Transfer, AFooterCommitsOnlyWhenEachBlockOfItsFrameCameOnce)
+{
+    enter(StmcSrv::StateTyp_GeneralVoice);
+    const Messages toBank = BulkTest::retargeted(ask(0x0E, 0x0F, 0x00), 0x0A, 0x02);
+    ASSERT_EQ(toBank.size(), 26u) << "header, 24 blocks, footer";
+    enter(StmcSrv::StateTyp_GeneralMulti);
+    Messages lost = toBank;
+    lost.erase(lost.begin() + 5);
+    Messages late = toBank;
+    std::rotate(late.begin() + 5, late.begin() + 6, late.end());
+    Messages twice = toBank;
+    twice.insert(twice.begin() + 6, toBank[5]);
+    Messages lastLost = toBank;
+    lastLost.erase(lastLost.end() - 2);
+    Messages reversed = toBank;
+    std::reverse(reversed.begin() + 1, reversed.end() - 1);
+    struct Case {
+        const char* what;
+        const Messages& messages;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a block lost", lost, false},      {"a block after the footer", late, false}, {"a block twice", twice, false},
+        {"the last lost", lastLost, false}, {"in reverse order", reversed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Nothing stored before: the one case that stores comes last.
+        ASSERT_TRUE(stored(ContSrv::ContType_Voice, storedVoice).empty());
+        JSTD::JDebug::Capture capture;
+        send(c.messages);
+        EXPECT_EQ(!stored(ContSrv::ContType_Voice, storedVoice).empty(), c.stored);
+        EXPECT_EQ(capture.text().find("arrived damaged or not once") != std::string::npos, !c.stored) << capture.text();
+    }
+}
+
 TEST_F(Transfer, AChecksumErrorSpoilsOnlyItsOwnTransfer)
 {
     enter(StmcSrv::StateTyp_GeneralVoice);
@@ -160,8 +206,10 @@ TEST_F(Transfer, AChecksumErrorSpoilsOnlyItsOwnTransfer)
     for (std::size_t i = 1; i < toBank.size(); ++i)
         receive(toBank[i]); // later blocks are still found: the header stays
     EXPECT_EQ(count(capture.text(), "not found block"), 0u) << capture.text();
-    EXPECT_NE(capture.text().find("a block of this transfer had a wrong checksum"), std::string::npos);
-    EXPECT_EQ(core.assistant.getCurrentMessageId(), 44);
+    EXPECT_NE(capture.text().find("a block of this transfer arrived damaged"), std::string::npos);
+    // The refusal was shown once, at the damaged block: the footer closes
+    // what is open and shows nothing more.
+    EXPECT_EQ(core.assistant.getCurrentMessageId(), 0);
     EXPECT_TRUE(stored(ContSrv::ContType_Voice, storedVoice).empty());
 
     // The next header starts afresh.
@@ -244,8 +292,10 @@ TEST_F(Transfer, AStoringFooterPutsThePriorityBackAlsoWhenTheStoreFails)
     EXPECT_FALSE(stored(ContSrv::ContType_Voice, storedVoice).empty());
     EXPECT_EQ(threadNice(), before);
     // A remote template the content server has no room for: its store fails.
+    const Messages remote = BulkTest::retargeted(ask(0x0E, 0x6F, 0x00), 0x60, 0x31);
+    ASSERT_GT(remote.size(), 2u);
     JSTD::JDebug::Capture capture;
-    send({BulkTest::dump(0, {0x0E, 0x60, 0x31}), BulkTest::dump(0, {0x0F, 0x60, 0x31})});
+    send(remote);
     EXPECT_EQ(core.assistant.getCurrentMessageId(), 44);
     EXPECT_NE(capture.text().find("storeForReceivedSysExBulk"), std::string::npos) << capture.text();
     EXPECT_EQ(threadNice(), before);

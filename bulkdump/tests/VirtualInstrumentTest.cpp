@@ -84,6 +84,15 @@ struct Harness : ::testing::Test {
                 return e.note;
         return {};
     }
+    // The editor in state (its voice-mode voice of the same type as the
+    // instrument's, drum or normal), the instrument in mode.
+    void bothIn(std::uint32_t state, bool master, std::uint8_t mode, bool drum)
+    {
+        editor.enter(state, master);
+        editor.engine.assistant.getVoiceModel(0)->initialize(drum ? 1 : 0, false);
+        instrument.setModeSilently(mode);
+        instrumentVoice(drum);
+    }
     // The messages the instrument sent for its dump of request.
     Messages dumpFromInstrument(vi::Address request)
     {
@@ -134,6 +143,90 @@ TEST_F(Harness, BlockTablesAndLengthsAgreeWithTheInstruments)
             BDA::BulkBlock* block = table.findBulkDump(BDA::Address(s.hi, static_cast<std::uint8_t>(mid), 0x00));
             ASSERT_NE(block, nullptr);
             EXPECT_EQ(block->getDataLength(), s.length);
+        }
+    }
+}
+
+// 00 21 00, 30 11 00 and 36 11 00.
+bool isMasterEffectBlock(const Bytes& dump)
+{
+    return dump.size() > 10 &&
+           ((dump[8] == 0x00 && dump[9] == 0x21) || ((dump[8] == 0x30 || dump[8] == 0x36) && dump[9] == 0x11));
+}
+
+// Where two dumps of one request differ, block by block: the offsets of the
+// data bytes (and what each side holds there); empty when they are equal.
+std::string byteDifferences(const Messages& engine, const Messages& instrument)
+{
+    std::string out;
+    if (engine.size() != instrument.size())
+        out += std::to_string(engine.size()) + " and " + std::to_string(instrument.size()) + " messages; ";
+    for (std::size_t i = 0; i < engine.size() && i < instrument.size(); ++i) {
+        const Bytes& a = engine[i];
+        const Bytes& b = instrument[i];
+        if (a == b || isMasterEffectBlock(b))
+            continue;
+        out += a.size() > 10 ? text(a[8], a[9], a[10]) : std::string("?");
+        if (a.size() != b.size()) {
+            out += ": lengths differ; ";
+            continue;
+        }
+        out += ":";
+        for (std::size_t k = 11; k + 2 < a.size(); ++k) {
+            if (a[k] == b[k])
+                continue;
+            char at[32];
+            std::snprintf(at, sizeof at, " %zu=%02X/%02X", k - 11, a[k], b[k]);
+            out += at;
+        }
+        out += "; ";
+    }
+    return out;
+}
+
+// The instrument starts with every value inside its parameter's range: its
+// untouched dumps, taken by an engine (which would clamp a value outside
+// its range), come back from that engine byte for byte. The master effect
+// blocks are not compared: the ranges of an effect's parameters follow its
+// type, whose rows are the editor's own catalogue.
+TEST_F(Harness, TheInstrumentsStartImageComesBackFromAnEngineByteForByte)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t state;
+        bool master;
+        std::uint8_t instrumentMode;
+        bool drum; // the voice-mode voice
+        vi::Address request;
+    };
+    const auto voice = static_cast<std::uint8_t>(vi::Mode::Voice);
+    const auto song = static_cast<std::uint8_t>(vi::Mode::Song);
+    const Case cases[] = {
+        {"normal voice", StmcSrv::StateTyp_GeneralVoice, false, voice, false, {0x0E, 0x0F, 0x00}},
+        {"drum voice", StmcSrv::StateTyp_GeneralVoice, false, voice, true, {0x0E, 0x2F, 0x00}},
+        {"user voice", StmcSrv::StateTyp_GeneralVoice, false, voice, false, {0x0E, 0x0A, 0x02}},
+        {"user drum voice", StmcSrv::StateTyp_GeneralVoice, false, voice, false, {0x0E, 0x28, 0x03}},
+        {"multi", StmcSrv::StateTyp_GeneralMulti, false, song, false, {0x0E, 0x5F, 0x00}},
+        {"part voice", StmcSrv::StateTyp_GeneralMulti, false, song, false, {0x0E, 0x30, 0x05}},
+        {"performance", StmcSrv::StateTyp_GeneralPerformance, false, vi::kPerformanceMode, false, {0x0E, 0x4F, 0x00}},
+        {"master", StmcSrv::StateTyp_GeneralVoice, true, vi::kMasterMode, false, {0x0E, 0x7F, 0x00}},
+        {"remote", StmcSrv::StateTyp_GeneralVoice, false, voice, false, {0x0E, 0x6F, 0x00}},
+    };
+    forwarding = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bothIn(c.state, c.master, c.instrumentMode, c.drum);
+        const Messages image = dumpFromInstrument(c.request);
+        ASSERT_GT(image.size(), 2u);
+        EXPECT_EQ(byteDifferences(editor.ask(c.request.hi, c.request.mid, c.request.lo), image), "");
+    }
+    for (const vi::BulkBlockSpec& block : vi::BlockTable::systemBlocks()) {
+        for (unsigned mid = block.midFirst; mid <= block.midLast; ++mid) {
+            const vi::Address request{block.hi, static_cast<std::uint8_t>(mid), 0x00};
+            SCOPED_TRACE(vi::toString(request));
+            const Messages image = dumpFromInstrument(request);
+            ASSERT_EQ(image.size(), 1u);
+            EXPECT_EQ(byteDifferences(editor.ask(request.hi, request.mid, request.lo), image), "");
         }
     }
 }
@@ -193,10 +286,7 @@ TEST_F(Harness, BulkJobsDeliverTheirEditBuffersCommittedAndAcknowledgedOnce)
     CMA::ModelInterface client(&editor.engine.manager, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        editor.enter(c.state, c.master);
-        editor.engine.assistant.getVoiceModel(0)->initialize(c.drum ? 1 : 0, false);
-        instrument.setModeSilently(c.instrumentMode);
-        instrumentVoice(c.drum);
+        bothIn(c.state, c.master, c.instrumentMode, c.drum);
         instrument.clearJournal();
         {
             std::lock_guard<std::recursive_mutex> hold(editor.core.lock);

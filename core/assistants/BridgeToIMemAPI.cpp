@@ -3,6 +3,7 @@
 #include "core/memory/FacadeCall.h"
 #include "core/memory/InsideValues.h"
 #include "core/memory/N4VIMemAPI.h"
+#include "core/midi/SyncManager.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -125,6 +126,17 @@ void CBridgeToIMemAPI::emitBulkError(Bulk::Error error)
 void CBridgeToIMemAPI::emitBulkTypeChange(Bulk::BulkType type)
 {
     N4VMemory::callFacade(facadeOf(m_memory), "emitBulkTypeChange", Q_ARG(Bulk::BulkType, type));
+}
+
+void CBridgeToIMemAPI::reportBulkRefusal(int messageId)
+{
+    if (m_memory == nullptr)
+        return;
+    const CSyncManager* syncs[] = {m_memory->autoSyncManager(), m_memory->dataSyncManager()};
+    for (const CSyncManager* sync : syncs)
+        if (sync != nullptr && sync->isRunning())
+            return;
+    N4VMemory::callFacade(facadeOf(m_memory), "emitBulkRefused", Q_ARG(int, messageId));
 }
 
 bool CBridgeToIMemAPI::isOnline()

@@ -51,6 +51,9 @@ public:
     // The facade's emitters of the same names; nothing without a facade.
     void emitBulkError(Bulk::Error error);
     void emitBulkTypeChange(Bulk::BulkType type);
+    // The facade's emitBulkRefused, unless a synchronisation runs (its own
+    // error report stands then).
+    void reportBulkRefusal(int messageId);
     // kEditorState/kOnline is 2 (online and synchronised).
     bool isOnline();
     // The facade's transfer state; false without a facade.

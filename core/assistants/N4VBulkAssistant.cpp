@@ -8,13 +8,19 @@
 #include "parammodel/VoiceParameterModel.h"
 #include "parammodel/jobs/EventTypes.h"
 #include "parammodel/messaging/assistant/Assistant.h"
+#include "parammodel/messaging/messages/MessageModel.h"
+#include "platform/sysex/Dialect.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 
 namespace {
+
+namespace Dialect = N4VEditorMidi::Dialect;
 
 // A run of blocks of one kind: the address hi, mid..midLast, lo..loLast
 // (one of the two ranges is a single value).
@@ -107,6 +113,25 @@ N4VEditorMidi::Address addressOf(const BulkBlockAddress& block)
     return N4VEditorMidi::Address(block.hi, block.mid, block.lo);
 }
 
+// The ids of the bulk dump assistant's refusals (checksum, receive switch,
+// device number, damaged or incomplete, mode, mixing voices full).
+constexpr std::uint16_t kFirstRefusal = 40;
+constexpr std::uint16_t kLastRefusal = 46;
+
+// Hears every id the bulk dump assistant shows, on the thread that shows it.
+class BulkMessageWatch final : public CMA::MessageReceiver {
+public:
+    BulkMessageWatch(EvtSrv::EventPortManager* manager, std::function<void(std::uint16_t)> heard)
+        : CMA::MessageReceiver(manager, CMA::BDA::ModelName)
+        , m_heard(std::move(heard))
+    {
+    }
+    void updateMessageId(std::uint16_t id) override { m_heard(id); }
+
+private:
+    std::function<void(std::uint16_t)> m_heard;
+};
+
 } // namespace
 
 CN4VBulkAssistant::CN4VBulkAssistant(CMA::Assistant* model, EvtSrv::EventPortManager* manager,
@@ -118,6 +143,11 @@ CN4VBulkAssistant::CN4VBulkAssistant(CMA::Assistant* model, EvtSrv::EventPortMan
         for (std::uint32_t event : {CMA::EvtTyp_ReflectOfVoice, CMA::EvtTyp_ReflectOfMulti, CMA::EvtTyp_ReflectOfSystem,
                                     CMA::EvtTyp_StoreOfVoice, CMA::EvtTyp_StoreOfMix, CMA::EvtTyp_StoreOfMixVoice})
             m_model->getJobReceiver(event, m_jobReceivers);
+        m_messages = std::make_unique<CMA::MessageModelInterface>(manager, CMA::BDA::ModelName, true);
+        m_messageWatch = std::make_unique<BulkMessageWatch>(manager, [this](std::uint16_t id) {
+            if (m_hearing && id >= kFirstRefusal && id <= kLastRefusal)
+                m_adapter->reportBulkRefusal(id);
+        });
         m_bulkDumpAssistant = new BDA::BulkDumpAssistant(manager, &m_jobReceivers, m_model->getBulkReceiver(),
                                                          m_model->getJobTools(), m_model->getWork(), false);
     }
@@ -126,9 +156,13 @@ CN4VBulkAssistant::CN4VBulkAssistant(CMA::Assistant* model, EvtSrv::EventPortMan
 
 CN4VBulkAssistant::~CN4VBulkAssistant()
 {
-    delete m_adapter;
     delete m_bulkBridge;
     delete m_bulkDumpAssistant;
+    m_bulkDumpAssistant = nullptr;
+    // The watch reports through the adapter: it goes first.
+    m_messageWatch.reset();
+    m_messages.reset();
+    delete m_adapter;
     m_queue.clear();
 }
 
@@ -266,8 +300,14 @@ int CN4VBulkAssistant::receiveBulkDump(const unsigned char* bytes, unsigned leng
 {
     if (m_bulkDumpAssistant == nullptr || bytes == nullptr)
         return BDA::BulkMsg_NotSysEx;
-    const BDA::BulkMsgType type = m_bulkDumpAssistant->checkBulkDumpMessage(bytes, length);
-    if (type != BDA::BulkMsg_Dump)
-        return type;
-    return m_bulkDumpAssistant->receiveBulkDump(bytes, length, BDA::DevicePort_Editor);
+    // A request is only classified here: the editor answers none from this
+    // road. Every other message goes to the assistant, which refuses a
+    // damaged block (and shows that it did) as well as it takes a sound one.
+    if (length > static_cast<unsigned>(Dialect::kDeviceBytePos) &&
+        Dialect::kindOf(bytes[Dialect::kDeviceBytePos]) == Dialect::kKindBulkDumpRequest)
+        return m_bulkDumpAssistant->checkBulkDumpMessage(bytes, length);
+    m_hearing = true;
+    const BDA::BulkMsgType type = m_bulkDumpAssistant->receiveBulkDump(bytes, length, BDA::DevicePort_Editor);
+    m_hearing = false;
+    return type;
 }

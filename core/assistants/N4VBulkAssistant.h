@@ -7,13 +7,16 @@
 // assistant send it to the instrument (transmitting).
 //
 // No lock of its own: the memory's bulk operations call it under the
-// memory's mutex. A bulk block of address 0E 30 xx weighs 1, every other
-// block 10; the progress is the share of the queue's weight transferred.
+// memory's mutex. It serves the bulk dump assistant's message model: a
+// refusal id the assistant shows while it takes a message of the
+// instrument reaches the facade as bulkRefused (outside a synchronisation). A bulk block of address 0E 30 xx weighs 1,
+// every other block 10; the progress is the share of the queue's weight transferred.
 
 #include "core/assistants/BridgeToIMemAPI.h"
 #include "core/console_export.h"
 #include "core/midi/BulkBlockAddress.h"
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <vector>
@@ -24,6 +27,8 @@ class BulkDumpAssistant;
 namespace CMA {
 class Assistant;
 class JobReceiver;
+class MessageModelInterface;
+class MessageReceiver;
 } // namespace CMA
 namespace EvtSrv {
 class EventPortManager;
@@ -64,8 +69,9 @@ public:
 
     void setDeviceNumber(int number) { m_deviceNumber = number; }
     int deviceNumber() const { return m_deviceNumber; }
-    // A message from the instrument: handed to the bulk dump assistant when
-    // it is a bulk dump it accepts. Answers its classification.
+    // A message from the instrument: a bulk dump, sound or damaged, is
+    // handed to the bulk dump assistant, which takes or refuses it (a
+    // request is only classified). Answers the assistant's verdict.
     int receiveBulkDump(const unsigned char* bytes, unsigned length);
 
     // True while blocks are requested, false while they are transmitted.
@@ -94,4 +100,10 @@ private:
     // The job receivers the bulk dump assistant was given; it keeps the
     // list's address, so the list lives as long as it does.
     std::vector<CMA::JobReceiver*> m_jobReceivers;
+    // The assistant's message model, served before the assistant joins it,
+    // and what hears its ids; both outlive the assistant.
+    std::unique_ptr<CMA::MessageModelInterface> m_messages;
+    std::unique_ptr<CMA::MessageReceiver> m_messageWatch;
+    // A message of the instrument is being taken: its refusals are reported.
+    std::atomic<bool> m_hearing{false};
 };

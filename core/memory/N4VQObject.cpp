@@ -163,18 +163,31 @@ void N4VQObject::emitNoteOff(int channel, int key, int velocity)
 
 // --- bulk reporting ---------------------------------------------------------------------
 
+bool N4VQObject::onGuiThread(void (*again)(N4VQObject&, int), int value)
+{
+    if (NS_Utilities::mainThreadRunning())
+        return true;
+    CAppServer::post(new TMarshallEvent(this, [again, value](QObject* target) {
+        if (N4VQObject* facade = facadeOf(target))
+            again(*facade, value);
+    }));
+    return false;
+}
+
 void N4VQObject::emitBulkTypeChange(Bulk::BulkType type)
 {
-    if (closingDown())
-        return;
-    if (NS_Utilities::mainThreadRunning()) {
+    const auto again = [](N4VQObject& facade, int value) {
+        facade.emitBulkTypeChange(static_cast<Bulk::BulkType>(value));
+    };
+    if (!closingDown() && onGuiThread(again, type))
         emit bulkTypeChange(type);
-        return;
-    }
-    CAppServer::post(new TMarshallEvent(this, [type](QObject* target) {
-        if (N4VQObject* facade = facadeOf(target))
-            facade->emitBulkTypeChange(type);
-    }));
+}
+
+void N4VQObject::emitBulkRefused(int messageId)
+{
+    const auto again = [](N4VQObject& facade, int value) { facade.emitBulkRefused(value); };
+    if (!closingDown() && onGuiThread(again, messageId))
+        emit bulkRefused(messageId);
 }
 
 void N4VQObject::emitBulkProgress(int percent)

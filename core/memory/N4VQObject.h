@@ -66,6 +66,10 @@ public:
     Q_INVOKABLE void emitBulkProgress(int percent);
     Q_INVOKABLE void emitBulkError(Bulk::Error error);
     Q_INVOKABLE void emitBulkEnd(bool complete);
+    // A bulk dump from the instrument was refused outside a synchronisation:
+    // bulkRefused with the bulk dump assistant's message id, on the GUI
+    // thread.
+    Q_INVOKABLE void emitBulkRefused(int messageId);
 
     // A heartbeat reply from the instrument re-arms the heartbeat. The
     // receive path and the sync managers call these on their own threads;
@@ -148,6 +152,9 @@ signals:
     void portReconfigured();
     // The stand-alone window's title names this file (empty: none).
     void setWindowTitleWithFileName(QString);
+    // The bulk dump assistant refused a dump (or a request) of the
+    // instrument while no synchronisation ran: its message id, 40 to 46.
+    void bulkRefused(int);
 
 public slots:
     // Closes the current undo group; nothing before initialize.
@@ -174,6 +181,9 @@ private:
     // The insertion switch and arpeggio switch of every part to 0.
     void clearInsEffArpSw();
     bool closingDown() const;
+    // True on the GUI thread; elsewhere posts again(facade, value) to it
+    // as a marshalled event and answers false.
+    bool onGuiThread(void (*again)(N4VQObject&, int), int value);
 
     N4VIMemAPI* m_memory; // borrowed
     // The watchers initialize makes (children of this object).

@@ -93,6 +93,13 @@ bool CMidiReceive::midiReceive(int length, const unsigned char* bytes, bool chan
 
 bool CMidiReceive::sysExReceive(int length, const unsigned char* bytes)
 {
+    // A message broken off on the wire (the transport hands it on without
+    // its F7): only a bulk dump of ours is worth hearing, so that the
+    // transfer or file-dump set it belongs to commits nothing.
+    if (isBrokenOffSysEx(length, bytes)) {
+        rcvBulkDump(length, bytes);
+        return true;
+    }
     if (!isValidSysEx(length, bytes))
         return true;
     if (rcvIgnoreParameterChange(length, bytes))
@@ -179,8 +186,17 @@ void CMidiReceive::pacedBlockStored()
 
 bool CMidiReceive::isValidSysEx(int length, const unsigned char* bytes) const
 {
-    if (bytes == nullptr || length < 4 || bytes[0] != Dialect::kStart || bytes[1] != Dialect::kMakerId ||
-        bytes[length - 1] != Dialect::kEnd)
+    return bytes != nullptr && length >= 4 && bytes[length - 1] == Dialect::kEnd && isOurs(length, bytes);
+}
+
+bool CMidiReceive::isBrokenOffSysEx(int length, const unsigned char* bytes) const
+{
+    return bytes != nullptr && length >= 3 && bytes[length - 1] != Dialect::kEnd && isOurs(length, bytes);
+}
+
+bool CMidiReceive::isOurs(int length, const unsigned char* bytes) const
+{
+    if (length < 3 || bytes[0] != Dialect::kStart || bytes[1] != Dialect::kMakerId)
         return false;
     const int device = deviceNumber();
     return device >= 0 && (bytes[Dialect::kDeviceBytePos] & Dialect::kDeviceMask) == (device & 0xFF);

@@ -99,7 +99,12 @@ protected:
     virtual bool storeListName(int kind, int number, const QByteArray& name);
 
 private:
+    // From the instrument with our device number: F0 43 and the device
+    // nibble; isValidSysEx also ends with F7, isBrokenOffSysEx does not
+    // (a message cut on the wire, which the transport hands on as it came).
     bool isValidSysEx(int length, const unsigned char* bytes) const;
+    bool isBrokenOffSysEx(int length, const unsigned char* bytes) const;
+    bool isOurs(int length, const unsigned char* bytes) const;
     bool sysExReceive(int length, const unsigned char* bytes);
     bool isOnline() const;
     bool rcvIgnoreParameterChange(int length, const unsigned char* bytes) const;

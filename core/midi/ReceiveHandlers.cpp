@@ -37,8 +37,10 @@ constexpr int kSyncOfferPreference = 566;
 
 // Name-list blocks: sixteen names of 28 bytes from byte 11.
 constexpr int kNameListMinimum = 460;
-// Address high bytes: a transfer's header and a file-dump set's end block.
+// Address high bytes: a transfer's header and footer, a file-dump set's end
+// block.
 constexpr unsigned char kBulkHeaderHigh = 0x0E;
+constexpr unsigned char kBulkFooterHigh = 0x0F;
 constexpr unsigned char kFileDumpEndHigh = 0x11;
 constexpr int kNamesPerBlock = 16;
 constexpr int kNameLength = 28;
@@ -313,7 +315,9 @@ bool CMidiReceive::rcvHeartBeat(int length, const unsigned char* bytes)
 bool CMidiReceive::rcvBulkDump(int length, const unsigned char* bytes)
 {
     const bool ours = opensAsThisModelsBulkDump(length, bytes);
-    const bool whole = isBulkDumpMessage(length, bytes);
+    // Whole: closed by its F7 and long enough for a frame. A block broken
+    // off on the wire comes without its F7, however long it got.
+    const bool whole = isBulkDumpMessage(length, bytes) && bytes[length - 1] == Dialect::kEnd;
     if (!whole && !ours)
         return false;
     if (!whole || !isBulkCheckSumValid(length, bytes)) {
@@ -357,8 +361,11 @@ bool CMidiReceive::rcvBulkDump(int length, const unsigned char* bytes)
         m_memApi->MAPI_setUpdatesEnabled(true);
     // A sound block the bulk dump assistant refused leaves the editor's data
     // as it was: the transfer it belongs to fails instead of ending as
-    // complete over stale data.
-    if (!taken && !m_memApi->isBulkIdle()) {
+    // complete over stale data. A footer or end block refused outside a
+    // transfer (its voice or set arrived damaged or incomplete) is reported
+    // as well, once for the dump.
+    const bool closesDump = ours && (at[0] == kBulkFooterHigh || at[0] == kFileDumpEndHigh);
+    if (!taken && (closesDump || !m_memApi->isBulkIdle())) {
         if (!m_damagedBlockReported.exchange(false))
             emitBulkError(Bulk::BrokenOff);
         return true;

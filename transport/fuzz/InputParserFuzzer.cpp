@@ -8,7 +8,8 @@
 // input). Inputs longer than MaxInput are skipped: the fuzzer spends its
 // time on structure, not on copying megabytes. Checked: every message handed out is
 // non-empty and within the size limit, reassembled system-exclusive data
-// ends with F7 (and starts with F0 when it came from the device), short
+// ends with F7 unless a new status broke it off (and starts with F0 when it
+// came from the device), short
 // messages never run past their chunk, and nothing comes out that was not
 // fed in.
 
@@ -47,7 +48,8 @@ public:
             require(fromDevice, "short messages come from the device");
             require(length == TMIDITransport::midi_msg_length(bytes[0]), "a short message has its status's length");
         } else if (!viaEvent) {
-            require(bytes[length - 1] == 0xF7, "system-exclusive data ends with F7");
+            require(bytes[length - 1] == 0xF7 || breakingOff,
+                    "system-exclusive data ends with F7, unless a new status broke it off");
             // Host chunks may start or continue a message without F0, and
             // the parser does not tell sources apart within one message.
             if (fromDevice && deviceOnly)
@@ -73,6 +75,8 @@ public:
     std::size_t delivered = 0;
     bool viaEvent = false;
     bool deviceOnly = true;
+    // The chunk being fed begins with a status that breaks a message off.
+    bool breakingOff = false;
     int depth = 0;
 };
 
@@ -109,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 reader.deviceOnly = late.deviceOnly = false;
             // A heap copy of exactly the chunk, so that a read past it shows.
             std::vector<unsigned char> chunk(data + at, data + at + length);
+            reader.breakingOff = late.breakingOff = length > 0 && chunk[0] >= 0xF0 && chunk[0] <= 0xF6;
             const int repeats = (flags & 8) != 0 ? 256 : 1;
             for (int r = 0; r < repeats; ++r)
                 require(transport.feed(chunk.data(), static_cast<int>(length), (flags & 1) != 0) ==

@@ -100,14 +100,32 @@ TEST_F(InputParser, StartsAreCheckedOnlyForDeviceInput)
     EXPECT_EQ(first.messages.back(), sysex({0x10, 0x20, 0x30, 0xF7}, false));
 }
 
-TEST_F(InputParser, ANewStartDropsTheUnfinishedMessage)
+// A message broken off by a new status is not fused with what follows: it
+// is handed on as far as it came, without F7, before what broke it off, and
+// every reader learns of it once.
+TEST_F(InputParser, ANewStatusHandsTheUnfinishedMessageOnBrokenOff)
 {
-    transport.feed({0xF0, 0x43, 0x10, 0x4C}); // never finished
+    transport.feed({0xF0, 0x43, 0x00, 0x7F}); // broken off by the next start
+    transport.feed({0x1C, 0x00, 0x0A});
     transport.feed({0xF0, 0x43, 0x20, 0xF7});
     transport.feed({0xF0, 0x01});
-    transport.feed({0xF2, 0x10, 0x20}); // a system common status ends it too
-    transport.feed({0x02, 0xF7});
-    EXPECT_EQ(first.messages, (std::vector<Message>{sysex({0xF0, 0x43, 0x20, 0xF7})}));
+    transport.feed({0xF2, 0x10, 0x20}); // a system common status breaks it off too
+    transport.feed({0x02, 0xF7});       // the tail of the broken message: dropped
+    transport.feed({0xF0, 0x02});
+    transport.feed({0xF0, 0x03, 0xF7}); // a whole message breaks one off
+    const std::vector<Message> expected{
+        sysex({0xF0, 0x43, 0x00, 0x7F, 0x1C, 0x00, 0x0A}),
+        sysex({0xF0, 0x43, 0x20, 0xF7}),
+        sysex({0xF0, 0x01}),
+        sysex({0xF0, 0x02}),
+        sysex({0xF0, 0x03, 0xF7}),
+    };
+    EXPECT_EQ(first.messages, expected);
+    EXPECT_EQ(second.messages, expected);
+    // Nothing is left pending: the next message arrives alone.
+    transport.feed({0xF0, 0x04, 0xF7});
+    EXPECT_EQ(first.messages.back(), sysex({0xF0, 0x04, 0xF7}));
+    EXPECT_EQ(first.messages.size(), expected.size() + 1);
 }
 
 TEST_F(InputParser, RealTimeBytesInsideAMessageLeaveItAlone)

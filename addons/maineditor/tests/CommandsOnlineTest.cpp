@@ -1,6 +1,7 @@
 // The main editor window's commands that reach the instrument, seen by the
 // virtual instrument: MIDI reset by host kind and mode, and the bulk-edit
-// guard closed online; the mode and sync strip's online button.
+// guard closed online; the mode and sync strip's online button; and what
+// the window tells of a dump from the instrument that the editor refused.
 #include "tests/support/online/OnlineRig.h"
 
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
@@ -90,6 +91,24 @@ TEST_F(OnlineCommands, MidiResetSendsOnEveryChannelInOrderInTheStandAloneHostOnl
     window->doMIDIReset();
     ASSERT_TRUE(pumpUntil([&] { return channelMessages().size() >= 2; })) << describe();
     EXPECT_EQ(channelMessages(), (std::vector<Bytes>{{0xB0, 120, 0}, {0xB0, 121, 0}}));
+}
+
+// A user voice the instrument sends unasked, one of its blocks broken off
+// on the wire: the info panel says that nothing of it was stored.
+TEST_F(OnlineCommands, ADumpTheEditorRefusedIsToldInTheInfoPanel)
+{
+    ASSERT_TRUE(start()) << describe();
+    const QString idle = QStringLiteral("idle");
+    window->setInfoHideMessage(idle);
+    std::vector<Bytes> dump = instrument.dumpOf({0x0E, 0x0A, 0x02});
+    ASSERT_GT(dump.size(), 3u);
+    dump[2].resize(10);
+    for (const Bytes& message : dump)
+        instrument.sendRaw(message);
+    ASSERT_TRUE(pumpUntil([&] { return window->infoShown() != idle; })) << describe();
+    const QString told = window->infoShown();
+    EXPECT_TRUE(told.contains(QStringLiteral("incomplete or damaged"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Nothing of it was stored"))) << told.toStdString();
 }
 
 TEST_F(OnlineCommands, AGuardClosedOnlineSendsTheEditorValuesThenOneBulk)

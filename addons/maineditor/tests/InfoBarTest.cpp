@@ -79,6 +79,27 @@ TEST_F(InfoBar, AFixedTextReplacesTheParameterInfoAndItsRemovalShowsTheHideMessa
     EXPECT_TRUE(window->infoText(fader).isEmpty());
 }
 
+// Each refusal id of the bulk dump assistant has words of its own in the
+// panel; any other id (progress, an id not known) leaves the panel alone.
+TEST_F(InfoBar, EachBulkRefusalIdShowsItsOwnWordsAndNoOtherIdShowsAny)
+{
+    ASSERT_TRUE(bringUpOffline());
+    const QString idle = QStringLiteral("nothing here");
+    window->setInfoHideMessage(idle);
+    QStringList texts;
+    for (int id = 40; id <= 46; ++id) {
+        window->showBulkRefusal(id);
+        EXPECT_NE(window->infoShown(), idle) << id;
+        EXPECT_FALSE(texts.contains(window->infoShown())) << id;
+        texts << window->infoShown();
+        window->hideInfo();
+    }
+    for (int id : {0, 1, 2, 11, 12, 13, 14, 39, 47}) {
+        window->showBulkRefusal(id);
+        EXPECT_EQ(window->infoShown(), idle) << id;
+    }
+}
+
 TEST_F(InfoBar, ALeaveEventDeletesNoWatcherBeforeItReturns)
 {
     ASSERT_TRUE(bringUpOffline());

@@ -31,9 +31,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -372,6 +375,39 @@ protected:
         return over && ended.load() == 1 && errors.load() == 0;
     }
 
+    // A data sync of the groups given (group index, direction; the others
+    // off) as the data sync dialog runs it: the percentage it ended at (100
+    // when complete, -1 when it did not end) and the errors it reported.
+    struct SyncEnd {
+        int percent = -1;
+        int errors = 0;
+    };
+    SyncEnd dataSync(std::initializer_list<std::pair<int, N4VEditorMidi::SyncDirection>> groups)
+    {
+        CDataSyncManager* sync = memory->dataSyncManager();
+        EXPECT_NE(sync, nullptr);
+        if (sync == nullptr)
+            return {};
+        std::atomic<int> ended{-1};
+        std::atomic<int> errors{0};
+        const QMetaObject::Connection abort = QObject::connect(
+            sync, &CSyncManager::syncAbort, sync, [&](int percent) { ended = percent; }, Qt::DirectConnection);
+        const QMetaObject::Connection error = QObject::connect(
+            sync, &CSyncManager::syncError, sync, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
+        for (CSyncManager::Group& group : sync->groups)
+            group = {N4VEditorMidi::NoDirection, false};
+        for (const auto& [index, direction] : groups)
+            sync->groups[index] = {direction, true};
+        sync->deviceNumber = kDevice;
+        EXPECT_TRUE(sync->start());
+        EXPECT_TRUE(pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit)) << "the sync ends";
+        QObject::disconnect(abort);
+        QObject::disconnect(error);
+        memory->waitReceiveIdle();
+        QCoreApplication::processEvents();
+        return {ended.load(), errors.load()};
+    }
+
     std::size_t journalled(vi::Direction dir, vi::Outcome outcome)
     {
         std::size_t n = 0;
@@ -448,23 +484,9 @@ TEST_F(BulkRig, DataSyncSendsSystemEffectsAndTheCurrentVoice)
     ASSERT_TRUE(pumpUntil([&] { return !differing(all).empty(); }));
     instrument.clearJournal();
 
-    CDataSyncManager* sync = memory->dataSyncManager();
-    ASSERT_NE(sync, nullptr);
-    std::atomic<int> ended{-1};
-    std::atomic<int> errors{0};
-    QObject::connect(
-        sync, &CSyncManager::syncAbort, sync, [&](int percent) { ended = percent; }, Qt::DirectConnection);
-    QObject::connect(
-        sync, &CSyncManager::syncError, sync, [&](Bulk::Error) { ++errors; }, Qt::DirectConnection);
-    for (CSyncManager::Group& group : sync->groups)
-        group = {N4VEditorMidi::NoDirection, false};
-    sync->groups[0] = {N4VEditorMidi::EditorToInstrument, true};
-    sync->groups[1] = {N4VEditorMidi::EditorToInstrument, true};
-    sync->deviceNumber = kDevice;
-    ASSERT_TRUE(sync->start());
-    ASSERT_TRUE(pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit)) << "the sync ends";
-    EXPECT_EQ(ended.load(), 100);
-    EXPECT_EQ(errors.load(), 0);
+    const SyncEnd end = dataSync({{0, N4VEditorMidi::EditorToInstrument}, {1, N4VEditorMidi::EditorToInstrument}});
+    EXPECT_EQ(end.percent, 100);
+    EXPECT_EQ(end.errors, 0);
     // Five system blocks and the end block, the voice and the end block.
     EXPECT_EQ(journalled(vi::Direction::In, vi::Outcome::Acked), 8u);
     EXPECT_EQ(instrument.count(vi::Outcome::Refused), 0u);
@@ -507,12 +529,46 @@ TEST_F(BulkRig, TheSynchronousSenderPutsThreeLibraryVoicesIntoTheInstrument)
 }
 
 // The instrument sends, unasked and in raw form, a file-dump set or a
-// voice with one damaged block. The damage reaches the editor's bulk
-// check through its real receive path (no stand-in), so the set's end
-// block or the voice's footer commits nothing, and the editor reports one
-// bulk error for it.
+// voice with one damaged block, one broken off on the wire (the next
+// message's F0 before its F7), one left out or one that comes twice. The
+// damage reaches the editor's bulk check through its real receive path (no
+// stand-in), so the set's end block or the voice's footer commits nothing:
+// every stored byte stays, the editor reports one bulk error for it and the
+// musician is told once.
 class DamagedDumps : public BulkRig {
 protected:
+    bool upAndWatched(Mode mode)
+    {
+        if (!upInMode(mode))
+            return false;
+        auto* facade = qobject_cast<N4VQObject*>(memory->MAPI_qself());
+        if (facade == nullptr)
+            return false;
+        QObject::connect(
+            facade, &N4VQObject::bulkRefused, facade,
+            [this](int id) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_refusals.push_back(id);
+            },
+            Qt::DirectConnection);
+        return true;
+    }
+
+    // The refusal ids the musician was shown, in order.
+    std::vector<int> refusals() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_refusals;
+    }
+
+    // The bulk errors and refusals reach n (they travel as events); true
+    // when each is n, not more.
+    bool reported(std::size_t n)
+    {
+        pumpUntil([&] { return recorder.bulkErrors().size() >= n && refusals().size() >= n; });
+        return recorder.bulkErrors().size() == n && refusals().size() == n;
+    }
+
     // Sent by the instrument one after another, then a file-dump set of its
     // own that names the second mixing voice (0C 11 00): the editor takes messages in
     // order, so once that name shows, it has taken all of them in.
@@ -581,89 +637,233 @@ protected:
         return out;
     }
 
+    // A voice of the instrument's user bank 3F (lsb) renamed there; its dump
+    // as the instrument now sends it.
+    Messages renameInInstrument(vi::Address slot, const std::string& name)
+    {
+        instrument.withMemory([&](vi::Memory& m) {
+            const std::optional<vi::Target> target = vi::BlockTable::target(slot.mid, slot.lo);
+            ASSERT_TRUE(target);
+            std::optional<vi::VoiceImage> voice =
+                m.voice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot));
+            ASSERT_TRUE(voice);
+            rename(*voice, name);
+            m.setVoice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot), *voice);
+        });
+        return instrument.dumpOf(slot);
+    }
+
+    // A message cut to its first n bytes: closed by F7 in place of its last
+    // one, or left open as on a wire the next message's F0 broke.
+    static std::vector<std::uint8_t> cut(std::vector<std::uint8_t> message, std::size_t n, bool closed)
+    {
+        message.resize(n);
+        if (closed)
+            message.back() = 0xF7;
+        return message;
+    }
+
 private:
     int m_sentinels = 0;
+    mutable std::mutex m_lock; // guards m_refusals
+    std::vector<int> m_refusals;
 };
 
-TEST_F(DamagedDumps, AFileDumpSetWithADamagedMixingVoiceKeepsTheMixingVoice)
+TEST_F(DamagedDumps, AFileDumpSetWithADamagedMixingVoiceKeepsEveryStoredByte)
 {
-    ASSERT_TRUE(upInMode(Mode::Multi));
+    ASSERT_TRUE(upAndWatched(Mode::Multi));
+    const vi::Address mixingVoice{0x0C, 0x10, 0x00}, secondTemplate{0x0C, 0x50, 0x02};
     const std::vector<std::uint8_t> voiceFile =
-        vi::Codec::bulkDump(kDevice, {0x0C, 0x10, 0x00}, filePayload("Mix Zero", {0x05, 0x06}));
+        vi::Codec::bulkDump(kDevice, mixingVoice, filePayload("Mix Zero", {0x05, 0x06}));
     ASSERT_TRUE(sendAll({voiceFile, vi::Codec::endBlock(kDevice, true)}));
     ASSERT_EQ(mixingVoiceName(0), "Mix Zero") << "the whole set is taken";
     ASSERT_TRUE(recorder.bulkErrors().empty());
+    ASSERT_TRUE(refusals().empty());
+    const Messages voiceBefore = editorAnswer(mixingVoice);
+    const Messages templateBefore = editorAnswer(secondTemplate);
+    ASSERT_EQ(voiceBefore.size(), 1u);
 
-    std::vector<std::uint8_t> damaged =
-        vi::Codec::bulkDump(kDevice, {0x0C, 0x10, 0x00}, filePayload("Overwritten", {0x07}));
-    damaged[damaged.size() - 2] ^= 0x01;
-    const Messages set = {vi::Codec::bulkDump(kDevice, {0x0C, 0x50, 0x02}, filePayload("Two", {0x01})), damaged,
-                          vi::Codec::endBlock(kDevice, true)};
-    ASSERT_TRUE(sendAll(set));
-    EXPECT_EQ(mixingVoiceName(0), "Mix Zero") << "the end block cleared nothing";
-    EXPECT_TRUE(pumpUntil([&] { return !recorder.bulkErrors().empty(); }));
-    ASSERT_EQ(recorder.bulkErrors().size(), 1u) << "one bulk error for the set";
-    EXPECT_EQ(recorder.bulkErrors()[0].error, Bulk::ChecksumError);
-}
-
-TEST_F(DamagedDumps, AUserVoiceWithADamagedBlockIsNotStored)
-{
-    ASSERT_TRUE(upInMode(Mode::Voice));
-    const vi::Address slot{0x0E, 0x0A, 0x02};
-    const Messages before = editorAnswer(slot);
-    ASSERT_GT(before.size(), 3u);
-    instrument.withMemory([&](vi::Memory& m) {
-        const std::optional<vi::Target> target = vi::BlockTable::target(slot.mid, slot.lo);
-        ASSERT_TRUE(target);
-        std::optional<vi::VoiceImage> voice =
-            m.voice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot));
-        ASSERT_TRUE(voice);
-        rename(*voice, "Renamed Unasked");
-        m.setVoice(target->msb, target->lsb, static_cast<std::uint8_t>(target->slot), *voice);
-    });
-    const Messages renamed = instrument.dumpOf(slot);
-    ASSERT_EQ(renamed.size(), before.size());
-    ASSERT_NE(renamed, before);
-
-    // The third message cut to a few bytes (closed by F7) or with its
-    // checksum flipped.
     struct Damage {
         const char* what;
         std::size_t cutTo; // 0: the checksum flipped
+        bool closed;
         Bulk::Error error;
     };
-    const Damage damages[] = {{"cut to 6", 6, Bulk::BrokenOff},
-                              {"cut to 8", 8, Bulk::BrokenOff},
-                              {"cut to 10", 10, Bulk::BrokenOff},
-                              {"cut to 12", 12, Bulk::BrokenOff},
-                              {"checksum", 0, Bulk::ChecksumError}};
-    std::size_t errors = 0;
+    const Damage damages[] = {{"checksum", 0, true, Bulk::ChecksumError},
+                              {"cut to 10 on the wire", 10, false, Bulk::BrokenOff},
+                              {"cut to 20 on the wire", 20, false, Bulk::BrokenOff},
+                              {"cut to 10 and closed", 10, true, Bulk::BrokenOff}};
+    std::size_t n = 0;
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
-        Messages sent = renamed;
-        std::vector<std::uint8_t>& third = sent[2];
-        if (d.cutTo == 0) {
-            third[third.size() - 2] ^= 0x01;
-        } else {
-            third.resize(d.cutTo);
-            third.back() = 0xF7;
-        }
-        ASSERT_TRUE(sendAll(sent));
+        std::vector<std::uint8_t> damaged =
+            vi::Codec::bulkDump(kDevice, mixingVoice, filePayload("Overwritten", {0x07}));
+        if (d.cutTo == 0)
+            damaged[damaged.size() - 2] ^= 0x01;
+        else
+            damaged = cut(damaged, d.cutTo, d.closed);
+        const Messages set = {vi::Codec::bulkDump(kDevice, secondTemplate, filePayload("Two", {0x01})), damaged,
+                              vi::Codec::endBlock(kDevice, true)};
+        ASSERT_TRUE(sendAll(set));
+        EXPECT_EQ(editorAnswer(mixingVoice), voiceBefore) << "the end block cleared nothing";
+        EXPECT_EQ(editorAnswer(secondTemplate), templateBefore) << "and wrote nothing";
+        ASSERT_TRUE(reported(++n)) << "one bulk error and one refusal for the set";
+        EXPECT_EQ(recorder.bulkErrors().back().error, d.error);
+    }
+}
+
+TEST_F(DamagedDumps, AUserVoiceThatIsNotWholeIsNotStored)
+{
+    ASSERT_TRUE(upAndWatched(Mode::Voice));
+    const vi::Address slot{0x0E, 0x0A, 0x02};
+    const Messages before = editorAnswer(slot);
+    ASSERT_GT(before.size(), 3u);
+    const Messages renamed = renameInInstrument(slot, "Renamed Unasked");
+    ASSERT_EQ(renamed.size(), before.size());
+    ASSERT_NE(renamed, before);
+
+    // The third message damaged, left out, late or twice.
+    struct Damage {
+        const char* what;
+        std::function<Messages(Messages)> apply;
+        Bulk::Error error;
+    };
+    const auto cutThird = [](std::size_t n, bool closed) {
+        return [n, closed](Messages m) {
+            m[2] = cut(m[2], n, closed);
+            return m;
+        };
+    };
+    const Damage damages[] = {
+        {"cut to 6 and closed", cutThird(6, true), Bulk::BrokenOff},
+        {"cut to 8 and closed", cutThird(8, true), Bulk::BrokenOff},
+        {"cut to 10 and closed", cutThird(10, true), Bulk::BrokenOff},
+        {"cut to 12 and closed", cutThird(12, true), Bulk::BrokenOff},
+        {"cut to 6 on the wire", cutThird(6, false), Bulk::BrokenOff},
+        {"cut to 8 on the wire", cutThird(8, false), Bulk::BrokenOff},
+        {"cut to 10 on the wire", cutThird(10, false), Bulk::BrokenOff},
+        {"cut to 12 on the wire", cutThird(12, false), Bulk::BrokenOff},
+        {"cut before its F7", cutThird(renamed[2].size() - 1, false), Bulk::BrokenOff},
+        {"checksum",
+         [](Messages m) {
+             m[2][m[2].size() - 2] ^= 0x01;
+             return m;
+         },
+         Bulk::ChecksumError},
+        {"left out",
+         [](Messages m) {
+             m.erase(m.begin() + 2);
+             return m;
+         },
+         Bulk::BrokenOff},
+        {"sent after the footer",
+         [](Messages m) {
+             std::rotate(m.begin() + 2, m.begin() + 3, m.end());
+             return m;
+         },
+         Bulk::BrokenOff},
+        {"sent twice",
+         [](Messages m) {
+             m.insert(m.begin() + 3, m[2]);
+             return m;
+         },
+         Bulk::BrokenOff},
+    };
+    std::size_t n = 0;
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(sendAll(d.apply(renamed)));
         EXPECT_EQ(differences(editorAnswer(slot), before), "") << "the footer stored nothing";
-        ++errors;
-        EXPECT_TRUE(pumpUntil([&] { return recorder.bulkErrors().size() >= errors; }));
-        ASSERT_EQ(recorder.bulkErrors().size(), errors) << "one bulk error for the voice";
+        ASSERT_TRUE(reported(++n)) << "one bulk error and one refusal for the voice\n" << describe();
         EXPECT_EQ(recorder.bulkErrors().back().error, d.error);
     }
 
-    // The same voice whole is stored.
-    ASSERT_TRUE(sendAll(renamed));
-    const Messages stored = editorAnswer(slot);
-    ASSERT_EQ(stored.size(), renamed.size());
-    EXPECT_EQ(std::vector<std::uint8_t>(stored[1].begin() + 11, stored[1].begin() + 11 + kVoiceNameLength),
-              std::vector<std::uint8_t>(renamed[1].begin() + 11, renamed[1].begin() + 11 + kVoiceNameLength))
-        << "the name it came with";
-    EXPECT_EQ(recorder.bulkErrors().size(), errors);
+    // Another model's dump of it is refused as well: told, not stored.
+    Messages foreign = renamed;
+    for (std::vector<std::uint8_t>& m : foreign) {
+        m[4] = 0x1D;
+        vi::Codec::reseal(m);
+    }
+    ASSERT_TRUE(sendAll(foreign));
+    EXPECT_EQ(differences(editorAnswer(slot), before), "");
+    EXPECT_TRUE(pumpUntil([&] { return refusals().size() > n; }));
+    EXPECT_EQ(refusals().size(), n + 1) << "told once for all its blocks";
+
+    // The voice whole, in any order, is stored as the instrument holds it,
+    // byte for byte.
+    Messages shuffled = renamed;
+    std::reverse(shuffled.begin() + 1, shuffled.end() - 1);
+    ASSERT_TRUE(sendAll(shuffled));
+    EXPECT_EQ(differences(editorAnswer(slot), renamed), "");
+    EXPECT_EQ(recorder.bulkErrors().size(), n);
+    EXPECT_EQ(refusals().size(), n + 1);
+}
+
+// A user bank the editor asks for, with one block of its third voice
+// broken off on the wire or left out: the transfer ends incomplete with one
+// bulk error, the voices before it are the instrument's, byte for byte, and
+// the third keeps what the editor held.
+TEST_F(DamagedDumps, ARequestedBankWithABlockNotWholeEndsIncompleteAndKeepsThatVoice)
+{
+    struct Case {
+        const char* what;
+        vi::FaultAction action;
+    };
+    const Case cases[] = {{"broken off on the wire", vi::fault::CutBeforeF7{}}, {"left out", vi::fault::Silence{}}};
+    ASSERT_TRUE(upAndWatched(Mode::Voice));
+    auto* facade = qobject_cast<N4VQObject*>(memory->MAPI_qself());
+    ASSERT_NE(facade, nullptr);
+    std::size_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vi::Address third{0x0E, 0x0B, 0x02};
+        const Messages before = editorAnswer(third);
+        std::vector<Messages> renamed;
+        for (std::uint8_t program = 0; program <= 2; ++program)
+            renamed.push_back(renameInInstrument({0x0E, 0x0B, program}, std::string("Bank ") + c.what));
+        ASSERT_NE(renamed[2], before);
+        // The third voice's fourth element oscillator block.
+        instrument.inject(
+            {vi::FaultMatch{vi::Direction::Out, vi::Kind::BulkDump, {0x41, 0x03, 0x00}, {0x41, 0x03, 0x00}, 3},
+             c.action});
+        std::atomic<int> ended{-1};
+        const QMetaObject::Connection end = QObject::connect(
+            facade, &N4VQObject::bulkEnd, facade, [&](bool complete) { ended = complete ? 1 : 0; },
+            Qt::DirectConnection);
+        ASSERT_TRUE(memory->beginBulk());
+        ASSERT_EQ(memory->queueBulk(5), 0);
+        ASSERT_EQ(memory->requestNextBulkBlock(), 0);
+        EXPECT_TRUE(pumpUntil([&] { return ended.load() >= 0; }, kTransferLimit));
+        QObject::disconnect(end);
+        memory->waitReceiveIdle();
+        memory->endBulk();
+        instrument.clearFaults();
+        EXPECT_EQ(ended.load(), 0) << "the transfer ends incomplete";
+        ASSERT_TRUE(reported(++n)) << describe();
+        EXPECT_EQ(recorder.bulkErrors().back().error, Bulk::BrokenOff);
+        for (std::uint8_t program = 0; program <= 1; ++program)
+            EXPECT_EQ(differences(editorAnswer({0x0E, 0x0B, program}), renamed[program]), "")
+                << "voice " << int(program) << " is the instrument's";
+        EXPECT_EQ(differences(editorAnswer(third), before), "") << "the third voice is as it was";
+    }
+}
+
+// During a synchronisation the sync's own error stands: a block broken off
+// on the wire ends the data sync with its error, and the musician is not
+// told a second time.
+TEST_F(DamagedDumps, DuringASyncOnlyTheSyncReportsABlockBrokenOff)
+{
+    ASSERT_TRUE(upAndWatched(Mode::Voice));
+    const Messages before = editorAnswer({0x0E, 0x0F, 0x00});
+    instrument.withMemory([&](vi::Memory& m) { rename(m.voiceModeVoice(), "Synced Voice"); });
+    instrument.inject(
+        {vi::FaultMatch{vi::Direction::Out, vi::Kind::BulkDump, {0x41, 0x02, 0x00}, {0x41, 0x02, 0x00}, 1},
+         vi::fault::CutBeforeF7{}});
+    const SyncEnd end = dataSync({{1, N4VEditorMidi::InstrumentToEditor}});
+    EXPECT_LT(end.percent, 100);
+    EXPECT_EQ(end.errors, 1);
+    EXPECT_EQ(differences(editorAnswer({0x0E, 0x0F, 0x00}), before), "") << "the voice is as it was";
+    EXPECT_EQ(refusals(), std::vector<int>{});
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "tests/support/virtual_instrument/Memory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace vi {
 
@@ -37,6 +39,259 @@ constexpr BankStem kBankStems[] = {
 };
 static_assert(std::size(kBankStems) == 17);
 
+// Where zero lies outside a voice parameter's range, a fresh voice holds
+// the parameter's default: the high byte of its blocks (every block of that
+// kind: each element, each drum key), the offset and the byte. Values
+// above 127 travel as a pair (bit 7, then bits 0-6), 14-bit values as two
+// 7-bit groups.
+struct StartByte {
+    std::uint8_t hi;
+    std::uint8_t mid; // kEveryBlock: every block of the kind
+    std::uint8_t offset;
+    std::uint8_t value;
+};
+constexpr std::uint8_t kEveryBlock = 0xFF;
+constexpr std::uint8_t kCentre = 0x40; // 64: pan, note shift, gains, octaves
+
+// The common block's part EQ (low frequency 56, mid frequency 141, high
+// frequency 231, the gains at the centre), pan, the pitch bend range (+2,
+// -2, at bendAt), and the pans of the reverb and chorus blocks.
+constexpr std::array<StartByte, 14> voiceCommonStart(std::uint8_t hi, std::uint8_t bendAt)
+{
+    return {{{hi, 0x00, 31, kCentre},
+             {hi, 0x00, 44, 0x00},
+             {hi, 0x00, 45, 0x38},
+             {hi, 0x00, 46, kCentre},
+             {hi, 0x00, 48, 0x01},
+             {hi, 0x00, 49, 0x0D},
+             {hi, 0x00, 50, kCentre},
+             {hi, 0x00, 52, 0x01},
+             {hi, 0x00, 53, 0x67},
+             {hi, 0x00, 54, kCentre},
+             {hi, 0x00, bendAt, 0x42},
+             {hi, 0x00, static_cast<std::uint8_t>(bendAt + 1), 0x3E},
+             {hi, 0x01, 37, kCentre},
+             {hi, 0x02, 37, kCentre}}};
+}
+
+// The voice arpeggio (block mid 30): tempo 90, velocity limits 1-127,
+// quantize value 3, swing 128, the octaves at the centre, the twelve rate
+// offsets (pairs from byte 50) at 128.
+constexpr std::array<StartByte, 21> voiceArpeggioStart(std::uint8_t hi)
+{
+    std::array<StartByte, 21> out{{{hi, 0x30, 2, 0x00},
+                                   {hi, 0x30, 3, 0x5A},
+                                   {hi, 0x30, 25, 0x01},
+                                   {hi, 0x30, 26, 0x7F},
+                                   {hi, 0x30, 30, 0x03},
+                                   {hi, 0x30, 40, 0x01},
+                                   {hi, 0x30, 41, 0x00},
+                                   {hi, 0x30, 44, kCentre},
+                                   {hi, 0x30, 45, kCentre}}};
+    for (std::size_t k = 0; k < 12; ++k)
+        out[9 + k] = {hi, 0x30, static_cast<std::uint8_t>(50 + 2 * k), 0x01};
+    return out;
+}
+
+// An element's or a key's own EQ from the offset of its low frequency on:
+// low frequency 54, low gain, high frequency 231, high gain at the centre.
+constexpr std::array<StartByte, 6> elementEqStart(std::uint8_t hi, std::uint8_t at)
+{
+    return {{{hi, kEveryBlock, at, 0x00},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 1), 0x36},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 2), kCentre},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 4), 0x01},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 5), 0x67},
+             {hi, kEveryBlock, static_cast<std::uint8_t>(at + 6), kCentre}}};
+}
+
+// An element's four scaling break points (level in the oscillator block,
+// cutoff in the filter block) from at on: C1, C2, C3, C4.
+constexpr std::array<StartByte, 4> breakPointsStart(std::uint8_t hi, std::uint8_t at)
+{
+    std::array<StartByte, 4> out{};
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = {hi, kEveryBlock, static_cast<std::uint8_t>(at + k), static_cast<std::uint8_t>(36 + 12 * k)};
+    return out;
+}
+
+constexpr StartByte kNormalVoiceStart[] = {
+    {0x40, 0x00, 32, kCentre}, // note shift
+    {0x40, 0x06, 27, 0x0B},    // LFO tempo speed: a quarter
+    // The element oscillator: wave 1, pan, velocity limits 1-127, key-on
+    // delay tempo a quarter, coarse tune.
+    {0x41, kEveryBlock, 3, 0x01},
+    {0x41, kEveryBlock, 5, kCentre},
+    {0x41, kEveryBlock, 12, 0x01},
+    {0x41, kEveryBlock, 13, 0x7F},
+    {0x41, kEveryBlock, 22, 0x0B},
+    {0x41, kEveryBlock, 58, kCentre},
+};
+static_assert(std::size(kNormalVoiceStart) == 8);
+constexpr auto kNormalCommonStart = voiceCommonStart(0x40, 68);
+constexpr auto kNormalArpeggioStart = voiceArpeggioStart(0x40);
+constexpr auto kLevelBreakPointsStart = breakPointsStart(0x41, 44);
+constexpr auto kCutoffBreakPointsStart = breakPointsStart(0x42, 37);
+constexpr auto kElementEqStart = elementEqStart(0x42, 54);
+
+constexpr StartByte kDrumVoiceStart[] = {
+    // A key: wave 2030, pan, coarse tune.
+    {0x47, kEveryBlock, 2, 0x0F},
+    {0x47, kEveryBlock, 3, 0x6E},
+    {0x47, kEveryBlock, 7, kCentre},
+    {0x47, kEveryBlock, 26, kCentre},
+};
+static_assert(std::size(kDrumVoiceStart) == 4);
+constexpr auto kDrumCommonStart = voiceCommonStart(0x46, 65);
+constexpr auto kDrumArpeggioStart = voiceArpeggioStart(0x46);
+constexpr auto kKeyEqStart = elementEqStart(0x47, 38);
+
+// The rest of the memory: the multi and the performance (its parts and
+// part arpeggios at kEveryBlock), the master zones and the system blocks.
+// Their master effect blocks keep zero: an effect parameter's range
+// follows the type it belongs to.
+constexpr StartByte kAreaStart[] = {
+    // Multi common: A/D insertion connect "ins A \ B"; the A/D part's pan.
+    {0x36, 0x00, 75, 0x01},
+    {0x39, 0x40, 2, kCentre},
+    // Performance common: pan, split point C3, A/D insertion connect; the
+    // A/D part's pan.
+    {0x30, 0x00, 31, kCentre},
+    {0x30, 0x00, 66, 60},
+    {0x30, 0x00, 76, 0x01},
+    {0x35, 0x40, 2, kCentre},
+    // A master zone: both transposes at the centre.
+    {0x32, kEveryBlock, 1, kCentre},
+    {0x32, kEveryBlock, 2, kCentre},
+    // System common: note shift, transpose, octave shift, fixed velocity,
+    // A/D insertion connect; click output "USB 3&4"; the A/D part's pan.
+    {0x00, 0x00, 1, kCentre},
+    {0x00, 0x00, 7, kCentre},
+    {0x00, 0x00, 8, kCentre},
+    {0x00, 0x00, 18, kCentre},
+    {0x00, 0x00, 35, 0x01},
+    {0x00, 0x05, 1, 0x01},
+    {0x00, 0x40, 2, kCentre},
+};
+static_assert(std::size(kAreaStart) == 2 + 4 + 2 + 7);
+
+// The reverb and chorus pan of a multi (36) or performance (30), and its
+// arpeggio common's four offsets at 128 (pairs from offsetsAt).
+constexpr std::array<StartByte, 6> effectsAndArpeggioStart(std::uint8_t hi, std::uint8_t offsetsAt)
+{
+    const auto at = [offsetsAt](int k) { return static_cast<std::uint8_t>(offsetsAt + 2 * k); };
+    return {{{hi, 0x01, 37, kCentre},
+             {hi, 0x02, 37, kCentre},
+             {hi, 0x30, at(0), 0x01},
+             {hi, 0x30, at(1), 0x01},
+             {hi, 0x30, at(2), 0x01},
+             {hi, 0x30, at(3), 0x01}}};
+}
+
+// A part (37 of the multi, 31 of the performance, whose fields from the
+// reserved byte after its pan lie one byte further on: shift 1): velocity
+// limits 1-127, pitch bend +2/-2, pan, note shift, the part EQ as a voice's.
+constexpr std::array<StartByte, 15> partStart(std::uint8_t hi, std::uint8_t shift)
+{
+    const auto at = [shift](int offset) { return static_cast<std::uint8_t>(offset + shift); };
+    return {{{hi, kEveryBlock, 6, 0x01},
+             {hi, kEveryBlock, 7, 0x7F},
+             {hi, kEveryBlock, 10, 0x42},
+             {hi, kEveryBlock, 11, 0x3E},
+             {hi, kEveryBlock, 15, kCentre},
+             {hi, kEveryBlock, at(22), kCentre},
+             {hi, kEveryBlock, at(48), 0x00},
+             {hi, kEveryBlock, at(49), 0x38},
+             {hi, kEveryBlock, at(50), kCentre},
+             {hi, kEveryBlock, at(52), 0x01},
+             {hi, kEveryBlock, at(53), 0x0D},
+             {hi, kEveryBlock, at(54), kCentre},
+             {hi, kEveryBlock, at(56), 0x01},
+             {hi, kEveryBlock, at(57), 0x67},
+             {hi, kEveryBlock, at(58), kCentre}}};
+}
+
+// A part arpeggio (38 of the multi, 34 of the performance): velocity
+// limits 1-127, quantize value 3, swing 128, the octaves at the centre, the
+// twelve rate offsets (pairs from byte 36) at 128.
+constexpr std::array<StartByte, 18> partArpeggioStart(std::uint8_t hi)
+{
+    std::array<StartByte, 18> out{{{hi, kEveryBlock, 11, 0x01},
+                                   {hi, kEveryBlock, 12, 0x7F},
+                                   {hi, kEveryBlock, 16, 0x03},
+                                   {hi, kEveryBlock, 26, 0x01},
+                                   {hi, kEveryBlock, 30, kCentre},
+                                   {hi, kEveryBlock, 31, kCentre}}};
+    for (std::size_t k = 0; k < 12; ++k)
+        out[6 + k] = {hi, kEveryBlock, static_cast<std::uint8_t>(36 + 2 * k), 0x01};
+    return out;
+}
+
+// A master EQ block (00 20, 30 10, 36 10), four bytes a band (gain,
+// frequency, Q, shape or unused): each gain at the centre, each frequency
+// at its default (80 Hz, 200 Hz, 500 Hz, 3.2 kHz, 8 kHz), each Q at 0.7.
+constexpr std::array<StartByte, 15> masterEqStart(std::uint8_t hi, std::uint8_t mid)
+{
+    constexpr std::uint8_t frequencies[] = {12, 20, 28, 44, 52};
+    std::array<StartByte, 15> out{};
+    for (std::size_t band = 0; band < std::size(frequencies); ++band) {
+        const auto at = static_cast<std::uint8_t>(4 * band);
+        out[3 * band] = {hi, mid, at, kCentre};
+        out[3 * band + 1] = {hi, mid, static_cast<std::uint8_t>(at + 1), frequencies[band]};
+        out[3 * band + 2] = {hi, mid, static_cast<std::uint8_t>(at + 2), 7};
+    }
+    return out;
+}
+
+constexpr auto kMultiCommonStart = effectsAndArpeggioStart(0x36, 6);
+constexpr auto kPerformanceCommonStart = effectsAndArpeggioStart(0x30, 5);
+constexpr auto kMultiPartStart = partStart(0x37, 0);
+constexpr auto kPerformancePartStart = partStart(0x31, 1);
+constexpr auto kMultiArpeggioStart = partArpeggioStart(0x38);
+constexpr auto kPerformanceArpeggioStart = partArpeggioStart(0x34);
+constexpr auto kSystemEqStart = masterEqStart(0x00, 0x20);
+constexpr auto kPerformanceEqStart = masterEqStart(0x30, 0x10);
+constexpr auto kMultiEqStart = masterEqStart(0x36, 0x10);
+
+void setStartValues(Blocks& blocks, std::span<const StartByte> starts)
+{
+    for (auto& [blockKey, bytes] : blocks) {
+        const auto hi = static_cast<std::uint8_t>(blockKey >> 8);
+        const auto mid = static_cast<std::uint8_t>(blockKey & 0xFF);
+        for (const StartByte& start : starts)
+            if (start.hi == hi && (start.mid == kEveryBlock || start.mid == mid) && start.offset < bytes.size())
+                bytes[start.offset] = start.value;
+    }
+}
+
+void setStartValues(VoiceImage& image)
+{
+    if (image.type == VoiceType::Drum) {
+        for (std::span<const StartByte> starts :
+             {std::span<const StartByte>(kDrumCommonStart), std::span<const StartByte>(kDrumArpeggioStart),
+              std::span<const StartByte>(kDrumVoiceStart), std::span<const StartByte>(kKeyEqStart)})
+            setStartValues(image.blocks, starts);
+        return;
+    }
+    for (std::span<const StartByte> starts :
+         {std::span<const StartByte>(kNormalCommonStart), std::span<const StartByte>(kNormalArpeggioStart),
+          std::span<const StartByte>(kNormalVoiceStart), std::span<const StartByte>(kLevelBreakPointsStart),
+          std::span<const StartByte>(kCutoffBreakPointsStart), std::span<const StartByte>(kElementEqStart)})
+        setStartValues(image.blocks, starts);
+}
+
+// Blocks of the areas other than the voices.
+void setAreaStartValues(Blocks& blocks)
+{
+    for (std::span<const StartByte> starts :
+         {std::span<const StartByte>(kAreaStart), std::span<const StartByte>(kMultiCommonStart),
+          std::span<const StartByte>(kPerformanceCommonStart), std::span<const StartByte>(kMultiPartStart),
+          std::span<const StartByte>(kPerformancePartStart), std::span<const StartByte>(kMultiArpeggioStart),
+          std::span<const StartByte>(kPerformanceArpeggioStart), std::span<const StartByte>(kSystemEqStart),
+          std::span<const StartByte>(kPerformanceEqStart), std::span<const StartByte>(kMultiEqStart)})
+        setStartValues(blocks, starts);
+}
+
 void nameVoice(VoiceImage& image, const std::string& text)
 {
     const std::uint8_t hi = image.type == VoiceType::Drum ? 0x46 : 0x40;
@@ -60,6 +315,7 @@ VoiceImage VoiceImage::blank(VoiceType type)
         for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
             image.blocks[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
     }
+    setStartValues(image);
     nameVoice(image, "Init Voice");
     return image;
 }
@@ -81,6 +337,7 @@ Memory Memory::initial()
         for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
             memory.m_blocks[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
     }
+    setAreaStartValues(memory.m_blocks);
     // Every part plays preset 3F 00, program 0, as does the voice mode.
     const VoiceImage first = preset(0x3F, 0x00, 0);
     memory.m_voiceMode = first;
@@ -334,6 +591,7 @@ Blocks Memory::blankArea(Area area)
         for (unsigned mid = spec.midFirst; mid <= spec.midLast; ++mid)
             image[key(spec.hi, static_cast<std::uint8_t>(mid))].assign(spec.length, 0);
     }
+    setAreaStartValues(image);
     return image;
 }
 

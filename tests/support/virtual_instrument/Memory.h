@@ -60,7 +60,12 @@ public:
     static constexpr std::size_t kParts = 16;
 
     // The start image: zero bytes with named voices; the voice-mode voice
-    // and every part hold preset 3F 00, program 0.
+    // and every part hold preset 3F 00, program 0. Every block's bytes are
+    // zero but where zero lies outside a parameter's range: there they hold
+    // the parameter's default, so every value is one an editor keeps. The
+    // master effect blocks (00 21, 30 11, 36 11) are left at zero: an effect
+    // parameter's range follows the effect type, and the types' rows are the
+    // editor's own catalogue.
     static Memory initial();
 
     // A block by its start address (ah am 00); empty when there is none or
