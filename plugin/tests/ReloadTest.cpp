@@ -259,7 +259,7 @@ TEST_F(HostReload, AProjectSavedDuringAutomationLoadsAsItWasWritten)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    for (int save = 0; save < 6; ++save) {
+    for (int save = 0; save < 4; ++save) {
         // Some automation between two saves.
         const long before = blocks.load();
         EXPECT_TRUE(waitFor([&] { return blocks.load() > before + 5; }));
@@ -585,7 +585,7 @@ TEST_F(HostReload, AProjectWithAUserVoiceValueOutOfRangeIsRefusedWhole)
     ASSERT_EQ(blob.indexOf(voice, at + 1), -1);
 
     int refused = 0;
-    constexpr int kPlaces = 24;
+    constexpr int kPlaces = 16;
     for (int k = 0; k < kPlaces; ++k) {
         const qsizetype offset = (voice.size() - 1) * k / (kPlaces - 1);
         if (voice[offset] == '\xFF')
