@@ -41,7 +41,7 @@ public:
     static constexpr std::size_t kValueSlots = 1024;
     // How often the worker looks while a host is sending, and once nothing
     // came for kQuietAfter: what is posted waits at most about that long.
-    static constexpr std::chrono::microseconds kBusyPoll{500};
+    static constexpr std::chrono::microseconds kBusyPoll{250};
     static constexpr std::chrono::microseconds kQuietPoll{1500};
     static constexpr std::chrono::milliseconds kQuietAfter{250};
 
@@ -71,12 +71,13 @@ public:
     std::uint64_t droppedNotes() const { return m_droppedNotes.load(std::memory_order_relaxed); }
 
 private:
-    struct NoteCell {
+    // A cell and a slot never straddle two cache lines: a post touches one.
+    struct alignas(32) NoteCell {
         std::atomic<std::size_t> sequence{0};
         std::uint64_t arrival = 0;
         std::uint8_t bytes[3] = {};
     };
-    struct ValueSlot {
+    struct alignas(32) ValueSlot {
         std::atomic<ParamID> id;
         std::atomic<double> value{0.0};
         // The arrival number of the value waiting here: 0 when none waits,
@@ -99,20 +100,21 @@ private:
     ValueSink m_values;
 
     std::array<NoteCell, kNoteCapacity> m_ring;
-    std::atomic<std::size_t> m_enqueue{0};
     std::size_t m_dequeue = 0; // the worker's
 
     std::array<ValueSlot, kValueSlots> m_slots;
     std::array<Pending, kValueSlots> m_pending; // the worker's
 
     // Arrival numbers taken, and posts complete: with one audio thread the
-    // first m_complete numbers are all in the ring or the slots.
+    // first m_complete numbers are all in the ring or the slots. What a post
+    // reads and writes besides its cell or slot lies on this one line.
     alignas(64) std::atomic<std::uint64_t> m_arrivals{0};
     std::atomic<std::uint64_t> m_complete{0};
+    std::atomic<std::size_t> m_enqueue{0};
+    std::atomic<bool> m_stopping{false};
     std::atomic<std::uint64_t> m_droppedNotes{0};
 
     alignas(64) std::atomic<std::uint64_t> m_handedOn{0};
-    std::atomic<bool> m_stopping{false};
     std::atomic<int> m_inSink{0};
     // The worker's sleep: stop and flush cut it short; the audio thread
     // never touches it.
