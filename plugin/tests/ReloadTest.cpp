@@ -452,6 +452,18 @@ std::vector<char> stateBlob(const std::vector<char>& bytes)
     return blob;
 }
 
+// The editor's document once the processor was given a state, as a host
+// restores a project.
+QByteArray documentAfterRestoring(Instance& instance, const std::vector<char>& state)
+{
+    auto* in = new vst3::MemoryStream(const_cast<char*>(state.data()), static_cast<vst3::int64>(state.size()));
+    EXPECT_EQ(instance.processor->setState(in), vst3::kResultOk);
+    in->release();
+    QByteArray now;
+    EXPECT_TRUE(instance.memory()->getDocumentData(now));
+    return now;
+}
+
 TEST_F(HostReload, ADamagedProjectIsRefusedWholeOrLoadsWithEveryValueInRange)
 {
     Instance one;
@@ -536,13 +548,10 @@ TEST_F(HostReload, ADamagedProjectIsRefusedWholeOrLoadsWithEveryValueInRange)
     int refused = 0;
     int loaded = 0;
     for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
         QByteArray expected;
         ASSERT_TRUE(memory->getDocumentData(expected));
-        auto* in = new vst3::MemoryStream(damage.blob.data(), static_cast<vst3::int64>(damage.blob.size()));
-        EXPECT_EQ(one.processor->setState(in), vst3::kResultOk) << damage.what;
-        in->release();
-        QByteArray now;
-        ASSERT_TRUE(memory->getDocumentData(now));
+        const QByteArray now = documentAfterRestoring(one, damage.blob);
         if (now == expected) {
             ++refused;
             continue;
@@ -598,12 +607,7 @@ TEST_F(HostReload, AProjectWithAUserVoiceValueOutOfRangeIsRefusedWhole)
         damaged[static_cast<std::size_t>(at + offset)] = '\xFF';
         QByteArray damagedVoice = voice;
         damagedVoice[offset] = '\xFF';
-        auto* in = new vst3::MemoryStream(damaged.data(), static_cast<vst3::int64>(damaged.size()));
-        EXPECT_EQ(one.processor->setState(in), vst3::kResultOk);
-        in->release();
-        QByteArray now;
-        ASSERT_TRUE(memory->getDocumentData(now));
-        if (now == before) {
+        if (documentAfterRestoring(one, damaged) == before) {
             ++refused;
             continue;
         }
