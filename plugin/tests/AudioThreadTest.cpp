@@ -297,11 +297,21 @@ bool watchThisThreadsSystemCalls()
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
-TEST_F(AudioThread, ABlockOfNotesAndChangedValuesMakesNoSystemCall)
-{
+// The thread checker's own bookkeeping of a first atomic may map memory: its
+// build skips these before the editor is made.
+class AudioThreadSystemCalls : public AudioThread {
+protected:
+    void SetUp() override
+    {
 #if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the thread checker's own bookkeeping of a first atomic may map memory";
+        GTEST_SKIP() << "the thread checker's own bookkeeping of a first atomic may map memory";
 #endif
+        AudioThread::SetUp();
+    }
+};
+
+TEST_F(AudioThreadSystemCalls, ABlockOfNotesAndChangedValuesMakesNoSystemCall)
+{
     // A host's block after a quiet while, the inbox's worker idle: 16 notes
     // and a changed value for each of part 1's parameters. The block runs
     // in a process of its own whose audio thread reports every system call
