@@ -7,8 +7,9 @@
 // it as VstIEditorConnect, the memory as VstIVstConnect.
 //
 // Threads: the host's audio thread enters only through sendMidiFromHost
-// and setParamFromHost, which only hand the note or value to the host inbox
-// (no lock, no allocation); its worker thread passes them to the memory.
+// and setParamFromHost, which only store the note or value in the host
+// inbox (no lock, no allocation, no system call); its worker thread passes
+// them to the memory in the order of the host's blocks.
 // Everything else runs on the host's UI thread, the Qt GUI thread.
 
 #include "bridge/VstBridgeApi.h"

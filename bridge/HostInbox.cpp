@@ -1,11 +1,12 @@
 #include "bridge/HostInbox.h"
 
 #include <algorithm>
-#include <chrono>
+#include <limits>
 
 namespace {
 
 constexpr ParamID kNoId = 0xFFFFFFFFu;
+constexpr std::uint64_t kWriting = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t kNoteMask = HostInbox::kNoteCapacity - 1;
 constexpr std::size_t kSlotMask = HostInbox::kValueSlots - 1;
 
@@ -43,8 +44,11 @@ void HostInbox::stop()
 {
     if (m_stopping.exchange(true))
         return;
-    m_wake.store(1, std::memory_order_release);
-    m_wake.notify_one();
+    {
+        std::lock_guard lock(m_sleepLock);
+        m_kick = true;
+    }
+    m_sleep.notify_one();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -78,14 +82,6 @@ HostInbox::ValueSlot* HostInbox::slotOf(ParamID id)
     return nullptr;
 }
 
-void HostInbox::wake()
-{
-    m_posted.fetch_add(1, std::memory_order_release);
-    // Only a sleeping worker costs a system call.
-    if (m_wake.exchange(1, std::memory_order_acq_rel) == 0)
-        m_wake.notify_one();
-}
-
 bool HostInbox::postNote(const std::uint8_t bytes[3])
 {
     if (m_stopping.load(std::memory_order_relaxed))
@@ -108,11 +104,12 @@ bool HostInbox::postNote(const std::uint8_t bytes[3])
             at = m_enqueue.load(std::memory_order_relaxed);
         }
     }
+    cell->arrival = m_arrivals.fetch_add(1, std::memory_order_relaxed) + 1;
     cell->bytes[0] = bytes[0];
     cell->bytes[1] = bytes[1];
     cell->bytes[2] = bytes[2];
     cell->sequence.store(at + 1, std::memory_order_release);
-    wake();
+    m_complete.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -123,58 +120,87 @@ bool HostInbox::postValue(ParamID id, double normalized)
     ValueSlot* slot = slotOf(id);
     if (slot == nullptr)
         return false;
-    slot->value.store(normalized, std::memory_order_relaxed);
-    slot->arrival.store(m_arrivals.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
-    wake();
+    const std::uint64_t arrival = m_arrivals.fetch_add(1, std::memory_order_relaxed) + 1;
+    // Marked first: a worker that sees the new value also sees the mark,
+    // and leaves the slot to a later round instead of handing the new value
+    // on in the place of the old.
+    slot->arrival.store(kWriting, std::memory_order_relaxed);
+    slot->value.store(normalized, std::memory_order_release);
+    slot->arrival.store(arrival, std::memory_order_release);
+    m_complete.fetch_add(1, std::memory_order_release);
     return true;
 }
 
-void HostInbox::drain()
+bool HostInbox::drain()
 {
-    // Everything counted before this point is in the ring or the slots.
-    const std::uint64_t posted = m_posted.load(std::memory_order_acquire);
+    // With one audio thread, the posts complete in the order of their
+    // numbers: every number up to cut is in the ring or the slots. With
+    // several, a post still under way waits for a later round.
+    const std::uint64_t cut = m_complete.load(std::memory_order_acquire);
+    if (cut == m_handedOn.load(std::memory_order_relaxed))
+        return false;
     m_inSink.fetch_add(1, std::memory_order_seq_cst);
-    for (;;) {
-        NoteCell& cell = m_ring[m_dequeue & kNoteMask];
-        if (cell.sequence.load(std::memory_order_acquire) != m_dequeue + 1)
-            break;
-        const std::uint8_t bytes[3] = {cell.bytes[0], cell.bytes[1], cell.bytes[2]};
-        cell.sequence.store(m_dequeue + kNoteCapacity, std::memory_order_release);
-        ++m_dequeue;
-        if (m_notes)
-            m_notes(bytes);
-    }
     std::size_t waiting = 0;
     for (ValueSlot& slot : m_slots) {
-        const std::uint64_t arrival = slot.arrival.exchange(0, std::memory_order_acq_rel);
-        if (arrival != 0)
-            m_pending[waiting++] = {arrival, slot.id.load(std::memory_order_relaxed),
-                                    slot.value.load(std::memory_order_relaxed)};
+        std::uint64_t arrival = slot.arrival.load(std::memory_order_acquire);
+        if (arrival == 0 || arrival > cut) // kWriting is above every cut
+            continue;
+        const double value = slot.value.load(std::memory_order_acquire);
+        // Taken only when no post came in between.
+        if (slot.arrival.compare_exchange_strong(arrival, 0, std::memory_order_acq_rel))
+            m_pending[waiting++] = {arrival, slot.id.load(std::memory_order_relaxed), value};
     }
     std::sort(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(waiting),
               [](const Pending& a, const Pending& b) { return a.arrival < b.arrival; });
-    for (std::size_t k = 0; k < waiting; ++k)
-        if (m_values)
-            m_values(m_pending[k].id, m_pending[k].value);
+    std::size_t next = 0;
+    const auto valuesBefore = [&](std::uint64_t arrival) {
+        for (; next < waiting && m_pending[next].arrival < arrival; ++next)
+            if (m_values)
+                m_values(m_pending[next].id, m_pending[next].value);
+    };
+    for (;;) {
+        NoteCell& cell = m_ring[m_dequeue & kNoteMask];
+        if (cell.sequence.load(std::memory_order_acquire) != m_dequeue + 1 || cell.arrival > cut)
+            break;
+        const std::uint64_t arrival = cell.arrival;
+        const std::uint8_t bytes[3] = {cell.bytes[0], cell.bytes[1], cell.bytes[2]};
+        cell.sequence.store(m_dequeue + kNoteCapacity, std::memory_order_release);
+        ++m_dequeue;
+        valuesBefore(arrival);
+        if (m_notes)
+            m_notes(bytes);
+    }
+    valuesBefore(kWriting);
     m_inSink.fetch_sub(1, std::memory_order_seq_cst);
-    m_handedOn.store(posted, std::memory_order_release);
+    m_handedOn.store(cut, std::memory_order_release);
+    return true;
 }
 
 void HostInbox::run()
 {
+    auto lastWork = std::chrono::steady_clock::now();
     for (;;) {
-        m_wake.wait(0, std::memory_order_acquire);
-        m_wake.store(0, std::memory_order_release);
         if (m_stopping.load(std::memory_order_acquire))
             return;
-        drain();
+        const auto now = std::chrono::steady_clock::now();
+        if (drain())
+            lastWork = now;
+        const auto poll = now - lastWork < kQuietAfter ? kBusyPoll : kQuietPoll;
+        std::unique_lock lock(m_sleepLock);
+        m_sleep.wait_for(lock, poll, [this] { return m_kick; });
+        m_kick = false;
     }
 }
 
 bool HostInbox::flush()
 {
-    const std::uint64_t target = m_posted.load(std::memory_order_acquire);
+    const std::uint64_t target = m_arrivals.load(std::memory_order_acquire);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    {
+        std::lock_guard lock(m_sleepLock);
+        m_kick = true;
+    }
+    m_sleep.notify_one();
     while (m_handedOn.load(std::memory_order_acquire) < target) {
         if (m_stopping.load(std::memory_order_acquire) || std::chrono::steady_clock::now() > deadline)
             return false;

@@ -1,26 +1,35 @@
 #pragma once
 
 // What the host's audio thread hands the editor: notes and host-parameter
-// values. The audio thread only stores them, without a lock and without an
-// allocation; a worker thread of its own, woken at once, hands them on.
+// values. The audio thread only stores them (release order), without a
+// lock, an allocation or a system call; a worker thread of its own looks
+// for them on a short timed wait and hands them on.
 //
 // Notes: a ring of 3-byte records made at construction; a full ring drops
 // the newest note (counted). Values: one slot per host parameter, reserved
 // before the host's values arrive; a slot holds the latest normalized value
 // not yet handed on, so a burst of values for one parameter ends in its last
-// one, and the slots are handed on in the order their values arrived.
+// one. Every note and value takes an arrival number, and they leave in the
+// order of their numbers: a worker that falls behind by several blocks
+// still hands on the values and notes of one block before those of the
+// next (a value that was replaced by a later one of its parameter takes the
+// later one's place).
 //
-// Threads: postNote and postValue from any number of audio threads; reserve
-// from the UI thread (also while audio threads post); the sinks run on the
-// worker only. stop, flush and quiesce from any thread but the worker.
+// Threads: postNote and postValue from any number of audio threads (the
+// order is kept among the posts of one thread); reserve from the UI thread
+// (also while audio threads post); the sinks run on the worker only. stop,
+// flush and quiesce from any thread but the worker.
 
 #include "bridge/VstBridgeApi.h"
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 class HostInbox {
@@ -30,6 +39,11 @@ public:
 
     static constexpr std::size_t kNoteCapacity = 1024;
     static constexpr std::size_t kValueSlots = 1024;
+    // How often the worker looks while a host is sending, and once nothing
+    // came for kQuietAfter: what is posted waits at most about that long.
+    static constexpr std::chrono::microseconds kBusyPoll{250};
+    static constexpr std::chrono::microseconds kQuietPoll{1500};
+    static constexpr std::chrono::milliseconds kQuietAfter{250};
 
     // Starts the worker.
     HostInbox(NoteSink notes, ValueSink values);
@@ -57,14 +71,17 @@ public:
     std::uint64_t droppedNotes() const { return m_droppedNotes.load(std::memory_order_relaxed); }
 
 private:
-    struct NoteCell {
+    // A cell and a slot never straddle two cache lines: a post touches one.
+    struct alignas(32) NoteCell {
         std::atomic<std::size_t> sequence{0};
+        std::uint64_t arrival = 0;
         std::uint8_t bytes[3] = {};
     };
-    struct ValueSlot {
+    struct alignas(32) ValueSlot {
         std::atomic<ParamID> id;
         std::atomic<double> value{0.0};
-        // The arrival number of the value waiting here, 0 when none waits.
+        // The arrival number of the value waiting here: 0 when none waits,
+        // kWriting while a post stores a new one.
         std::atomic<std::uint64_t> arrival{0};
     };
     struct Pending {
@@ -74,26 +91,35 @@ private:
     };
 
     void run();
-    void wake();
-    void drain();
+    // One round: everything complete when it begins, in arrival order.
+    // False when nothing new had come.
+    bool drain();
     ValueSlot* slotOf(ParamID id);
 
     NoteSink m_notes;
     ValueSink m_values;
 
     std::array<NoteCell, kNoteCapacity> m_ring;
-    std::atomic<std::size_t> m_enqueue{0};
     std::size_t m_dequeue = 0; // the worker's
 
     std::array<ValueSlot, kValueSlots> m_slots;
-    std::atomic<std::uint64_t> m_arrivals{0};
     std::array<Pending, kValueSlots> m_pending; // the worker's
 
-    std::atomic<std::uint64_t> m_posted{0};
-    std::atomic<std::uint64_t> m_handedOn{0};
-    std::atomic<std::uint64_t> m_droppedNotes{0};
-    std::atomic<std::uint32_t> m_wake{0};
+    // Arrival numbers taken, and posts complete: with one audio thread the
+    // first m_complete numbers are all in the ring or the slots. What a post
+    // reads and writes besides its cell or slot lies on this one line.
+    alignas(64) std::atomic<std::uint64_t> m_arrivals{0};
+    std::atomic<std::uint64_t> m_complete{0};
+    std::atomic<std::size_t> m_enqueue{0};
     std::atomic<bool> m_stopping{false};
+    std::atomic<std::uint64_t> m_droppedNotes{0};
+
+    alignas(64) std::atomic<std::uint64_t> m_handedOn{0};
     std::atomic<int> m_inSink{0};
+    // The worker's sleep: stop and flush cut it short; the audio thread
+    // never touches it.
+    std::mutex m_sleepLock;
+    std::condition_variable m_sleep;
+    bool m_kick = false; // guarded by m_sleepLock
     std::thread m_worker;
 };

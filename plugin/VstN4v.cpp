@@ -61,6 +61,36 @@ tresult VstN4v::setupProcessing(ProcessSetup& setup)
 
 tresult VstN4v::process(ProcessData& data)
 {
+    // A block without parameter changes or events leaves the connection
+    // alone.
+    IParameterChanges* changes = data.inputParameterChanges;
+    IEventList* events = data.inputEvents;
+    const int32 queues = changes != nullptr ? changes->getParameterCount() : 0;
+    const int32 count = events != nullptr ? events->getEventCount() : 0;
+    if (queues > 0 || count > 0)
+        forward(data);
+
+    // The editor's thread appends under the same lock: a block that finds it
+    // taken leaves the notes to the next block instead of waiting for it.
+    IEventList* out = data.outputEvents;
+    if (out != nullptr && queued_.load(std::memory_order_relaxed) != 0 && midiOutNoteFlag_.trylock()) {
+        Event taken[kOutputQueueSize];
+        std::size_t taking = 0;
+        while (queueCount_ > 0) {
+            taken[taking++] = queue_[queueHead_];
+            queueHead_ = (queueHead_ + 1) % kOutputQueueSize;
+            --queueCount_;
+        }
+        queued_.store(0, std::memory_order_relaxed);
+        midiOutNoteFlag_.unlock();
+        for (std::size_t k = 0; k < taking; ++k)
+            out->addEvent(taken[k]);
+    }
+    return kResultOk;
+}
+
+void VstN4v::forward(ProcessData& data)
+{
     inside_.fetch_add(1);
     if (VstIEditorConnect* c = connection_.load()) {
         if (IParameterChanges* changes = data.inputParameterChanges) {
@@ -99,23 +129,12 @@ tresult VstN4v::process(ProcessData& data)
         }
     }
     inside_.fetch_sub(1);
+}
 
-    // The editor's thread appends under the same lock: a block that finds it
-    // taken leaves the notes to the next block instead of waiting for it.
-    IEventList* out = data.outputEvents;
-    if (out != nullptr && midiOutNoteFlag_.trylock()) {
-        Event taken[kOutputQueueSize];
-        std::size_t count = 0;
-        while (queueCount_ > 0) {
-            taken[count++] = queue_[queueHead_];
-            queueHead_ = (queueHead_ + 1) % kOutputQueueSize;
-            --queueCount_;
-        }
-        midiOutNoteFlag_.unlock();
-        for (std::size_t k = 0; k < count; ++k)
-            out->addEvent(taken[k]);
-    }
-    return kResultOk;
+void VstN4v::holdOutputQueue()
+{
+    while (!midiOutNoteFlag_.trylock())
+        std::this_thread::yield();
 }
 
 void VstN4v::sendMidiToHost(const std::uint8_t* bytes, std::int32_t length)
@@ -139,19 +158,23 @@ void VstN4v::sendMidiToHost(const std::uint8_t* bytes, std::int32_t length)
     e.noteOn.velocity = kind == 0x90 ? static_cast<float>(bytes[2]) / 127.0f : 0.0f;
     e.noteOn.length = 0;
     e.noteOn.noteId = -1;
-    FGuard guard(midiOutNoteFlag_);
+    holdOutputQueue();
     if (queueCount_ >= kOutputQueueSize) {
         queueHead_ = (queueHead_ + 1) % kOutputQueueSize;
         --queueCount_;
     }
     queue_[(queueHead_ + queueCount_) % kOutputQueueSize] = e;
     ++queueCount_;
+    queued_.store(queueCount_, std::memory_order_relaxed);
+    midiOutNoteFlag_.unlock();
 }
 
 std::size_t VstN4v::queuedEvents()
 {
-    FGuard guard(midiOutNoteFlag_);
-    return queueCount_;
+    holdOutputQueue();
+    const std::size_t count = queueCount_;
+    midiOutNoteFlag_.unlock();
+    return count;
 }
 
 uint32 VstN4v::getLatencySamples()

@@ -61,7 +61,23 @@ private:
     // unregisters the processor's face from it.
     void letGo(VstIEditorConnect* connection);
     vst3::tresult openStandalonePath(VstIEditorConnect* connection, vst3::IBStream* state);
+    // Audio thread: the block's parameter changes and notes to the connection.
+    void forward(vst3::ProcessData& data);
+    // The editor's side takes midiOutNoteFlag_ (and then unlocks it).
+    void holdOutputQueue();
 
+    // What an empty block reads lies together, on one cache line, first
+    // among the members: near the bases' faces the host calls through.
+    alignas(64) std::atomic<VstIEditorConnect*> connection_{nullptr};
+    // process() calls between taking the connection and being done with it.
+    std::atomic<int> inside_{0};
+    // queueCount_ as last set under midiOutNoteFlag_: a block that reads 0
+    // leaves the lock alone (a note queued meanwhile goes with the next).
+    std::atomic<std::size_t> queued_{0};
+
+    // Taken by the audio thread only with trylock, and by the editor's side
+    // without ever sleeping on it, so that the audio thread's unlock has no
+    // sleeper to wake (a system call).
     vst3::FLock midiOutNoteFlag_{"MidiOutNoteFlag"}; // guards queue_, queueHead_, queueCount_
     std::array<vst3::Event, kOutputQueueSize> queue_{};
     std::size_t queueHead_ = 0;
@@ -70,9 +86,6 @@ private:
     vst3::FLock sampleRateFlag_{"SampleRateFlag"}; // guards sampleRate_
     double sampleRate_ = 0;                        // Hz
 
-    std::atomic<VstIEditorConnect*> connection_{nullptr};
-    // process() calls between taking the connection and being done with it.
-    std::atomic<int> inside_{0};
     std::atomic<bool> unicodeHost_{false};
     std::atomic<bool> active_{false};
 };

@@ -340,6 +340,12 @@ std::int32_t MainEditorIEditorExtensions::restoreState(const QVariant* in)
 
     const int partTab = getInt(block, kPartTabOffset);
     const int part = getInt(block, kPartOffset);
+    // In multi mode the window's part is the document's current select
+    // part, which it follows: a document loaded just before may hold one the
+    // window has not taken up yet, and selecting the old one would write it
+    // back over the document's.
+    if (!m_voiceMode)
+        updateSelectPart(false);
     if (partTab != m_partTabKind || part != m_part) {
         selectPartTab(false);
         if (partTab == 0) {

@@ -4,6 +4,7 @@
 #include "content/Data.h"
 #include "content/Server.h"
 #include "core/assistants/BridgeToIMemAPI.h"
+#include "core/assistants/N4VJobAssistant.h"
 #include "modeltree/ModelParameters.h"
 #include "modeltree/ModelPart.h"
 #include "parammodel/AdditionalParameterModel.h"
@@ -66,6 +67,8 @@ constexpr unsigned char kLastEditorMode = 4;
 constexpr std::uint64_t kCopyPiece = 4096;
 // The elements a normal voice plays.
 constexpr std::uint16_t kNormalVoiceElements = 8;
+// The user bank of drum voices.
+constexpr int kDrumUserBank = 15;
 // The selected voice's bank select MSB, LSB and program number.
 constexpr std::uint16_t kVoiceSelectionValues = 3;
 
@@ -561,11 +564,37 @@ std::uint32_t CEditorProjectFile::checkDocument()
     if (!wholeMode(25) && !wholeMode(31))
         return ContRes_BadFileFormat;
     if (!voices.empty()) {
-        const std::uint32_t result = checkLoadData(voices);
+        std::uint32_t result = checkLoadData(voices);
+        if (result == ContRes_Success)
+            result = checkUserVoiceValues(voices.begin()->second);
         if (result != ContRes_Success)
             return result;
     }
     return checkModelValues();
+}
+
+std::uint32_t CEditorProjectFile::checkUserVoiceValues(const std::vector<EntryElement>& voices)
+{
+    CMA::JobTools* tools = m_model != nullptr ? m_model->getJobTools() : nullptr;
+    if (tools == nullptr)
+        return ContRes_UnknownError;
+    for (const EntryElement& entry : voices) {
+        const int bank = CN4VJobAssistant::userBankOfContent(entry.number);
+        if (bank < 0)
+            return ContRes_BadFileFormat;
+        // A voice without data loads as an initialised one.
+        if (entry.dataSize == 0)
+            continue;
+        QByteArray bytes;
+        if (readEntryData(entry, bytes) != ContRes_Success)
+            return ContRes_BadFileFormat;
+        ContSrv::Data data;
+        data.write(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::uint64_t>(bytes.size()));
+        data.rewind();
+        if (!CN4VJobAssistant::isWholeVoiceContent(tools, data, bank == kDrumUserBank, true))
+            return ContRes_BadFileFormat;
+    }
+    return ContRes_Success;
 }
 
 // --- CImportProjectFile ---------------------------------------------------------------

@@ -64,8 +64,9 @@ public:
     // the multi, arpeggio and voice kinds of one mode at least with every
     // entry,
     // every data record where its entry says, the user voices' records,
-    // and every model value in its range (each model image, stored into a
-    // scratch model set as a load stores it, stands as it came).
+    // every model value in its range (each model image, stored into a
+    // scratch model set as a load stores it, stands as it came) and every
+    // user voice a voice of a user bank with its values in range.
     // ContRes_BadFileFormat for the first fault.
     std::uint32_t checkDocument();
 
@@ -83,6 +84,9 @@ private:
     ModelSrv::ModelPart* liveSource(std::uint32_t type, std::uint32_t number) const;
     // Whether every model image of the bundle holds only values in range.
     std::uint32_t checkModelValues();
+    // Whether every user voice reads whole as a voice of its bank's kind
+    // with every value in range, as a voice a preset carries must.
+    std::uint32_t checkUserVoiceValues(const std::vector<EntryElement>& voices);
     std::uint32_t modelImage(std::uint32_t type, const EntryElement& entry, QByteArray& image);
     std::uint32_t loadModelImage(std::uint32_t type, std::uint32_t number, const QByteArray& image);
     bool writesMultiMode() const;

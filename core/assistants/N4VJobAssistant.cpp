@@ -105,6 +105,16 @@ bool CN4VJobAssistant::bankSelectOf(int bankIndex, std::uint8_t& msb, std::uint8
     return true;
 }
 
+int CN4VJobAssistant::userBankOfContent(std::uint32_t number)
+{
+    for (const int bank : {9, 10, 11, 15}) {
+        std::uint32_t first = 0;
+        if (voiceContentNumber(bank, 0, first) && number >= first && number - first < kProgramsPerBank)
+            return bank;
+    }
+    return -1;
+}
+
 CN4VJobAssistant::CN4VJobAssistant(CMA::Assistant* model, ContSrv::Work* work, EvtSrv::EventPortManager* manager)
     : m_work(work)
     , m_jobTools(model != nullptr ? model->getJobTools() : nullptr)
@@ -299,23 +309,27 @@ bool CN4VJobAssistant::storeVoiceContent(const char* name, ContSrv::Data& in, in
 
 bool CN4VJobAssistant::isWholeVoiceContent(const ContSrv::Data& in, bool drum, bool exact)
 {
-    if (!isUsable() || m_jobTools == nullptr)
+    return isUsable() && isWholeVoiceContent(m_jobTools, in, drum, exact);
+}
+
+bool CN4VJobAssistant::isWholeVoiceContent(CMA::JobTools* tools, const ContSrv::Data& in, bool drum, bool exact)
+{
+    if (tools == nullptr)
         return false;
     std::unique_ptr<CMA::TemporaryCoreModel, void (*)(CMA::TemporaryCoreModel*)> model(
-        m_jobTools->createTemporaryModel(), &CMA::JobTools::destroyTemporaryModel);
+        tools->createTemporaryModel(), &CMA::JobTools::destroyTemporaryModel);
     if (model == nullptr || CMA::JobTools::initTemporaryVoiceModel(model.get(), 0, false) == nullptr)
         return false;
     // The largest voice written is a drum voice with every key.
     ContSrv::Data largest;
-    if (m_jobTools->serializeVoiceDataFromTemporaryModel(model.get(), &largest, 0) != CMA::JOB::Result_Success)
+    if (tools->serializeVoiceDataFromTemporaryModel(model.get(), &largest, 0) != CMA::JOB::Result_Success)
         return false;
     const std::uint64_t size = in.getSize();
     if (size == 0 || size > largest.getSize())
         return false;
     ContSrv::Data data(ContSrv::OpenMode_Read, size);
     std::memcpy(data.getData(), in.getData(), size);
-    if (m_jobTools->deserializeVoiceDataToTemporaryModel(model.get(), &data, 0) != CMA::JOB::Result_Success ||
-        !data.isEnd())
+    if (tools->deserializeVoiceDataToTemporaryModel(model.get(), &data, 0) != CMA::JOB::Result_Success || !data.isEnd())
         return false;
     CMA::VoiceParameterModel* voice = CMA::JobTools::getTemporaryVoiceModel(model.get(), 0);
     if (voice == nullptr || (voice->getVoiceType() != 0) != drum)
@@ -324,7 +338,7 @@ bool CN4VJobAssistant::isWholeVoiceContent(const ContSrv::Data& in, bool drum, b
         return true;
     // A value the voice corrected on the way in is written back changed.
     ContSrv::Data again;
-    return m_jobTools->serializeVoiceDataFromTemporaryModel(model.get(), &again, 0) == CMA::JOB::Result_Success &&
+    return tools->serializeVoiceDataFromTemporaryModel(model.get(), &again, 0) == CMA::JOB::Result_Success &&
            again.getSize() == size && std::memcmp(again.getData(), in.getData(), size) == 0;
 }
 

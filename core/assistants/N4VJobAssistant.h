@@ -37,12 +37,18 @@ public:
     static constexpr int kDrumKeyCount = 73;
     static constexpr int kElementCount = 8;
     static constexpr int kParts = 16;
+    static constexpr std::uint32_t kProgramsPerBank = 128;
 
     // The voice's content number, bank select MSB x 65536 + LSB x 256 +
     // program; false for a bank index outside 0 to 16.
     static bool voiceContentNumber(int bankIndex, int program, std::uint32_t& number);
     // The bank select pair of a bank index; false outside 0 to 16.
     static bool bankSelectOf(int bankIndex, std::uint8_t& msb, std::uint8_t& lsb);
+    // The user bank (9, 10, 11, or 15 for drum voices) whose voice a
+    // content number names; -1 when it names no user voice.
+    static int userBankOfContent(std::uint32_t number);
+    // isWholeVoiceContent (below) with the job tools of a core's model.
+    static bool isWholeVoiceContent(CMA::JobTools* tools, const ContSrv::Data& in, bool drum, bool exact);
 
     CN4VJobAssistant(CMA::Assistant* model, ContSrv::Work* work, EvtSrv::EventPortManager* manager);
     virtual ~CN4VJobAssistant();

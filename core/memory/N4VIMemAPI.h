@@ -280,6 +280,8 @@ public:
     virtual std::int32_t clearNoteOffCallback();
     virtual std::int32_t leaveCompareAndAudition();
     virtual bool pushUndoRecord(QBuffer* record, bool toUndo, bool clearRedo);
+    // The whole edit, written under the memory's mutex: a value another
+    // thread writes meanwhile (host automation) is in it whole or not yet.
     virtual bool getDocumentData(QByteArray& out);
     // 260
     virtual bool setDocumentData(const QByteArray& bytes);

@@ -58,6 +58,7 @@ std::int32_t N4VIMemAPI::MAPI_translateErrorCode(std::int32_t code, QString* tex
 
 bool N4VIMemAPI::getDocumentData(QByteArray& out)
 {
+    QMutexLocker lock(&memoryMutex());
     CN4VStorageAssistant* storage = storageOf(ModelServiceIMemAPI::assistant());
     if (storage == nullptr)
         return false;

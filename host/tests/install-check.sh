@@ -4,7 +4,7 @@
 # type and the icons; the entry is valid (when desktop-file-validate is
 # there) and names the installed program; the program resolves no library
 # in the build tree. Then scripts/install and its --remove in a home of
-# their own.
+# their own, after an install that failed half-way too.
 #   install-check.sh <build dir>
 set -euo pipefail
 build="$1"
@@ -47,6 +47,22 @@ home="$(dirname "$prefix")/home with space"
 mkdir -p "$home/.vst3" "$home/.local/share"
 echo mine >"$home/.vst3/my own notes.txt"
 listing() { (cd "$home" && find . | LC_ALL=C sort); }
+
+# An install that fails half-way (a file of the user's stands where the
+# program's folder goes, after the bundles landed) still leaves its list:
+# --remove takes the bundles away again and leaves the user's file.
+echo mine >"$home/.local/bin"
+before="$(listing)"
+if HOME="$home" bash "$source_root/scripts/install" --from "$build" >/dev/null 2>&1; then
+  fail "scripts/install succeeded without room for the program"
+fi
+[ -d "$home/.vst3/TIRN6_TIRN8.vst3" ] || fail "the failed install wrote no bundle: it failed before the point it is meant to"
+HOME="$home" bash "$source_root/scripts/install" --remove >/dev/null || fail "scripts/install --remove after a failed install failed"
+after="$(listing)"
+[ "$before" = "$after" ] ||
+  fail "the home differs after a failed install and --remove: $(diff <(echo "$before") <(echo "$after") || true)"
+rm "$home/.local/bin"
+
 before="$(listing)"
 HOME="$home" bash "$source_root/scripts/install" --from "$build" >/dev/null || fail "scripts/install --from failed"
 for path in "bin/TIRN6_TIRN8 Editor" share/applications/tirn6-tirn8-editor.desktop \

@@ -4,7 +4,7 @@
 // opens one, for the probes that play a host: dlopen, the three entry
 // points looked up (GetPluginFactory, ModuleEntry, ModuleExit), ModuleEntry
 // called with the handle; and the factory's class of a category found by
-// its name. Leaving (ModuleExit) and closing are the caller's, in the order
+// its name, and made. Leaving (ModuleExit) and closing are the caller's, in the order
 // its host plays. One thread.
 
 #include "platform/vst3/Vst3Base.h"
@@ -57,6 +57,18 @@ public:
                 std::strncmp(info.category, category, sizeof info.category) == 0)
                 return true;
         return false;
+    }
+
+    // A new object of the factory's first class of category, asked for its
+    // face I (IComponent, IEditController); null when the factory lists no
+    // such class or does not make it.
+    template <class I> static I* create(IPluginFactory* factory, const char* category)
+    {
+        PClassInfo info{};
+        void* obj = nullptr;
+        if (!findClass(factory, category, info) || factory->createInstance(info.cid, I::iid.data(), &obj) != kResultOk)
+            return nullptr;
+        return static_cast<I*>(obj);
     }
 
 private:

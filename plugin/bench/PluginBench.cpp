@@ -9,18 +9,23 @@
 #include "plugin/VstN4v.h"
 #include "plugin/VstN4vController.h"
 #include "plugin/tests/PluginTestSupport.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
 using namespace plugintest;
 
@@ -221,149 +226,316 @@ void BM_ProcessForwarding(benchmark::State& state)
 BENCHMARK(BM_ProcessForwarding);
 
 // process() of the real bundle with its editor connection (host mode 2),
-// on an audio thread of its own while the GUI thread runs Qt's loop, as in
-// a host. Each iteration is one block, timed on the audio thread. Kinds:
-// an empty block; 16 notes and the 14 queues of part 1 unchanged; one
-// changed value; 14 changed values. The audio thread's allocations per
-// block are counted and must be 0.
-enum class Block { Empty, NotesAndUnchangedQueues, OneChangedValue, FourteenChangedValues };
+// on an audio thread of its own, as in a host: the blocks come 1 ms apart
+// (the audio thread sleeps to each one's start, at a real-time priority
+// where the system grants one, and fills the block's lists just before),
+// so that each finds the caches and the editor's inbox worker as a host
+// leaves them, while the GUI thread runs Qt's loop a frame (16 ms) at a
+// time. Each iteration is one block, timed on
+// the audio thread; the counters give the median, the 99th percentile and
+// the longest block (us). Kinds: an empty block; one note; 16 notes and the
+// 14 queues of part 1 unchanged; one changed value; 14 changed values; 16
+// notes and 14 changed values. The audio thread's allocations are counted
+// and must be 0; the last block's values must reach the editor's memory.
+// BM_HostValueLatency runs the last kind with a watcher that takes the time
+// from the end of each block to its last value being in the memory (to
+// within the watcher's 50 us look; the watcher's own wake-ups would stretch
+// the blocks, so it watches blocks that are not timed).
+enum class Block { Empty, OneNote, NotesAndUnchangedQueues, OneChangedValue, FourteenChangedValues, NotesAndChanges };
+constexpr int kSpacedBlocks = 2000;
+constexpr auto kBlockPeriod = std::chrono::milliseconds(1);
+constexpr auto kGuiFrame = std::chrono::milliseconds(16);
+constexpr auto kWatcherLook = std::chrono::microseconds(50);
+
+// Median, 99th percentile and largest of some figures, in microseconds.
+void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> seconds)
+{
+    if (seconds.empty())
+        return;
+    std::sort(seconds.begin(), seconds.end());
+    const auto at = [&](double share) {
+        return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(share * seconds.size()))] * 1e6;
+    };
+    state.counters[name + "median_us"] = at(0.5);
+    state.counters[name + "p99_us"] = at(0.99);
+    state.counters[name + "max_us"] = seconds.back() * 1e6;
+}
+
+// One instance of the bundle processing, and the blocks of one kind.
+class SpacedBlocks {
+public:
+    explicit SpacedBlocks(Block kind)
+    {
+        ensureApplication();
+        m_factory = bundleFactory();
+        if (m_factory == nullptr || !m_instance.start(m_factory))
+            return;
+        m_processor = face<vst3::IAudioProcessor>(m_instance.component);
+        vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 256, 48000};
+        m_processor->setupProcessing(setup);
+        m_instance.component->setActive(true);
+        m_processor->setProcessing(true);
+        m_connection = static_cast<tirnplugin::VstN4vController*>(m_instance.controller)->connection();
+        // Part 1's 14 parameters, in the controller's order.
+        for (int index = 0; index < 14; ++index) {
+            vst3::ParameterInfo info{};
+            m_instance.controller->getParameterInfo(index, info);
+            m_ids.push_back(info.id);
+        }
+        m_notes = kind == Block::OneNote || kind == Block::NotesAndUnchangedQueues || kind == Block::NotesAndChanges;
+        m_out->events.reserve(4096);
+        for (int i = 0; i < (kind == Block::OneNote ? 1 : 16); ++i)
+            m_events->events.push_back(i % 2 ? noteOff(i, 60 + i) : noteOn(i, 60 + i, 0.8f));
+        m_changed = kind == Block::OneChangedValue                                           ? 1
+                    : kind == Block::FourteenChangedValues || kind == Block::NotesAndChanges ? 14
+                                                                                             : 0;
+        m_queues = kind == Block::NotesAndUnchangedQueues ? 14 : m_changed;
+        // Two sets of values a step apart: changed values take turns. The
+        // last queue's plain value after each set, as the memory holds it.
+        for (std::size_t turn = 0; turn < 2; ++turn) {
+            m_changes[turn] = new ParameterChanges();
+            for (std::size_t k = 0; k < m_queues; ++k) {
+                const double now = m_instance.controller->getParamNormalized(m_ids[k]);
+                const double step = 1.0 / 127;
+                const double value = m_changed == 0 ? now : turn == 0 ? (now > 0.5 ? now - step : now + step) : now;
+                m_changes[turn]->queues.push_back(new ParamQueue(m_ids[k], {value}));
+                const int minimum = m_connection->getParamMin(m_ids[k]);
+                const int maximum = m_connection->getParamMax(m_ids[k]);
+                m_lastPlain[turn] = static_cast<int>(value * (maximum - minimum) + 0.5) + minimum;
+            }
+        }
+        m_ready = true;
+    }
+    ~SpacedBlocks()
+    {
+        if (m_processor != nullptr) {
+            m_processor->setProcessing(false);
+            m_instance.component->setActive(false);
+            m_processor->release();
+        }
+        m_events->release();
+        m_out->release();
+        for (ParameterChanges* c : m_changes)
+            if (c != nullptr)
+                c->release();
+    }
+    bool ready() const { return m_ready; }
+    std::size_t changed() const { return m_changed; }
+
+    // Plays blocks 1 ms apart; the time of each, and with watch the times
+    // from each block's end to its last value in the memory.
+    void play(std::size_t blocks, bool watch)
+    {
+        m_seconds.assign(blocks, 0.0);
+        m_ended.assign(blocks, {});
+        m_latency.clear();
+        m_latency.reserve(blocks);
+        m_missed = 0;
+        m_done = 0;
+        std::thread audio([&] {
+            sched_param priority{};
+            priority.sched_priority = 70;
+            m_realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+            auto next = std::chrono::steady_clock::now() + kBlockPeriod;
+            for (std::size_t block = 0; block < blocks; ++block) {
+                std::this_thread::sleep_until(next);
+                next += kBlockPeriod;
+                vst3::ProcessData data{};
+                data.numSamples = 48;
+                data.inputEvents = m_notes ? m_events : nullptr;
+                data.inputParameterChanges = m_queues > 0 ? m_changes[block % 2] : nullptr;
+                data.outputEvents = m_out;
+                hostFills(data);
+                const long before = threadAllocations;
+                const auto t0 = std::chrono::steady_clock::now();
+                m_processor->process(data);
+                const auto t1 = std::chrono::steady_clock::now();
+                m_allocations += threadAllocations - before;
+                m_seconds[block] = std::chrono::duration<double>(t1 - t0).count();
+                m_ended[block] = t1;
+                m_done.store(static_cast<long>(block) + 1, std::memory_order_release);
+            }
+        });
+        std::thread watcher;
+        if (watch && m_changed > 0)
+            watcher = std::thread([&] { this->watch(blocks); });
+        while (m_done.load(std::memory_order_acquire) < static_cast<long>(blocks)) {
+            QCoreApplication::processEvents();
+            m_out->events.clear();
+            std::this_thread::sleep_for(kGuiFrame);
+        }
+        audio.join();
+        if (watcher.joinable())
+            watcher.join();
+    }
+
+    // The figures of the blocks played, and the errors that void them.
+    void report(benchmark::State& state)
+    {
+        long block = 0;
+        for (auto _ : state)
+            state.SetIterationTime(m_seconds[static_cast<std::size_t>(block++) % m_seconds.size()]);
+        reportSpread(state, "", m_seconds);
+        state.counters["audio_thread_realtime"] = m_realtime ? 1 : 0;
+        state.counters["audio_allocations"] = static_cast<double>(m_allocations);
+        if (m_allocations != 0)
+            state.SkipWithError("the audio thread allocated");
+        if (m_changed > 0) {
+            const std::int32_t expected = m_lastPlain[(m_seconds.size() - 1) % 2];
+            if (!TirnTesting::pumpUntil([&] { return m_connection->getParamValue(m_ids[m_changed - 1]) == expected; },
+                                        std::chrono::seconds(10)))
+                state.SkipWithError("the changed values did not reach the editor");
+        }
+    }
+    void reportLatency(benchmark::State& state)
+    {
+        reportSpread(state, "latency_", m_latency);
+        state.counters["latency_missed"] = static_cast<double>(m_missed);
+        if (m_latency.empty())
+            state.SkipWithError("no block's values were seen in the memory");
+    }
+
+private:
+    // A host fills the block's lists just before it calls process(): what
+    // the processor reads of them is in the caches, as it is in a host.
+    static void hostFills(vst3::ProcessData& data)
+    {
+        double sum = 0;
+        if (vst3::IParameterChanges* changes = data.inputParameterChanges)
+            for (vst3::int32 i = 0; i < changes->getParameterCount(); ++i) {
+                vst3::IParamValueQueue* queue = changes->getParameterData(i);
+                vst3::int32 offset = 0;
+                vst3::ParamValue value = 0;
+                queue->getPoint(queue->getPointCount() - 1, offset, value);
+                sum += value + queue->getParameterId();
+            }
+        if (vst3::IEventList* events = data.inputEvents)
+            for (vst3::int32 i = 0; i < events->getEventCount(); ++i) {
+                vst3::Event e{};
+                events->getEvent(i, e);
+                sum += e.type;
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+    void watch(std::size_t blocks)
+    {
+        for (std::size_t block = 0; block < blocks; ++block) {
+            while (m_done.load(std::memory_order_acquire) <= static_cast<long>(block))
+                std::this_thread::sleep_for(kWatcherLook);
+            // Looked for until the next block ends, which brings the other
+            // set of values: a block whose values were not seen by then
+            // counts as missed.
+            const std::int32_t expected = m_lastPlain[block % 2];
+            const auto inMemory = [&] { return m_connection->getParamValue(m_ids[m_changed - 1]) == expected; };
+            bool seen = inMemory();
+            while (!seen && m_done.load(std::memory_order_acquire) == static_cast<long>(block) + 1) {
+                std::this_thread::sleep_for(kWatcherLook);
+                seen = inMemory();
+            }
+            if (seen)
+                m_latency.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - m_ended[block]).count());
+            else
+                ++m_missed;
+        }
+    }
+
+    SettingsSandbox m_sandbox;
+    vst3::IPluginFactory* m_factory = nullptr;
+    Instance m_instance;
+    vst3::IAudioProcessor* m_processor = nullptr;
+    VstIEditorConnect* m_connection = nullptr;
+    std::vector<vst3::ParamID> m_ids;
+    bool m_notes = false;
+    std::size_t m_changed = 0;
+    std::size_t m_queues = 0;
+    EventList* m_events = new EventList();
+    EventList* m_out = new EventList();
+    ParameterChanges* m_changes[2] = {nullptr, nullptr};
+    std::int32_t m_lastPlain[2] = {0, 0};
+    bool m_ready = false;
+
+    std::vector<double> m_seconds;
+    std::vector<std::chrono::steady_clock::time_point> m_ended;
+    std::vector<double> m_latency;
+    long m_missed = 0;
+    std::atomic<long> m_done{0};
+    bool m_realtime = false;
+    long m_allocations = 0;
+};
 
 template <Block Kind> void BM_ProcessWithEditor(benchmark::State& state)
 {
-    ensureApplication();
-    SettingsSandbox sandbox;
-    vst3::IPluginFactory* factory = bundleFactory();
-    Instance instance;
-    if (factory == nullptr || !instance.start(factory)) {
+    SpacedBlocks blocks(Kind);
+    if (!blocks.ready()) {
         state.SkipWithError("an instance did not start");
         return;
     }
-    auto* processor = face<vst3::IAudioProcessor>(instance.component);
-    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 256, 48000};
-    processor->setupProcessing(setup);
-    instance.component->setActive(true);
-    processor->setProcessing(true);
+    blocks.play(static_cast<std::size_t>(state.max_iterations), false);
+    blocks.report(state);
+}
 
-    // Part 1's 14 parameters, in the controller's order.
-    std::vector<vst3::ParamID> ids;
-    for (int index = 0; index < 14; ++index) {
-        vst3::ParameterInfo info{};
-        instance.controller->getParameterInfo(index, info);
-        ids.push_back(info.id);
+void BM_HostValueLatency(benchmark::State& state)
+{
+    SpacedBlocks blocks(Block::NotesAndChanges);
+    if (!blocks.ready()) {
+        state.SkipWithError("an instance did not start");
+        return;
     }
-    auto* events = new EventList();
-    auto* out = new EventList();
-    out->events.reserve(4096);
-    if (Kind == Block::NotesAndUnchangedQueues)
-        for (int i = 0; i < 16; ++i)
-            events->events.push_back(i % 2 ? noteOff(i, 60 + i) : noteOn(i, 60 + i, 0.8f));
-    const std::size_t changed = Kind == Block::OneChangedValue ? 1 : Kind == Block::FourteenChangedValues ? 14 : 0;
-    const std::size_t queues = Kind == Block::NotesAndUnchangedQueues ? 14 : changed;
-    // Two sets of values a step apart: changed values take turns.
-    std::vector<ParameterChanges*> changes(2);
-    for (std::size_t turn = 0; turn < 2; ++turn) {
-        changes[turn] = new ParameterChanges();
-        for (std::size_t k = 0; k < queues; ++k) {
-            const double now = instance.controller->getParamNormalized(ids[k]);
-            const double step = 1.0 / 127;
-            const double value = changed == 0 ? now : turn == 0 ? (now > 0.5 ? now - step : now + step) : now;
-            changes[turn]->queues.push_back(new ParamQueue(ids[k], {value}));
-        }
+    blocks.play(static_cast<std::size_t>(state.max_iterations), true);
+    for (auto _ : state) {
     }
+    blocks.reportLatency(state);
+}
 
-    struct Shared {
-        std::atomic<int> go{0};
-        std::atomic<bool> done{false};
-        double seconds = 0;
-        long allocations = 0;
-        int turn = 0;
-    } shared;
-    std::atomic<bool> stop{false};
+// What this machine takes for nothing, spaced as the blocks are: two reads
+// of the clock on a thread just woken from its 1 ms sleep. The blocks'
+// figures stand on it.
+void BM_SpacedBlockFloor(benchmark::State& state)
+{
+    std::vector<double> seconds(static_cast<std::size_t>(state.max_iterations), 0.0);
+    bool realtime = false;
     std::thread audio([&] {
-        int seen = 0;
-        while (!stop.load()) {
-            const int go = shared.go.load(std::memory_order_acquire);
-            if (go == seen) {
-                std::this_thread::yield();
-                continue;
-            }
-            seen = go;
-            vst3::ProcessData data{};
-            data.numSamples = 256;
-            data.inputEvents = Kind == Block::NotesAndUnchangedQueues ? events : nullptr;
-            data.inputParameterChanges = queues > 0 ? changes[static_cast<std::size_t>(shared.turn)] : nullptr;
-            data.outputEvents = out;
-            const long before = threadAllocations;
+        sched_param priority{};
+        priority.sched_priority = 70;
+        realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+        auto next = std::chrono::steady_clock::now() + kBlockPeriod;
+        for (double& block : seconds) {
+            std::this_thread::sleep_until(next);
+            next += kBlockPeriod;
             const auto t0 = std::chrono::steady_clock::now();
-            processor->process(data);
             const auto t1 = std::chrono::steady_clock::now();
-            shared.allocations += threadAllocations - before;
-            shared.seconds = std::chrono::duration<double>(t1 - t0).count();
-            shared.done.store(true, std::memory_order_release);
+            block = std::chrono::duration<double>(t1 - t0).count();
         }
     });
-    long blocks = 0;
-    for (auto _ : state) {
-        shared.turn = static_cast<int>(blocks % 2);
-        out->events.clear();
-        shared.done.store(false);
-        shared.go.fetch_add(1, std::memory_order_release);
-        while (!shared.done.load(std::memory_order_acquire))
-            QCoreApplication::processEvents();
-        state.SetIterationTime(shared.seconds);
-        ++blocks;
-        // The editor's side keeps up: a block every few host periods.
-        QCoreApplication::processEvents();
-    }
-    stop = true;
     audio.join();
-    state.counters["audio_allocations_per_block"] =
-        blocks > 0 ? static_cast<double>(shared.allocations) / static_cast<double>(blocks) : -1;
-    if (shared.allocations != 0)
-        state.SkipWithError("the audio thread allocated");
-    if (changed > 0) {
-        // The last block's values reached the editor.
-        VstIEditorConnect* connection = static_cast<tirnplugin::VstN4vController*>(instance.controller)->connection();
-        const vst3::ParamID id = ids[0];
-        ParamValue last = 0;
-        int32 offset = 0;
-        changes[static_cast<std::size_t>((blocks - 1) % 2)]->queues[0]->getPoint(0, offset, last);
-        const int minimum = connection->getParamMin(id);
-        const int maximum = connection->getParamMax(id);
-        const int expected = static_cast<int>(last * (maximum - minimum) + 0.5) + minimum;
-        bool arrived = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!arrived && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            arrived = connection->getParamValue(id) == expected;
-        }
-        if (!arrived)
-            state.SkipWithError("the changed values did not reach the editor");
-    }
-    processor->setProcessing(false);
-    instance.component->setActive(false);
-    processor->release();
-    events->release();
-    out->release();
-    for (ParameterChanges* c : changes)
-        c->release();
+    std::size_t block = 0;
+    for (auto _ : state)
+        state.SetIterationTime(seconds[block++]);
+    reportSpread(state, "", seconds);
+    state.counters["audio_thread_realtime"] = realtime ? 1 : 0;
 }
-BENCHMARK(BM_ProcessWithEditor<Block::Empty>)
-    ->Name("BM_ProcessWithEditorEmptyBlock")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+
+void spacedBlocks(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->UseManualTime()->Iterations(kSpacedBlocks)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_SpacedBlockFloor)->Apply(spacedBlocks);
+BENCHMARK(BM_ProcessWithEditor<Block::Empty>)->Name("BM_ProcessWithEditorEmptyBlock")->Apply(spacedBlocks);
+BENCHMARK(BM_ProcessWithEditor<Block::OneNote>)->Name("BM_ProcessWithEditorOneNote")->Apply(spacedBlocks);
 BENCHMARK(BM_ProcessWithEditor<Block::NotesAndUnchangedQueues>)
     ->Name("BM_ProcessWithEditor16NotesAnd14UnchangedQueues")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(spacedBlocks);
 BENCHMARK(BM_ProcessWithEditor<Block::OneChangedValue>)
     ->Name("BM_ProcessWithEditorOneChangedValue")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(spacedBlocks);
 BENCHMARK(BM_ProcessWithEditor<Block::FourteenChangedValues>)
     ->Name("BM_ProcessWithEditor14ChangedValues")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(spacedBlocks);
+BENCHMARK(BM_ProcessWithEditor<Block::NotesAndChanges>)
+    ->Name("BM_ProcessWithEditor16NotesAnd14ChangedValues")
+    ->Apply(spacedBlocks);
+BENCHMARK(BM_HostValueLatency)->Iterations(kSpacedBlocks)->Unit(benchmark::kMicrosecond);
 
 // The default document through getState and setState of a real instance.
 void BM_DocumentState(benchmark::State& state)

@@ -84,20 +84,12 @@ int main(int argc, char** argv)
     IPluginFactory* factory = module.factory();
     if (factory == nullptr)
         return fail("the factory");
-    PClassInfo processorInfo{};
-    PClassInfo controllerInfo{};
-    if (!ModuleLoader::findClass(factory, kVstAudioEffectClass, processorInfo) ||
-        !ModuleLoader::findClass(factory, kVstComponentControllerClass, controllerInfo))
-        return fail("finding the processor and controller classes");
-    const PClassInfo* processorClass = &processorInfo;
-    const PClassInfo* controllerClass = &controllerInfo;
-    void* obj = nullptr;
-    if (factory->createInstance(processorClass->cid, IComponent::iid.data(), &obj) != kResultOk)
+    auto* component = ModuleLoader::create<IComponent>(factory, kVstAudioEffectClass);
+    if (component == nullptr)
         return fail("making the processor");
-    auto* component = static_cast<IComponent*>(obj);
-    if (factory->createInstance(controllerClass->cid, IEditController::iid.data(), &obj) != kResultOk)
+    auto* controller = ModuleLoader::create<IEditController>(factory, kVstComponentControllerClass);
+    if (controller == nullptr)
         return fail("making the controller");
-    auto* controller = static_cast<IEditController*>(obj);
     auto* host = new HostApplication("Tirn state probe");
     if (component->initialize(host) != kResultOk || controller->initialize(host) != kResultOk)
         return fail("initialising");

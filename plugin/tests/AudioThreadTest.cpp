@@ -1,7 +1,8 @@
 // process() on the host's audio thread with the real editor connection:
-// notes and changed host values cost the audio thread no allocation, and
-// what it hands over reaches the editor's memory, in the order given. A
-// program of its own: it counts the allocations of one thread.
+// notes and changed host values cost the audio thread no allocation and no
+// system call, and what it hands over reaches the editor's memory, in the
+// order given. A program of its own: it counts the allocations of one
+// thread.
 
 #include "bridge/CVSTEditorConnect.h"
 #include "core/memory/N4VIMemAPI.h"
@@ -14,7 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -245,6 +255,112 @@ TEST_F(AudioThread, NotesAndChangedValuesAllocateNothingAndReachTheMemoryInOrder
         list->release();
     for (ParameterChanges* queues : changes)
         queues->release();
+}
+
+// --- no system call -----------------------------------------------------------------
+
+// The system calls the watched thread made, reported as they happen.
+std::atomic<int> systemCalls{0};
+
+void onSystemCall(int, siginfo_t* info, void*)
+{
+    systemCalls.fetch_add(1);
+    char text[] = "the audio thread made system call 000\n";
+    int number = info->si_syscall;
+    for (int at = 36; at >= 34; --at, number /= 10)
+        text[at] = static_cast<char>('0' + number % 10);
+    const ssize_t written = write(2, text, sizeof text - 1);
+    (void)written;
+}
+
+// From here on every system call of this thread is refused and reported,
+// but the report's own write to stderr, the return from the report and
+// ending the process. False when the kernel does not take the filter.
+bool watchThisThreadsSystemCalls()
+{
+    struct sigaction action {};
+    action.sa_sigaction = &onSystemCall;
+    action.sa_flags = SA_SIGINFO;
+    if (sigaction(SIGSYS, &action, nullptr) != 0)
+        return false;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rt_sigreturn, 5, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_exit_group, 4, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 2, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The thread checker's own bookkeeping of a first atomic may map memory: its
+// build skips these before the editor is made.
+class AudioThreadSystemCalls : public AudioThread {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "the thread checker's own bookkeeping of a first atomic may map memory";
+#endif
+        AudioThread::SetUp();
+    }
+};
+
+TEST_F(AudioThreadSystemCalls, ABlockOfNotesAndChangedValuesMakesNoSystemCall)
+{
+    // A host's block after a quiet while, the inbox's worker idle: 16 notes
+    // and a changed value for each of part 1's parameters. The block runs
+    // in a process of its own whose audio thread reports every system call
+    // it makes; it ends that process with the number of them. The thread
+    // plays the block once before it is watched: the undefined-behaviour
+    // checker's first look at a class probes memory with a system call.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* list = new EventList();
+    for (int i = 0; i < 16; ++i)
+        list->events.push_back(noteOn(i, 40 + i, 0.8f));
+    auto* queues = new ParameterChanges();
+    std::vector<std::int32_t> values;
+    for (std::size_t k = 0; k < part1.size(); ++k) {
+        values.push_back(another(part1[k], 3));
+        queues->queues.push_back(new ParamQueue(part1[k], {normalized(part1[k], values.back())}));
+    }
+    auto* out = new EventList();
+    out->events.reserve(128);
+    vst3::ProcessData data{};
+    data.numSamples = 256;
+    data.inputEvents = list;
+    data.inputParameterChanges = queues;
+    data.outputEvents = out;
+    const auto block = [&] {
+        std::thread audio([&] {
+            processor->process(data);
+            for (int wait = 0; editor->getParamValue(part1.back()) != values.back(); ++wait) {
+                if (wait == 10000)
+                    syscall(SYS_exit_group, 101);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!watchThisThreadsSystemCalls())
+                syscall(SYS_exit_group, 100);
+            processor->process(data);
+            syscall(SYS_exit_group, std::min(systemCalls.load(), 99));
+        });
+        audio.join();
+    };
+    EXPECT_EXIT(block(), ::testing::ExitedWithCode(0), "");
+
+    // The same block here reaches the memory: the one watched above was no
+    // empty one.
+    std::thread audio([&] { processor->process(data); });
+    audio.join();
+    EXPECT_TRUE(waitFor([&] { return editor->getParamValue(part1.back()) == values.back(); }));
+    list->release();
+    queues->release();
+    out->release();
 }
 
 } // namespace

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -121,6 +123,26 @@ double normalized(VstIEditorConnect* connection, vst3::ParamID id, std::int32_t 
     return static_cast<double>(plain - minimum) / static_cast<double>(maximum - minimum);
 }
 
+// The processor's state as a host saves it.
+std::vector<char> savedState(Instance& instance)
+{
+    auto* stream = new vst3::MemoryStream();
+    EXPECT_EQ(instance.processor->getState(stream), vst3::kResultOk);
+    std::vector<char> bytes = stream->bytes();
+    stream->release();
+    return bytes;
+}
+
+// A state given to the processor and the controller as a host restores it.
+void restore(Instance& instance, const std::vector<char>& state)
+{
+    auto* stream = new vst3::MemoryStream(const_cast<char*>(state.data()), static_cast<vst3::int64>(state.size()));
+    EXPECT_EQ(instance.processor->setState(stream), vst3::kResultOk);
+    stream->seek(0, vst3::IBStream::kIBSeekSet, nullptr);
+    EXPECT_EQ(instance.controller->setComponentState(stream), vst3::kResultOk);
+    stream->release();
+}
+
 TEST_F(HostReload, TheHostReadsTheRestoredValuesAndGivesNoneBack)
 {
     // A project whose 224 part parameters all differ from a new document's,
@@ -145,24 +167,14 @@ TEST_F(HostReload, TheHostReadsTheRestoredValuesAndGivesNoneBack)
         saved[id] = value;
     }
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(kPartParameters));
-    std::vector<char> state;
-    {
-        auto* stream = new vst3::MemoryStream();
-        ASSERT_EQ(one.processor->getState(stream), vst3::kResultOk);
-        state = stream->bytes();
-        stream->release();
-    }
+    const std::vector<char> state = savedState(one);
     for (const auto& [id, value] : fresh)
         one.memory()->setHostParameter(id, value);
     for (const auto& [id, value] : saved)
         ASSERT_NE(connection->getParamValue(id), value) << id << ": a new document's value";
     const std::size_t performsBefore = one.performs();
 
-    auto* stream = new vst3::MemoryStream(state.data(), static_cast<vst3::int64>(state.size()));
-    ASSERT_EQ(one.processor->setState(stream), vst3::kResultOk);
-    stream->seek(0, vst3::IBStream::kIBSeekSet, nullptr);
-    ASSERT_EQ(one.controller->setComponentState(stream), vst3::kResultOk);
-    stream->release();
+    restore(one, state);
 
     // Without the event loop running, the host reads the project's values.
     int differing = 0;
@@ -207,6 +219,89 @@ TEST_F(HostReload, TheHostReadsTheRestoredValuesAndGivesNoneBack)
         if (id != last)
             EXPECT_EQ(connection->getParamValue(id), value) << id;
     EXPECT_EQ(one.performs(), performsBefore) << "no edit reaches the host";
+}
+
+TEST_F(HostReload, AProjectSavedDuringAutomationLoadsAsItWasWritten)
+{
+    // An audio thread automates part 1's 14 parameters, a block each
+    // millisecond, between two sets of values, while the host saves the
+    // project again and again. Each saved state loads into a second
+    // instance and saves from there byte for byte as it was, holding for
+    // each parameter its value before the automation or one the host gave.
+    Instance one;
+    Instance two;
+    ASSERT_TRUE(one.connected && two.connected);
+    VstIEditorConnect* connection = one.controller->connection();
+    // Both documents in the form a load gives them.
+    restore(one, savedState(one));
+    const std::vector<vst3::ParamID> ids = [&] {
+        auto all = one.partParameters();
+        return std::vector<vst3::ParamID>(all.begin(), all.begin() + 14);
+    }();
+    std::map<vst3::ParamID, std::vector<std::int32_t>> allowed;
+    for (vst3::ParamID id : ids)
+        allowed[id] = {connection->getParamValue(id), connection->getParamMin(id), connection->getParamMax(id)};
+    std::vector<ParameterChanges*> sets(2);
+    for (std::size_t set = 0; set < 2; ++set) {
+        sets[set] = new ParameterChanges();
+        for (vst3::ParamID id : ids)
+            sets[set]->queues.push_back(new ParamQueue(id, {normalized(connection, id, allowed[id][1 + set])}));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::thread audio([&] {
+        for (long block = 0; !stop.load(); ++block) {
+            vst3::ProcessData data{};
+            data.numSamples = 64;
+            data.inputParameterChanges = sets[static_cast<std::size_t>(block % 2)];
+            one.processor->process(data);
+            blocks.store(block + 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int save = 0; save < 4; ++save) {
+        // Some automation between two saves.
+        const long before = blocks.load();
+        EXPECT_TRUE(waitFor([&] { return blocks.load() > before + 5; }));
+        const std::vector<char> state = savedState(one);
+        restore(two, state);
+        EXPECT_EQ(savedState(two), state) << "save " << save;
+        for (vst3::ParamID id : ids) {
+            const std::int32_t value = two.controller->connection()->getParamValue(id);
+            EXPECT_NE(std::find(allowed[id].begin(), allowed[id].end(), value), allowed[id].end())
+                << id << ": " << value;
+        }
+    }
+    stop = true;
+    audio.join();
+    for (ParameterChanges* set : sets)
+        set->release();
+}
+
+TEST_F(HostReload, TheSelectedPartComesBackWithTheProject)
+{
+    // A project saved with part 6 selected opens in a new instance with
+    // part 6 selected, its document the saved one.
+    CompIMPInitialise::setAddOnModules(CompIMPInitialise::defaultAddOnModules());
+    Instance one;
+    Instance two;
+    ASSERT_TRUE(one.connected && two.connected);
+    ASSERT_NE(one.memory()->MAPI_getIndParam(202, 1, 0), 0) << "multi mode";
+    restore(one, savedState(one));
+    one.controller->connection()->selectPart(5);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(one.memory()->MAPI_getIndParam(20, 1, 0), 5);
+    const std::vector<char> state = savedState(one);
+    QByteArray saved;
+    ASSERT_TRUE(one.memory()->getDocumentData(saved));
+
+    restore(two, state);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(two.memory()->MAPI_getIndParam(20, 1, 0), 5);
+    QByteArray reloaded;
+    ASSERT_TRUE(two.memory()->getDocumentData(reloaded));
+    EXPECT_EQ(reloaded, saved);
+    EXPECT_EQ(savedState(two), state);
 }
 
 TEST_F(HostReload, SavingAfterARealConnectClearsTheHostsModifiedFlag)
@@ -357,6 +452,18 @@ std::vector<char> stateBlob(const std::vector<char>& bytes)
     return blob;
 }
 
+// The editor's document once the processor was given a state, as a host
+// restores a project.
+QByteArray documentAfterRestoring(Instance& instance, const std::vector<char>& state)
+{
+    auto* in = new vst3::MemoryStream(const_cast<char*>(state.data()), static_cast<vst3::int64>(state.size()));
+    EXPECT_EQ(instance.processor->setState(in), vst3::kResultOk);
+    in->release();
+    QByteArray now;
+    EXPECT_TRUE(instance.memory()->getDocumentData(now));
+    return now;
+}
+
 TEST_F(HostReload, ADamagedProjectIsRefusedWholeOrLoadsWithEveryValueInRange)
 {
     Instance one;
@@ -441,13 +548,10 @@ TEST_F(HostReload, ADamagedProjectIsRefusedWholeOrLoadsWithEveryValueInRange)
     int refused = 0;
     int loaded = 0;
     for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
         QByteArray expected;
         ASSERT_TRUE(memory->getDocumentData(expected));
-        auto* in = new vst3::MemoryStream(damage.blob.data(), static_cast<vst3::int64>(damage.blob.size()));
-        EXPECT_EQ(one.processor->setState(in), vst3::kResultOk) << damage.what;
-        in->release();
-        QByteArray now;
-        ASSERT_TRUE(memory->getDocumentData(now));
+        const QByteArray now = documentAfterRestoring(one, damage.blob);
         if (now == expected) {
             ++refused;
             continue;
@@ -462,6 +566,56 @@ TEST_F(HostReload, ADamagedProjectIsRefusedWholeOrLoadsWithEveryValueInRange)
     EXPECT_GT(refused, 0);
     RecordProperty("refused", refused);
     RecordProperty("loaded", loaded);
+}
+
+TEST_F(HostReload, AProjectWithAUserVoiceValueOutOfRangeIsRefusedWhole)
+{
+    // A project whose user bank holds a voice of its own, its bytes found
+    // once in the state; then one byte of that voice at a time set to 0xFF.
+    // A state refused leaves the edit as it was; one that loads holds the
+    // voice exactly as the state has it, every value of it in its range.
+    constexpr std::int32_t kUserBank = 9;
+    constexpr std::int32_t kNumber = 7;
+    Instance one;
+    ASSERT_TRUE(one.connected);
+    N4VIMemAPI* memory = one.memory();
+    VstIEditorConnect* connection = one.controller->connection();
+    QByteArray preset;
+    QByteArray files;
+    ASSERT_EQ(memory->readVoice(&preset, &files, 0, 5), 0);
+    ASSERT_EQ(memory->storeVoice("Out Of Range", &preset, &files, kUserBank, kNumber), 0);
+    restore(one, savedState(one));
+    const std::vector<char> state = savedState(one);
+    const QByteArray voice = *connection->getUserVoiceData(kUserBank, kNumber);
+    ASSERT_GT(voice.size(), 64);
+    const QByteArray blob(state.data(), static_cast<qsizetype>(state.size()));
+    const qsizetype at = blob.indexOf(voice);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(blob.indexOf(voice, at + 1), -1);
+
+    int refused = 0;
+    constexpr int kPlaces = 16;
+    for (int k = 0; k < kPlaces; ++k) {
+        const qsizetype offset = (voice.size() - 1) * k / (kPlaces - 1);
+        if (voice[offset] == '\xFF')
+            continue;
+        // Another edit first, so that a state that loads changes the document.
+        memory->setHostParameter(37012000, 90 + k % 2);
+        QByteArray before;
+        ASSERT_TRUE(memory->getDocumentData(before));
+        std::vector<char> damaged = state;
+        damaged[static_cast<std::size_t>(at + offset)] = '\xFF';
+        QByteArray damagedVoice = voice;
+        damagedVoice[offset] = '\xFF';
+        if (documentAfterRestoring(one, damaged) == before) {
+            ++refused;
+            continue;
+        }
+        EXPECT_EQ(*connection->getUserVoiceData(kUserBank, kNumber), damagedVoice) << "byte " << offset << " loaded";
+        EXPECT_TRUE(memory->isExactVoiceFor(damagedVoice, kUserBank)) << "byte " << offset << " loaded out of range";
+    }
+    EXPECT_GT(refused, 0);
+    RecordProperty("refused", refused);
 }
 
 // A preset file as a host loads it: the component chunk to the processor,

@@ -158,14 +158,9 @@ int main(int argc, char** argv)
     IPluginFactory* factory = module.factory();
     if (factory == nullptr)
         return fail("factory");
-    PClassInfo controllerInfo{};
-    if (!ModuleLoader::findClass(factory, kVstComponentControllerClass, controllerInfo))
-        return fail("controller class listed");
-    const PClassInfo* controllerClass = &controllerInfo;
-    void* obj = nullptr;
-    if (factory->createInstance(controllerClass->cid, IEditController::iid.data(), &obj) != kResultOk)
+    auto* controller = ModuleLoader::create<IEditController>(factory, kVstComponentControllerClass);
+    if (controller == nullptr)
         return fail("controller created");
-    auto* controller = static_cast<IEditController*>(obj);
     auto* host = new HostApplication("Tirn view probe");
     if (controller->initialize(host) != kResultOk)
         return fail("controller initialised");
