@@ -272,10 +272,16 @@ std::int32_t N4VIMemAPI::leaveCompareAndAudition()
         return 0;
     MAPI_setIndParam(kEditorStateBlock, kOnlineParam, 0, kOnlineResync, MAPI_dirtyAllFlags(nullptr),
                      IMemAPI::ePostNotify);
+    // The receive thread leaves compare for a mode the instrument switched
+    // to while the window may leave it for its own switch: the flags are the
+    // memory's, written under its mutex; the facade hears of it without it.
+    {
+        QMutexLocker lock(&memoryMutex());
+        m_selfCompare = false;
+        m_selfAudition = false;
+    }
     QObject* facade = MAPI_qself();
-    m_selfCompare = false;
     N4VMemory::callFacade(facade, "selfCompare", Q_ARG(bool, false));
-    m_selfAudition = false;
     N4VMemory::callFacade(facade, "selfAudition", Q_ARG(bool, false));
     return 0;
 }

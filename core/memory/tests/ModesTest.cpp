@@ -321,6 +321,25 @@ TEST_F(Modes, TheOtherModesSavedEditIsOnlyThereOnceSavedAndWhole)
 
 // --- compare -------------------------------------------------------------------
 
+// A mode the instrument switches to leaves compare on the receive thread
+// while the window may leave it for a switch of its own at the same moment:
+// the thread checker sees every write of the compare state ordered.
+TEST_F(Modes, CompareIsLeftOnTheReceiveThreadAndTheWindowAtOnce)
+{
+    constexpr std::int16_t kOnline = 3;
+    constexpr int kSynchronised = 2;
+    for (int round = 0; round < 20; ++round) {
+        memory->setSelfCompare(true);
+        set(kEditorState, kOnline, 0, kSynchronised);
+        std::thread receive([this] { memory->leaveCompareAndAudition(); });
+        set(kEditorState, kOnline, 0, kSynchronised);
+        memory->leaveCompareAndAudition();
+        receive.join();
+        EXPECT_FALSE(memory->isComparing()) << "round " << round;
+    }
+    QCoreApplication::processEvents();
+}
+
 TEST_F(Modes, MultiCompareShowsTheBaselineAndGivesTheEditBack)
 {
     set(kVoiceBlock, kVoiceParam, 4, 10);
