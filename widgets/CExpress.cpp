@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 CExpress::CExpress(QWidget* parent, const char* name)
@@ -293,6 +295,38 @@ void CExpress::restack(bool onTop)
         items.insert(items.begin(), this);
     for (CExpress* item : items)
         item->attach(parent);
+}
+
+void CExpress::lowerTogether(const QList<CExpress*>& items)
+{
+    // Each parent's items in their new order: those given, the last first,
+    // then the parent's others as they stood.
+    std::vector<std::pair<QWidget*, std::vector<CExpress*>>> parents;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        CExpress* item = *it;
+        QWidget* parent = item != nullptr ? item->m_parent.data() : nullptr;
+        if (parent == nullptr)
+            continue;
+        auto found =
+            std::find_if(parents.begin(), parents.end(), [parent](const auto& p) { return p.first == parent; });
+        if (found == parents.end()) {
+            parents.emplace_back(parent, std::vector<CExpress*>{});
+            found = parents.end() - 1;
+        }
+        if (std::find(found->second.begin(), found->second.end(), item) == found->second.end())
+            found->second.push_back(item);
+    }
+    for (auto& [parent, order] : parents) {
+        const std::size_t given = order.size();
+        for (QObject* child : parent->children())
+            if (auto* item = qobject_cast<CExpress*>(child);
+                item != nullptr && std::find(order.begin(), order.begin() + given, item) == order.begin() + given)
+                order.push_back(item);
+        for (CExpress* item : order)
+            item->detach();
+        for (CExpress* item : order)
+            item->attach(parent);
+    }
 }
 
 void CExpress::raise()

@@ -91,6 +91,10 @@ public:
     // cannot be drawn).
     void updateDoubleBuffer();
     const QPixmap& doubleBufferPixmap() const { return m_doubleBuffer; }
+    // Puts the items under every other item of their parents, as lowering
+    // each in turn would (the last of them lowest), re-stacking each parent
+    // once instead of once an item.
+    static void lowerTogether(const QList<CExpress*>& items);
 
 public slots:
     void update();
