@@ -3,6 +3,7 @@
 #include "platform/utilities/Pictures.h"
 #include "platform/utilities/WidgetHelpers.h"
 
+#include <QCache>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -80,20 +82,50 @@ void CExpress::updateDoubleBuffer()
     }
     // The plain rendering is kept for the next hue; at hue 0 it shares the
     // buffer's pixels.
-    m_plain = QImage();
     m_plainFont = parent->font();
-    if (!m_geometry.size().isEmpty()) {
-        m_plain = QImage(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
-        m_plain.fill(Qt::transparent);
-        QPainter painter(&m_plain);
+    m_plain = m_geometry.size().isEmpty() ? QImage() : plainRendering(*parent);
+    turnPlain();
+}
+
+QImage CExpress::plainRendering(QWidget& parent)
+{
+    // Items that look alike render alike: the captions of a page built anew
+    // are the last page's, laid out once and then shared. Large items (an
+    // overlay over a whole panel) are drawn for themselves.
+    constexpr qsizetype kCachedBytes = 4 * 1024 * 1024;
+    constexpr qsizetype kLargestCached = 64 * 1024;
+    static QCache<QString, QImage> s_renderings(kCachedBytes);
+    const bool shareable =
+        typeid(*this) == typeid(CExpress) && qsizetype(m_geometry.width()) * m_geometry.height() * 4 <= kLargestCached;
+    QString key;
+    if (shareable) {
+        key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                  .arg(m_geometry.width())
+                  .arg(m_geometry.height())
+                  .arg(m_background.isValid() ? qint64(m_background.rgba()) : -1)
+                  .arg(m_backgroundPixmap.isNull() ? 0 : m_backgroundPixmap.cacheKey())
+                  .arg(m_foreground.isValid() ? qint64(m_foreground.rgba()) : -1)
+                  .arg(int(m_alignment))
+                  .arg(m_trim ? parent.logicalDpiY() : 0)
+                  .arg(font().key(), m_trimLabel);
+        key += QChar(0) + m_text;
+        if (const QImage* shared = s_renderings.object(key))
+            return *shared;
+    }
+    QImage image(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
         // What a painter once took from its widget, set by hand.
         painter.setFont(m_plainFont);
-        painter.setPen(parent->palette().color(parent->foregroundRole()));
-        painter.setBackground(parent->palette().brush(parent->backgroundRole()));
+        painter.setPen(parent.palette().color(parent.foregroundRole()));
+        painter.setBackground(parent.palette().brush(parent.backgroundRole()));
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         draw(&painter);
     }
-    turnPlain();
+    if (shareable)
+        s_renderings.insert(key, new QImage(image), image.sizeInBytes());
+    return image;
 }
 
 void CExpress::turnPlain()
@@ -158,6 +190,10 @@ void CExpress::resize(const QSize& size)
 
 void CExpress::setVisible(bool visible)
 {
+    // The same visibility again changes nothing: a caption that follows
+    // its control is told at every show and hide of the control.
+    if (visible == m_visible)
+        return;
     m_visible = visible;
     changed();
 }
@@ -185,6 +221,13 @@ void CExpress::setBackgroundPixmap(const QPixmap& pixmap)
 {
     m_backgroundPixmap = pixmap;
     changed();
+}
+
+void CExpress::setBackgroundPixmap(const QPixmap& pixmap, const QRect& changed)
+{
+    m_backgroundPixmap = pixmap;
+    updateDoubleBuffer();
+    updateOnParent(changed.translated(m_geometry.topLeft()) & m_geometry);
 }
 
 void CExpress::setText(const QString& text)
@@ -237,6 +280,13 @@ void CExpress::repaint()
 {
     if (QWidget* parent = m_parent.data(); parent != nullptr && m_geometry.isValid())
         parent->repaint(m_geometry);
+}
+
+void CExpress::repaint(const QRect& area)
+{
+    const QRect onParent = area.translated(m_geometry.topLeft()) & m_geometry;
+    if (QWidget* parent = m_parent.data(); parent != nullptr && onParent.isValid())
+        parent->repaint(onParent);
 }
 
 void CExpress::show()
