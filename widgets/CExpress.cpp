@@ -332,19 +332,27 @@ void CExpress::restack(bool onTop)
     QWidget* parent = m_parent.data();
     if (parent == nullptr)
         return;
-    std::vector<CExpress*> items;
+    if (onTop) {
+        stackLast();
+        return;
+    }
+    std::vector<CExpress*> others;
     for (QObject* child : parent->children())
         if (auto* item = qobject_cast<CExpress*>(child); item != nullptr && item != this)
-            items.push_back(item);
-    for (CExpress* item : items)
-        item->detach();
-    detach();
-    if (onTop)
-        items.push_back(this);
-    else
-        items.insert(items.begin(), this);
-    for (CExpress* item : items)
-        item->attach(parent);
+            others.push_back(item);
+    stackLast();
+    for (CExpress* item : others)
+        item->stackLast();
+}
+
+void CExpress::stackLast()
+{
+    // The parent's children keep their order but for this item, which goes
+    // last; its filter on the parent and its place stay as they are.
+    QWidget* parent = m_parent.data();
+    QObject::setParent(nullptr);
+    QObject::setParent(parent);
+    updateOnParent(m_geometry);
 }
 
 void CExpress::lowerTogether(const QList<CExpress*>& items)
@@ -373,9 +381,7 @@ void CExpress::lowerTogether(const QList<CExpress*>& items)
                 item != nullptr && std::find(order.begin(), order.begin() + given, item) == order.begin() + given)
                 order.push_back(item);
         for (CExpress* item : order)
-            item->detach();
-        for (CExpress* item : order)
-            item->attach(parent);
+            item->stackLast();
     }
 }
 

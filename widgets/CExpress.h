@@ -123,6 +123,8 @@ private:
     void attach(QWidget* parent);
     void detach();
     void restack(bool onTop);
+    // Puts the item after every other child of its parent.
+    void stackLast();
 
     QPointer<QWidget> m_parent;
     bool m_inPaint = false;

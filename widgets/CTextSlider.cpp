@@ -4,8 +4,8 @@
 #include "platform/utilities/InPlaceEdit.h"
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/PointerWarp.h"
+#include "widgets/SharedPatterns.h"
 
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,22 +21,6 @@ QRegularExpression::PatternOptions optionsFor(Qt::CaseSensitivity sensitivity)
 {
     return sensitivity == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption
                                               : QRegularExpression::NoPatternOption;
-}
-
-// A display rule's pattern, compiled once for the thread: every field of a
-// kind carries the same rule, and each page built anew would compile it for
-// each of its fields again.
-QRegularExpression compiledPattern(const QString& pattern, Qt::CaseSensitivity sensitivity)
-{
-    thread_local QHash<QString, QRegularExpression> s_patterns[2];
-    QHash<QString, QRegularExpression>& patterns = s_patterns[sensitivity == Qt::CaseInsensitive ? 1 : 0];
-    const auto found = patterns.constFind(pattern);
-    if (found != patterns.constEnd())
-        return *found;
-    QRegularExpression compiled(pattern, optionsFor(sensitivity));
-    compiled.optimize();
-    patterns.insert(pattern, compiled);
-    return compiled;
 }
 
 QString printfNumber(const QString& format, double number)
@@ -211,7 +195,7 @@ QString CTextSlider::stringForValue(int value) const
         text = printfNumber(d->formatLabel.isNull() ? QStringLiteral("%.0f") : d->formatLabel, value);
     }
     if (!d->replaceBefore.isEmpty()) {
-        const QRegularExpression pattern = compiledPattern(d->replaceBefore, d->caseSensitivity);
+        const QRegularExpression pattern = NS_Widgets::sharedPattern(d->replaceBefore, d->caseSensitivity);
         if (pattern.isValid())
             text.replace(pattern, d->replaceAfter);
     }
