@@ -292,7 +292,12 @@ void CTextSlider::updateValue()
         mem->MAPI_setIndParam(block, param, channel, v, mem->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
         v = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
     }
-    d->shown = stringForValue(v);
+    // A re-binding reports every value again, most of them as they were:
+    // the same text is not drawn anew.
+    const QString shown = stringForValue(v);
+    if (shown == d->shown)
+        return;
+    d->shown = shown;
     setDoubleBufferUpdate(true);
     update();
 }
