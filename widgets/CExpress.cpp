@@ -5,6 +5,7 @@
 
 #include <QCache>
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -87,6 +88,33 @@ void CExpress::updateDoubleBuffer()
     turnPlain();
 }
 
+namespace {
+
+// Everything draw() reads, so that two items with the same key render the
+// same picture.
+struct RenderingKey {
+    QSize size;
+    QRgb background = 0;
+    QRgb foreground = 0;
+    bool withBackground = false;
+    bool withForeground = false;
+    qint64 picture = 0;
+    int alignment = 0;
+    int dpi = 0; // of the trimming, 0 without
+    QFont font;
+    QString text;
+    QString trimLabel;
+    bool operator==(const RenderingKey&) const = default;
+};
+
+size_t qHash(const RenderingKey& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.size.width(), key.size.height(), key.background, key.foreground, key.picture,
+                      key.alignment, key.dpi, key.font, key.text, key.trimLabel);
+}
+
+} // namespace
+
 QImage CExpress::plainRendering(QWidget& parent)
 {
     // Items that look alike render alike: the captions of a page built anew
@@ -94,21 +122,22 @@ QImage CExpress::plainRendering(QWidget& parent)
     // overlay over a whole panel) are drawn for themselves.
     constexpr qsizetype kCachedBytes = 4 * 1024 * 1024;
     constexpr qsizetype kLargestCached = 64 * 1024;
-    static QCache<QString, QImage> s_renderings(kCachedBytes);
+    static QCache<RenderingKey, QImage> s_renderings(kCachedBytes);
     const bool shareable =
         typeid(*this) == typeid(CExpress) && qsizetype(m_geometry.width()) * m_geometry.height() * 4 <= kLargestCached;
-    QString key;
+    RenderingKey key;
     if (shareable) {
-        key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                  .arg(m_geometry.width())
-                  .arg(m_geometry.height())
-                  .arg(m_background.isValid() ? qint64(m_background.rgba()) : -1)
-                  .arg(m_backgroundPixmap.isNull() ? 0 : m_backgroundPixmap.cacheKey())
-                  .arg(m_foreground.isValid() ? qint64(m_foreground.rgba()) : -1)
-                  .arg(int(m_alignment))
-                  .arg(m_trim ? parent.logicalDpiY() : 0)
-                  .arg(font().key(), m_trimLabel);
-        key += QChar(0) + m_text;
+        key = RenderingKey{m_geometry.size(),
+                           m_background.isValid() ? m_background.rgba() : 0,
+                           m_foreground.isValid() ? m_foreground.rgba() : 0,
+                           m_background.isValid(),
+                           m_foreground.isValid(),
+                           m_backgroundPixmap.isNull() ? 0 : m_backgroundPixmap.cacheKey(),
+                           int(m_alignment),
+                           m_trim ? parent.logicalDpiY() : 0,
+                           font(),
+                           m_text,
+                           m_trim ? m_trimLabel : QString()};
         if (const QImage* shared = s_renderings.object(key))
             return *shared;
     }
