@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 class QWidget;
@@ -113,15 +114,60 @@ public:
         if (mem == nullptr || !memAPIReady())
             return;
         setWidgetShowState(this);
-        int value = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
+        if (const std::optional<int> value = operationValueToShow(*mem, data, operation, extra))
+            showSilently(*value);
+    }
+
+    // The value an observer operation asks the widget to show (see
+    // NS_Widgets::operationValue); nothing for a copy, which writes the
+    // widget's record to the stream in data instead.
+    std::optional<int> operationValueToShow(IMemAPI& mem, const Q_UINT8* data, int operation, Q_UINT32 extra)
+    {
+        const int stored = mem.MAPI_getIndParam(block, param, channel, false, nullptr);
         auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
-        value = NS_Widgets::operationValue(mem, *this, value, stream, operation, extra);
-        if (operation == 3) {
-            if (stream != nullptr)
-                TParamInfoWriter(this, value, stream, -1);
-            return;
+        const int value = NS_Widgets::operationValue(&mem, *this, stored, stream, operation, extra);
+        if (operation != 3)
+            return value;
+        if (stream != nullptr)
+            TParamInfoWriter(this, value, stream, -1);
+        return std::nullopt;
+    }
+
+    // The observer callback of a slider whose range is the parameter's
+    // (QtBase a QAbstractSlider): the range is taken silently, then the
+    // value process() would show goes through the slider's own setter under
+    // the operation's silent counter (an unchanged value announces itself
+    // again). Answers the shown value's display text in table tableId, or
+    // nothing where nothing was shown (no ready memory, a call off the GUI
+    // thread, which posts itself back, or a copy).
+    std::optional<QString> processRangedSlider(const Q_UINT8* data, int operation, Q_UINT32 extra, int tableId)
+    {
+        IMemAPI* mem = memAPI();
+        if (mem == nullptr || !memAPIReady())
+            return std::nullopt;
+        if (!NS_Utilities::mainThreadRunning()) {
+            MAPI_postObserverEvent(mem, this);
+            return std::nullopt;
         }
-        showSilently(value);
+        {
+            TMemSilentHelper silent(m_silent, 0);
+            this->setRange(mem->MAPI_getIndParamMin(block, param, channel, nullptr),
+                           mem->MAPI_getIndParamMax(block, param, channel, nullptr));
+        }
+        const std::optional<int> value = operationValueToShow(*mem, data, operation, extra);
+        if (!value)
+            return std::nullopt;
+        {
+            TMemSilentHelper silent(m_silent, operation);
+            if (*value != this->value())
+                this->setValue(*value);
+            else
+                emit this->QtBase::valueChanged(*value);
+        }
+        QString text;
+        mem->MAPI_getDisplayStringForValue(static_cast<std::int16_t>(channel + firstChannel), tableId, &text, nullptr,
+                                           this->value(), 0, block, param);
+        return text;
     }
 
     // Puts value into the widget's Qt state with the silent counter raised,

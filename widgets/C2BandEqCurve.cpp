@@ -1,86 +1,18 @@
 #include "widgets/C2BandEqCurve.h"
 
-#include "widgets/eq/EqQTables.h"
-
 #include <QPainter>
 #include <QPen>
 
 C2BandEqCurve::C2BandEqCurve(QWidget* parent, const char* name)
-    : CEqCurve(parent, name)
+    : CSharedQEqCurve(parent, name)
 {
 }
 
 C2BandEqCurve::~C2BandEqCurve() = default;
 
-void C2BandEqCurve::setNamedAddress(const QString& namedAddress)
-{
-    retire(m_owned);
-    m_bands.clear();
-    m_q = nullptr;
-    const QStringList parts = namedAddress.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    const auto notifierFor = [&](qsizetype i) -> CSimpleNotifier* {
-        if (i >= parts.size())
-            return nullptr;
-        CSimpleNotifier* notifier = makeNotifier(parts.at(i));
-        m_owned.append(notifier);
-        return notifier;
-    };
-    m_q = notifierFor(0);
-    for (qsizetype first = 1; first < parts.size(); first += 2) {
-        Band band;
-        band.freq = notifierFor(first);
-        band.gain = notifierFor(first + 1);
-        m_bands.append(band);
-    }
-    TMemProxy::setNamedAddress(parts.value(0));
-}
-
-const C2BandEqCurve::Band* C2BandEqCurve::bandRecord(int band) const
-{
-    if (band < 0 || band >= bandCount() || band >= m_bands.size())
-        return nullptr;
-    return &m_bands.at(band);
-}
-
-CSimpleNotifier* C2BandEqCurve::getGainIndex(int band)
-{
-    const Band* b = bandRecord(band);
-    return b != nullptr ? b->gain : nullptr;
-}
-
-CSimpleNotifier* C2BandEqCurve::getFreqIndex(int band)
-{
-    const Band* b = bandRecord(band);
-    return b != nullptr ? b->freq : nullptr;
-}
-
-QList<CSimpleNotifier*> C2BandEqCurve::getSimpleList()
-{
-    QList<CSimpleNotifier*> list;
-    if (m_q != nullptr)
-        list.append(m_q);
-    for (const Band& band : std::as_const(m_bands))
-        for (CSimpleNotifier* notifier : {band.freq, band.gain})
-            if (notifier != nullptr)
-                list.append(notifier);
-    return list;
-}
-
-void C2BandEqCurve::setGain(uchar value, EQBand band)
-{
-    if (SEqBand* record = engineBand(band))
-        record->gain = value * 100 - 6400;
-}
-
-void C2BandEqCurve::setQ(uchar value, EQBand band)
-{
-    if (SEqBand* record = engineBand(band))
-        record->qIndex = NS_EqCurves::bandQIndex(value);
-}
-
 CSimpleNotifier* C2BandEqCurve::getQIndex(int band)
 {
-    return band >= 0 && band < bandCount() ? m_q : nullptr;
+    return band >= 0 && band < bandCount() ? qNotifier() : nullptr;
 }
 
 QList<IMemAPI::TSingleAddress> C2BandEqCurve::getAddressList() const
@@ -97,8 +29,8 @@ QList<IMemAPI::TSingleAddress> C2BandEqCurve::getAddressList() const
         list.append(b->freq->currentAddress());
     if (b->gain != nullptr)
         list.append(b->gain->currentAddress());
-    if (isPeak() && m_q != nullptr)
-        list.append(m_q->currentAddress());
+    if (isPeak() && qNotifier() != nullptr)
+        list.append(qNotifier()->currentAddress());
     return list;
 }
 
@@ -222,7 +154,7 @@ void C2BandEqCurve::setBandDefaultParameter()
         return;
     setDefaultParameter(b->gain);
     setDefaultParameter(b->freq);
-    setDefaultParameter(m_q);
+    setDefaultParameter(qNotifier());
 }
 
 void C2BandEqCurve::polish()

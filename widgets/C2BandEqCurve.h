@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CEqCurve.h"
+#include "widgets/CSharedQEqCurve.h"
 #include "widgets/widgets_export.h"
 
 // The two-band EQ of an element, whose EQ type chooses what is drawn: 0 a
@@ -8,15 +8,10 @@
 // flat boost line 16, 32 or 48 gain steps above band 0's default, 5 a flat
 // sum without handles. Its named address gives the Q first, then frequency
 // and gain per band. GUI thread.
-class WIDGETS_API C2BandEqCurve : public CEqCurve {
+class WIDGETS_API C2BandEqCurve : public CSharedQEqCurve {
     Q_OBJECT
 
 public:
-    struct Band {
-        CSimpleNotifier* freq = nullptr;
-        CSimpleNotifier* gain = nullptr;
-    };
-
     explicit C2BandEqCurve(QWidget* parent = nullptr, const char* name = nullptr);
     ~C2BandEqCurve() override;
 
@@ -31,13 +26,8 @@ public:
     bool isSetTypeParameter() override;
     bool isSetQParameter(QPoint point) override;
     bool isQCursor() override;
-    CSimpleNotifier* getGainIndex(int band) override;
-    CSimpleNotifier* getFreqIndex(int band) override;
     // The widget's one Q for every band.
     CSimpleNotifier* getQIndex(int band) override;
-    QList<CSimpleNotifier*> getSimpleList() override;
-    void setGain(uchar value, EQBand band) override;
-    void setQ(uchar value, EQBand band) override;
     void setLinesColor() override;
     void setBandDefaultParameter() override;
 
@@ -51,18 +41,14 @@ public:
     int customFreqMax() const { return m_customFreqMax; }
 
 public slots:
-    void setNamedAddress(const QString& namedAddress) override;
+    void setNamedAddress(const QString& namedAddress) override { CSharedQEqCurve::setNamedAddress(namedAddress); }
     void setUndoEnable(bool enable) override { CEqCurve::setUndoEnable(enable); }
     void setNumDefaultKind(int kind) override { CEqCurve::setNumDefaultKind(kind); }
     void setTypeParameter(int type);
 
 private:
-    const Band* bandRecord(int band) const;
     bool isPeak() const { return m_typeParameter == 1; }
 
-    CSimpleNotifier* m_q = nullptr;
-    QList<Band> m_bands;
-    QList<CSimpleNotifier*> m_owned;
     int m_typeParameter = 0;
     bool m_useCustomMinMax = false;
     int m_customFreqMax = 0;

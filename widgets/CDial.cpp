@@ -251,14 +251,20 @@ void CDial::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
         MAPI_postObserverEvent(mem, this);
         return;
     }
+    bool rangeChanged = false;
     {
         TMemSilentHelper silent(m_silent, 0);
-        setRange(mem->MAPI_getIndParamMin(block, param, channel, nullptr),
-                 mem->MAPI_getIndParamMax(block, param, channel, nullptr));
+        const int low = mem->MAPI_getIndParamMin(block, param, channel, nullptr);
+        const int high = mem->MAPI_getIndParamMax(block, param, channel, nullptr);
+        rangeChanged = low != minimum() || high != maximum();
+        setRange(low, high);
     }
     int v = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
     auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
     v = NS_Widgets::operationValue(mem, *this, v, stream, operation, extra);
+    // The picture stands for the value in its range: a re-binding that
+    // reports them as they were does not draw it anew.
+    const bool unchanged = v == value() && !rangeChanged;
     if (operation == 3 && stream != nullptr) {
         TParamInfoWriter(this, v, stream, -1);
         for (const QPointer<CSimpleNotifier>& n : std::as_const(m_notifiers)) {
@@ -270,7 +276,8 @@ void CDial::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
         TMemSilentHelper silent(m_silent, operation);
         setValue(v);
     }
-    updateDial();
+    if (!unchanged)
+        updateDial();
     emit memoryAPIValueChange(value());
     const QString text = displayText(value());
     emit textualValueChange(text);

@@ -3,12 +3,17 @@
 #include "platform/utilities/Pictures.h"
 #include "platform/utilities/WidgetHelpers.h"
 
+#include <QCache>
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 CExpress::CExpress(QWidget* parent, const char* name)
@@ -78,20 +83,78 @@ void CExpress::updateDoubleBuffer()
     }
     // The plain rendering is kept for the next hue; at hue 0 it shares the
     // buffer's pixels.
-    m_plain = QImage();
     m_plainFont = parent->font();
-    if (!m_geometry.size().isEmpty()) {
-        m_plain = QImage(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
-        m_plain.fill(Qt::transparent);
-        QPainter painter(&m_plain);
+    m_plain = m_geometry.size().isEmpty() ? QImage() : plainRendering(*parent);
+    turnPlain();
+}
+
+namespace {
+
+// Everything draw() reads, so that two items with the same key render the
+// same picture.
+struct RenderingKey {
+    QSize size;
+    QRgb background = 0;
+    QRgb foreground = 0;
+    bool withBackground = false;
+    bool withForeground = false;
+    qint64 picture = 0;
+    int alignment = 0;
+    int dpi = 0; // of the trimming, 0 without
+    QFont font;
+    QString text;
+    QString trimLabel;
+    bool operator==(const RenderingKey&) const = default;
+};
+
+size_t qHash(const RenderingKey& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.size.width(), key.size.height(), key.background, key.foreground, key.picture,
+                      key.alignment, key.dpi, key.font, key.text, key.trimLabel);
+}
+
+} // namespace
+
+QImage CExpress::plainRendering(QWidget& parent)
+{
+    // Items that look alike render alike: the captions of a page built anew
+    // are the last page's, laid out once and then shared. Large items (an
+    // overlay over a whole panel) are drawn for themselves.
+    constexpr qsizetype kCachedBytes = 4 * 1024 * 1024;
+    constexpr qsizetype kLargestCached = 64 * 1024;
+    static QCache<RenderingKey, QImage> s_renderings(kCachedBytes);
+    const bool shareable =
+        typeid(*this) == typeid(CExpress) && qsizetype(m_geometry.width()) * m_geometry.height() * 4 <= kLargestCached;
+    RenderingKey key;
+    if (shareable) {
+        key = RenderingKey{m_geometry.size(),
+                           m_background.isValid() ? m_background.rgba() : 0,
+                           m_foreground.isValid() ? m_foreground.rgba() : 0,
+                           m_background.isValid(),
+                           m_foreground.isValid(),
+                           m_backgroundPixmap.isNull() ? 0 : m_backgroundPixmap.cacheKey(),
+                           int(m_alignment),
+                           m_trim ? parent.logicalDpiY() : 0,
+                           font(),
+                           m_text,
+                           m_trim ? m_trimLabel : QString()};
+        if (const QImage* shared = s_renderings.object(key))
+            return *shared;
+    }
+    QImage image(m_geometry.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
         // What a painter once took from its widget, set by hand.
         painter.setFont(m_plainFont);
-        painter.setPen(parent->palette().color(parent->foregroundRole()));
-        painter.setBackground(parent->palette().brush(parent->backgroundRole()));
+        painter.setPen(parent.palette().color(parent.foregroundRole()));
+        painter.setBackground(parent.palette().brush(parent.backgroundRole()));
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         draw(&painter);
     }
-    turnPlain();
+    if (shareable)
+        s_renderings.insert(key, new QImage(image), image.sizeInBytes());
+    return image;
 }
 
 void CExpress::turnPlain()
@@ -156,6 +219,10 @@ void CExpress::resize(const QSize& size)
 
 void CExpress::setVisible(bool visible)
 {
+    // The same visibility again changes nothing: a caption that follows
+    // its control is told at every show and hide of the control.
+    if (visible == m_visible)
+        return;
     m_visible = visible;
     changed();
 }
@@ -183,6 +250,13 @@ void CExpress::setBackgroundPixmap(const QPixmap& pixmap)
 {
     m_backgroundPixmap = pixmap;
     changed();
+}
+
+void CExpress::setBackgroundPixmap(const QPixmap& pixmap, const QRect& changed)
+{
+    m_backgroundPixmap = pixmap;
+    updateDoubleBuffer();
+    updateOnParent(changed.translated(m_geometry.topLeft()) & m_geometry);
 }
 
 void CExpress::setText(const QString& text)
@@ -237,6 +311,13 @@ void CExpress::repaint()
         parent->repaint(m_geometry);
 }
 
+void CExpress::repaint(const QRect& area)
+{
+    const QRect onParent = area.translated(m_geometry.topLeft()) & m_geometry;
+    if (QWidget* parent = m_parent.data(); parent != nullptr && onParent.isValid())
+        parent->repaint(onParent);
+}
+
 void CExpress::show()
 {
     m_visible = true;
@@ -280,19 +361,57 @@ void CExpress::restack(bool onTop)
     QWidget* parent = m_parent.data();
     if (parent == nullptr)
         return;
-    std::vector<CExpress*> items;
+    if (onTop) {
+        stackLast();
+        return;
+    }
+    std::vector<CExpress*> others;
     for (QObject* child : parent->children())
         if (auto* item = qobject_cast<CExpress*>(child); item != nullptr && item != this)
-            items.push_back(item);
-    for (CExpress* item : items)
-        item->detach();
-    detach();
-    if (onTop)
-        items.push_back(this);
-    else
-        items.insert(items.begin(), this);
-    for (CExpress* item : items)
-        item->attach(parent);
+            others.push_back(item);
+    stackLast();
+    for (CExpress* item : others)
+        item->stackLast();
+}
+
+void CExpress::stackLast()
+{
+    // The parent's children keep their order but for this item, which goes
+    // last; its filter on the parent and its place stay as they are.
+    QWidget* parent = m_parent.data();
+    QObject::setParent(nullptr);
+    QObject::setParent(parent);
+    updateOnParent(m_geometry);
+}
+
+void CExpress::lowerTogether(const QList<CExpress*>& items)
+{
+    // Each parent's items in their new order: those given, the last first,
+    // then the parent's others as they stood.
+    std::vector<std::pair<QWidget*, std::vector<CExpress*>>> parents;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        CExpress* item = *it;
+        QWidget* parent = item != nullptr ? item->m_parent.data() : nullptr;
+        if (parent == nullptr)
+            continue;
+        auto found =
+            std::find_if(parents.begin(), parents.end(), [parent](const auto& p) { return p.first == parent; });
+        if (found == parents.end()) {
+            parents.emplace_back(parent, std::vector<CExpress*>{});
+            found = parents.end() - 1;
+        }
+        if (std::find(found->second.begin(), found->second.end(), item) == found->second.end())
+            found->second.push_back(item);
+    }
+    for (auto& [parent, order] : parents) {
+        const std::size_t given = order.size();
+        for (QObject* child : parent->children())
+            if (auto* item = qobject_cast<CExpress*>(child);
+                item != nullptr && std::find(order.begin(), order.begin() + given, item) == order.begin() + given)
+                order.push_back(item);
+        for (CExpress* item : order)
+            item->stackLast();
+    }
 }
 
 void CExpress::raise()

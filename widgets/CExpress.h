@@ -76,6 +76,9 @@ public:
     void setForegroundColor(const QColor& color);
     QPixmap backgroundPixmap() const { return m_backgroundPixmap; }
     void setBackgroundPixmap(const QPixmap& pixmap);
+    // A new picture that differs from the last one only inside changed
+    // (item coordinates): only that part of the parent is updated.
+    void setBackgroundPixmap(const QPixmap& pixmap, const QRect& changed);
     QString text() const { return m_text; }
     void setText(const QString& text);
     Qt::Alignment alignment() const { return m_alignment; }
@@ -91,6 +94,12 @@ public:
     // cannot be drawn).
     void updateDoubleBuffer();
     const QPixmap& doubleBufferPixmap() const { return m_doubleBuffer; }
+    // Puts the items under every other item of their parents, as lowering
+    // each in turn would (the last of them lowest), re-stacking each parent
+    // once instead of once an item.
+    static void lowerTogether(const QList<CExpress*>& items);
+    // Repaints the part of the item in area (item coordinates) at once.
+    void repaint(const QRect& area);
 
 public slots:
     void update();
@@ -106,12 +115,16 @@ protected:
 private:
     // A changed item re-renders and asks the parent to repaint its place.
     void changed();
+    // What draw() paints on a transparent image of the item's size.
+    QImage plainRendering(QWidget& parent);
     // The buffer from the plain rendering, in the item's hue.
     void turnPlain();
     void updateOnParent(const QRect& rect) const;
     void attach(QWidget* parent);
     void detach();
     void restack(bool onTop);
+    // Puts the item after every other child of its parent.
+    void stackLast();
 
     QPointer<QWidget> m_parent;
     bool m_inPaint = false;

@@ -120,24 +120,35 @@ void CGraphEdit::unregisterObservers()
     }
 }
 
-void CGraphEdit::getValues()
+bool CGraphEdit::readValues()
 {
+    bool changed = false;
+    const auto take = [&changed](int& at, double read) {
+        changed = changed || at != static_cast<int>(read);
+        at = static_cast<int>(read);
+    };
     for (GraphPoint& point : m_points) {
         double value = 0;
         double min = 0;
         double max = 0;
         bool flag = false;
         if (point.xNotifier != nullptr && point.xNotifier->getInformation(value, min, max, flag)) {
-            point.xMin = static_cast<int>(min);
-            point.xMax = static_cast<int>(max);
-            point.xValue = static_cast<int>(value);
+            take(point.xMin, min);
+            take(point.xMax, max);
+            take(point.xValue, value);
         }
         if (point.yNotifier != nullptr && point.yNotifier->getInformation(value, min, max, flag)) {
-            point.yMin = static_cast<int>(min);
-            point.yMax = static_cast<int>(max);
-            point.yValue = static_cast<int>(value);
+            take(point.yMin, min);
+            take(point.yMax, max);
+            take(point.yValue, value);
         }
     }
+    return changed;
+}
+
+void CGraphEdit::getValues()
+{
+    readValues();
     checkHandleValue();
     scheduleRepaint();
 }
@@ -146,8 +157,12 @@ void CGraphEdit::memapiChangeEvent(int)
 {
     if (!NS_Utilities::mainThreadRunning())
         return;
-    if (m_silent == 0)
-        getValues();
+    // The watchers report every delivery, also one that brings the values
+    // the graph was bound with: only a change is drawn again.
+    if (m_silent == 0 && readValues()) {
+        checkHandleValue();
+        scheduleRepaint();
+    }
 }
 
 void CGraphEdit::applyConnection(int newChannel)

@@ -98,6 +98,8 @@ public:
     // Reads every point's values and ranges from its notifiers, then
     // checkHandleValue and a repaint.
     void getValues();
+    // Reads every point's value and range; true when any of them changed.
+    bool readValues();
     // False while the widget is disabled or a bound parameter is not
     // editable (an axis whose notifier is not bound counts as not
     // editable); true without a memory.

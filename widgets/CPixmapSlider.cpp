@@ -1,8 +1,5 @@
 #include "widgets/CPixmapSlider.h"
 
-#include "platform/memapi/TParamInfo.h"
-
-#include <QDataStream>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -49,37 +46,8 @@ double CPixmapSlider::dragFactor(int range, bool shift)
 
 void CPixmapSlider::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
 {
-    IMemAPI* mem = memAPI();
-    if (mem == nullptr || !memAPIReady())
-        return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        MAPI_postObserverEvent(mem, this);
-        return;
-    }
-    {
-        TMemSilentHelper silent(m_silent, 0);
-        setRange(mem->MAPI_getIndParamMin(block, param, channel, nullptr),
-                 mem->MAPI_getIndParamMax(block, param, channel, nullptr));
-    }
-    int value = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
-    auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
-    value = NS_Widgets::operationValue(mem, *this, value, stream, operation, extra);
-    if (operation == 3) {
-        if (stream != nullptr)
-            TParamInfoWriter(this, value, stream, -1);
-        return;
-    }
-    {
-        TMemSilentHelper silent(m_silent, operation);
-        if (value != this->value())
-            setValue(value);
-        else
-            emit QAbstractSlider::valueChanged(value);
-    }
-    QString text;
-    mem->MAPI_getDisplayStringForValue(static_cast<std::int16_t>(channel + firstChannel), m_tableId, &text, nullptr,
-                                       this->value(), 0, block, param);
-    emit valueChanged(text);
+    if (const std::optional<QString> text = processRangedSlider(data, operation, extra, m_tableId))
+        emit valueChanged(*text);
 }
 
 void CPixmapSlider::valueChange(int value)

@@ -1,10 +1,10 @@
 #include "widgets/CPopupDial.h"
 
 #include "widgets/AttachProxy.h"
+#include "widgets/SharedPatterns.h"
 
 #include "platform/utilities/WidgetHelpers.h"
 
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -178,7 +178,7 @@ void CPopupDial::open()
     m_child->setValue(value());
     m_child->setSingleStep(singleStep());
     m_child->setPageStep(pageStep());
-    m_child->setLabelText(m_labelText);
+    m_child->setLabelText(shownLabelText());
     m_child->setDoubleBufferUpdate(true);
     m_child->raise();
     m_child->show();
@@ -321,36 +321,32 @@ void CPopupDial::connectMemAPI()
     }
 }
 
-namespace {
-
-// The forms give many dials the same few patterns: each is compiled once
-// and shared (a compiled expression is shared by its copies). GUI thread.
-QRegularExpression replacePattern(const QString& pattern)
+const QString& CPopupDial::shownLabelText() const
 {
-    static QHash<QString, QRegularExpression> s_patterns;
-    auto found = s_patterns.find(pattern);
-    if (found == s_patterns.end())
-        found = s_patterns.insert(pattern, QRegularExpression(pattern));
-    return found.value();
+    if (m_labelStale) {
+        QString s = m_labelSource;
+        if (!m_replaceBefore.isEmpty()) {
+            const QRegularExpression pattern = NS_Widgets::sharedPattern(m_replaceBefore);
+            // An invalid pattern replaces nothing.
+            if (pattern.isValid())
+                s.replace(pattern, m_replaceAfter);
+        }
+        // The dial is asked only for its metrics.
+        m_labelText = NS_Utilities::trimText(const_cast<CPopupDial*>(this), font(), s,
+                                             m_labelRect.right() - m_labelRect.left() + 1, m_trimLabel, Qt::AlignRight);
+        m_labelStale = false;
+    }
+    return m_labelText;
 }
-
-} // namespace
 
 void CPopupDial::setPopupLabelText(const QString& text)
 {
     if (!m_labelRect.isValid())
         return;
-    QString s = text;
-    if (!m_replaceBefore.isEmpty()) {
-        const QRegularExpression pattern = replacePattern(m_replaceBefore);
-        // An invalid pattern replaces nothing.
-        if (pattern.isValid())
-            s.replace(pattern, m_replaceAfter);
-    }
-    m_labelText = NS_Utilities::trimText(this, font(), s, m_labelRect.right() - m_labelRect.left() + 1, m_trimLabel,
-                                         Qt::AlignRight);
+    m_labelSource = text;
+    m_labelStale = true;
     if (m_child) {
-        m_child->setLabelText(m_labelText);
+        m_child->setLabelText(shownLabelText());
         if (!(m_child->zoom() > 0.0 && m_child->zoom() < 1.0)) {
             m_child->setDoubleBufferUpdate(true);
             m_child->update();

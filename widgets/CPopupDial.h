@@ -82,7 +82,9 @@ public:
     bool isPopupOpen() const { return m_open; }
     bool animating() const { return m_timerId != 0; }
     CPopupDialChildPopup* popupWidget() const { return m_child.data(); }
-    const QString& shownLabelText() const { return m_labelText; }
+    // The label the popup shows: the last text given, after the replace
+    // rule, trimmed to the label's rectangle in the dial's font.
+    const QString& shownLabelText() const;
     void connectMemAPI() override;
 
 public slots:
@@ -116,7 +118,11 @@ private:
     QString m_replaceBefore;
     QString m_replaceAfter;
     QPointer<CPopupDialChildPopup> m_child;
-    QString m_labelText;
+    // The text as given; trimmed only when it is shown (most popups of a
+    // page never open, and every value change gives a new text).
+    QString m_labelSource;
+    mutable QString m_labelText;
+    mutable bool m_labelStale = false;
     int m_timerId = 0;
     QElapsedTimer m_clock;
     bool m_open = false;

@@ -1,8 +1,5 @@
 #include "widgets/CSpinButton.h"
 
-#include "platform/memapi/TParamInfo.h"
-
-#include <QDataStream>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -285,37 +282,8 @@ void CSpinButton::valueChange(int value)
 
 void CSpinButton::process(const Q_UINT8* data, int operation, Q_UINT32 extra)
 {
-    IMemAPI* mem = memAPI();
-    if (mem == nullptr || !memAPIReady())
-        return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        MAPI_postObserverEvent(mem, this);
-        return;
-    }
-    {
-        TMemSilentHelper silent(m_silent, 0);
-        setRange(mem->MAPI_getIndParamMin(block, param, channel, nullptr),
-                 mem->MAPI_getIndParamMax(block, param, channel, nullptr));
-    }
-    int value = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
-    auto* stream = reinterpret_cast<QDataStream*>(const_cast<Q_UINT8*>(data));
-    value = NS_Widgets::operationValue(mem, *this, value, stream, operation, extra);
-    if (operation == 3) {
-        if (stream != nullptr)
-            TParamInfoWriter(this, value, stream, -1);
-        return;
-    }
-    {
-        TMemSilentHelper silent(m_silent, operation);
-        if (value != this->value())
-            setValue(value);
-        else
-            emit QAbstractSlider::valueChanged(value);
-    }
-    QString text;
-    mem->MAPI_getDisplayStringForValue(static_cast<std::int16_t>(channel + firstChannel), m_tableId, &text, nullptr,
-                                       this->value(), 0, block, param);
-    emit valueChanged(text);
+    if (const std::optional<QString> text = processRangedSlider(data, operation, extra, m_tableId))
+        emit valueChanged(*text);
 }
 
 void CSpinButton::repaintScreenPrimitive(QPainter& painter)

@@ -4,6 +4,7 @@
 #include "platform/utilities/InPlaceEdit.h"
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/PointerWarp.h"
+#include "widgets/SharedPatterns.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -194,7 +195,7 @@ QString CTextSlider::stringForValue(int value) const
         text = printfNumber(d->formatLabel.isNull() ? QStringLiteral("%.0f") : d->formatLabel, value);
     }
     if (!d->replaceBefore.isEmpty()) {
-        const QRegularExpression pattern(d->replaceBefore, optionsFor(d->caseSensitivity));
+        const QRegularExpression pattern = NS_Widgets::sharedPattern(d->replaceBefore, d->caseSensitivity);
         if (pattern.isValid())
             text.replace(pattern, d->replaceAfter);
     }
@@ -291,7 +292,12 @@ void CTextSlider::updateValue()
         mem->MAPI_setIndParam(block, param, channel, v, mem->MAPI_dirtyAllFlags(nullptr), IMemAPI::ePostNotify);
         v = mem->MAPI_getIndParam(block, param, channel, false, nullptr);
     }
-    d->shown = stringForValue(v);
+    // A re-binding reports every value again, most of them as they were:
+    // the same text is not drawn anew.
+    const QString shown = stringForValue(v);
+    if (shown == d->shown)
+        return;
+    d->shown = shown;
     setDoubleBufferUpdate(true);
     update();
 }

@@ -291,6 +291,12 @@ void CVPopup::splitCategory(const QString& text, QString& category, QString& nam
 
 void CVPopup::setText(const QString& text)
 {
+    // A re-binding reports every value again, most of them as they were.
+    Source source{text,   font(),      m_selectRect.isValid() ? m_selectRect.width() - m_textOffset.x() : -1,
+                  m_trim, m_trimLabel, m_trimAlignment};
+    if (m_source == source)
+        return;
+    m_source = std::move(source);
     if (m_trim && m_selectRect.isValid())
         m_text = NS_Utilities::trimText(this, font(), text, m_selectRect.width() - m_textOffset.x(), m_trimLabel,
                                         m_trimAlignment);

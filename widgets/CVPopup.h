@@ -6,6 +6,7 @@
 
 #include <QAbstractSlider>
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -14,6 +15,8 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class CSimpleNotifier;
 class CVPopup;
@@ -299,6 +302,18 @@ private:
     QPointer<CVPopupPrivateSpin> m_spin;
     QPointer<CVPopupPrivatePopup> m_window;
     QString m_text;
+    // What the shown text was made from: the same text, trimmed the same
+    // way, is neither trimmed nor drawn anew.
+    struct Source {
+        QString text;
+        QFont font;
+        int width = -1;
+        bool trim = false;
+        QString trimLabel;
+        Qt::Alignment alignment;
+        bool operator==(const Source&) const = default;
+    };
+    std::optional<Source> m_source;
     QPixmap m_spinImage;
     QPixmap m_itemUpImage;
     QPixmap m_itemDownImage;

@@ -327,9 +327,13 @@ void MainEditorIEditorExtensions::updateSelectPart(bool checkSubWindow)
     if (m_selectionKind == 1)
         for (MixerPartPanel* panel : partMixers())
             panel->setPart(m_part);
-    if (m_selectionKind == 1 && m_treeAndInfo != nullptr)
+    // The watcher also brings back the window's own choice: the tree, the
+    // keyboard and the editor state are bound to a part again only when they
+    // do not show it already (each binding re-binds and repaints a panel).
+    if (m_selectionKind == 1 && m_treeAndInfo != nullptr && !m_treeAndInfo->showsPart(m_part))
         m_treeAndInfo->setPart(m_part);
-    setStatePart(m_part);
+    if (m_keyboard == nullptr || m_keyboard->part() != m_part || read(m_params.selectPart) != m_part)
+        setStatePart(m_part);
 }
 
 void MainEditorIEditorExtensions::selectPartTab(bool force)

@@ -69,13 +69,10 @@ int modernWeight(int weight)
     return result;
 }
 
-constexpr char kAdjustedProperty[] = "tirnFontAdjusted";
-
+// Adjusting twice changes nothing (a font in pixels stays as it is), so a
+// page built anew is adjusted without a mark on each of its widgets.
 void adjustOne(QWidget* widget, bool root)
 {
-    if (widget->property(kAdjustedProperty).toBool())
-        return;
-    widget->setProperty(kAdjustedProperty, true);
     // Only fonts a form set on the widget itself: the others follow their
     // parent, which is adjusted in its turn.
     if (!root && !widget->testAttribute(Qt::WA_SetFont))

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace WidgetTesting;
@@ -181,6 +182,94 @@ TEST_F(Express, OneParentPaintDrawsEveryItemInOnePass)
     EXPECT_EQ(page.paints, 1) << "the page paints itself once for all items";
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(image.pixelColor(i * 20 + 5, 5), QColor(Qt::green)) << i;
+}
+
+// Items that look alike share one rendering; one that differs from another
+// in anything it draws renders its own. Each row changes one thing of an
+// item made like the first.
+TEST_F(Express, AlikeItemsShareARenderingAndEachDifferenceDrawsItsOwn)
+{
+    const auto make = [&](const std::function<void(CExpress&)>& change) {
+        auto item = std::make_unique<CExpress>(&page);
+        item->setGeometry(0, 0, 60, 20);
+        item->setForegroundColor(Qt::black);
+        item->setText(QStringLiteral("Cutoff"));
+        change(*item);
+        return item->doubleBufferPixmap().toImage();
+    };
+    QPixmap spot(60, 20);
+    spot.fill(Qt::transparent);
+    QPainter(&spot).fillRect(0, 0, 5, 5, Qt::green);
+    QFont bigger = page.font();
+    bigger.setPixelSize(15);
+    const QImage plain = make([](CExpress&) {});
+    EXPECT_EQ(make([](CExpress&) {}), plain) << "an item made alike renders alike";
+    const struct {
+        const char* what;
+        std::function<void(CExpress&)> change;
+    } rows[] = {
+        {"another text", [](CExpress& e) { e.setText(QStringLiteral("Cutofg")); }},
+        {"another text colour", [](CExpress& e) { e.setForegroundColor(Qt::red); }},
+        {"a background colour", [](CExpress& e) { e.setBackgroundColor(Qt::yellow); }},
+        {"a background picture", [&](CExpress& e) { e.setBackgroundPixmap(spot); }},
+        {"another alignment", [](CExpress& e) { e.setAlignment(Qt::AlignLeft | Qt::AlignVCenter); }},
+        {"a font of its own", [&](CExpress& e) { e.setFont(bigger); }},
+        {"trimmed to its width",
+         [](CExpress& e) {
+             e.setText(QStringLiteral("A very long voice name"));
+             e.setTrim(true);
+             e.setTrimLabel(QStringLiteral("~"));
+         }},
+        {"another size", [](CExpress& e) { e.setGeometry(0, 0, 61, 20); }},
+    };
+    for (const auto& row : rows)
+        EXPECT_NE(make(row.change), plain) << row.what;
+    // The trim label is part of a trimmed look.
+    const auto trimmed = [](const QString& label) {
+        return [label](CExpress& e) {
+            e.setText(QStringLiteral("A very long voice name"));
+            e.setTrim(true);
+            e.setTrimLabel(label);
+        };
+    };
+    EXPECT_NE(make(trimmed(QStringLiteral("~"))), make(trimmed(QStringLiteral(".."))));
+}
+
+// Lowering a group together stacks the items as lowering each in turn
+// does: the last one lowest, the parent's other items above them as they
+// stood.
+TEST_F(Express, ItemsLoweredTogetherStackAsLoweredOneByOne)
+{
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
+    const auto stack = [&](bool together) {
+        WhitePage other;
+        other.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));
+        QList<CExpress*> items;
+        for (const QColor& colour : colours) {
+            auto* item = new CExpress(&other);
+            // Each covers the pixels of the ones before it and one more.
+            item->setGeometry(0, 0, 10 * (5 - int(items.size())), 10);
+            item->setBackgroundColor(colour);
+            items.append(item);
+        }
+        const QList<CExpress*> lowered{items.at(3), items.at(1), items.at(0)};
+        if (together) {
+            CExpress::lowerTogether(lowered);
+        } else {
+            for (CExpress* item : lowered)
+                item->lower();
+        }
+        QList<QColor> seen;
+        const QImage image = other.grab().toImage();
+        for (int x = 5; x < 50; x += 10)
+            seen.append(image.pixelColor(x, 5));
+        return seen;
+    };
+    // Red lowest, then green and yellow, under blue and cyan.
+    const QList<QColor> expected{Qt::cyan, Qt::blue, Qt::blue, Qt::green, Qt::red};
+    EXPECT_EQ(stack(false), expected);
+    EXPECT_EQ(stack(true), expected);
 }
 
 TEST_F(Express, AnItemWhoseParentDiedFirstTouchesNothing)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QWidget>
 
@@ -106,7 +107,7 @@ constexpr QColor kFace(0x38, 0x3c, 0x43);
 constexpr QColor kRaised(0x29, 0x2c, 0x31);
 constexpr QColor kText(0xd8, 0xdb, 0xe0);
 
-QPixmap fieldPicture(const QSize& size)
+QPixmap drawField(const QSize& size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -133,7 +134,7 @@ QFont pictureFont(int pixels)
     return font;
 }
 
-QPixmap panelPicture(const QSize& size, const QString& heading, PanelLook look)
+QPixmap drawPanel(const QSize& size, const QString& heading, PanelLook look)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -193,6 +194,31 @@ QPixmap panelPicture(const QSize& size, const QString& heading, PanelLook look)
     return QPixmap::fromImage(image);
 }
 
+// Every field of a size looks the same, and every panel of a size, look and
+// heading: each is drawn once and then taken from the picture cache.
+template <class Draw> QPixmap cachedPicture(const QString& key, Draw draw)
+{
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = draw();
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+QPixmap fieldPicture(const QSize& size)
+{
+    return cachedPicture(QStringLiteral("tirn-field:%1x%2").arg(size.width()).arg(size.height()),
+                         [&] { return drawField(size); });
+}
+
+QPixmap panelPicture(const QSize& size, const QString& heading, PanelLook look)
+{
+    return cachedPicture(QStringLiteral("tirn-panel:%1x%2:%3:").arg(size.width()).arg(size.height()).arg(int(look)) +
+                             heading,
+                         [&] { return drawPanel(size, heading, look); });
+}
+
 QRect placed(const Row& row, const QRect& control)
 {
     if (row.place == Place::At)
@@ -222,17 +248,17 @@ QWidget* controlNamed(QWidget* page, const char* name)
     return page->objectName() == wanted ? nullptr : page->findChild<QWidget*>(wanted);
 }
 
-// A picture item on the parent, under the parent's other items, that shows
-// while any of the controls does.
-void makeDrawnItem(QWidget* parent, const QList<QWidget*>& controls, const QRect& rect, const QPixmap& picture,
-                   Kind kind)
+// A picture item on the parent that shows while any of the controls does;
+// the caller puts the items it made under the parents' other items.
+CExpress* makeDrawnItem(QWidget* parent, const QList<QWidget*>& controls, const QRect& rect, const QPixmap& picture,
+                        Kind kind)
 {
     auto* item = new CExpress(parent);
     item->setGeometry(rect);
     item->setBackgroundPixmap(picture);
-    item->lower();
     item->setVisible(std::any_of(controls.begin(), controls.end(), [](QWidget* c) { return !c->isHidden(); }));
     new Follower(item, controls, kind);
+    return item;
 }
 
 } // namespace
@@ -281,13 +307,15 @@ void makeFields(QWidget* page, std::span<const Field> fields)
 {
     if (page == nullptr)
         return;
+    QList<CExpress*> made;
     for (const Field& row : fields) {
         QWidget* control = controlNamed(page, row.control);
         if (control == nullptr || control->parentWidget() == nullptr)
             continue;
         const QRect rect = control->geometry().adjusted(-row.margin, -row.margin, row.margin, row.margin);
-        makeDrawnItem(control->parentWidget(), {control}, rect, fieldPicture(rect.size()), Kind::Field);
+        made.append(makeDrawnItem(control->parentWidget(), {control}, rect, fieldPicture(rect.size()), Kind::Field));
     }
+    CExpress::lowerTogether(made);
 }
 
 QList<CExpress*> fieldsOf(const QWidget* page)
@@ -299,6 +327,7 @@ void makePanels(QWidget* page, std::span<const Panel> panels)
 {
     if (page == nullptr)
         return;
+    QList<CExpress*> made;
     for (const Panel& row : panels) {
         QList<QWidget*> controls;
         for (const QString& name : QString::fromLatin1(row.control).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -312,9 +341,11 @@ void makePanels(QWidget* page, std::span<const Panel> panels)
         QWidget* parent = controls.first()->parentWidget() != nullptr ? controls.first()->parentWidget() : page;
         const QRect rect(parent == page ? row.rect.topLeft() : parent->mapFrom(page, row.rect.topLeft()),
                          row.rect.size());
-        makeDrawnItem(parent, controls, rect, panelPicture(row.rect.size(), QString::fromUtf8(row.heading), row.look),
-                      Kind::Panel);
+        made.append(makeDrawnItem(parent, controls, rect,
+                                  panelPicture(row.rect.size(), QString::fromUtf8(row.heading), row.look),
+                                  Kind::Panel));
     }
+    CExpress::lowerTogether(made);
 }
 
 QList<CExpress*> panelsOf(const QWidget* page)

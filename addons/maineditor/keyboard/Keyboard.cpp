@@ -207,6 +207,10 @@ void Keyboard::attachMemAPI(IMemAPI* memory)
 
 void Keyboard::setPart(int part)
 {
+    // A note held with the mouse is the old part's: it ends with it, on
+    // the channel it started on.
+    if (part != m_part)
+        keyboardInstrument->releaseMouseNote();
     m_part = part;
     if (m_memory == nullptr)
         return;
@@ -244,6 +248,9 @@ void Keyboard::setPart(int part)
 
 void Keyboard::voiceMode(bool on)
 {
+    // The other mode plays another channel: a held note ends first.
+    if (on != m_voiceMode)
+        keyboardInstrument->releaseMouseNote();
     m_voiceMode = on;
     if (m_memory == nullptr)
         return;

@@ -174,6 +174,11 @@ void TreeAndInfo::setPart(int part)
         activate(PartTree);
 }
 
+bool TreeAndInfo::showsPart(int part) const
+{
+    return m_activeTree == PartTree && m_part->part() == part;
+}
+
 void TreeAndInfo::setADpNET(int part)
 {
     m_inputPart->setPart(part);

@@ -49,6 +49,8 @@ public:
     int activeTree() const { return m_activeTree; }
     TreeMultiCommon* multiCommonTree() const { return m_multiCommon; }
     TreePart* partTree() const { return m_part; }
+    // The part tree is the active one and bound to this part.
+    bool showsPart(int part) const;
     TreeADpNET* inputPartTree() const { return m_inputPart; }
 
 public slots:

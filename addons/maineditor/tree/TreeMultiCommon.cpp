@@ -4,6 +4,7 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/effects/CEditor.h"
 #include "addons/maineditor/effects/EffectSuperClass.h"
+#include "addons/maineditor/tree/ConnectLine.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/utilities/WidgetHelpers.h"
 #include "widgets/CExpress.h"
@@ -11,7 +12,6 @@
 #include "widgets/WidgetImages.h"
 
 #include <QKeyEvent>
-#include <QPainter>
 #include <QtEndian>
 
 #include <cstdint>
@@ -27,7 +27,6 @@ void passEffectSelection(QObject* page, int selection)
 }
 
 const QString kImageFolder = QStringLiteral(":/img/center/");
-const QColor kLineColour(255, 0, 30, 255);
 
 QString switched(QString name, bool on)
 {
@@ -392,31 +391,11 @@ void TreeMultiCommon::showEntryPage(int tab, int& shownEntry, int entry, QWidget
 
 void TreeMultiCommon::drawConnectLine(QWidget* from, QWidget* to)
 {
-    if (from != nullptr && to != nullptr) {
-        m_lineStart = from->mapTo(this, QPoint(from->width(), from->height() / 2));
-        m_lineEnd = to->mapTo(this, QPoint(-1, to->height() / 2 - 1));
-    } else {
-        m_lineStart = QPoint();
-        m_lineEnd = QPoint();
-    }
-    if (m_lineOverlay == nullptr)
-        return;
-    QPixmap picture(size());
-    picture.fill(Qt::transparent);
-    if (!m_lineStart.isNull() && !m_lineEnd.isNull()) {
-        QPainter painter(&picture);
-        painter.setPen(QPen(kLineColour, 1));
-        if (m_lineStart.y() == m_lineEnd.y()) {
-            painter.drawLine(m_lineStart, m_lineEnd);
-        } else {
-            const int middle = (m_lineStart.x() + m_lineEnd.x()) / 2;
-            painter.drawLine(m_lineStart, QPoint(middle, m_lineStart.y()));
-            painter.drawLine(QPoint(middle, m_lineStart.y()), QPoint(middle, m_lineEnd.y()));
-            painter.drawLine(QPoint(middle, m_lineEnd.y()), m_lineEnd);
-        }
-    }
-    m_lineOverlay->setBackgroundPixmap(picture);
-    m_lineOverlay->repaint();
+    const ConnectLine::Ends before{m_lineStart, m_lineEnd};
+    const ConnectLine::Ends now = ConnectLine::between(this, from, to);
+    m_lineStart = now.start;
+    m_lineEnd = now.end;
+    ConnectLine::draw(this, m_lineOverlay.data(), before, now);
 }
 
 void TreeMultiCommon::selected(bool checked)

@@ -4,6 +4,7 @@
 #include "addons/maineditor/MainEditorIEditorExtensions.h"
 #include "addons/maineditor/effects/CEditor.h"
 #include "addons/maineditor/effects/EffectSuperClass.h"
+#include "addons/maineditor/tree/ConnectLine.h"
 #include "core/memory/N4VIMemAPI.h"
 #include "platform/memapi/CSimpleNotifier.h"
 #include "platform/memapi/IMemAPI.h"
@@ -1125,32 +1126,11 @@ void TreePart::switchLabelImage(CExpress* label, bool on, bool shown)
 
 void TreePart::drawConnectLine(QWidget* from, QWidget* to)
 {
-    if (from != nullptr && to != nullptr) {
-        m_lineStart = from->mapTo(this, QPoint(from->width(), from->height() / 2));
-        m_lineEnd = to->mapTo(this, QPoint(-1, to->height() / 2 - 1));
-    } else {
-        m_lineStart = QPoint();
-        m_lineEnd = QPoint();
-    }
-    if (m_lineOverlay == nullptr)
-        return;
-    QPixmap picture(size());
-    picture.fill(Qt::transparent);
-    if (!m_lineStart.isNull() && !m_lineEnd.isNull()) {
-        QPainter painter(&picture);
-        painter.setPen(QPen(kLineColour, 1));
-        if (m_lineStart.y() == m_lineEnd.y()) {
-            painter.drawLine(m_lineStart, m_lineEnd);
-        } else {
-            const int middle = (m_lineStart.x() + m_lineEnd.x()) / 2;
-            painter.drawLine(m_lineStart, QPoint(middle, m_lineStart.y()));
-            painter.drawLine(QPoint(middle, m_lineStart.y()), QPoint(middle, m_lineEnd.y()));
-            painter.drawLine(QPoint(middle, m_lineEnd.y()), m_lineEnd);
-        }
-    }
-    m_lineOverlay->setGeometry(rect());
-    m_lineOverlay->setBackgroundPixmap(picture);
-    m_lineOverlay->repaint();
+    const ConnectLine::Ends before{m_lineStart, m_lineEnd};
+    const ConnectLine::Ends now = ConnectLine::between(this, from, to);
+    m_lineStart = now.start;
+    m_lineEnd = now.end;
+    ConnectLine::draw(this, m_lineOverlay.data(), before, now);
 }
 
 void TreePart::showItemMark(QWidget* widget, const QRect& area)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -113,9 +114,95 @@ const Case kCases[] = {
      "00 52 09", 1, false, -1},
 };
 
-TEST(AddressOracle, GivesTheAddressOfEachNamedParameter)
+// The first and the last parameter of each block the online page tests
+// turn, and the controls they turn, with the address and width the
+// instrument's map gives each (and so the oracle can give only if the
+// product's map holds the same): a map whose table had two entries swapped
+// fails here while the oracle, which reads that map, would agree with it.
+const OracleContext kMulti = in(OracleMode::Multi);
+const OracleContext kVoice = in(OracleMode::Voice);
+const OracleContext kPart4 = in(OracleMode::Multi, 4);
+const OracleContext kElement3 = in(OracleMode::Multi, 0, 3);
+const OracleContext kDrumKey72 = in(OracleMode::Multi, 0, 72, 1);
+
+const Case kTurnedControls[] = {
+    // System (00 00): the controller assign page, the audio connection.
+    {"system: the first parameter", "00kSystemParam8/kMasterVolume", kMulti, "00 00 00", 1, false, -1},
+    {"system: the audio connection mode", "00kSystemParam8/kAudioConnectionMode", kMulti, "00 00 0E", 1, false, -1},
+    {"system: foot controller 1", "00kSystemParam8/kFc1ControlNumber", kMulti, "00 00 2F", 1, false, -1},
+    {"system: the last named parameter with an address", "00kSystemParam8/kAssignableSwitch2Assign", kMulti, "00 00 32",
+     1, false, -1},
+    {"system: the device number has none", "00kSystemParam8/kDeviceNumber", kMulti, "", 0, false, -1},
+    // The shared effect layout (multi chorus, 36 02): return and pan, then
+    // the type in two bytes, the preset, sixteen parameters in two.
+    {"chorus: the return", "00kMultiChorusParam8/kReturn", kMulti, "36 02 24", 1, false, -1},
+    {"chorus: the send to reverb, last of its block", "00kMultiChorusParam8/kSendToReverb", kMulti, "36 02 26", 1,
+     false, -1},
+    {"effect layout: the type's first byte has no address of its own", "00kMultiChorusParam16/kTypeMsb", kMulti, "", 0,
+     false, -1},
+    {"effect layout: the type", "00kMultiChorusParam16/kTypeLsb", kMulti, "36 02 00", 2, false, -1},
+    {"effect layout: the preset", "00kMultiChorusParam16/kTemplateNumber", kMulti, "36 02 02", 1, false, -1},
+    {"effect layout: parameter 1", "00kMultiChorusParam16/kParameter1", kMulti, "36 02 04", 2, false, -1},
+    {"effect layout: parameter 2", "00kMultiChorusParam16/kParameter2", kMulti, "36 02 06", 2, false, -1},
+    {"effect layout: parameter 16, the last", "00kMultiChorusParam16/kParameter16", kMulti, "36 02 22", 2, false, -1},
+    {"the reverb's layout is the chorus's", "00kMultiReverbParam16/kParameter16", kMulti, "36 01 22", 2, false, -1},
+    // Master EQ (36 10), its shapes on the Master FX / EQ page.
+    {"master EQ: the first parameter", "00kMultiMasterEqParam8/kEqGain1", kMulti, "36 10 00", 1, false, -1},
+    {"master EQ: band 1's shape", "00kMultiMasterEqParam8/kEqShape1", kMulti, "36 10 03", 1, false, -1},
+    {"master EQ: band 5's shape, the last", "00kMultiMasterEqParam8/kEqShape5", kMulti, "36 10 13", 1, false, -1},
+    // Multi part (37 p): the part strips.
+    {"part: the switch has no multi address", "FEkMultiPartParam8/kPartSwitch", kPart4, "", 0, false, -1},
+    {"part: the receive channel, first with an address", "FEkMultiPartParam8/kReceiveChannel", kPart4, "37 04 04", 1,
+     false, -1},
+    {"part: the volume", "FEkMultiPartParam8/kVolume", kPart4, "37 04 0E", 1, false, -1},
+    {"part: the pan", "FEkMultiPartParam8/kPan", kPart4, "37 04 0F", 1, false, -1},
+    {"part: the reverb send", "FEkMultiPartParam8/kReverbSend", kPart4, "37 04 12", 1, false, -1},
+    {"part: the chorus send", "FEkMultiPartParam8/kChorusSend", kPart4, "37 04 13", 1, false, -1},
+    {"part: the cutoff", "FEkMultiPartParam8/kFilterCutoffFrequency", kPart4, "37 04 2D", 1, false, -1},
+    {"part: assignable knob 2, the last", "FEkMultiPartParam8/kAssignableKnob2Value", kPart4, "37 04 3D", 1, false, -1},
+    // The voice mixer's controls in voice mode: the voice common twins.
+    {"voice mode: the pan", "FEkMultiPartParam8/kPan", kVoice, "40 00 1F", 1, false, -1},
+    {"voice mode: the chorus send", "FEkMultiPartParam8/kChorusSend", kVoice, "40 00 4C", 1, false, -1},
+    // Voice common (40 00, drum 46 00).
+    {"voice common: the first parameter", "FEkVoiceCommonParam8/kVoiceCategory1Main", kPart4, "40 00 18", 1, false, 4},
+    {"voice common: the volume", "FEkVoiceCommonParam8/kVolume", kPart4, "40 00 3F", 1, false, 4},
+    {"voice common: the last, in the second area", "FEkVoiceCommonParam8/kLfoRandomSpeedDepth", kPart4, "40 06 3B", 1,
+     false, 4},
+    {"drum voice common: the first parameter", "FEkVoiceCommonParam8/kVoiceCategory1Main",
+     in(OracleMode::Multi, 4, 0, 1), "46 00 18", 1, false, 4},
+    {"drum voice common: the last has no address", "FEkVoiceCommonParam8/kLfoRandomSpeedDepth",
+     in(OracleMode::Multi, 4, 0, 1), "", 0, false, -1},
+    // Insertion connection (40 00 4D, drum 46 00 45).
+    {"the insertion connection", "00kVoiceInsertionParam8/kConnectType", kMulti, "40 00 4D", 1, false, 0},
+    {"a drum voice's insertion connection", "00kVoiceInsertionParam8/kConnectType", in(OracleMode::Multi, 0, 0, 1),
+     "46 00 45", 1, false, 0},
+    // Element e (41 e, from index 84 on 42 e).
+    {"element: the first parameter", "FCkVoiceElementParam8/kElementAssign", kElement3, "41 03 00", 1, false, 0},
+    {"element: the AEG attack time", "FCkVoiceElementParam8/kAegAttackTime", kElement3, "41 03 1E", 1, false, 0},
+    {"element: the AEG attack level", "FCkVoiceElementParam8/kAegAttackLevel", kElement3, "41 03 24", 1, false, 0},
+    {"element: the coarse tune", "FCkVoiceElementParam8/kCoarseTune", kElement3, "41 03 3A", 1, false, 0},
+    {"element: the fine tune", "FCkVoiceElementParam8/kFineTune", kElement3, "41 03 3B", 1, false, 0},
+    {"element: the cutoff, in the second area and two bytes", "FCkVoiceElementParam8/kFilterCutoffFrequency", kElement3,
+     "42 03 02", 2, false, 0},
+    {"element: the last parameter", "FCkVoiceElementParam8/kCommonLfoBox3DepthRatio", kElement3, "42 03 49", 1, false,
+     0},
+    // Drum key k (47 k).
+    {"drum key: the first parameter", "FCkVoiceElementParam8/kElementAssign", kDrumKey72, "47 48 00", 1, false, 0},
+    {"drum key: the AEG attack time", "FCkVoiceElementParam8/kAegAttackTime", kDrumKey72, "47 48 11", 1, false, 0},
+    {"drum key: no AEG attack level", "FCkVoiceElementParam8/kAegAttackLevel", kDrumKey72, "", 0, false, -1},
+    {"drum key: the coarse tune", "FCkVoiceElementParam8/kCoarseTune", kDrumKey72, "47 48 1A", 1, false, 0},
+    {"drum key: the fine tune", "FCkVoiceElementParam8/kFineTune", kDrumKey72, "47 48 1B", 1, false, 0},
+    {"drum key: the cutoff in two bytes", "FCkVoiceElementParam8/kFilterCutoffFrequency", kDrumKey72, "47 48 1E", 2,
+     false, 0},
+    {"drum key: EQ band 2's gain, the last with an address", "FCkVoiceElementParam8/kEq2Gain", kDrumKey72, "47 48 2C",
+     1, false, 0},
+    {"drum key: the last parameter has none", "FCkVoiceElementParam8/kCommonLfoBox3DepthRatio", kDrumKey72, "", 0,
+     false, -1},
+};
+
+void expectRows(std::span<const Case> rows)
 {
-    for (const Case& row : kCases) {
+    for (const Case& row : rows) {
         SCOPED_TRACE(row.what);
         const OracleAddress got = oracle().lookup(row.named, row.context);
         const bool addressed = row.address[0] != '\0';
@@ -131,6 +218,16 @@ TEST(AddressOracle, GivesTheAddressOfEachNamedParameter)
                       concat({fromHex("F0 43 10 7F 1C 00 0D 00 00"), Bytes{static_cast<unsigned char>(row.partSelect)},
                               fromHex("F7")}));
     }
+}
+
+TEST(AddressOracle, GivesTheAddressOfEachNamedParameter)
+{
+    expectRows(kCases);
+}
+
+TEST(AddressOracle, GivesTheMapsAddressesForTheControlsThePagesTurn)
+{
+    expectRows(kTurnedControls);
 }
 
 TEST(AddressOracle, PrecedesVoiceAreasInMultiModeWithThePartSelection)

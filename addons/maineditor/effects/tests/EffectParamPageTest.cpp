@@ -10,6 +10,7 @@
 #include "platform/memapi/IClientServices.h"
 #include "platform/memapi/StdIMemAPI.h"
 #include "tests/support/FormTable.h"
+#include "tests/support/online/OracleChecks.h"
 #include "widgets/CExpress.h"
 #include "widgets/CLabelDisplay.h"
 #include "widgets/CPopupDial.h"
@@ -654,12 +655,9 @@ TEST_F(EffectParamPage, AKnobReachesTheInstrumentAndATypeChangedThereRenamesTheT
     const QString first = QStringLiteral("00kMultiChorusParam16/kParameter1");
     auto* p = showPage<EffectParamChorus>();
     ASSERT_TRUE(p->knob(1)->isVisible());
-    const std::size_t changes = received(vi::Kind::ParameterChange);
-    const int before = value(first);
-    const int target = before == p->knob(1)->maximum() ? before - 1 : before + 1;
-    p->knob(1)->setValue(target);
-    EXPECT_EQ(value(first), target);
-    ASSERT_TRUE(pumpUntil([&] { return received(vi::Kind::ParameterChange) > changes; })) << describe();
+    // Turned as a musician turns it: the instrument takes the bytes its
+    // address map gives the chorus's first parameter.
+    EXPECT_TRUE(PageTesting::turnReachesExactly(*this, p->knob(1), first, 0, 0)) << describe();
 
     // A type change reaching the memory renames the titles and rebuilds
     // once, after the short delay.

@@ -73,6 +73,13 @@ protected:
         memory->MAPI_setIndParam(48, 2, static_cast<std::int16_t>(part), type, memory->MAPI_dirtyAllFlags(nullptr),
                                  IMemAPI::ePostNotify);
     }
+    // The editor mode (voice or multi) through the editor state, which the
+    // window follows.
+    void setMode(bool voice)
+    {
+        ASSERT_TRUE(write(QStringLiteral("00kEditorState/kMode"), voice ? 0 : 1));
+        ASSERT_TRUE(pumpUntil([&] { return window->isVoiceMode() == voice; })) << voice;
+    }
     QPoint keyCentre(int note) const
     {
         QRect upper, lower;
@@ -257,8 +264,8 @@ TEST_F(KeyboardPlay, ANoteHeldWithTheMouseEndsOnceWhenTheStripLosesIt)
     Keyboard* k = panel();
     CKeyboard* strip = k->keyboardInstrument;
     const QString receive = QStringLiteral("FEkMultiPartParam8/kReceiveChannel");
-    k->voiceMode(false);
-    ASSERT_TRUE(write(QStringLiteral("00kEditorState/kSelectPart"), 0));
+    setMode(false);
+    window->selectMultiPart(0, true, false);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     // The window's own: they go with the window.
@@ -292,6 +299,12 @@ TEST_F(KeyboardPlay, ANoteHeldWithTheMouseEndsOnceWhenTheStripLosesIt)
              k->setPart(0);
          }},
         {"a compare starts", [&] { k->compareMode(true); }, [&] { k->compareMode(false); }},
+        // The instrument's mode switch, as the editor state carries it to
+        // the window.
+        {"the editor mode changes", [&] { setMode(true); }, [&] { setMode(false); }},
+        // A click on another part's strip makes it the current part.
+        {"another part becomes current", [&] { window->selectMultiPart(1, false, false); },
+         [&] { window->selectMultiPart(0, false, false); }},
         {"a menu takes the mouse",
          [&] {
              menu->popup(strip->mapToGlobal(kDLow));
