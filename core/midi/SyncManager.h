@@ -291,8 +291,8 @@ private:
     // Under m_lock: the run is over; a waiting start returns.
     void end(bool completed);
     // On the GUI thread: a start that did not start the run and was not
-    // ended by an error ends as busy.
-    void endIfNotStarted();
+    // ended by an error ends as busy; nothing when `run` is over.
+    void endIfNotStarted(std::uint64_t run);
     void connectRun(bool connect);
     void report(const QString& text, int percent);
     static QString errorText(Bulk::Error error);
@@ -310,6 +310,8 @@ private:
     QString m_statusText;
     bool m_aborted = false;
     bool m_started = false;
+    // Counts the runs: what a run posts for itself names it.
+    std::uint64_t m_run = 0;
     bool m_connected = false;
     // Set by closeDown; the threads inside start (counted) are waited for.
     bool m_closing = false;

@@ -135,6 +135,7 @@ void CTotalRecall::startAdmitted(ITotalRecallCallback* callback)
 
 void CTotalRecall::run(ITotalRecallCallback* callback)
 {
+    std::uint64_t thisRun = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         // Closed down between the admission and here: the run fails at once.
@@ -149,6 +150,7 @@ void CTotalRecall::run(ITotalRecallCallback* callback)
         m_started = false;
         m_statusText = text(N4VCore::kSyncStatusCanceled);
         m_progress = 0;
+        thisRun = ++m_run;
     }
     // Waits for the memory's lock, polling; an abort meanwhile ends the wait.
     for (;;) {
@@ -194,8 +196,10 @@ void CTotalRecall::run(ITotalRecallCallback* callback)
     if (!started) {
         // An error of the start ends the run (it comes first, posted from
         // here); a start refused because a transfer runs ends it as busy.
+        // The event may arrive after this run has ended and the host has
+        // started the next one: it ends only the run that posted it.
         CAppServer::post(new TMarshallEvent(
-            this, +[](QObject* target) { static_cast<CTotalRecall*>(target)->endIfNotStarted(); }));
+            this, [thisRun](QObject* target) { static_cast<CTotalRecall*>(target)->endIfNotStarted(thisRun); }));
     }
     if (onGuiThread())
         return; // the connections stay until the run ends
@@ -203,10 +207,10 @@ void CTotalRecall::run(ITotalRecallCallback* callback)
     m_condition.wait(lock, [this] { return m_ended; });
 }
 
-void CTotalRecall::endIfNotStarted()
+void CTotalRecall::endIfNotStarted(std::uint64_t run)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!m_ended && !m_started)
+    if (run == m_run && !m_ended && !m_started)
         errorOccured(Bulk::Busy);
 }
 

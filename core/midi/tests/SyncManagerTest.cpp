@@ -432,7 +432,9 @@ TEST_F(SyncRun, ATotalRecallEndsOnceWhateverEndsIt)
          "Canceled"},
         {"an abort while waiting for the memory's lock", [](SyncRun& t) { t.memory->MAPI_lock(true); },
          [](SyncRun& t) {
-             QTest::qWait(60);
+             // Once the recall has tried the lock it waits for it: an abort
+             // before that would come before the run it is meant for.
+             EXPECT_TRUE(t.memory->waitForLockTries(1, 20s));
              std::thread third([&] { t.recall->abort(); });
              third.join();
              t.memory->MAPI_lock(false);
@@ -469,4 +471,49 @@ TEST_F(SyncRun, ATotalRecallEndsOnceWhateverEndsIt)
     emit facade->bulkEnd(true);
     framework.join();
     EXPECT_EQ(callback.reports().back().first, "Complete");
+}
+
+TEST_F(SyncRun, ARefusedRecallsLateEndLeavesTheNextRecallRunning)
+{
+    recall = std::make_unique<CTotalRecall>(memory, automatic.get());
+    // A host asks on the GUI thread while the instrument's ports are gone:
+    // the recall fails at once, and the end it posts for itself lies
+    // queued behind it.
+    memory->setPortsAssigned(false);
+    RecordingCallback refused;
+    recall->start(&refused);
+    EXPECT_EQ(refused.results(), (std::vector<std::int32_t>{E_FAIL}));
+    ASSERT_FALSE(refused.reports().empty());
+    EXPECT_EQ(refused.reports().back().first, "Sync Error");
+    memory->setPortsAssigned(true);
+
+    // The ports are back and the host asks again from a thread of its own,
+    // while the editor holds the memory's lock; the queued end arrives
+    // while this recall waits for the lock.
+    memory->clear();
+    memory->MAPI_lock(true);
+    RecordingCallback next;
+    std::atomic<bool> returned{false};
+    std::thread framework([&] {
+        recall->start(&next);
+        returned = true;
+    });
+    const bool waiting = memory->waitForLockTries(1, 20s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(next.reports().empty()) << "ended as " << next.reports().front().first;
+    EXPECT_FALSE(returned.load());
+    memory->MAPI_lock(false);
+
+    // It runs to its end.
+    const bool reached = reachNameLists();
+    EXPECT_TRUE(reached);
+    if (!reached)
+        recall->abort();
+    emit facade->bulkProgress(100);
+    emit facade->bulkEnd(true);
+    framework.join();
+    ASSERT_FALSE(next.reports().empty());
+    EXPECT_EQ(next.reports().back(), std::make_pair(std::string("Complete"), 100));
+    EXPECT_TRUE(next.results().empty());
 }

@@ -80,6 +80,7 @@ void RecordingMemory::clear()
     m_sent.clear();
     m_calls.clear();
     m_model.clear();
+    m_lockTries = 0;
 }
 
 void RecordingMemory::setOnline(int value)
@@ -123,6 +124,23 @@ std::int32_t RecordingMemory::MAPI_sendMIDI(const std::uint8_t* bytes, std::uint
 IPrefsQuery* RecordingMemory::MAPI_prefs() const
 {
     return m_withPreferences ? N4VIMemAPI::MAPI_prefs() : nullptr;
+}
+
+std::int32_t RecordingMemory::MAPI_tryLock() const
+{
+    const std::int32_t result = N4VIMemAPI::MAPI_tryLock();
+    {
+        std::lock_guard<std::mutex> lock(m_recordLock);
+        ++m_lockTries;
+    }
+    m_lockTried.notify_all();
+    return result;
+}
+
+bool RecordingMemory::waitForLockTries(int count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock<std::mutex> lock(m_recordLock);
+    return m_lockTried.wait_for(lock, limit, [&] { return m_lockTries >= count; });
 }
 
 bool RecordingMemory::bulkRunning() const

@@ -2,6 +2,8 @@
 
 #include "core/memory/N4VIMemAPI.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -63,9 +65,14 @@ public:
     void setBulkStepResult(std::int32_t result);
     // What portsAssigned answers (true by default).
     void setPortsAssigned(bool assigned);
+    // Blocks, without processing events, until the memory's lock has been
+    // tried (MAPI_tryLock) `count` times since the last clear(); false when
+    // `limit` passes first.
+    bool waitForLockTries(int count, std::chrono::milliseconds limit) const;
 
     std::int32_t MAPI_sendMIDI(const std::uint8_t* bytes, std::uint32_t length) override;
     IPrefsQuery* MAPI_prefs() const override;
+    std::int32_t MAPI_tryLock() const override;
     bool beginBulk() override;
     void endBulk() override;
     std::int32_t queueBulkBlock(int type, int number) override;
@@ -107,6 +114,8 @@ private:
     CIdentityRequest* m_identity = nullptr;
     CAutoSyncManager* m_autoSync = nullptr;
     bool m_portsAssigned = true;
+    mutable int m_lockTries = 0;
+    mutable std::condition_variable m_lockTried; // waited on with m_recordLock
 };
 
 } // namespace CoreMidiTesting
