@@ -154,8 +154,15 @@ void CSimpleNotifier::deliver()
     const int value = getValue();
     // Two changes or more: 0, 1, 0 reads 0 again, but a page that showed
     // the 1 (read through another of its watchers) must hear of the 0.
-    if (!m_alwaysUpdate && m_hasLast && value == m_last && changes < 2)
+    // A change stored after the count was taken and before the value was
+    // read is counted by the next delivery alone, which its report posts:
+    // 1 counted here, 0 read here and counted next. So a delivery that
+    // stays quiet lets the next one report whatever it reads.
+    if (!m_alwaysUpdate && m_hasLast && value == m_last && changes < 2 && !m_keptQuiet) {
+        m_keptQuiet = true;
         return;
+    }
+    m_keptQuiet = false;
     m_hasLast = true;
     m_last = value;
     emit valueChanged(value);

@@ -18,7 +18,9 @@
 // last one it reported, or if more than one change arrived meanwhile (the
 // value may have moved and come back, and a receiver that reads it in a
 // slot shared with other watchers may have shown the value in between),
-// or every time with setAlwaysUpdate(true). The
+// or when the delivery before reported nothing (a change can land while a
+// delivery is made and be counted only by the next), or every time with
+// setAlwaysUpdate(true). The
 // first report after Create, and after a re-binding that moves the
 // address, is queued the same way: never made inside Create or the
 // binding. A watcher is a Qt child of its receiver and dies with it.
@@ -73,6 +75,8 @@ private:
     bool m_alwaysUpdate = false;
     bool m_hasLast = false;
     int m_last = 0;
+    // The last delivery reported nothing.
+    bool m_keptQuiet = false;
     bool m_retired = false;
     void* m_context = nullptr;
     // The address of the last binding.

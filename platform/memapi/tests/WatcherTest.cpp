@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +44,21 @@ private:
 };
 
 class Watchers : public MemoryFixture {};
+
+// A memory where a store lands while a watcher's report is made: after the
+// report took its count of changes and before it reads the value, as a
+// store on the receive thread can.
+class StoreWhileReading : public TestIMemAPI {
+public:
+    int MAPI_getIndParam(std::int16_t block, std::int16_t param, std::int16_t channel, bool forDisplay = false,
+                         std::int32_t* err = nullptr) const override
+    {
+        if (duringNextRead)
+            std::exchange(duringNextRead, nullptr)();
+        return TestIMemAPI::MAPI_getIndParam(block, param, channel, forDisplay, err);
+    }
+    mutable std::function<void()> duringNextRead;
+};
 
 } // namespace
 
@@ -111,6 +127,34 @@ TEST_F(Watchers, AValueThatMovedAndCameBackIsReportedToAPageThatShowedItThroughA
     ASSERT_TRUE(page.shown);
     write(kPartBlock, kVolume, 3, 0);
     drain();
+    EXPECT_FALSE(page.shown) << "the page still shows the value in between";
+}
+
+TEST_F(Watchers, AValueStoredWhileItsReportIsMadeIsReportedToAPageThatShowedTheValueBefore)
+{
+    StoreWhileReading mem;
+    mem.addParameter({QStringLiteral("kPart/kVolume"), kPartBlock, kVolume, 16, 0, 127, 0, {}, {}, "Part"});
+    mem.addParameter(
+        {QStringLiteral("kEditorState/kOnline"), kSystemBlock, kOnline, 1, 0, 2, 2, {}, {}, "EditorState"});
+    const auto set = [&](int volume) {
+        mem.MAPI_setIndParam(kPartBlock, kVolume, 3, volume, 0xFFFFFFFFu, IMemAPI::ePostNotify);
+    };
+    TwoValuePage page([&] {
+        return mem.MAPI_getIndParam(kSystemBlock, kOnline, 0) == 2 && mem.MAPI_getIndParam(kPartBlock, kVolume, 3) == 1;
+    });
+    ASSERT_NE(CSimpleNotifier::Create(mem, &page, QStringLiteral("kEditorState/kOnline"), -1, SLOT(update())), nullptr);
+    ASSERT_NE(CSimpleNotifier::Create(mem, &page, QStringLiteral("FEkPart/kVolume"), 3, SLOT(update())), nullptr);
+    drain();
+    EXPECT_FALSE(page.shown);
+
+    // The page shows the 1 through the other watcher; the 0 is stored
+    // while the volume watcher's report of the 1 is made.
+    set(1);
+    page.update();
+    ASSERT_TRUE(page.shown);
+    mem.duringNextRead = [&] { set(0); };
+    drain();
+    EXPECT_EQ(mem.duringNextRead, nullptr) << "the report read the volume";
     EXPECT_FALSE(page.shown) << "the page still shows the value in between";
 }
 
