@@ -46,13 +46,7 @@ N4VQObject::N4VQObject(N4VIMemAPI* memory)
     // The time-out is handled on the GUI thread; it travels there as a
     // marshalled event, whose hand-over thread checkers can follow (Qt's own
     // queue they cannot see).
-    connect(
-        m_heartBeat, &CTimerThread::timeOut, this,
-        [this] {
-            CAppServer::post(new TMarshallEvent(
-                this, +[](QObject* target) { static_cast<N4VQObject*>(target)->heartBeatTimeOut(); }));
-        },
-        Qt::DirectConnection);
+    connect(m_heartBeat, &CTimerThread::timeOut, this, &N4VQObject::heartBeatFired, Qt::DirectConnection);
     m_heartBeat->start(QThread::InheritPriority);
     m_heartBeat->startTimer();
     // The time-out runs on the timer's own thread and reaches the windows
@@ -308,6 +302,21 @@ void N4VQObject::newUndoAction()
         return;
     m_undoTimer->stop();
     m_memory->closeKeyUndoGroup();
+}
+
+void N4VQObject::heartBeatFired()
+{
+    CAppServer::post(new TMarshallEvent(
+        this, +[](QObject* target) {
+            auto* facade = static_cast<N4VQObject*>(target);
+            // A reply that arrived after the period ended but before this event
+            // did has restarted the watchdog: the time-out is stale. Taken as
+            // a silent period it would arm the watchdog right after the reply
+            // disarmed it, and the next quiet period would take the instrument
+            // offline after one period of silence instead of two.
+            if (!facade->m_heartBeat->armed())
+                facade->heartBeatTimeOut();
+        }));
 }
 
 void N4VQObject::heartBeatTimeOut()

@@ -162,8 +162,12 @@ public slots:
     void changingMode(int mode);
     // The bulk watchdog fired (on its own thread): error 1.
     void bulkTimeOut();
-    // The heart beat's watchdog fired (on its own thread, carried to the
-    // GUI thread): armed on the first period, offline on the second.
+    // The heart beat's watchdog fired (on its own thread): carries the
+    // time-out to the GUI thread, unless a reply restarted the watchdog
+    // before it got there.
+    void heartBeatFired();
+    // The time-out on the GUI thread: armed on the first period, offline
+    // on the second.
     void heartBeatTimeOut();
     // 0 clears the document's dirty flag, anything else sets it.
     void editFlagChanged(int flag);

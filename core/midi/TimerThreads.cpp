@@ -84,6 +84,12 @@ void CTimerThread::stopTimer()
     m_active = false;
 }
 
+bool CTimerThread::armed() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_active;
+}
+
 void CTimerThread::run()
 {
     // The stop flag is not cleared here: a destructor that ran before this

@@ -50,6 +50,8 @@ public:
     void startTimer();
     // Disarms it; any thread.
     void stopTimer();
+    // Started and since then neither fired nor stopped; any thread.
+    bool armed() const;
     int interval() const { return m_interval; }
 
 signals:
@@ -60,7 +62,7 @@ protected:
 
 private:
     std::condition_variable m_workCondition;
-    std::mutex m_lock; // guards the three flags
+    mutable std::mutex m_lock; // guards the three flags
     bool m_stopRequested = false;
     bool m_active = false;
     bool m_kicked = false;

@@ -177,6 +177,31 @@ TEST_F(Facade, ASilentInstrumentIsLostAfterTheSecondTimeOut)
     EXPECT_EQ(jobs.count(), 1);
 }
 
+// The watchdog's time-out travels from its thread to the GUI thread; a
+// reply that arrives meanwhile makes it stale. Taken anyway, it would arm
+// the watchdog just after the reply disarmed it, and the next quiet period
+// would count as the second.
+TEST_F(Facade, ATimeOutOvertakenByAReplyCountsForNothing)
+{
+    QSignalSpy jobs(facade, &N4VQObject::selfJob);
+    memory->MAPI_setIndParam(202, 3, 0, 2, 0, IMemAPI::ePostNotify);
+    const auto periodEnds = [&] {
+        facade->stopHeartBeatTimer(); // the watchdog disarms itself as it fires
+        std::thread([&] { facade->heartBeatFired(); }).join();
+    };
+    periodEnds();
+    facade->startHeartBeatTimer(); // the reply, before the time-out reached the GUI thread
+    QCoreApplication::processEvents();
+    periodEnds(); // one quiet period after the reply: armed only
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memory->MAPI_getIndParam(202, 3, 0), 2);
+    EXPECT_EQ(jobs.count(), 0);
+    periodEnds(); // the second: gone
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memory->MAPI_getIndParam(202, 3, 0), 0);
+    EXPECT_EQ(jobs.count(), 1);
+}
+
 TEST_F(Facade, TheEditFlagDrivesTheDirtyFlagAndUndoWaitsForInitialize)
 {
     facade->editFlagChanged(3);

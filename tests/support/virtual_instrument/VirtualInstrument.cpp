@@ -333,9 +333,12 @@ void VirtualInstrument::work()
         const Clock::time_point now = Clock::now();
         const bool beats = m_heartBeatInterval > Clock::duration::zero();
         if (beats && m_nextHeartBeat <= now) {
+            m_beating = true;
             guard.unlock();
             sendHeartBeat(true);
             guard.lock();
+            m_beating = false;
+            m_queueChanged.notify_all();
             // The interval runs from when the beat went out.
             m_nextHeartBeat = Clock::now() + m_heartBeatInterval;
             continue;
@@ -481,10 +484,14 @@ void VirtualInstrument::configure(const std::function<void(Config&)>& change)
         interval = m_config.heartBeatInterval;
     }
     {
-        std::lock_guard<std::mutex> guard(m_queueLock);
+        std::unique_lock<std::mutex> guard(m_queueLock);
         if (interval != m_heartBeatInterval)
             m_nextHeartBeat = Clock::now() + interval;
         m_heartBeatInterval = interval;
+        // A beat already on its way leaves before this returns (unless the
+        // change comes from inside that very beat's delivery).
+        if (std::this_thread::get_id() != m_worker.get_id())
+            m_queueChanged.wait(guard, [this] { return !m_beating; });
     }
     m_queueChanged.notify_all();
 }

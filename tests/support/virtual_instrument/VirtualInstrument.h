@@ -118,6 +118,8 @@ public:
 
     // Configuration and memory. memory() is for tests that hold no traffic;
     // withMemory runs under the instrument's lock.
+    // configure returns once a heart beat the worker had begun has left:
+    // with the interval set to 0 nothing beats after it.
     Config config() const;
     void configure(const std::function<void(Config&)>& change);
     Memory& memory() { return m_memory; }
@@ -352,6 +354,7 @@ private:
     bool m_unplugged = false; // cut off by a fault: nothing more leaves
     bool m_unplugDue = false; // the worker is to take the ports away
     bool m_stop = false;
+    bool m_beating = false; // the worker is sending a heart beat
     Clock::duration m_heartBeatInterval{};
     Clock::time_point m_nextHeartBeat{};
     std::thread m_worker;

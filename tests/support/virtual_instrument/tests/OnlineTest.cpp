@@ -175,7 +175,6 @@ TEST(ViTiming, HeartBeatsComeUnaskedAtTheirInterval)
     EXPECT_GE(all[2].at - all[1].at, 10ms);
 
     instrument.configure([](Config& c) { c.heartBeatInterval = 0ms; });
-    std::this_thread::sleep_for(20ms);
     const std::size_t stopped = arrivals.size();
     std::this_thread::sleep_for(40ms);
     EXPECT_EQ(arrivals.size(), stopped);
