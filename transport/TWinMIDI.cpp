@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -43,9 +44,16 @@ void readRecord(const unsigned char* record, std::uint32_t& code, std::uint64_t&
 //    preparation of the input headers and the reset of the ring on close.
 //  - ring.mutex() guards the ring, written by the device callback and
 //    read by the push thread; inputClosing is also read under it.
-//  - No lock guards the output headers and data: output must be sent from
-//    one thread at a time; the device's completion callback reaches them
-//    only through the header flags (MHDR_DONE) and outputDone.
+//  - sending guards the output headers and data and the output device's
+//    use: a send holds it for one chunk (not through the pause after it),
+//    close for all of its work. Output is still sent from one thread at a
+//    time; the lock keeps a close from resetting and unpreparing buffers,
+//    and closing the device, under a send that is using them. Close first
+//    takes the device away (output becomes null), so that a send waiting
+//    for a chunk or a free buffer gives up at once instead of holding the
+//    close up to the completion timeout. The device's completion callback
+//    reaches the headers only through their flags (MHDR_DONE) and
+//    outputDone.
 // inputHeaders/inputData/outputData never change size after construction;
 // ready and completionTimeout are set before any device is opened.
 struct TWinMIDI::DeviceBlock {
@@ -56,6 +64,7 @@ struct TWinMIDI::DeviceBlock {
     std::vector<char> outputData;
     HMIDIIN input = nullptr;
     std::atomic<HMIDIOUT> output{nullptr};
+    std::mutex sending;
     Win32::Event outputDone{Win32::Event::ResetMode::Auto};
     std::atomic<bool> inputClosing{false};
     CircularBuffer ring{RingCapacity};
@@ -267,16 +276,16 @@ int TWinMIDI::closeOutput()
 {
     DeviceBlock& device = *m_device;
     QMutexLocker locker(&device.lock);
-    HMIDIOUT output = device.output.load();
+    HMIDIOUT output = device.output.exchange(nullptr);
     if (output == nullptr)
         return -1;
+    std::lock_guard<std::mutex> sending(device.sending);
     midiOutReset(output);
     for (MIDIHDR& header : device.outputHeaders) {
         midiOutUnprepareHeader(output, &header, sizeof(MIDIHDR));
         header.dwFlags = 0;
     }
     midiOutClose(output);
-    device.output = nullptr;
     return 0;
 }
 
@@ -397,6 +406,7 @@ bool TWinMIDI::outputData(int length, const void* data)
 
 bool TWinMIDI::outputShortData(int length, const unsigned char* data, unsigned status)
 {
+    std::lock_guard<std::mutex> sending(m_device->sending);
     HMIDIOUT output = m_device->output.load();
     if (output == nullptr)
         return false;
@@ -436,13 +446,17 @@ bool TWinMIDI::outputLongData(int length, const unsigned char* data, unsigned st
     int remaining = length + (status != 0 ? 1 : 0);
     if (remaining <= 0)
         return false;
-    if (HMIDIOUT output = m_device->output.load(); output != nullptr)
-        reportFailedChunks(output);
-    for (;;) {
+    for (bool first = true;; first = false) {
         const int chunk = std::min(remaining, BufferSize);
         const bool more = remaining > BufferSize;
         const int dataBytes = chunk - (status != 0 ? 1 : 0);
-        const bool ok = sendLongMessage(chunk, data, status, more);
+        bool ok = false;
+        {
+            std::lock_guard<std::mutex> sending(m_device->sending);
+            if (HMIDIOUT output = m_device->output.load(); first && output != nullptr)
+                reportFailedChunks(output);
+            ok = sendLongMessage(chunk, data, status, more);
+        }
         remaining -= chunk;
         if (remaining == 0 || !ok)
             return ok;
@@ -475,6 +489,8 @@ MIDIHDR* TWinMIDI::freeOutputHeader(HMIDIOUT output)
             if ((flags & MHDR_DONE) && midiOutUnprepareHeader(output, &header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR)
                 return &header;
         }
+        if (m_device->output.load() != output)
+            return nullptr; // closed meanwhile: the close resets the device
         if (std::chrono::steady_clock::now() > deadline) {
             failOutput(output, "no output buffer came free");
             return nullptr;
@@ -510,11 +526,8 @@ bool TWinMIDI::sendLongMessage(int length, const unsigned char* data, unsigned s
         device.outputDone.reset(); // a completion left over from a reset is not ours
     if (midiOutPrepareHeader(output, header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR) {
         if (midiOutLongMsg(output, header, sizeof(MIDIHDR)) == MMSYSERR_NOERROR) {
-            if (wait && device.outputDone.wait(static_cast<std::uint32_t>(device.completionTimeout.count())) !=
-                            Win32::WaitObject0) {
-                failOutput(output, "the device did not take a chunk");
+            if (wait && !chunkTaken(output))
                 return false;
-            }
             // The layer marks a chunk that did not leave whole (the device
             // refused it or went away) before it reports it done.
             return !wait || !(midiHeaderFlags(*header) & MHDR_FAILED);
@@ -523,6 +536,26 @@ bool TWinMIDI::sendLongMessage(int length, const unsigned char* data, unsigned s
     }
     header->dwFlags = 0;
     return false;
+}
+
+// Waits for the chunk just handed over, in short steps so that a close
+// taking the device away ends the wait at once (the close then resets the
+// device and takes the buffer back). A device that does not report the
+// chunk done within the completion timeout fails the send and is reset.
+bool TWinMIDI::chunkTaken(HMIDIOUT output)
+{
+    DeviceBlock& device = *m_device;
+    const auto deadline = std::chrono::steady_clock::now() + device.completionTimeout;
+    for (;;) {
+        if (device.outputDone.wait(CloseCheckMs) == Win32::WaitObject0)
+            return true;
+        if (device.output.load() != output)
+            return false;
+        if (std::chrono::steady_clock::now() > deadline) {
+            failOutput(output, "the device did not take a chunk");
+            return false;
+        }
+    }
 }
 
 TMIDITransport& MIDITransportInstance(IMIDIPortAccessor* accessor)

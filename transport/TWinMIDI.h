@@ -13,7 +13,10 @@
 // send and resets the output.
 //
 // Threads: open and close run under the device lock on the caller's thread;
-// output takes no lock and is called from one thread at a time.
+// output is called from one thread at a time, any thread. A close while a
+// message goes out ends it: a send waiting for the device gives up at once,
+// one handing a chunk over finishes that chunk first, and the rest of the
+// message fails.
 
 #include "transport/TMIDITransport.h"
 #include "transport/transport_export.h"
@@ -31,6 +34,8 @@ public:
     static constexpr int BufferSize = 4096;
     static constexpr std::uint32_t RingCapacity = 524288;
     static constexpr int ChunkPauseMs = 100;
+    // How often a send waiting for the device looks whether it was closed.
+    static constexpr std::uint32_t CloseCheckMs = 10;
     static constexpr std::chrono::milliseconds DefaultCompletionTimeout{5000};
 
     explicit TWinMIDI(IMIDIPortAccessor* accessor);
@@ -75,6 +80,7 @@ private:
     bool outputLongData(int length, const unsigned char* data, unsigned status);
     bool sendLongMessage(int length, const unsigned char* data, unsigned status, bool wait);
     MIDIHDR* freeOutputHeader(HMIDIOUT out);
+    bool chunkTaken(HMIDIOUT out);
     void reportFailedChunks(HMIDIOUT out);
     void failOutput(HMIDIOUT out, const char* what);
     MIDIHDR* inputHeaderAt(DWORD_PTR address) const;

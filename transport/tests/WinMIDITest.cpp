@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -209,6 +210,56 @@ TEST_F(WinMIDI, ACompletionLeftOverFromAResetDoesNotEndTheNextWait)
     EXPECT_TRUE(transport.outputData(5000, message.data()));
     EXPECT_GE(Clock::now() - start, delay + std::chrono::milliseconds(TWinMIDI::ChunkPauseMs))
         << "the first chunk was waited for, not taken as done by the old completion";
+}
+
+// The ports change (a musician picks another, or the instrument comes back)
+// while a message goes out on another thread: the close neither waits out
+// the device nor pulls buffers from under the send.
+TEST_F(WinMIDI, ACloseEndsAMessageWaitingForTheDeviceAndTheOutputOpensAgainWhole)
+{
+    JSTD::JDebug::Capture capture;
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    instrument.setHoldCompletions(true); // the first chunk is never reported done
+    const Bytes message = sysexOf(5000);
+    std::atomic<int> sent{-1};
+    std::thread sender([&] { sent = transport.outputData(5000, message.data()) ? 1 : 0; });
+    ASSERT_TRUE(instrument.waitForReceived(1, 5s)); // the send now waits for that chunk
+    EXPECT_EQ(transport.closeOutput(), 0);
+    sender.join();
+    EXPECT_EQ(sent.load(), 0) << "a cut message is a failed send";
+    EXPECT_EQ(capture.text().find("did not take"), std::string::npos) << "the close ended the wait, not the timeout";
+    EXPECT_EQ(instrument.received().size(), 1u) << "nothing of the message after the close";
+
+    // The close took every buffer back.
+    instrument.setHoldCompletions(false);
+    instrument.clearReceived();
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    EXPECT_TRUE(transport.outputData(5000, message.data()));
+    ASSERT_TRUE(instrument.waitForReceived(2, 5s));
+    EXPECT_EQ(instrument.received()[0].bytes.size(), 4096u);
+}
+
+TEST_F(WinMIDI, MessagesSentWhileTheOutputClosesAndOpensAgainLeaveWholeOrNotAtAll)
+{
+    ASSERT_NE(transport.openOutput(outPort), nullptr);
+    const Bytes message = sysexOf(4096); // one chunk each, not waited for
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        while (!stop) {
+            transport.outputData(4096, message.data());
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(transport.closeOutput(), 0);
+        ASSERT_NE(transport.openOutput(outPort), nullptr);
+    }
+    stop = true;
+    sender.join();
+    EXPECT_TRUE(transport.outputData(4096, message.data()));
+    ASSERT_TRUE(instrument.waitForReceived(1, 5s));
+    for (const auto& chunk : instrument.received())
+        ASSERT_EQ(chunk.bytes, message) << "a buffer was reused under a send";
 }
 
 // A long-data notice that names no input buffer of this transport (a stale
